@@ -1,0 +1,27 @@
+// Document state: the fresh map and the main window's caption.
+#include "model/Document.h"
+
+QString Version::text()
+{
+    return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision);
+}
+
+void NouveauMindmap(Document &doc)
+{
+    doc.Noeuds = NoeudList(1);
+    doc.Noeuds[0].Legende = QStringLiteral("SANS TITRE");
+    doc.NoeudCourant = 0;
+    doc.NomFichier.clear();
+    doc.Modifie = false;
+}
+
+QString MajTitre(const Document &doc)
+{
+    QString titre = QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text()
+        + QLatin1Char(' ');
+    if (!doc.NomFichier.isEmpty())
+        titre += QLatin1Char('[') + doc.NomFichier + QStringLiteral("] ");
+    if (doc.Modifie)
+        titre += QLatin1Char('*');
+    return titre;
+}

@@ -1,0 +1,21 @@
+// One node of the mind map, as the layout, the drawing and the files see it.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+struct Noeud {
+    QString Legende;
+    QString URL;
+    qint32 X = 0;
+    qint32 Y = 0;
+    // The number of children is what counts: Fils may hold a stale entry past it.
+    quint8 NbFils = 0;
+    QVector<qint32> Fils;
+    bool PosForcee = false;
+};
+
+using NoeudList = QVector<Noeud>;
+
+// A node holds at most this many children (the width of NbFils).
+inline constexpr int MaxFils = 255;

@@ -1,0 +1,62 @@
+// Dialogs and desktop services, behind one interface so that tests can answer them.
+#pragma once
+
+#include "model/Message.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QPoint;
+class QPrinter;
+class QUrl;
+class QWidget;
+
+// The help commands: 3 shows the contents, 1 the topic of a context number.
+enum class HelpCommand { Topic = 1, Contents = 3 };
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // Modal; returns the button pressed (Escape and the close box give Cancel, or Ok for an
+    // OK-only box).
+    virtual MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
+                                 MsgButtons buttons = MsgButtons::Ok)
+        = 0;
+    MsgAnswer show(const Message &m) { return messageBox(m.text, m.title, m.icon); }
+
+    // Modal; the text entered, or the empty text on Cancel.
+    virtual QString inputBox(const QString &prompt, const QString &title,
+                             const QString &defaultText)
+        = 0;
+
+    // File dialogs; `filter` is "description|pattern|description|pattern...", the first pair
+    // selected. One dialog serves all of them and opens on the name chosen last. An empty
+    // optional means the user cancelled.
+    virtual std::optional<QString> openFileName(const QString &title, const QString &filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString &title, const QString &filter) = 0;
+
+    // The print dialog on `printer`: false when cancelled or when it could not be shown.
+    virtual bool printDialog(const QString &title, QPrinter &printer) = 0;
+
+    // Shows the help pages: the contents, or the topic of a context number.
+    virtual void showHelp(HelpCommand command, int context = 0) = 0;
+
+    // Runs a dialog modally and returns its result code.
+    virtual int runModal(QDialog &dialog) = 0;
+
+    // Shows a pop-up menu at a global position; returns when the chosen action's handler has
+    // run (the action is returned) or when the menu was dismissed (null).
+    virtual QAction *popupMenu(QMenu &menu, const QPoint &globalPos) = 0;
+
+    // Opens an address with the desktop's handler; never through a shell.
+    virtual bool openUrl(const QUrl &url) = 0;
+    // Starts a program detached, with arguments passed as they are.
+    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+};

@@ -1,0 +1,4 @@
+// The print command.
+#include "ui/frmMDI.h"
+
+void frmMDI::mnuFichierImprimer_Click() { }

@@ -1,0 +1,28 @@
+// The real frame with its map window, offscreen, answered by the scripted toolkit, with its
+// settings in a temporary folder.
+#pragma once
+
+#include "ScriptedToolkit.h"
+#include "model/Document.h"
+#include "ui/frmMDI.h"
+#include "ui/frmMap.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+struct FrameFixture {
+    QTemporaryDir dir;
+    QSettings settings { dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat };
+    Document doc;
+    ScriptedToolkit toolkit;
+    frmMDI frame { doc, toolkit, settings };
+
+    FrameFixture()
+    {
+        frame.resize(1024, 768);
+        frame.show();
+        frame.MDIForm_Load();
+    }
+    frmMap &carte() { return *frame.carte(); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+};

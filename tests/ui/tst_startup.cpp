@@ -1,0 +1,79 @@
+// The real frame at start-up, offscreen: caption, menus, toolbar, map window, root selected;
+// the Delete refusals seen through the toolkit.
+#include "FrameFixture.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+class tst_startup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpState()
+    {
+        FrameFixture f;
+        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 "));
+        QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
+        QMdiSubWindow *sub = f.frame.mdiArea()->subWindowList().constFirst();
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(f.carte().windowTitle(), QStringLiteral("MindMap"));
+        QCOMPARE(f.doc.Noeuds.size(), 1);
+        QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("SANS TITRE"));
+        QCOMPARE(f.doc.NoeudCourant, 0);
+        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QVERIFY(!f.doc.Modifie);
+        // The persistent image fills the window, in the map's background colour at a corner.
+        QCOMPARE(f.carte().image().size(), f.carte().size());
+        QCOMPARE(f.carte().image().pixelColor(0, 0), QColor(255, 255, 224));
+        QVERIFY(f.toolkit.requests.isEmpty());
+    }
+
+    void menusAndToolbar()
+    {
+        FrameFixture f;
+        QStringList menus;
+        for (QAction *a : f.frame.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, QStringList({ "&Fichier", "&Noeud", "&?" }));
+        QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
+        QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isChecked());
+        QCOMPARE(f.frame.mnuFichierQuitter->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+        QCOMPARE(f.frame.Toolbar1->actions().size(), 9);
+        QCOMPARE(f.frame.toolbarButton(1)->toolTip(), QStringLiteral("Nouveau mindmap"));
+        QVERIFY(f.frame.toolbarButton(5)->isSeparator());
+        QVERIFY(f.frame.toolbarButton(8)->isSeparator());
+    }
+
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<qint32>("selection");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("root") << 0 << QStringLiteral("impossible de supprimer le premier noeud !");
+        QTest::newRow("nothing") << -1 << QStringLiteral("Tentative de suppression d'un noeud inexistant");
+    }
+    void deleteRefusals()
+    {
+        QFETCH(qint32, selection);
+        QFETCH(QString, texte);
+        FrameFixture f;
+        f.doc.NoeudCourant = selection;
+        f.frame.mnuNoeudSupprimer->trigger();
+        QCOMPARE(f.toolkit.requests.size(), 1);
+        const ToolkitRequest &r = f.toolkit.requests.first();
+        QCOMPARE(r.kind, QStringLiteral("message"));
+        QCOMPARE(r.text, texte);
+        QCOMPARE(r.title, QStringLiteral("Erreur..."));
+        QCOMPARE(r.icon, MsgIcon::Warning);
+        QCOMPARE(r.buttons, MsgButtons::Ok);
+        QCOMPARE(f.doc.Noeuds.size(), 1);
+        // The refused deletion still counts as an edit.
+        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 *"));
+    }
+};
+
+QTEST_MAIN(tst_startup)
+#include "tst_startup.moc"
