@@ -3,16 +3,47 @@
 
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+// Each channel of an ARGB pixel times a / 255, rounded as QPainter's own blending rounds.
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// Beyond this many sizes the face table starts again; handles keep their own faces.
+constexpr std::size_t MaxFaces = 256;
+// What one remembered width costs beyond its text: hash node, key and value.
+constexpr std::size_t WidthEntryOverhead = 64;
+// Positions this far out are left to QPainter rather than to the sprite arithmetic.
+constexpr double MaxSpriteCoordinate = 1 << 24;
+}
+
+std::size_t PainterSurface::WidthKeyHash::operator()(const WidthKey &k) const
+{
+    return qHash(k.text, std::size_t(k.face));
+}
 
 PainterSurface::PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background,
-                               const QFont &font)
+                               const QFont &font, TextRendering rendering)
     : m_device(device)
     , m_size(size)
     , m_background(background)
     , m_ownFont(font)
+    , m_rendering(rendering)
 {
-    m_fonts.emplace(0, Font { font, QFontMetricsF(font, device), 0 });
+    m_fonts.emplace(0, Font { std::make_shared<Face>(Face { font, QFontMetricsF(font, device), 0 }), 0 });
+    targetChanged();
     begin();
 }
 
@@ -42,12 +73,37 @@ void PainterSurface::end()
 void PainterSurface::restart(QPaintDevice *device, QSizeF size)
 {
     end();
+    const bool sameResolution = device->logicalDpiX() == m_device->logicalDpiX()
+        && device->logicalDpiY() == m_device->logicalDpiY();
     m_device = device;
     m_size = size;
-    // Metrics depend on the device's resolution.
+    // Metrics depend on the device's resolution; faces are shared, so update each once.
+    std::vector<Face *> faces;
     for (auto &[handle, f] : m_fonts)
-        f.metrics = QFontMetricsF(f.font, device);
+        faces.push_back(f.face.get());
+    for (auto &[height, face] : m_faces)
+        faces.push_back(face.get());
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    for (Face *face : faces)
+        face->metrics = QFontMetricsF(face->font, device);
+    if (!sameResolution) {
+        m_widths.clear();
+        m_widthBytes = 0;
+        m_sprites.clear();
+    }
+    targetChanged();
     begin();
+}
+
+void PainterSurface::targetChanged()
+{
+    m_target = nullptr;
+    if (m_rendering != TextRendering::Cached || m_device->devType() != QInternal::Image)
+        return;
+    auto *image = static_cast<QImage *>(m_device);
+    if (image->format() == QImage::Format_RGB32)
+        m_target = image;
 }
 
 float PainterSurface::twipsPerPixelY() const
@@ -77,6 +133,7 @@ QBrush PainterSurface::brush() const
 void PainterSurface::clear()
 {
     m_painter->fillRect(QRectF(QPointF(0, 0), m_size), m_background);
+    m_sprites.nextFrame();
 }
 
 void PainterSurface::line(float x1, float y1, float x2, float y2)
@@ -106,58 +163,244 @@ void PainterSurface::ellipse(float cx, float cy, float radius, float aspect,
 void PainterSurface::print(const QString &text)
 {
     const Font &f = current();
-    m_painter->setFont(f.font);
-    m_painter->setPen(foreColor());
     const QStringList lignes = text.split(QStringLiteral("\r\n"));
-    const double hauteur = f.metrics.height();
+    const double hauteur = f.face->metrics.height();
     double x = currentX();
     double y = currentY();
     for (const QString &ligne : lignes) {
-        if (!ligne.isEmpty()) {
-            m_painter->save();
-            m_painter->translate(x, y);
-            if (f.escapement != 0)
-                m_painter->rotate(-f.escapement / 10.0);
-            if (!transparentText())
-                m_painter->fillRect(QRectF(0, 0, f.metrics.horizontalAdvance(ligne), hauteur),
-                                    m_background);
-            m_painter->drawText(QPointF(0, f.metrics.ascent()), ligne);
-            m_painter->restore();
-        }
+        if (!ligne.isEmpty())
+            drawLine(f, ligne, x, y);
         // The next line starts at the left edge of the area, one line lower.
         x = 0;
         y += hauteur;
     }
 }
 
+void PainterSurface::drawLine(const Font &f, const QString &text, double x, double y)
+{
+    if (m_target && drawCached(f, text, x, y))
+        return;
+    const QFontMetricsF &metrics = f.face->metrics;
+    m_painter->setFont(f.face->font);
+    m_painter->setPen(foreColor());
+    m_painter->save();
+    m_painter->translate(x, y);
+    if (f.escapement != 0)
+        m_painter->rotate(-f.escapement / 10.0);
+    if (!transparentText())
+        m_painter->fillRect(QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height()),
+                            m_background);
+    m_painter->drawText(QPointF(0, metrics.ascent()), text);
+    m_painter->restore();
+}
+
+bool PainterSurface::drawCached(const Font &f, const QString &text, double x, double y)
+{
+    // Only plain glyphs in an opaque colour on an untransformed, unclipped painter: that is
+    // what the blend below reproduces.
+    if (!transparentText() || foreColor().alpha() != 255
+        || m_painter->worldTransform().type() != QTransform::TxNone || m_painter->hasClipping()
+        || m_painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    if (!(std::abs(x) < MaxSpriteCoordinate && std::abs(y) < MaxSpriteCoordinate))
+        return false;
+    const double originX = std::floor(x);
+    const double originY = std::floor(y);
+    CaptionSpriteKey key { text, f.face->id, f.escapement, float(x - originX), float(y - originY) };
+    if (const CaptionSprite *sprite = m_sprites.find(key)) {
+        blend(*sprite, int(originX), int(originY));
+        return true;
+    }
+    const QRect box = spriteBox(f, text, x - originX, y - originY);
+    if (box.width() > std::numeric_limits<std::int16_t>::max()
+        || box.height() > std::numeric_limits<std::int16_t>::max())
+        return false;
+    if (!box.translated(int(originX), int(originY)).intersects(m_target->rect()))
+        return true; // nothing of it would fall inside the image
+    CaptionSprite sprite = rasterise(f, text, x - originX, y - originY, box);
+    const CaptionSprite *kept = m_sprites.insert(std::move(key), sprite);
+    blend(kept ? *kept : sprite, int(originX), int(originY));
+    return true;
+}
+
+QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phaseX,
+                                double phaseY) const
+{
+    const QFontMetricsF &metrics = f.face->metrics;
+    QTransform placement;
+    placement.translate(phaseX, phaseY);
+    if (f.escapement != 0)
+        placement.rotate(-f.escapement / 10.0);
+    // The advance box and the ink box, with room for antialiasing at the edges.
+    const QRectF extent = QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height())
+                              .united(metrics.boundingRect(text).translated(0, metrics.ascent()))
+                              .adjusted(-2, -2, 2, 2);
+    return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+CaptionSprite PainterSurface::rasterise(const Font &f, const QString &text, double phaseX,
+                                        double phaseY, const QRect &box) const
+{
+    const QFontMetricsF &metrics = f.face->metrics;
+    CaptionSprite sprite;
+    if (m_scratch.width() < box.width() || m_scratch.height() < box.height()) {
+        m_scratch = QImage(std::max(box.width(), m_scratch.width()),
+                           std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
+    }
+    // The same resolution as the map, so that point-sized fonts come out the same size.
+    m_scratch.setDotsPerMeterX(m_target->dotsPerMeterX());
+    m_scratch.setDotsPerMeterY(m_target->dotsPerMeterY());
+    for (int row = 0; row < box.height(); ++row)
+        std::memset(m_scratch.scanLine(row), 0, size_t(box.width()));
+    {
+        QPainter p(&m_scratch);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(f.face->font);
+        p.setPen(QColor(0, 0, 0));
+        p.translate(phaseX - box.left(), phaseY - box.top());
+        if (f.escapement != 0)
+            p.rotate(-f.escapement / 10.0);
+        p.drawText(QPointF(0, metrics.ascent()), text);
+    }
+
+    int first = -1;
+    int last = -1;
+    std::vector<std::pair<int, int>> runs(size_t(box.height()), { 0, 0 });
+    for (int row = 0; row < box.height(); ++row) {
+        const uchar *line = m_scratch.constScanLine(row);
+        int a = 0;
+        while (a < box.width() && line[a] == 0)
+            ++a;
+        if (a == box.width())
+            continue;
+        int b = box.width();
+        while (line[b - 1] == 0)
+            --b;
+        runs[size_t(row)] = { a, b - a };
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    sprite.left = box.left();
+    sprite.width = std::max(1, box.width());
+    if (first < 0)
+        return sprite; // no ink: an empty sprite, still worth remembering
+    sprite.top = box.top() + first;
+    std::size_t total = 0;
+    for (int row = first; row <= last; ++row)
+        total += size_t(runs[size_t(row)].second);
+    sprite.coverage.reserve(total);
+    sprite.rows.reserve(size_t(last - first + 1));
+    for (int row = first; row <= last; ++row) {
+        const auto [a, n] = runs[size_t(row)];
+        sprite.rows.push_back({ std::int16_t(a), std::int16_t(n), std::int32_t(sprite.coverage.size()) });
+        const uchar *line = m_scratch.constScanLine(row) + a;
+        sprite.coverage.insert(sprite.coverage.end(), line, line + n);
+    }
+    return sprite;
+}
+
+void PainterSurface::blend(const CaptionSprite &sprite, int originX, int originY)
+{
+    // The painter draws straight into the image's pixels and keeps nothing pending, so
+    // blending into the same memory in between keeps the order of drawing. constBits: the
+    // image must not be detached from the buffer the painter holds.
+    uchar *bits = const_cast<uchar *>(m_target->constBits());
+    const qsizetype stride = m_target->bytesPerLine();
+    const int w = m_target->width();
+    const int h = m_target->height();
+    const quint32 colour = foreColor().rgb() | 0xff000000u;
+    const int left = originX + sprite.left;
+    for (std::size_t r = 0; r < sprite.rows.size(); ++r) {
+        const int y = originY + sprite.top + int(r);
+        if (y < 0 || y >= h)
+            continue;
+        const CaptionSprite::Row &row = sprite.rows[r];
+        const int x0 = left + row.x0;
+        const int from = std::max(0, -x0);
+        const int to = std::min(int(row.length), w - x0);
+        auto *dst = reinterpret_cast<quint32 *>(bits + y * stride) + x0;
+        const std::uint8_t *cov = sprite.coverage.data() + row.offset;
+        for (int i = from; i < to; ++i) {
+            const quint32 a = cov[i];
+            if (a == 255)
+                dst[i] = colour;
+            else if (a != 0)
+                dst[i] = byteMul(colour, a) + byteMul(dst[i], 255 - a);
+        }
+    }
+}
+
+float PainterSurface::advance(const Face &face, const QString &text)
+{
+    if (m_rendering != TextRendering::Cached)
+        return float(face.metrics.horizontalAdvance(text));
+    WidthKey key { text, face.id };
+    const auto it = m_widths.find(key);
+    if (it != m_widths.end())
+        return it->second;
+    const float width = float(face.metrics.horizontalAdvance(text));
+    const std::size_t cost = std::size_t(text.size()) * 2 + WidthEntryOverhead;
+    if (m_widthBytes + cost > WidthBudget) {
+        m_widths.clear();
+        m_widthBytes = 0;
+    }
+    m_widths.emplace(std::move(key), width);
+    m_widthBytes += cost;
+    return width;
+}
+
 float PainterSurface::textWidth(const QString &text)
 {
-    return float(current().metrics.horizontalAdvance(text));
+    return advance(*current().face, text);
 }
 
 float PainterSurface::textHeight(const QString &text)
 {
     const qsizetype lignes = text.count(QStringLiteral("\r\n")) + 1;
-    return float(current().metrics.height() * double(lignes));
+    return float(current().face->metrics.height() * double(lignes));
+}
+
+std::shared_ptr<PainterSurface::Face> PainterSurface::makeFace(qint32 height)
+{
+    QFont font;
+    font.setStyleStrategy(QFont::PreferAntialias);
+    if (height < 0) {
+        // A negative height is the character height, which is Qt's pixel size.
+        font.setPixelSize(-height);
+    } else if (height > 0) {
+        // A positive height is the whole cell: scale the pixel size to fit it.
+        font.setPixelSize(height);
+        const double cell = QFontMetricsF(font, m_device).height();
+        font.setPixelSize(std::max(1, int(std::lround(double(height) * height / cell))));
+    } else {
+        font = m_ownFont;
+    }
+    return std::make_shared<Face>(Face { font, QFontMetricsF(font, m_device), m_nextFace++ });
 }
 
 FontHandle PainterSurface::createFont(const FontDesc &desc)
 {
-    QFont font;
-    font.setStyleStrategy(QFont::PreferAntialias);
-    if (desc.height < 0) {
-        // A negative height is the character height, which is Qt's pixel size.
-        font.setPixelSize(-desc.height);
-    } else if (desc.height > 0) {
-        // A positive height is the whole cell: scale the pixel size to fit it.
-        font.setPixelSize(desc.height);
-        const double cell = QFontMetricsF(font, m_device).height();
-        font.setPixelSize(std::max(1, int(std::lround(desc.height * desc.height / cell))));
+    std::shared_ptr<Face> face;
+    if (m_rendering != TextRendering::Cached) {
+        face = makeFace(desc.height);
+    } else if (desc.height == 0) {
+        face = m_fonts.at(0).face;
     } else {
-        font = m_ownFont;
+        // Fonts of one height differ only by their rotation, which is applied when drawing.
+        std::shared_ptr<Face> &slot = m_faces[desc.height];
+        if (!slot) {
+            if (m_faces.size() > MaxFaces) {
+                m_faces.clear();
+                return createFont(desc);
+            }
+            slot = makeFace(desc.height);
+        }
+        face = slot;
     }
     const FontHandle handle = m_nextHandle++;
-    m_fonts.emplace(handle, Font { font, QFontMetricsF(font, m_device), desc.escapement });
+    m_fonts.emplace(handle, Font { std::move(face), desc.escapement });
     return handle;
 }
 
@@ -188,9 +431,10 @@ std::unique_ptr<QImage> ImageSurface::makeImage(QSize size, qreal dpi)
     return image;
 }
 
-ImageSurface::ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font)
+ImageSurface::ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
+                           TextRendering rendering)
     : ImageSurfaceStorage { makeImage(size, dpi) }
-    , PainterSurface(m_image.get(), QSizeF(size), background, font)
+    , PainterSurface(m_image.get(), QSizeF(size), background, font, rendering)
     , m_dpi(dpi)
 {
     clear();

@@ -1,6 +1,7 @@
 // The drawing surface painted by QPainter: the map window's image, image files, SVG, the page.
 #pragma once
 
+#include "display/CaptionSpriteCache.h"
 #include "display/Surface.h"
 
 #include <QFont>
@@ -13,11 +14,21 @@
 
 class QPaintDevice;
 
+// How text reaches the device.
+enum class TextRendering {
+    // Every font built anew when created, every text measured and drawn by QPainter each time.
+    Plain,
+    // Fonts shared by description, measured widths remembered, and on an RGB32 image each
+    // caption line rasterised once into a coverage mask that later redraws blend in place.
+    Cached,
+};
+
 class PainterSurface : public Surface {
 public:
     // Paints on `device`, which must outlive the surface; `size` is the drawing area in
     // pixels (a printer's printable area, say) and `font` the surface's own font.
-    PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background, const QFont &font);
+    PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background, const QFont &font,
+                   TextRendering rendering = TextRendering::Cached);
     ~PainterSurface() override;
 
     float width() const override { return float(m_size.width()); }
@@ -41,6 +52,11 @@ public:
     QColor background() const { return m_background; }
     QFont ownFont() const { return m_ownFont; }
     QPainter *painter() { return m_painter.get(); }
+    TextRendering textRendering() const { return m_rendering; }
+    // Bytes held by the caches of rendered captions and measured widths, and their bounds.
+    std::size_t cacheBytes() const { return m_sprites.bytes() + m_widthBytes; }
+    static constexpr std::size_t SpriteBudget = CaptionSpriteCache::DefaultBudget;
+    static constexpr std::size_t WidthBudget = std::size_t(16) << 20;
     // Ends painting on the device (a printer sends its document); begin() starts again.
     void end();
     bool begin();
@@ -49,12 +65,37 @@ protected:
     void restart(QPaintDevice *device, QSizeF size);
 
 private:
-    struct Font {
+    // A font as built for one height, shared by every handle of that height when cached.
+    struct Face {
         QFont font;
         QFontMetricsF metrics;
+        int id = 0;
+    };
+    struct Font {
+        std::shared_ptr<Face> face;
         qint32 escapement = 0;
     };
+    struct WidthKey {
+        QString text;
+        int face = 0;
+        bool operator==(const WidthKey &) const = default;
+    };
+    struct WidthKeyHash {
+        std::size_t operator()(const WidthKey &k) const;
+    };
+
     const Font &current() const;
+    std::shared_ptr<Face> makeFace(qint32 height);
+    float advance(const Face &face, const QString &text);
+    void drawLine(const Font &f, const QString &text, double x, double y);
+    bool drawCached(const Font &f, const QString &text, double x, double y);
+    // Where the sprite of a line starting at the given sub-pixel phase can have ink, relative
+    // to the whole pixel under the start point.
+    QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
+    CaptionSprite rasterise(const Font &f, const QString &text, double phaseX, double phaseY,
+                            const QRect &box) const;
+    void blend(const CaptionSprite &sprite, int originX, int originY);
+    void targetChanged();
     QPen pen(const QColor &color) const;
     QBrush brush() const;
 
@@ -66,6 +107,17 @@ private:
     std::unordered_map<FontHandle, Font> m_fonts;
     FontHandle m_current = 0;
     FontHandle m_nextHandle = 1;
+
+    TextRendering m_rendering;
+    int m_nextFace = 1;
+    // Cached rendering only: faces by requested height, widths, sprites, and the RGB32 image
+    // that sprites are blended into (null when the device is anything else).
+    std::unordered_map<qint32, std::shared_ptr<Face>> m_faces;
+    std::unordered_map<WidthKey, float, WidthKeyHash> m_widths;
+    std::size_t m_widthBytes = 0;
+    CaptionSpriteCache m_sprites { SpriteBudget };
+    QImage *m_target = nullptr;
+    mutable QImage m_scratch;
 };
 
 // Holds the image so that it exists before the painting base class begins on it.
@@ -76,7 +128,8 @@ struct ImageSurfaceStorage {
 // A surface that owns its image: the map window's persistent picture, or a PNG to be saved.
 class ImageSurface : private ImageSurfaceStorage, public PainterSurface {
 public:
-    ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font);
+    ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
+                 TextRendering rendering = TextRendering::Cached);
     ~ImageSurface() override;
 
     const QImage &image() const { return *m_image; }

@@ -1,0 +1,72 @@
+// Least-recently-used store of rasterised caption lines.
+#include "display/CaptionSpriteCache.h"
+
+#include <QHash>
+
+#include <bit>
+
+namespace {
+// Hash table and list nodes, key and bookkeeping: what an entry costs beyond its pixels.
+constexpr std::size_t EntryOverhead = 160;
+}
+
+std::size_t CaptionSprite::bytes() const
+{
+    return coverage.capacity() + rows.capacity() * sizeof(Row);
+}
+
+std::size_t CaptionSpriteKeyHash::operator()(const CaptionSpriteKey &k) const
+{
+    std::size_t h = qHash(k.text);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::size_t(k.face));
+    mix(std::size_t(std::uint32_t(k.escapement)));
+    mix(std::bit_cast<std::uint32_t>(k.phaseX));
+    mix(std::bit_cast<std::uint32_t>(k.phaseY));
+    return h;
+}
+
+CaptionSpriteCache::CaptionSpriteCache(std::size_t budgetBytes)
+    : m_budget(budgetBytes)
+{
+}
+
+const CaptionSprite *CaptionSpriteCache::find(const CaptionSpriteKey &key)
+{
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
+        return nullptr;
+    const List::iterator entry = it->second;
+    entry->frame = m_frame;
+    if (entry != m_lru.begin())
+        m_lru.splice(m_lru.begin(), m_lru, entry);
+    return &entry->sprite;
+}
+
+const CaptionSprite *CaptionSpriteCache::insert(CaptionSpriteKey key, const CaptionSprite &sprite)
+{
+    if (const auto it = m_index.find(key); it != m_index.end())
+        return &it->second->sprite;
+    const std::size_t cost = sprite.bytes() + std::size_t(key.text.capacity()) * 2 + EntryOverhead;
+    if (cost > m_budget)
+        return nullptr;
+    while (m_bytes + cost > m_budget) {
+        Entry &oldest = m_lru.back();
+        if (oldest.frame == m_frame)
+            return nullptr; // everything left is in use by this frame
+        m_bytes -= oldest.bytes;
+        m_index.erase(oldest.key);
+        m_lru.pop_back();
+    }
+    m_lru.push_front(Entry { std::move(key), sprite, cost, m_frame });
+    m_index.emplace(m_lru.front().key, m_lru.begin());
+    m_bytes += cost;
+    return &m_lru.front().sprite;
+}
+
+void CaptionSpriteCache::clear()
+{
+    m_index.clear();
+    m_lru.clear();
+    m_bytes = 0;
+}
