@@ -25,8 +25,10 @@ inline quint32 byteMul(quint32 x, quint32 a)
 constexpr std::size_t MaxFaces = 256;
 // What one remembered width costs beyond its text: hash node, key and value.
 constexpr std::size_t WidthEntryOverhead = 64;
-// Positions this far out are left to QPainter rather than to the sprite arithmetic.
+// Positions this far out are left to QPainter rather than to the sprite arithmetic; so are
+// sprites with a side beyond what a row run can hold.
 constexpr double MaxSpriteCoordinate = 1 << 24;
+constexpr int MaxSpriteSide = std::numeric_limits<std::int16_t>::max();
 }
 
 std::size_t PainterSurface::WidthKeyHash::operator()(const WidthKey &k) const
@@ -138,6 +140,8 @@ void PainterSurface::clear()
 
 void PainterSurface::line(float x1, float y1, float x2, float y2)
 {
+    if (m_target && lineCached(x1, y1, x2, y2))
+        return;
     m_painter->setPen(pen(foreColor()));
     m_painter->drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
@@ -194,33 +198,81 @@ void PainterSurface::drawLine(const Font &f, const QString &text, double x, doub
     m_painter->restore();
 }
 
+bool PainterSurface::canBlend() const
+{
+    // An opaque colour on an untransformed, unclipped painter: what the blend reproduces.
+    return foreColor().alpha() == 255 && m_painter->worldTransform().type() == QTransform::TxNone
+        && !m_painter->hasClipping()
+        && m_painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
 bool PainterSurface::drawCached(const Font &f, const QString &text, double x, double y)
 {
-    // Only plain glyphs in an opaque colour on an untransformed, unclipped painter: that is
-    // what the blend below reproduces.
-    if (!transparentText() || foreColor().alpha() != 255
-        || m_painter->worldTransform().type() != QTransform::TxNone || m_painter->hasClipping()
-        || m_painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!transparentText() || !canBlend())
         return false;
     if (!(std::abs(x) < MaxSpriteCoordinate && std::abs(y) < MaxSpriteCoordinate))
         return false;
     const double originX = std::floor(x);
     const double originY = std::floor(y);
-    CaptionSpriteKey key { text, f.face->id, f.escapement, float(x - originX), float(y - originY) };
-    if (const CaptionSprite *sprite = m_sprites.find(key)) {
+    const double phaseX = x - originX;
+    const double phaseY = y - originY;
+    SpriteKey key { text, f.face->id, f.escapement, float(phaseX), float(phaseY), 0, 0 };
+    if (const Sprite *sprite = m_sprites.find(key)) {
         blend(*sprite, int(originX), int(originY));
         return true;
     }
-    const QRect box = spriteBox(f, text, x - originX, y - originY);
-    if (box.width() > std::numeric_limits<std::int16_t>::max()
-        || box.height() > std::numeric_limits<std::int16_t>::max())
+    const QRect box = spriteBox(f, text, phaseX, phaseY);
+    if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
         return false;
-    if (!box.translated(int(originX), int(originY)).intersects(m_target->rect()))
-        return true; // nothing of it would fall inside the image
-    CaptionSprite sprite = rasterise(f, text, x - originX, y - originY, box);
-    const CaptionSprite *kept = m_sprites.insert(std::move(key), sprite);
-    blend(kept ? *kept : sprite, int(originX), int(originY));
+    drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
+        p.setFont(f.face->font);
+        p.translate(phaseX, phaseY);
+        if (f.escapement != 0)
+            p.rotate(-f.escapement / 10.0);
+        p.drawText(QPointF(0, f.face->metrics.ascent()), text);
+    });
     return true;
+}
+
+bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
+{
+    if (!canBlend())
+        return false;
+    if (!(std::abs(x1) < MaxSpriteCoordinate && std::abs(y1) < MaxSpriteCoordinate
+          && std::abs(x2) < MaxSpriteCoordinate && std::abs(y2) < MaxSpriteCoordinate))
+        return false;
+    const double originX = std::floor(x1);
+    const double originY = std::floor(y1);
+    const QPointF from(x1 - originX, y1 - originY);
+    const QPointF to(x2 - originX, y2 - originY);
+    const int width = std::max(1, drawWidth());
+    SpriteKey key { QString(), SpriteKey::LineFace, width * 4 + int(drawStyle()), float(from.x()),
+                    float(from.y()), float(to.x()), float(to.y()) };
+    if (const Sprite *sprite = m_sprites.find(key)) {
+        blend(*sprite, int(originX), int(originY));
+        return true;
+    }
+    const double margin = width / 2.0 + 2;
+    const QRect box = QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin)
+                          .toAlignedRect();
+    if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
+        return false;
+    const QPen crayon = pen(Qt::black);
+    drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
+        p.setPen(crayon);
+        p.drawLine(from, to);
+    });
+    return true;
+}
+
+void PainterSurface::drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
+                                const std::function<void(QPainter &)> &draw)
+{
+    if (!box.translated(originX, originY).intersects(m_target->rect()))
+        return; // nothing of it would fall inside the image
+    const Sprite sprite = rasterise(box, draw);
+    const Sprite *kept = m_sprites.insert(std::move(key), sprite);
+    blend(kept ? *kept : sprite, originX, originY);
 }
 
 QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phaseX,
@@ -238,11 +290,8 @@ QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phase
     return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-CaptionSprite PainterSurface::rasterise(const Font &f, const QString &text, double phaseX,
-                                        double phaseY, const QRect &box) const
+Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPainter &)> &draw) const
 {
-    const QFontMetricsF &metrics = f.face->metrics;
-    CaptionSprite sprite;
     if (m_scratch.width() < box.width() || m_scratch.height() < box.height()) {
         m_scratch = QImage(std::max(box.width(), m_scratch.width()),
                            std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
@@ -256,14 +305,12 @@ CaptionSprite PainterSurface::rasterise(const Font &f, const QString &text, doub
         QPainter p(&m_scratch);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(f.face->font);
         p.setPen(QColor(0, 0, 0));
-        p.translate(phaseX - box.left(), phaseY - box.top());
-        if (f.escapement != 0)
-            p.rotate(-f.escapement / 10.0);
-        p.drawText(QPointF(0, metrics.ascent()), text);
+        p.translate(-box.left(), -box.top());
+        draw(p);
     }
 
+    Sprite sprite;
     int first = -1;
     int last = -1;
     std::vector<std::pair<int, int>> runs(size_t(box.height()), { 0, 0 });
@@ -283,7 +330,7 @@ CaptionSprite PainterSurface::rasterise(const Font &f, const QString &text, doub
         last = row;
     }
     sprite.left = box.left();
-    sprite.width = std::max(1, box.width());
+    sprite.width = box.width();
     if (first < 0)
         return sprite; // no ink: an empty sprite, still worth remembering
     sprite.top = box.top() + first;
@@ -301,7 +348,7 @@ CaptionSprite PainterSurface::rasterise(const Font &f, const QString &text, doub
     return sprite;
 }
 
-void PainterSurface::blend(const CaptionSprite &sprite, int originX, int originY)
+void PainterSurface::blend(const Sprite &sprite, int originX, int originY)
 {
     // The painter draws straight into the image's pixels and keeps nothing pending, so
     // blending into the same memory in between keeps the order of drawing. constBits: the
@@ -316,7 +363,7 @@ void PainterSurface::blend(const CaptionSprite &sprite, int originX, int originY
         const int y = originY + sprite.top + int(r);
         if (y < 0 || y >= h)
             continue;
-        const CaptionSprite::Row &row = sprite.rows[r];
+        const Sprite::Row &row = sprite.rows[r];
         const int x0 = left + row.x0;
         const int from = std::max(0, -x0);
         const int to = std::min(int(row.length), w - x0);

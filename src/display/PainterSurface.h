@@ -1,7 +1,7 @@
 // The drawing surface painted by QPainter: the map window's image, image files, SVG, the page.
 #pragma once
 
-#include "display/CaptionSpriteCache.h"
+#include "display/SpriteCache.h"
 #include "display/Surface.h"
 
 #include <QFont>
@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -55,7 +56,7 @@ public:
     TextRendering textRendering() const { return m_rendering; }
     // Bytes held by the caches of rendered captions and measured widths, and their bounds.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widthBytes; }
-    static constexpr std::size_t SpriteBudget = CaptionSpriteCache::DefaultBudget;
+    static constexpr std::size_t SpriteBudget = SpriteCache::DefaultBudget;
     static constexpr std::size_t WidthBudget = std::size_t(16) << 20;
     // Ends painting on the device (a printer sends its document); begin() starts again.
     void end();
@@ -88,13 +89,19 @@ private:
     std::shared_ptr<Face> makeFace(qint32 height);
     float advance(const Face &face, const QString &text);
     void drawLine(const Font &f, const QString &text, double x, double y);
+    bool canBlend() const;
     bool drawCached(const Font &f, const QString &text, double x, double y);
-    // Where the sprite of a line starting at the given sub-pixel phase can have ink, relative
-    // to the whole pixel under the start point.
+    bool lineCached(float x1, float y1, float x2, float y2);
+    // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
+    // relative to the whole pixel under the start point.
     QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
-    CaptionSprite rasterise(const Font &f, const QString &text, double phaseX, double phaseY,
-                            const QRect &box) const;
-    void blend(const CaptionSprite &sprite, int originX, int originY);
+    // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
+    // opaque black into a scratch mask covering `box`, and keeps the coverage.
+    Sprite rasterise(const QRect &box, const std::function<void(QPainter &)> &draw) const;
+    // Draws with the key's sprite, rasterising and keeping it first if needed.
+    void drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
+                    const std::function<void(QPainter &)> &draw);
+    void blend(const Sprite &sprite, int originX, int originY);
     void targetChanged();
     QPen pen(const QColor &color) const;
     QBrush brush() const;
@@ -115,7 +122,7 @@ private:
     std::unordered_map<qint32, std::shared_ptr<Face>> m_faces;
     std::unordered_map<WidthKey, float, WidthKeyHash> m_widths;
     std::size_t m_widthBytes = 0;
-    CaptionSpriteCache m_sprites { SpriteBudget };
+    SpriteCache m_sprites { SpriteBudget };
     QImage *m_target = nullptr;
     mutable QImage m_scratch;
 };

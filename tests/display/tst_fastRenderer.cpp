@@ -2,7 +2,7 @@
 // noise, on first and later redraws; the sprite cache stays within its budget.
 #include "MapBuilder.h"
 #include "../../bench/SceneDriver.h"
-#include "display/CaptionSpriteCache.h"
+#include "display/SpriteCache.h"
 #include "display/PainterSurface.h"
 #include "display/modMap.h"
 #include "model/Document.h"
@@ -17,12 +17,13 @@ const QColor Fond(255, 255, 224);
 const QSize Taille(900, 700);
 
 // Two renderings agree when no channel of any pixel differs by more than MaxDifference, and
-// at most MaxNoisyShare of the pixels differ by more than NoiseLevel. Differences come from
-// rounding where antialiased glyph edges of one caption overlap, blended one glyph at a time
-// directly and all at once from the sprite.
+// at most MaxNoisyShare of the pixels (1 in 2,000) differ by more than NoiseLevel. Differences
+// come from rounding where antialiased edges overlap: the glyphs of one caption are blended
+// one at a time directly and all at once from its sprite, and where several branches, discs
+// and captions meet the 8-bit roundings add up.
 constexpr int NoiseLevel = 1;
 constexpr double MaxNoisyShare = 0.0005;
-constexpr int MaxDifference = 3;
+constexpr int MaxDifference = 8;
 
 struct Ecart {
     int pire = 0;
@@ -197,12 +198,12 @@ private slots:
     // newcomer is refused.
     void spriteBudget()
     {
-        CaptionSprite sprite;
+        Sprite sprite;
         sprite.width = 10;
         sprite.rows.resize(10);
         sprite.coverage.assign(1000, 128);
-        const auto cle = [](int i) { return CaptionSpriteKey { QString::number(i), 1, 0, 0, 0 }; };
-        CaptionSpriteCache cache(4000);
+        const auto cle = [](int i) { return SpriteKey { QString::number(i), 1, 0, 0, 0 }; };
+        SpriteCache cache(4000);
         QVERIFY(cache.insert(cle(1), sprite));
         QVERIFY(cache.insert(cle(2), sprite));
         QVERIFY(cache.insert(cle(3), sprite));
@@ -215,7 +216,7 @@ private slots:
         QVERIFY(cache.find(cle(3)));
         QVERIFY(cache.find(cle(4)));
         QVERIFY(cache.bytes() <= cache.budget());
-        CaptionSpriteCache petit(100);
+        SpriteCache petit(100);
         QVERIFY(!petit.insert(cle(1), sprite));
         QCOMPARE(petit.bytes(), std::size_t(0));
     }

@@ -1,5 +1,5 @@
-// Least-recently-used store of rasterised caption lines.
-#include "display/CaptionSpriteCache.h"
+// Least-recently-used store of rasterised captions and segments.
+#include "display/SpriteCache.h"
 
 #include <QHash>
 
@@ -10,28 +10,30 @@ namespace {
 constexpr std::size_t EntryOverhead = 160;
 }
 
-std::size_t CaptionSprite::bytes() const
+std::size_t Sprite::bytes() const
 {
     return coverage.capacity() + rows.capacity() * sizeof(Row);
 }
 
-std::size_t CaptionSpriteKeyHash::operator()(const CaptionSpriteKey &k) const
+std::size_t SpriteKeyHash::operator()(const SpriteKey &k) const
 {
     std::size_t h = qHash(k.text);
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(std::size_t(k.face));
-    mix(std::size_t(std::uint32_t(k.escapement)));
+    mix(std::size_t(std::uint32_t(k.variant)));
     mix(std::bit_cast<std::uint32_t>(k.phaseX));
     mix(std::bit_cast<std::uint32_t>(k.phaseY));
+    mix(std::bit_cast<std::uint32_t>(k.endX));
+    mix(std::bit_cast<std::uint32_t>(k.endY));
     return h;
 }
 
-CaptionSpriteCache::CaptionSpriteCache(std::size_t budgetBytes)
+SpriteCache::SpriteCache(std::size_t budgetBytes)
     : m_budget(budgetBytes)
 {
 }
 
-const CaptionSprite *CaptionSpriteCache::find(const CaptionSpriteKey &key)
+const Sprite *SpriteCache::find(const SpriteKey &key)
 {
     const auto it = m_index.find(key);
     if (it == m_index.end())
@@ -43,7 +45,7 @@ const CaptionSprite *CaptionSpriteCache::find(const CaptionSpriteKey &key)
     return &entry->sprite;
 }
 
-const CaptionSprite *CaptionSpriteCache::insert(CaptionSpriteKey key, const CaptionSprite &sprite)
+const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 {
     if (const auto it = m_index.find(key); it != m_index.end())
         return &it->second->sprite;
@@ -64,7 +66,7 @@ const CaptionSprite *CaptionSpriteCache::insert(CaptionSpriteKey key, const Capt
     return &m_lru.front().sprite;
 }
 
-void CaptionSpriteCache::clear()
+void SpriteCache::clear()
 {
     m_index.clear();
     m_lru.clear();

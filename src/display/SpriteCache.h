@@ -1,4 +1,4 @@
-// Rendered captions kept between redraws as coverage masks, bounded in bytes.
+// Rendered captions and lines kept between redraws as coverage masks, bounded in bytes.
 #pragma once
 
 #include <QString>
@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-// One caption line as it was rasterised: an 8-bit coverage value per pixel, stored as one run
-// of pixels per row (everything left and right of the run is empty), so that a slanted caption
-// costs about its own area rather than its bounding box.
-struct CaptionSprite {
+// One caption line or one line segment as it was rasterised: an 8-bit coverage value per
+// pixel, stored as one run of pixels per row (everything left and right of the run is empty),
+// so that a slanted caption or branch costs about its own area rather than its bounding box.
+struct Sprite {
     struct Row {
         std::int16_t x0 = 0; // first pixel of the run, from the sprite's left edge
         std::int16_t length = 0;
@@ -28,37 +28,42 @@ struct CaptionSprite {
     bool empty() const { return coverage.empty(); }
 };
 
-// What a sprite depends on: the line of text, the font face, the rotation and where the start
-// point falls inside its pixel. Glyph rasterisation depends on that sub-pixel phase, so the
-// phase is kept exactly; a map dragged by whole pixels keeps it, and so keeps its sprites.
-struct CaptionSpriteKey {
+// What a sprite depends on. Text: the line of text, the font face, the rotation. A segment:
+// its pen (face LineFace, `variant` its width and style) and its end relative to the whole
+// pixel under its start. Both: where the start point falls inside its pixel, kept exactly
+// since rasterisation depends on it; a map moved by whole pixels keeps it, and its sprites.
+struct SpriteKey {
+    static constexpr int LineFace = -1;
+
     QString text;
     int face = 0;
-    std::int32_t escapement = 0;
+    std::int32_t variant = 0; // the escapement of text
     float phaseX = 0;
     float phaseY = 0;
+    float endX = 0;
+    float endY = 0;
 
-    bool operator==(const CaptionSpriteKey &) const = default;
+    bool operator==(const SpriteKey &) const = default;
 };
 
-struct CaptionSpriteKeyHash {
-    std::size_t operator()(const CaptionSpriteKey &k) const;
+struct SpriteKeyHash {
+    std::size_t operator()(const SpriteKey &k) const;
 };
 
 // Least recently used first out, within a byte budget. Sprites used in the current frame are
 // never evicted for another one of the same frame: when a frame needs more than the budget,
 // the surplus is drawn without being kept, so a map too big for the cache still finds most of
 // its sprites on the next redraw instead of evicting each one just before it is needed.
-class CaptionSpriteCache {
+class SpriteCache {
 public:
-    explicit CaptionSpriteCache(std::size_t budgetBytes = DefaultBudget);
+    explicit SpriteCache(std::size_t budgetBytes = DefaultBudget);
 
     static constexpr std::size_t DefaultBudget = std::size_t(64) << 20;
 
     // The sprite for the key, or null; marks it used in the current frame.
-    const CaptionSprite *find(const CaptionSpriteKey &key);
+    const Sprite *find(const SpriteKey &key);
     // Keeps a copy of the sprite if the budget allows and returns it, else null.
-    const CaptionSprite *insert(CaptionSpriteKey key, const CaptionSprite &sprite);
+    const Sprite *insert(SpriteKey key, const Sprite &sprite);
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
     void clear();
@@ -69,8 +74,8 @@ public:
 
 private:
     struct Entry {
-        CaptionSpriteKey key;
-        CaptionSprite sprite;
+        SpriteKey key;
+        Sprite sprite;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;
     };
@@ -80,5 +85,5 @@ private:
     std::size_t m_bytes = 0;
     std::uint64_t m_frame = 1;
     List m_lru; // most recently used first
-    std::unordered_map<CaptionSpriteKey, List::iterator, CaptionSpriteKeyHash> m_index;
+    std::unordered_map<SpriteKey, List::iterator, SpriteKeyHash> m_index;
 };
