@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Each channel of an ARGB pixel times a / 255, rounded as QPainter's own blending rounds.
 inline quint32 byteMul(quint32 x, quint32 a)
@@ -19,6 +23,53 @@ inline quint32 byteMul(quint32 x, quint32 a)
     x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
     x &= 0xff00ff00;
     return x | t;
+}
+
+// dst = colour × coverage + dst × (1 - coverage) over `to` pixels, channel by channel with
+// QPainter's rounding, so that a blended sprite matches text and lines drawn directly.
+void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k80 = _mm_set1_epi16(0x80);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i solid = _mm_set1_epi32(int(colour));
+    const __m128i colour16 = _mm_unpacklo_epi8(solid, zero);
+    const auto mul = [&](__m128i x, __m128i a) {
+        __m128i t = _mm_mullo_epi16(x, a);
+        t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
+        return _mm_srli_epi16(_mm_add_epi16(t, k80), 8);
+    };
+    for (; i + 4 <= to; i += 4) {
+        std::uint32_t a4;
+        std::memcpy(&a4, cov + i, 4);
+        if (a4 == 0)
+            continue;
+        if (a4 == 0xffffffffu) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), solid);
+            continue;
+        }
+        __m128i a = _mm_cvtsi32_si128(int(a4));
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a); // each coverage byte four times, pixel by pixel
+        const __m128i aLo = _mm_unpacklo_epi8(a, zero);
+        const __m128i aHi = _mm_unpackhi_epi8(a, zero);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        const __m128i lo = _mm_add_epi16(mul(colour16, aLo),
+                                         mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, aLo)));
+        const __m128i hi = _mm_add_epi16(mul(colour16, aHi),
+                                         mul(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, aHi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < to; ++i) {
+        const quint32 a = cov[i];
+        if (a == 255)
+            dst[i] = colour;
+        else if (a != 0)
+            dst[i] = byteMul(colour, a) + byteMul(dst[i], 255 - a);
+    }
 }
 
 // Beyond this many sizes the face table starts again; handles keep their own faces.
@@ -367,15 +418,10 @@ void PainterSurface::blend(const Sprite &sprite, int originX, int originY)
         const int x0 = left + row.x0;
         const int from = std::max(0, -x0);
         const int to = std::min(int(row.length), w - x0);
-        auto *dst = reinterpret_cast<quint32 *>(bits + y * stride) + x0;
-        const std::uint8_t *cov = sprite.coverage.data() + row.offset;
-        for (int i = from; i < to; ++i) {
-            const quint32 a = cov[i];
-            if (a == 255)
-                dst[i] = colour;
-            else if (a != 0)
-                dst[i] = byteMul(colour, a) + byteMul(dst[i], 255 - a);
-        }
+        if (from >= to)
+            continue;
+        auto *dst = reinterpret_cast<quint32 *>(bits + y * stride) + (x0 + from);
+        blendRun(dst, sprite.coverage.data() + row.offset + from, to - from, colour);
     }
 }
 
