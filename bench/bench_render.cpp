@@ -4,8 +4,8 @@
 //   bench_render                      every configuration, each in its own process, as a table
 //   bench_render one SHAPE N RENDERER one configuration (SHAPE balanced|deep, RENDERER plain|cached)
 //   bench_render edits RENDERER       edits on the balanced 10,000-node map
-#include "SceneDriver.h"
 #include "display/PainterSurface.h"
+#include "display/modMap.h"
 #include "model/Document.h"
 #include "model/modOperations.h"
 
@@ -43,8 +43,8 @@ Document carte(const QString &forme, int count)
     doc.Noeuds[0].Legende = QStringLiteral("Racine");
     doc.Noeuds.reserve(count);
     for (int i = 1; i < count; ++i) {
-        // Deep maps: six chains from the root, each a single line of descent.
-        const qint32 parent = forme == QLatin1String("balanced") ? (i - 1) / 6 : (i <= 6 ? 0 : i - 6);
+        // Deep maps: one chain, every node the only child of the one before.
+        const qint32 parent = forme == QLatin1String("balanced") ? (i - 1) / 6 : i - 1;
         ajouter(doc.Noeuds, parent, QStringLiteral("Noeud %1").arg(i));
     }
     doc.NoeudCourant = count / 3;
@@ -53,7 +53,7 @@ Document carte(const QString &forme, int count)
 
 void redessiner(Document &doc, ImageSurface &surface)
 {
-    scene::redessiner(doc, surface);
+    modMap::Redessiner(doc, surface, DrawOptions { true });
 }
 
 double ms(const std::function<void()> &f)

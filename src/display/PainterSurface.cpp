@@ -268,21 +268,18 @@ bool PainterSurface::drawCached(const Font &f, const QString &text, double x, do
     const double phaseX = x - originX;
     const double phaseY = y - originY;
     SpriteKey key { text, f.face->id, f.escapement, float(phaseX), float(phaseY), 0, 0 };
-    if (const Sprite *sprite = m_sprites.find(key)) {
-        blend(*sprite, int(originX), int(originY));
-        return true;
-    }
+    if (const Sprite *sprite = m_sprites.find(key))
+        return blendIfInside(*sprite, int(originX), int(originY));
     const QRect box = spriteBox(f, text, phaseX, phaseY);
     if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
         return false;
-    drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
+    return drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
         p.setFont(f.face->font);
         p.translate(phaseX, phaseY);
         if (f.escapement != 0)
             p.rotate(-f.escapement / 10.0);
         p.drawText(QPointF(0, f.face->metrics.ascent()), text);
     });
-    return true;
 }
 
 bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
@@ -299,31 +296,47 @@ bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
     const int width = std::max(1, drawWidth());
     SpriteKey key { QString(), SpriteKey::LineFace, width * 4 + int(drawStyle()), float(from.x()),
                     float(from.y()), float(to.x()), float(to.y()) };
-    if (const Sprite *sprite = m_sprites.find(key)) {
-        blend(*sprite, int(originX), int(originY));
-        return true;
-    }
+    if (const Sprite *sprite = m_sprites.find(key))
+        return blendIfInside(*sprite, int(originX), int(originY));
     const double margin = width / 2.0 + 2;
     const QRect box = QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin)
                           .toAlignedRect();
     if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
         return false;
     const QPen crayon = pen(Qt::black);
-    drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
+    return drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
         p.setPen(crayon);
         p.drawLine(from, to);
     });
-    return true;
 }
 
-void PainterSurface::drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
+PainterSurface::Placement PainterSurface::placement(const QRect &box, int originX,
+                                                    int originY) const
+{
+    const QRect placed = box.translated(originX, originY);
+    if (m_target->rect().contains(placed))
+        return Placement::Inside;
+    return placed.intersects(m_target->rect()) ? Placement::Across : Placement::Outside;
+}
+
+bool PainterSurface::blendIfInside(const Sprite &sprite, int originX, int originY)
+{
+    const Placement where = placement(sprite.box, originX, originY);
+    if (where == Placement::Inside)
+        blend(sprite, originX, originY);
+    return where != Placement::Across;
+}
+
+bool PainterSurface::drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
                                 const std::function<void(QPainter &)> &draw)
 {
-    if (!box.translated(originX, originY).intersects(m_target->rect()))
-        return; // nothing of it would fall inside the image
+    const Placement where = placement(box, originX, originY);
+    if (where != Placement::Inside)
+        return where != Placement::Across;
     const Sprite sprite = rasterise(box, draw);
     const Sprite *kept = m_sprites.insert(std::move(key), sprite);
     blend(kept ? *kept : sprite, originX, originY);
+    return true;
 }
 
 QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phaseX,
@@ -380,8 +393,7 @@ Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPai
             first = row;
         last = row;
     }
-    sprite.left = box.left();
-    sprite.width = box.width();
+    sprite.box = box;
     if (first < 0)
         return sprite; // no ink: an empty sprite, still worth remembering
     sprite.top = box.top() + first;
@@ -409,7 +421,7 @@ void PainterSurface::blend(const Sprite &sprite, int originX, int originY)
     const int w = m_target->width();
     const int h = m_target->height();
     const quint32 colour = foreColor().rgb() | 0xff000000u;
-    const int left = originX + sprite.left;
+    const int left = originX + sprite.box.left();
     for (std::size_t r = 0; r < sprite.rows.size(); ++r) {
         const int y = originY + sprite.top + int(r);
         if (y < 0 || y >= h)

@@ -98,8 +98,14 @@ private:
     // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
     // opaque black into a scratch mask covering `box`, and keeps the coverage.
     Sprite rasterise(const QRect &box, const std::function<void(QPainter &)> &draw) const;
-    // Draws with the key's sprite, rasterising and keeping it first if needed.
-    void drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
+    // QPainter antialiases what crosses the image's edges a little differently, so sprites
+    // stand in only for what lies wholly inside; what lies wholly outside is skipped.
+    enum class Placement { Inside, Across, Outside };
+    Placement placement(const QRect &box, int originX, int originY) const;
+    // These return false when QPainter must draw it after all (across the edges).
+    bool blendIfInside(const Sprite &sprite, int originX, int originY);
+    // Rasterises and keeps the key's sprite, then draws with it.
+    bool drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
                     const std::function<void(QPainter &)> &draw);
     void blend(const Sprite &sprite, int originX, int originY);
     void targetChanged();

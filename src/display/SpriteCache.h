@@ -1,6 +1,7 @@
 // Rendered captions and lines kept between redraws as coverage masks, bounded in bytes.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -17,10 +18,10 @@ struct Sprite {
         std::int16_t length = 0;
         std::int32_t offset = 0; // into coverage
     };
-    // The sprite's top-left corner relative to the whole pixel under the text's start point.
-    int left = 0;
+    // Where ink can fall, relative to the whole pixel under the start point: what was
+    // rasterised. Rows start at `top`, runs are measured from box.left().
+    QRect box;
     int top = 0;
-    int width = 0;
     std::vector<Row> rows;
     std::vector<std::uint8_t> coverage;
 

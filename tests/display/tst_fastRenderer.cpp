@@ -1,7 +1,6 @@
 // The cached text rendering paints the same maps as plain QPainter text, up to antialiasing
 // noise, on first and later redraws; the sprite cache stays within its budget.
 #include "MapBuilder.h"
-#include "../../bench/SceneDriver.h"
 #include "display/SpriteCache.h"
 #include "display/PainterSurface.h"
 #include "display/modMap.h"
@@ -18,12 +17,11 @@ const QSize Taille(900, 700);
 
 // Two renderings agree when no channel of any pixel differs by more than MaxDifference, and
 // at most MaxNoisyShare of the pixels (1 in 2,000) differ by more than NoiseLevel. Differences
-// come from rounding where antialiased edges overlap: the glyphs of one caption are blended
-// one at a time directly and all at once from its sprite, and where several branches, discs
-// and captions meet the 8-bit roundings add up.
+// come from 8-bit rounding where antialiased edges overlap: the glyphs of one caption are
+// blended one at a time directly and all at once from its sprite.
 constexpr int NoiseLevel = 1;
 constexpr double MaxNoisyShare = 0.0005;
-constexpr int MaxDifference = 8;
+constexpr int MaxDifference = 3;
 
 struct Ecart {
     int pire = 0;
@@ -90,7 +88,7 @@ Document carteTest(const QString &nom)
 
 QImage dessiner(ImageSurface &surface, Document &doc)
 {
-    scene::redessiner(doc, surface);
+    modMap::Redessiner(doc, surface, DrawOptions { true });
     return surface.image().copy();
 }
 }
@@ -199,7 +197,7 @@ private slots:
     void spriteBudget()
     {
         Sprite sprite;
-        sprite.width = 10;
+        sprite.box = QRect(0, 0, 10, 10);
         sprite.rows.resize(10);
         sprite.coverage.assign(1000, 128);
         const auto cle = [](int i) { return SpriteKey { QString::number(i), 1, 0, 0, 0 }; };
