@@ -75,7 +75,7 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
 // Beyond this many sizes the face table starts again; handles keep their own faces.
 constexpr std::size_t MaxFaces = 256;
 // What one remembered width costs beyond its text: hash node, key and value.
-constexpr std::size_t WidthEntryOverhead = 64;
+constexpr std::size_t WidthEntryOverhead = 128;
 // Positions this far out are left to QPainter rather than to the sprite arithmetic; so are
 // sprites with a side beyond what a row run can hold.
 constexpr double MaxSpriteCoordinate = 1 << 24;
@@ -267,12 +267,13 @@ bool PainterSurface::drawCached(const Font &f, const QString &text, double x, do
     const double originY = std::floor(y);
     const double phaseX = x - originX;
     const double phaseY = y - originY;
-    SpriteKey key { text, f.face->id, f.escapement, float(phaseX), float(phaseY), 0, 0 };
-    if (const Sprite *sprite = m_sprites.find(key))
-        return blendIfInside(*sprite, int(originX), int(originY));
-    const QRect box = spriteBox(f, text, phaseX, phaseY);
-    if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
-        return false;
+    SpriteKey key { text, f.face->id, f.escapement, float(phaseX), float(phaseY), 0, 0, QRect() };
+    // Far from the image whatever its angle: skipped without measuring its ink.
+    const double reach = advance(*f.face, text) + 2 * f.face->metrics.height() + 4;
+    if (x + reach < 0 || y + reach < 0 || x - reach > m_target->width()
+        || y - reach > m_target->height())
+        return true;
+    const auto box = [&] { return spriteBox(f, text, phaseX, phaseY); };
     return drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
         p.setFont(f.face->font);
         p.translate(phaseX, phaseY);
@@ -295,14 +296,11 @@ bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
     const QPointF to(x2 - originX, y2 - originY);
     const int width = std::max(1, drawWidth());
     SpriteKey key { QString(), SpriteKey::LineFace, width * 4 + int(drawStyle()), float(from.x()),
-                    float(from.y()), float(to.x()), float(to.y()) };
-    if (const Sprite *sprite = m_sprites.find(key))
-        return blendIfInside(*sprite, int(originX), int(originY));
-    const double margin = width / 2.0 + 2;
-    const QRect box = QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin)
-                          .toAlignedRect();
-    if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
-        return false;
+                    float(from.y()), float(to.x()), float(to.y()), QRect() };
+    const auto box = [&] {
+        const double margin = width / 2.0 + 2;
+        return QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    };
     const QPen crayon = pen(Qt::black);
     return drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
         p.setPen(crayon);
@@ -310,30 +308,36 @@ bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
     });
 }
 
-PainterSurface::Placement PainterSurface::placement(const QRect &box, int originX,
-                                                    int originY) const
+bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
+                                int originY, const std::function<void(QPainter &)> &draw)
 {
+    const Sprite *whole = m_sprites.find(key);
+    const QRect box = whole ? whole->box : boxOf();
+    if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
+        return false;
+    const QRect image = m_target->rect();
     const QRect placed = box.translated(originX, originY);
-    if (m_target->rect().contains(placed))
-        return Placement::Inside;
-    return placed.intersects(m_target->rect()) ? Placement::Across : Placement::Outside;
-}
-
-bool PainterSurface::blendIfInside(const Sprite &sprite, int originX, int originY)
-{
-    const Placement where = placement(sprite.box, originX, originY);
-    if (where == Placement::Inside)
-        blend(sprite, originX, originY);
-    return where != Placement::Across;
-}
-
-bool PainterSurface::drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
-                                const std::function<void(QPainter &)> &draw)
-{
-    const Placement where = placement(box, originX, originY);
-    if (where != Placement::Inside)
-        return where != Placement::Across;
-    const Sprite sprite = rasterise(box, draw);
+    if (!placed.intersects(image))
+        return true; // nothing of it would fall inside the image
+    if (image.contains(placed)) {
+        if (whole) {
+            blend(*whole, originX, originY);
+        } else {
+            const Sprite sprite = rasterise(box, draw);
+            const Sprite *kept = m_sprites.insert(std::move(key), sprite);
+            blend(kept ? *kept : sprite, originX, originY);
+        }
+        return true;
+    }
+    // Across the edges: the part inside, rasterised on a mask whose edges fall where the
+    // image's do, so that the cut antialiasing comes out as QPainter's own.
+    key.clip = (placed & image).translated(-originX, -originY);
+    if (const Sprite *part = m_sprites.find(key)) {
+        blend(*part, originX, originY);
+        return true;
+    }
+    const QRect cut = key.clip;
+    const Sprite sprite = rasterise(cut, draw);
     const Sprite *kept = m_sprites.insert(std::move(key), sprite);
     blend(kept ? *kept : sprite, originX, originY);
     return true;
@@ -360,13 +364,15 @@ Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPai
         m_scratch = QImage(std::max(box.width(), m_scratch.width()),
                            std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
     }
-    // The same resolution as the map, so that point-sized fonts come out the same size.
-    m_scratch.setDotsPerMeterX(m_target->dotsPerMeterX());
-    m_scratch.setDotsPerMeterY(m_target->dotsPerMeterY());
     for (int row = 0; row < box.height(); ++row)
         std::memset(m_scratch.scanLine(row), 0, size_t(box.width()));
     {
-        QPainter p(&m_scratch);
+        // A device exactly the box's size: its edges are where the drawing is cut.
+        QImage mask(m_scratch.bits(), box.width(), box.height(), m_scratch.bytesPerLine(),
+                    QImage::Format_Alpha8);
+        mask.setDotsPerMeterX(m_target->dotsPerMeterX());
+        mask.setDotsPerMeterY(m_target->dotsPerMeterY());
+        QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setPen(QColor(0, 0, 0));

@@ -57,7 +57,7 @@ public:
     // Bytes held by the caches of rendered captions and measured widths, and their bounds.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widthBytes; }
     static constexpr std::size_t SpriteBudget = SpriteCache::DefaultBudget;
-    static constexpr std::size_t WidthBudget = std::size_t(16) << 20;
+    static constexpr std::size_t WidthBudget = std::size_t(32) << 20;
     // Ends painting on the device (a printer sends its document); begin() starts again.
     void end();
     bool begin();
@@ -98,14 +98,10 @@ private:
     // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
     // opaque black into a scratch mask covering `box`, and keeps the coverage.
     Sprite rasterise(const QRect &box, const std::function<void(QPainter &)> &draw) const;
-    // QPainter antialiases what crosses the image's edges a little differently, so sprites
-    // stand in only for what lies wholly inside; what lies wholly outside is skipped.
-    enum class Placement { Inside, Across, Outside };
-    Placement placement(const QRect &box, int originX, int originY) const;
-    // These return false when QPainter must draw it after all (across the edges).
-    bool blendIfInside(const Sprite &sprite, int originX, int originY);
-    // Rasterises and keeps the key's sprite, then draws with it.
-    bool drawSprite(SpriteKey key, const QRect &box, int originX, int originY,
+    // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
+    // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
+    // draw it after all (too big for a sprite).
+    bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
                     const std::function<void(QPainter &)> &draw);
     void blend(const Sprite &sprite, int originX, int originY);
     void targetChanged();

@@ -7,7 +7,7 @@
 
 namespace {
 // Hash table and list nodes, key and bookkeeping: what an entry costs beyond its pixels.
-constexpr std::size_t EntryOverhead = 160;
+constexpr std::size_t EntryOverhead = 320;
 }
 
 std::size_t Sprite::bytes() const
@@ -25,6 +25,10 @@ std::size_t SpriteKeyHash::operator()(const SpriteKey &k) const
     mix(std::bit_cast<std::uint32_t>(k.phaseY));
     mix(std::bit_cast<std::uint32_t>(k.endX));
     mix(std::bit_cast<std::uint32_t>(k.endY));
+    if (!k.clip.isNull()) {
+        mix(std::size_t(std::uint32_t(k.clip.left())) << 32 | std::uint32_t(k.clip.top()));
+        mix(std::size_t(std::uint32_t(k.clip.width())) << 32 | std::uint32_t(k.clip.height()));
+    }
     return h;
 }
 

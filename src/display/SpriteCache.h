@@ -43,6 +43,9 @@ struct SpriteKey {
     float phaseY = 0;
     float endX = 0;
     float endY = 0;
+    // Null for a whole sprite; for one crossing the image's edges, the part inside (relative
+    // to the whole pixel under the start), since the edges cut into the antialiasing.
+    QRect clip;
 
     bool operator==(const SpriteKey &) const = default;
 };
@@ -59,7 +62,7 @@ class SpriteCache {
 public:
     explicit SpriteCache(std::size_t budgetBytes = DefaultBudget);
 
-    static constexpr std::size_t DefaultBudget = std::size_t(64) << 20;
+    static constexpr std::size_t DefaultBudget = std::size_t(128) << 20;
 
     // The sprite for the key, or null; marks it used in the current frame.
     const Sprite *find(const SpriteKey &key);

@@ -200,7 +200,7 @@ private slots:
         sprite.box = QRect(0, 0, 10, 10);
         sprite.rows.resize(10);
         sprite.coverage.assign(1000, 128);
-        const auto cle = [](int i) { return SpriteKey { QString::number(i), 1, 0, 0, 0 }; };
+        const auto cle = [](int i) { return SpriteKey { QString::number(i), 1, 0, 0, 0, 0, 0, QRect() }; };
         SpriteCache cache(4000);
         QVERIFY(cache.insert(cle(1), sprite));
         QVERIFY(cache.insert(cle(2), sprite));
