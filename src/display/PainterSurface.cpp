@@ -187,6 +187,7 @@ void PainterSurface::clear()
 {
     m_painter->fillRect(QRectF(QPointF(0, 0), m_size), m_background);
     m_sprites.nextFrame();
+    ++m_frame;
 }
 
 void PainterSurface::line(float x1, float y1, float x2, float y2)
@@ -449,17 +450,37 @@ float PainterSurface::advance(const Face &face, const QString &text)
         return float(face.metrics.horizontalAdvance(text));
     WidthKey key { text, face.id };
     const auto it = m_widths.find(key);
-    if (it != m_widths.end())
-        return it->second;
+    if (it != m_widths.end()) {
+        it->second.frame = m_frame;
+        return it->second.width;
+    }
     const float width = float(face.metrics.horizontalAdvance(text));
     const std::size_t cost = std::size_t(text.size()) * 2 + WidthEntryOverhead;
-    if (m_widthBytes + cost > WidthBudget) {
-        m_widths.clear();
-        m_widthBytes = 0;
+    if (m_widthBytes + cost > WidthBudget)
+        sweepWidths();
+    if (m_widthBytes + cost <= WidthBudget) {
+        m_widths.emplace(std::move(key), Width { width, m_frame });
+        m_widthBytes += cost;
     }
-    m_widths.emplace(std::move(key), width);
-    m_widthBytes += cost;
     return width;
+}
+
+void PainterSurface::sweepWidths()
+{
+    // Widths not asked for in this frame or the one before go. When the map needs more than
+    // the budget, what is kept stays and the rest is measured each time, rather than each
+    // entry evicting the next one needed; one sweep a frame at most.
+    if (m_sweptFrame == m_frame)
+        return;
+    m_sweptFrame = m_frame;
+    for (auto it = m_widths.begin(); it != m_widths.end();) {
+        if (it->second.frame + 1 < m_frame) {
+            m_widthBytes -= std::size_t(it->first.text.size()) * 2 + WidthEntryOverhead;
+            it = m_widths.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 float PainterSurface::textWidth(const QString &text)

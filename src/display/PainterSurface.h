@@ -88,6 +88,7 @@ private:
     const Font &current() const;
     std::shared_ptr<Face> makeFace(qint32 height);
     float advance(const Face &face, const QString &text);
+    void sweepWidths();
     void drawLine(const Font &f, const QString &text, double x, double y);
     bool canBlend() const;
     bool drawCached(const Font &f, const QString &text, double x, double y);
@@ -122,8 +123,14 @@ private:
     // Cached rendering only: faces by requested height, widths, sprites, and the RGB32 image
     // that sprites are blended into (null when the device is anything else).
     std::unordered_map<qint32, std::shared_ptr<Face>> m_faces;
-    std::unordered_map<WidthKey, float, WidthKeyHash> m_widths;
+    struct Width {
+        float width = 0;
+        std::uint64_t frame = 0; // the last frame that asked for it
+    };
+    std::unordered_map<WidthKey, Width, WidthKeyHash> m_widths;
     std::size_t m_widthBytes = 0;
+    std::uint64_t m_frame = 1;
+    std::uint64_t m_sweptFrame = 0;
     SpriteCache m_sprites { SpriteBudget };
     QImage *m_target = nullptr;
     mutable QImage m_scratch;

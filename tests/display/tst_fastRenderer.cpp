@@ -201,7 +201,7 @@ private slots:
         sprite.rows.resize(10);
         sprite.coverage.assign(1000, 128);
         const auto cle = [](int i) { return SpriteKey { QString::number(i), 1, 0, 0, 0, 0, 0, QRect() }; };
-        SpriteCache cache(4000);
+        SpriteCache cache(4500);
         QVERIFY(cache.insert(cle(1), sprite));
         QVERIFY(cache.insert(cle(2), sprite));
         QVERIFY(cache.insert(cle(3), sprite));
