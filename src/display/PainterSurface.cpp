@@ -2,6 +2,7 @@
 #include "display/PainterSurface.h"
 
 #include <QPaintDevice>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,9 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
     }
 }
 
+// Below this many pending pixels, blending in one thread is quicker than waking others.
+constexpr qint64 ParallelPixels = 200000;
+
 // Beyond this many sizes the face table starts again; handles keep their own faces.
 constexpr std::size_t MaxFaces = 256;
 // What one remembered width costs beyond its text: hash node, key and value.
@@ -94,7 +98,9 @@ PainterSurface::PainterSurface(QPaintDevice *device, QSizeF size, const QColor &
     , m_background(background)
     , m_ownFont(font)
     , m_rendering(rendering)
+    , m_pool(std::make_unique<QThreadPool>())
 {
+    m_pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
     m_fonts.emplace(0, Font { std::make_shared<Face>(Face { font, QFontMetricsF(font, device), 0 }), 0 });
     targetChanged();
     begin();
@@ -119,6 +125,7 @@ bool PainterSurface::begin()
 
 void PainterSurface::end()
 {
+    flush();
     if (m_painter && m_painter->isActive())
         m_painter->end();
 }
@@ -185,6 +192,14 @@ QBrush PainterSurface::brush() const
 
 void PainterSurface::clear()
 {
+    if (m_target && QRectF(QPointF(0, 0), m_size).contains(QRectF(m_target->rect()))) {
+        // What is still pending would be covered anyway.
+        m_pending.clear();
+        m_owned.clear();
+        m_pendingPixels = 0;
+    } else {
+        flush();
+    }
     m_painter->fillRect(QRectF(QPointF(0, 0), m_size), m_background);
     m_sprites.nextFrame();
     ++m_frame;
@@ -194,12 +209,14 @@ void PainterSurface::line(float x1, float y1, float x2, float y2)
 {
     if (m_target && lineCached(x1, y1, x2, y2))
         return;
+    flush();
     m_painter->setPen(pen(foreColor()));
     m_painter->drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void PainterSurface::box(float x1, float y1, float x2, float y2)
 {
+    flush();
     m_painter->setPen(pen(foreColor()));
     m_painter->setBrush(brush());
     m_painter->drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
@@ -211,6 +228,7 @@ void PainterSurface::ellipse(float cx, float cy, float radius, float aspect,
     const double r = std::abs(radius);
     const double rx = aspect <= 1.0f ? r : r / aspect;
     const double ry = aspect <= 1.0f ? r * aspect : r;
+    flush();
     m_painter->setPen(pen(outline.value_or(foreColor())));
     m_painter->setBrush(brush());
     m_painter->drawEllipse(QPointF(cx, cy), rx, ry);
@@ -236,6 +254,7 @@ void PainterSurface::drawLine(const Font &f, const QString &text, double x, doub
 {
     if (m_target && drawCached(f, text, x, y))
         return;
+    flush();
     const QFontMetricsF &metrics = f.face->metrics;
     m_painter->setFont(f.face->font);
     m_painter->setPen(foreColor());
@@ -321,13 +340,10 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
     if (!placed.intersects(image))
         return true; // nothing of it would fall inside the image
     if (image.contains(placed)) {
-        if (whole) {
+        if (whole)
             blend(*whole, originX, originY);
-        } else {
-            const Sprite sprite = rasterise(box, draw);
-            const Sprite *kept = m_sprites.insert(std::move(key), sprite);
-            blend(kept ? *kept : sprite, originX, originY);
-        }
+        else
+            keepAndBlend(std::move(key), rasterise(box, draw), originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
@@ -338,10 +354,19 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
         return true;
     }
     const QRect cut = key.clip;
-    const Sprite sprite = rasterise(cut, draw);
-    const Sprite *kept = m_sprites.insert(std::move(key), sprite);
-    blend(kept ? *kept : sprite, originX, originY);
+    keepAndBlend(std::move(key), rasterise(cut, draw), originX, originY);
     return true;
+}
+
+void PainterSurface::keepAndBlend(SpriteKey key, Sprite sprite, int originX, int originY)
+{
+    if (const Sprite *kept = m_sprites.insert(std::move(key), sprite)) {
+        blend(*kept, originX, originY);
+    } else {
+        // Over budget: this one lives until the pending blends are done.
+        m_owned.push_back(std::move(sprite));
+        blend(m_owned.back(), originX, originY);
+    }
 }
 
 QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phaseX,
@@ -420,28 +445,56 @@ Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPai
 
 void PainterSurface::blend(const Sprite &sprite, int originX, int originY)
 {
+    m_pending.push_back({ &sprite, originX, originY, foreColor().rgb() | 0xff000000u });
+    m_pendingPixels += qint64(sprite.coverage.size());
+}
+
+void PainterSurface::flush() const
+{
+    if (m_pending.empty())
+        return;
     // The painter draws straight into the image's pixels and keeps nothing pending, so
-    // blending into the same memory in between keeps the order of drawing. constBits: the
-    // image must not be detached from the buffer the painter holds.
+    // blending into the same memory before its next drawing keeps the order of drawing.
+    // constBits: the image must not be detached from the buffer the painter holds.
     uchar *bits = const_cast<uchar *>(m_target->constBits());
     const qsizetype stride = m_target->bytesPerLine();
     const int w = m_target->width();
     const int h = m_target->height();
-    const quint32 colour = foreColor().rgb() | 0xff000000u;
-    const int left = originX + sprite.box.left();
-    for (std::size_t r = 0; r < sprite.rows.size(); ++r) {
-        const int y = originY + sprite.top + int(r);
-        if (y < 0 || y >= h)
-            continue;
-        const Sprite::Row &row = sprite.rows[r];
-        const int x0 = left + row.x0;
-        const int from = std::max(0, -x0);
-        const int to = std::min(int(row.length), w - x0);
-        if (from >= to)
-            continue;
-        auto *dst = reinterpret_cast<quint32 *>(bits + y * stride) + (x0 + from);
-        blendRun(dst, sprite.coverage.data() + row.offset + from, to - from, colour);
+    const auto bande = [&](int top, int bottom) {
+        for (const Pending &p : m_pending) {
+            const Sprite &sprite = *p.sprite;
+            const int y0 = p.y + sprite.top;
+            const int first = std::max(0, top - y0);
+            const int last = std::min(int(sprite.rows.size()), bottom - y0);
+            const int left = p.x + sprite.box.left();
+            for (int r = first; r < last; ++r) {
+                const Sprite::Row &row = sprite.rows[size_t(r)];
+                const int x0 = left + row.x0;
+                const int from = std::max(0, -x0);
+                const int to = std::min(int(row.length), w - x0);
+                if (from >= to)
+                    continue;
+                auto *dst = reinterpret_cast<quint32 *>(bits + (y0 + r) * stride) + (x0 + from);
+                blendRun(dst, sprite.coverage.data() + row.offset + from, to - from, p.colour);
+            }
+        }
+    };
+    // Bands of rows blended side by side: each band takes every sprite in order, so overlaps
+    // come out as if drawn one after the other.
+    const int bands = m_pendingPixels < ParallelPixels ? 1 : std::min(h / 16, m_pool->maxThreadCount());
+    if (bands <= 1) {
+        bande(0, h);
+    } else {
+        for (int i = 0; i < bands; ++i) {
+            const int top = h * i / bands;
+            const int bottom = h * (i + 1) / bands;
+            m_pool->start([&bande, top, bottom] { bande(top, bottom); });
+        }
+        m_pool->waitForDone();
     }
+    m_pending.clear();
+    m_owned.clear();
+    m_pendingPixels = 0;
 }
 
 float PainterSurface::advance(const Face &face, const QString &text)

@@ -8,7 +8,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -52,7 +54,11 @@ public:
 
     QColor background() const { return m_background; }
     QFont ownFont() const { return m_ownFont; }
-    QPainter *painter() { return m_painter.get(); }
+    QPainter *painter()
+    {
+        flush();
+        return m_painter.get();
+    }
     TextRendering textRendering() const { return m_rendering; }
     // Bytes held by the caches of rendered captions and measured widths, and their bounds.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widthBytes; }
@@ -64,6 +70,8 @@ public:
 
 protected:
     void restart(QPaintDevice *device, QSizeF size);
+    // Blends what is pending into the image.
+    void flush() const;
 
 private:
     // A font as built for one height, shared by every handle of that height when cached.
@@ -104,7 +112,10 @@ private:
     // draw it after all (too big for a sprite).
     bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
                     const std::function<void(QPainter &)> &draw);
+    // Sprites are blended in batches, in drawing order, before anything else touches the
+    // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
+    void keepAndBlend(SpriteKey key, Sprite sprite, int originX, int originY);
     void targetChanged();
     QPen pen(const QColor &color) const;
     QBrush brush() const;
@@ -134,6 +145,16 @@ private:
     SpriteCache m_sprites { SpriteBudget };
     QImage *m_target = nullptr;
     mutable QImage m_scratch;
+    struct Pending {
+        const Sprite *sprite;
+        int x;
+        int y;
+        quint32 colour;
+    };
+    mutable std::vector<Pending> m_pending;
+    mutable std::deque<Sprite> m_owned; // pending sprites the cache did not keep
+    mutable qint64 m_pendingPixels = 0;
+    std::unique_ptr<QThreadPool> m_pool;
 };
 
 // Holds the image so that it exists before the painting base class begins on it.
@@ -148,7 +169,11 @@ public:
                  TextRendering rendering = TextRendering::Cached);
     ~ImageSurface() override;
 
-    const QImage &image() const { return *m_image; }
+    const QImage &image() const
+    {
+        flush();
+        return *m_image;
+    }
     // A new, cleared image of the given size; the drawing state and the fonts stay.
     void resize(QSize size);
 
