@@ -114,9 +114,10 @@ int edits(const QString &renderer)
         }
         std::printf("%s %.2f\n", nom, mediane(t));
     };
-    // A new child under a leaf of the last level, captioned as the dialog would leave it.
+    // A new child under a leaf of the sixth level (the map stays seven levels high, so the
+    // caption sizes stay), captioned as the dialog would leave it.
     mesurer("insert", [&](int i) {
-        const qint32 parent = qint32(doc.Noeuds.size()) - 1 - 50 * i;
+        const qint32 parent = 5000 + 100 * i;
         modOperations::InsererFils(doc.Noeuds, parent);
         doc.Noeuds.last().Legende = QStringLiteral("Nouveau %1").arg(i);
     });

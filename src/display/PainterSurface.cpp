@@ -73,6 +73,8 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
     }
 }
 
+// Sprites drawn but not kept, waiting for their blend, are blended once they hold this much.
+constexpr std::size_t MaxOwnedBytes = std::size_t(4) << 20;
 // Below this many pending pixels, blending in one thread is quicker than waking others.
 constexpr qint64 ParallelPixels = 200000;
 
@@ -196,6 +198,7 @@ void PainterSurface::clear()
         // What is still pending would be covered anyway.
         m_pending.clear();
         m_owned.clear();
+        m_ownedBytes = 0;
         m_pendingPixels = 0;
     } else {
         flush();
@@ -363,9 +366,13 @@ void PainterSurface::keepAndBlend(SpriteKey key, Sprite sprite, int originX, int
     if (const Sprite *kept = m_sprites.insert(std::move(key), sprite)) {
         blend(*kept, originX, originY);
     } else {
-        // Over budget: this one lives until the pending blends are done.
+        // Over budget: this one lives until the pending blends are done, and those are done
+        // early rather than letting such sprites pile up.
+        m_ownedBytes += sprite.bytes();
         m_owned.push_back(std::move(sprite));
         blend(m_owned.back(), originX, originY);
+        if (m_ownedBytes > MaxOwnedBytes)
+            flush();
     }
 }
 
@@ -494,7 +501,14 @@ void PainterSurface::flush() const
     }
     m_pending.clear();
     m_owned.clear();
+    m_ownedBytes = 0;
     m_pendingPixels = 0;
+}
+
+void PainterSurface::setSpriteBudget(std::size_t bytes)
+{
+    flush();
+    m_sprites.setBudget(std::min(bytes, SpriteBudget));
 }
 
 float PainterSurface::advance(const Face &face, const QString &text)

@@ -63,6 +63,8 @@ public:
     // Bytes held by the caches of rendered captions and measured widths, and their bounds.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widthBytes; }
     static constexpr std::size_t SpriteBudget = SpriteCache::DefaultBudget;
+    // Less room for sprites (at most the default); drawing waits for pending blends first.
+    void setSpriteBudget(std::size_t bytes);
     static constexpr std::size_t WidthBudget = std::size_t(32) << 20;
     // Ends painting on the device (a printer sends its document); begin() starts again.
     void end();
@@ -153,6 +155,7 @@ private:
     };
     mutable std::vector<Pending> m_pending;
     mutable std::deque<Sprite> m_owned; // pending sprites the cache did not keep
+    mutable std::size_t m_ownedBytes = 0;
     mutable qint64 m_pendingPixels = 0;
     std::unique_ptr<QThreadPool> m_pool;
 };

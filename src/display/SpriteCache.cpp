@@ -76,3 +76,13 @@ void SpriteCache::clear()
     m_lru.clear();
     m_bytes = 0;
 }
+
+void SpriteCache::setBudget(std::size_t bytes)
+{
+    m_budget = bytes;
+    while (m_bytes > m_budget) {
+        m_bytes -= m_lru.back().bytes;
+        m_index.erase(m_lru.back().key);
+        m_lru.pop_back();
+    }
+}

@@ -71,6 +71,8 @@ public:
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
     void clear();
+    // A new budget; least recently used entries go until the cache fits it.
+    void setBudget(std::size_t bytes);
 
     std::size_t bytes() const { return m_bytes; }
     std::size_t budget() const { return m_budget; }

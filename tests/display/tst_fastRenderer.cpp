@@ -139,6 +139,25 @@ private slots:
         QCOMPARE(plain.cacheBytes(), std::size_t(0));
     }
 
+    // A cache far too small for the map: what does not fit is drawn without being kept, and
+    // the picture is the same on every redraw.
+    void cacheTooSmall()
+    {
+        ImageSurface plain(Taille, 96, Fond, QApplication::font(), TextRendering::Plain);
+        ImageSurface cached(Taille, 96, Fond, QApplication::font(), TextRendering::Cached);
+        cached.setSpriteBudget(256 << 10);
+        Document docPlain = carteTest(QStringLiteral("grande"));
+        Document docCached = carteTest(QStringLiteral("grande"));
+        const QImage reference = dessiner(plain, docPlain);
+        for (int passe = 0; passe < 2; ++passe) {
+            const Ecart e = comparer(reference, dessiner(cached, docCached));
+            QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
+                     qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
+                                    .arg(passe).arg(e.pire).arg(e.bruyants).arg(e.total)));
+            QVERIFY(cached.cacheBytes() > 0);
+        }
+    }
+
     // Text in every direction and at every sub-pixel phase, some of it cut by the edges.
     void slantedTextAtAnyPhase()
     {
