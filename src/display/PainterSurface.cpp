@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -150,6 +151,8 @@ void PainterSurface::restart(QPaintDevice *device, QSizeF size)
     for (Face *face : faces)
         face->metrics = QFontMetricsF(face->font, device);
     if (!sameResolution) {
+        m_scratchPainter.reset();
+        m_scratch = QImage();
         m_widths.clear();
         m_widthBytes = 0;
         m_sprites.clear();
@@ -346,7 +349,7 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
         if (whole)
             blend(*whole, originX, originY);
         else
-            keepAndBlend(std::move(key), rasterise(box, draw), originX, originY);
+            keepAndBlend(std::move(key), rasterise(box, draw, false), originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
@@ -357,7 +360,7 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
         return true;
     }
     const QRect cut = key.clip;
-    keepAndBlend(std::move(key), rasterise(cut, draw), originX, originY);
+    keepAndBlend(std::move(key), rasterise(cut, draw, true), originX, originY);
     return true;
 }
 
@@ -391,26 +394,40 @@ QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phase
     return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPainter &)> &draw) const
+Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPainter &)> &draw,
+                                 bool cutAtEdges) const
 {
     if (m_scratch.width() < box.width() || m_scratch.height() < box.height()) {
+        m_scratchPainter.reset();
         m_scratch = QImage(std::max(box.width(), m_scratch.width()),
                            std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
+        // The same resolution as the map, so that point-sized fonts come out the same size.
+        m_scratch.setDotsPerMeterX(m_target->dotsPerMeterX());
+        m_scratch.setDotsPerMeterY(m_target->dotsPerMeterY());
     }
     for (int row = 0; row < box.height(); ++row)
         std::memset(m_scratch.scanLine(row), 0, size_t(box.width()));
-    {
-        // A device exactly the box's size: its edges are where the drawing is cut.
-        QImage mask(m_scratch.bits(), box.width(), box.height(), m_scratch.bytesPerLine(),
-                    QImage::Format_Alpha8);
-        mask.setDotsPerMeterX(m_target->dotsPerMeterX());
-        mask.setDotsPerMeterY(m_target->dotsPerMeterY());
-        QPainter p(&mask);
+    const auto prepare = [&box](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setPen(QColor(0, 0, 0));
-        p.translate(-box.left(), -box.top());
+        p.setTransform(QTransform::fromTranslate(-box.left(), -box.top()));
+    };
+    if (cutAtEdges) {
+        // A device exactly the box's size: its edges are where the drawing is cut.
+        QImage mask(m_scratch.bits(), box.width(), box.height(), m_scratch.bytesPerLine(),
+                    QImage::Format_Alpha8);
+        mask.setDotsPerMeterX(m_scratch.dotsPerMeterX());
+        mask.setDotsPerMeterY(m_scratch.dotsPerMeterY());
+        QPainter p(&mask);
+        prepare(p);
         draw(p);
+    } else {
+        // Nothing reaches the edges of the box: one painter serves every sprite.
+        if (!m_scratchPainter)
+            m_scratchPainter = std::make_unique<QPainter>(&m_scratch);
+        prepare(*m_scratchPainter);
+        draw(*m_scratchPainter);
     }
 
     Sprite sprite;
@@ -487,16 +504,21 @@ void PainterSurface::flush() const
         }
     };
     // Bands of rows blended side by side: each band takes every sprite in order, so overlaps
-    // come out as if drawn one after the other.
-    const int bands = m_pendingPixels < ParallelPixels ? 1 : std::min(h / 16, m_pool->maxThreadCount());
-    if (bands <= 1) {
+    // come out as if drawn one after the other. Small bands taken in turn by whichever thread
+    // is free, this one included, so that a busy core holds up little.
+    const int threads = m_pendingPixels < ParallelPixels ? 1 : m_pool->maxThreadCount();
+    if (threads <= 1 || h < 64) {
         bande(0, h);
     } else {
-        for (int i = 0; i < bands; ++i) {
-            const int top = h * i / bands;
-            const int bottom = h * (i + 1) / bands;
-            m_pool->start([&bande, top, bottom] { bande(top, bottom); });
-        }
+        const int bands = std::min(h / 16, threads * 4);
+        std::atomic<int> next { 0 };
+        const auto travail = [&] {
+            for (int i = next++; i < bands; i = next++)
+                bande(h * i / bands, h * (i + 1) / bands);
+        };
+        for (int t = 1; t < threads; ++t)
+            m_pool->start(travail);
+        travail();
         m_pool->waitForDone();
     }
     m_pending.clear();

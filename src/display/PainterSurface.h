@@ -108,7 +108,8 @@ private:
     QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
     // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
     // opaque black into a scratch mask covering `box`, and keeps the coverage.
-    Sprite rasterise(const QRect &box, const std::function<void(QPainter &)> &draw) const;
+    Sprite rasterise(const QRect &box, const std::function<void(QPainter &)> &draw,
+                     bool cutAtEdges) const;
     // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
     // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
     // draw it after all (too big for a sprite).
@@ -147,6 +148,7 @@ private:
     SpriteCache m_sprites { SpriteBudget };
     QImage *m_target = nullptr;
     mutable QImage m_scratch;
+    mutable std::unique_ptr<QPainter> m_scratchPainter; // declared after m_scratch: ends first
     struct Pending {
         const Sprite *sprite;
         int x;
