@@ -6,6 +6,7 @@
 #include "display/modMap.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
+#include "files/modESTexte.h"
 #include "print/PrintPage.h"
 #include "print/modImpression.h"
 
@@ -152,33 +153,39 @@ bool lireEntree(Document &doc, const CommandLine &ligne, const std::function<voi
     }
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
-    if (fileKind(ligne.input) != FileKind::Map) {
-        signaler({ QStringLiteral("La lecture des plans texte n'est pas encore disponible."), QString(), MsgIcon::Error });
-        return false;
+    // Both readers report level jumps as warnings and refuse a file with a message.
+    NoeudList noeuds;
+    QVector<Message> avertissements;
+    std::optional<Message> erreur;
+    if (fileKind(ligne.input) == FileKind::Map) {
+        modES::Lecture lecture = modES::Ouvrir(contenu.bytes, W, H);
+        noeuds = std::move(lecture.noeuds);
+        avertissements = std::move(lecture.avertissements);
+        erreur = std::move(lecture.erreur);
+    } else {
+        modES::ResultatImport import = modES::ImporterTexte(contenu.bytes);
+        noeuds = std::move(import.noeuds);
+        avertissements = std::move(import.messages);
+        erreur = std::move(import.erreur);
     }
-    const modES::Lecture lecture = modES::Ouvrir(contenu.bytes, W, H);
-    for (const Message &m : lecture.avertissements)
+    for (const Message &m : avertissements)
         signaler(surEntree(ligne, m));
-    if (!lecture.ok()) {
-        signaler(surEntree(ligne, *lecture.erreur));
+    if (erreur) {
+        signaler(surEntree(ligne, *erreur));
         return false;
     }
-    doc.Noeuds = lecture.noeuds;
+    doc.Noeuds = std::move(noeuds);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
     doc.Modifie = false;
     return true;
 }
 
-std::optional<QByteArray> texte(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
                                 const std::function<void(const Message &)> &signaler)
 {
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
-    if (fileKind(ligne.output) != FileKind::Map) {
-        signaler({ QStringLiteral("L'écriture des plans texte n'est pas encore disponible."), QString(), MsgIcon::Error });
-        return std::nullopt;
-    }
     const modES::Ecriture ecriture = modES::Enregistrer(doc.Noeuds, W, H);
     if (ecriture.erreur) {
         signaler(*ecriture.erreur);
@@ -200,8 +207,15 @@ int Convertir(const CommandLine &ligne, const std::function<void(const Message &
     case FileKind::Png: data = imagePng(doc, ligne, signaler); break;
     case FileKind::Svg: data = dessinSvg(doc, ligne, signaler); break;
     case FileKind::Pdf: data = pagesPdf(doc, ligne, signaler); break;
-    case FileKind::Map:
-    case FileKind::Outline: data = texte(doc, ligne, signaler); break;
+    case FileKind::Map: data = carte(doc, ligne, signaler); break;
+    case FileKind::Outline:
+        // The export writes its file in one piece itself, and refuses an outline that could
+        // not be read back.
+        if (const std::optional<Message> echec = modES::ExporterTexte(doc.Noeuds, ligne.output)) {
+            signaler(*echec);
+            return ExitFileError;
+        }
+        return ExitOk;
     case FileKind::Unknown: return ExitUsage;
     }
     if (!data)
