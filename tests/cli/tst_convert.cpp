@@ -298,6 +298,9 @@ private slots:
             << QStringList { "fichier/out.png", "impossible d'enregistrer" };
         QTest::newRow("output in a missing folder")
             << CarteProjet << "dossier/out.rfx" << QStringList { "dossier/out.rfx", "impossible d'enregistrer" };
+        QTest::newRow("image larger than any canvas")
+            << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,,1000000,0\r\n") << "grande.png"
+            << QStringList { "grande.png", "--size" };
         QTest::newRow("output is a folder") << CarteProjet << "rep.pdf" << QStringList { "rep.pdf", "dossier" };
         QTest::newRow("input is a folder") << QByteArray("@dir") << "out.rfx" << QStringList { "rep.rfx", "fichier ordinaire" };
     }
