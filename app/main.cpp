@@ -44,6 +44,17 @@ int erreurUtilisation(const CommandLine &c)
     return 2;
 }
 
+bool optionQt(const QString &argument)
+{
+    static const QStringList options {
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+        "-qwindowicon", "-qwindowtitle", "-reverse", "-session", "-display", "-geometry",
+        "-title", "-style", "-stylesheet", "-widgetcount", "-nograb", "-dograb", "-sync",
+        "-name", "-fontengine",
+    };
+    return options.contains(argument.section(QLatin1Char('='), 0, 0));
+}
+
 // Help, version, usage errors and conversions need no window; -1 means "start the editor".
 // `app` is the application already made, or null.
 int sansFenetre(const CommandLine &c, int &argc, char **argv, QGuiApplication *app)
@@ -82,11 +93,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     CommandLine ligne = parseCommandLine(arguments);
-    // A single-dash option may be one of Qt's own (-platform, -style...): the application
-    // takes those out of the list first, and what is left is read again.
-    const bool peutEtreQt = ligne.mode == CommandLine::Mode::Error
-        && ligne.faultyArgument.startsWith(QLatin1Char('-'))
-        && !ligne.faultyArgument.startsWith(QLatin1String("--"));
+    // Qt's own options (-platform, -style...) are for the editor: the application takes them
+    // out of the list, and what is left is read again.
+    const bool peutEtreQt = ligne.mode == CommandLine::Mode::Error && optionQt(ligne.faultyArgument);
     if (ligne.mode != CommandLine::Mode::Editor && !peutEtreQt)
         return sansFenetre(ligne, argc, argv, nullptr);
 

@@ -252,6 +252,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown option") << QStringList { "--frobnicate" } << "Option inconnue : --frobnicate";
+        QTest::newRow("unknown short option") << QStringList { "-x", "@in.rfx" } << "Option inconnue : -x";
         QTest::newRow("unknown output extension")
             << QStringList { "--convert", "@in.rfx", "@out.docx" } << "Extension de sortie inconnue";
         QTest::newRow("unknown input extension")
