@@ -119,6 +119,8 @@ std::optional<QByteArray> pagesPdf(Document &doc, const CommandLine &ligne,
     {
         QPdfWriter pdf(&buffer);
         pdf.setResolution(600);
+        // The margins a printer would keep, so that the page frame is drawn whole.
+        pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         pdf.setCreator(titreVersion());
         pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
         // A file holds every copy as one of its pages.
