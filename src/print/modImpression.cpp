@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace modImpression {
@@ -25,6 +26,14 @@ QString premiersCaracteres(const QString &text, int count)
     for (int n = 0; n < count && fin < text.size(); ++n)
         fin += text.at(fin).isHighSurrogate() && fin + 1 < text.size() && text.at(fin + 1).isLowSurrogate() ? 2 : 1;
     return text.left(fin);
+}
+
+// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
+qint32 pixel(double v)
+{
+    constexpr double bas = std::numeric_limits<qint32>::min();
+    constexpr double haut = std::numeric_limits<qint32>::max();
+    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
 }
 
 void ecrire(Surface &page, float x, float y, const QString &text)
@@ -169,8 +178,8 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
         page.line(float(demiW + px), float(demiH + py), float(demiW + cx), float(demiH + cy));
         page.setDrawWidth(1);
         const auto taille = quint8(std::nearbyint(facteurNiveau(profondeur, l) + 8));
-        const auto x = qint32(std::nearbyint(demiW + (px + cx) / 2));
-        const auto y = qint32(std::nearbyint(demiH + (py + cy) / 2));
+        const qint32 x = pixel(demiW + (px + cx) / 2);
+        const qint32 y = pixel(demiH + (py + cy) / 2);
         EcrireInclineImprimante(page, x, y, angle, noeuds[fils].Legende, taille);
         pile.push_back({ fils, l + 1, 0, cx, cy });
     }

@@ -109,6 +109,20 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
         QVERIFY(!QFile::exists(pdf));
     }
+
+    // A file that cannot be written: every copy stops before drawing anything, silently.
+    void unwritableFileIsSilent()
+    {
+        FrameFixture f;
+        QFile fichier(f.path(QStringLiteral("fichier")));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.close();
+        const QString pdf = f.path(QStringLiteral("fichier/carte.pdf"));
+        f.toolkit.answerPrint(true, versPdf(pdf, 2));
+        f.frame.mnuFichierImprimer->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
+        QVERIFY(!QFile::exists(pdf));
+    }
 };
 
 QTEST_MAIN(tst_print)
