@@ -17,43 +17,46 @@ namespace modImpression {
 
 namespace {
 
-constexpr double Pi = 3.1415926535;
+    constexpr double Pi = 3.1415926535;
 
-// The first `count` characters; a character outside the basic plane is never split in two.
-QString premiersCaracteres(const QString &text, int count)
-{
-    qsizetype fin = 0;
-    for (int n = 0; n < count && fin < text.size(); ++n)
-        fin += text.at(fin).isHighSurrogate() && fin + 1 < text.size() && text.at(fin + 1).isLowSurrogate() ? 2 : 1;
-    return text.left(fin);
-}
+    // The first `count` characters; a character outside the basic plane is never split in two.
+    QString premiersCaracteres(const QString &text, int count)
+    {
+        qsizetype fin = 0;
+        for (int n = 0; n < count && fin < text.size(); ++n)
+            fin += text.at(fin).isHighSurrogate() && fin + 1 < text.size()
+                    && text.at(fin + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        return text.left(fin);
+    }
 
-// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
-qint32 pixel(double v)
-{
-    constexpr double bas = std::numeric_limits<qint32>::min();
-    constexpr double haut = std::numeric_limits<qint32>::max();
-    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
-}
+    // Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
+    qint32 pixel(double v)
+    {
+        constexpr double bas = std::numeric_limits<qint32>::min();
+        constexpr double haut = std::numeric_limits<qint32>::max();
+        return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
+    }
 
-void ecrire(Surface &page, float x, float y, const QString &text)
-{
-    page.setCurrentX(x);
-    page.setCurrentY(y);
-    page.print(text);
-}
+    void ecrire(Surface &page, float x, float y, const QString &text)
+    {
+        page.setCurrentX(x);
+        page.setCurrentY(y);
+        page.print(text);
+    }
 
-// Branch colour, width and caption size of level `niveau` in a tree of `profondeur` levels.
-QColor couleurNiveau(int niveau)
-{
-    const qint64 l = niveau;
-    return QColor(int((64 * l) % 256), int((128 * l) % 256), int((32 * l) % 256));
-}
-double facteurNiveau(int profondeur, int niveau)
-{
-    const double k = 3.0 * (profondeur - niveau) / profondeur;
-    return k * k;
-}
+    // Branch colour, width and caption size of level `niveau` in a tree of `profondeur` levels.
+    QColor couleurNiveau(int niveau)
+    {
+        const qint64 l = niveau;
+        return QColor(int((64 * l) % 256), int((128 * l) % 256), int((32 * l) % 256));
+    }
+    double facteurNiveau(int profondeur, int niveau)
+    {
+        const double k = 3.0 * (profondeur - niveau) / profondeur;
+        return k * k;
+    }
 
 }
 
@@ -80,8 +83,8 @@ float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 s
     return largeur;
 }
 
-void EcrireInclineImprimante(Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text,
-                             quint8 size)
+void EcrireInclineImprimante(
+    Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size)
 {
     const FontHandle police = page.createFont(policeImprimante(page, size, angle));
     const FontHandle avant = page.selectFont(police);
@@ -118,7 +121,8 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
     page.setDrawWidth(1);
     page.setForeColor(Qt::black);
     // The URL goes on the next line, which starts at the page's left edge.
-    ecrire(page, float(cx - a / 2), float(cy - b / 2), noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
+    ecrire(page, float(cx - a / 2), float(cy - b / 2),
+        noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
 }
 
 bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, int niveau)
@@ -171,7 +175,8 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
         const auto [cx, cy] = decalage(noeuds[fils]);
 
         // Whole degrees between -90 and 90, so that no caption reads upside down.
-        const qint32 angle = cx == px ? 90 : qint32(std::nearbyint(-std::atan((cy - py) / (cx - px)) * 180 / Pi));
+        const qint32 angle
+            = cx == px ? 90 : qint32(std::nearbyint(-std::atan((cy - py) / (cx - px)) * 180 / Pi));
         page.setForeColor(couleurNiveau(l));
         page.setDrawWidth(int(std::nearbyint(facteurNiveau(profondeur, l) + 1)));
         page.setDrawStyle(DrawStyle::Solid);
@@ -205,11 +210,12 @@ void ImprimerCartouche(Surface &page, const Impression &impression)
     const QString titre = impression.noeuds.isEmpty() ? QString() : impression.noeuds[0].Legende;
     ecrire(page, x0 + m, y0 + m, premiersCaracteres(titre, 20));
     ecrire(page, x0 + m, y0 + r + m,
-           QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
+        QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
     // Asked while the page is being drawn, so that every copy can name its own author.
     const QString auteur = impression.demanderAuteur ? impression.demanderAuteur() : QString();
     ecrire(page, x0 + m, y0 + 2 * r + m, auteur);
-    ecrire(page, milieu + m, y0 + 2 * r + m, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    ecrire(page, milieu + m, y0 + 2 * r + m,
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
 bool ImprimerExemplaire(PrintPage &page, const Impression &impression)

@@ -20,19 +20,19 @@ void frmMDI::mnuFichierImprimer_Click()
 
     // A printer gets one document per copy; a file holds all the copies as its pages, since
     // a second document would replace the first.
-    const bool fichier = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    DevicePage page(printer, fichier ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments);
+    const bool fichier
+        = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    DevicePage page(printer,
+        fichier ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments);
 
     // The layout positions refer to the map window's drawing area; with no map window there is
     // no area to scale from, and each copy stops after its title block.
     const frmMap *fenetre = carte();
     const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
-    const modImpression::Impression impression {
-        m_doc.Noeuds, zone,
+    const modImpression::Impression impression { m_doc.Noeuds, zone,
         [this] {
-            return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"), QStringLiteral("Impression"),
-                                      QStringLiteral("Anonyme"));
-        }
-    };
+            return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+                QStringLiteral("Impression"), QStringLiteral("Anonyme"));
+        } };
     modImpression::Imprimer(page, copies, impression);
 }

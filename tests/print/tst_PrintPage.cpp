@@ -36,8 +36,8 @@ int pages(const QString &pdf)
 QString textePage(const QString &pdf, int page)
 {
     return outil(QStringLiteral("pdftotext"),
-                 { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-                   QStringLiteral("-") });
+        { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+            pdf, QStringLiteral("-") });
 }
 
 NoeudList carteTest()
@@ -72,16 +72,19 @@ private slots:
             QPdfWriter writer(pdf);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::PagesOfOneDocument);
-            Imprimer(page, 3, Impression { carteTest(), QSizeF(1000, 700), [&] { return auteurs.value(question++); } });
+            Imprimer(page, 3, Impression { carteTest(), QSizeF(1000, 700), [&] {
+                                              return auteurs.value(question++);
+                                          } });
         }
         QCOMPARE(pages(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
             const QString texte = textePage(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                                            QStringLiteral("Ramifex v0.5.2"), auteurs[i - 1], date })
-                QVERIFY2(texte.contains(attendu), qPrintable(QStringLiteral("page %1: %2 missing in\n%3")
-                                                                 .arg(i).arg(attendu, texte)));
+                     QStringLiteral("Ramifex v0.5.2"), auteurs[i - 1], date })
+                QVERIFY2(texte.contains(attendu),
+                    qPrintable(
+                        QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(attendu, texte)));
             for (int j = 0; j < 3; ++j)
                 if (j != i - 1)
                     QVERIFY(!texte.contains(auteurs[j]));
@@ -140,7 +143,8 @@ private slots:
             QPdfWriter writer(&flux);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies(mode));
-            Imprimer(page, copies, Impression { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
+            Imprimer(page, copies,
+                Impression { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
         }
         QCOMPARE(flux.data().count("%PDF-"), documents);
         if (documents == 0)

@@ -85,15 +85,17 @@ private slots:
         QVERIFY(!f.doc.Modifie);
 
         const QString info = outil(QStringLiteral("pdfinfo"), { pdf });
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
             const QString texte = outil(QStringLiteral("pdftotext"),
-                                        { QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
-                                          QString::number(i), pdf, QStringLiteral("-") });
+                { QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
+                    QString::number(i), pdf, QStringLiteral("-") });
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                                            QStringLiteral("Planning"), QStringLiteral("Ramifex v0.5.2"), date })
-                QVERIFY2(texte.contains(attendu), qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
+                     QStringLiteral("Planning"), QStringLiteral("Ramifex v0.5.2"), date })
+                QVERIFY2(texte.contains(attendu),
+                    qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
             QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
             QCOMPARE(texte.contains(QStringLiteral("Carole")), i == 3);
         }
