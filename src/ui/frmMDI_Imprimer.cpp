@@ -4,11 +4,28 @@
 #include "print/modImpression.h"
 #include "ui/frmMap.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+QString fichierPdfParDefaut(const QString &nomFichier)
+{
+    if (nomFichier.isEmpty())
+        return QDir(QDir::homePath()).filePath(QStringLiteral("mindmap.pdf"));
+    const QFileInfo carte(nomFichier);
+    return carte.dir().filePath(carte.completeBaseName() + QStringLiteral(".pdf"));
+}
+}
 
 void frmMDI::mnuFichierImprimer_Click()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // With no printer installed the dialog can only write a PDF file: offer one named after the
+    // map, beside its file, rather than an empty name.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFileName(fichierPdfParDefaut(m_doc.NomFichier));
     // Cancel, or a dialog that could not be shown: nothing printed, nothing said.
     if (!m_toolkit.printDialog(QStringLiteral("Impression d'un Mindmap"), printer))
         return;

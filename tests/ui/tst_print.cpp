@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -101,15 +102,23 @@ private slots:
         }
     }
 
-    // Cancel in the print dialog: no file, no prompt, no message.
+    // Cancel in the print dialog: no file, no prompt, no message. With no printer installed
+    // the dialog offers a PDF file named after the map, beside it.
     void cancelPrintsNothing()
     {
         FrameFixture f;
+        f.doc.NomFichier = f.path(QStringLiteral("plan.v2.rfx"));
         const QString pdf = f.path(QStringLiteral("annule.pdf"));
-        f.toolkit.answerPrint(false, versPdf(pdf, 2));
+        QString propose;
+        f.toolkit.answerPrint(false, [&](QPrinter &printer) {
+            propose = printer.outputFileName();
+            versPdf(pdf, 2)(printer);
+        });
         f.frame.mnuFichierImprimer->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
         QVERIFY(!QFile::exists(pdf));
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            QCOMPARE(propose, f.path(QStringLiteral("plan.v2.pdf")));
     }
 
     // A file that cannot be written: every copy stops before drawing anything, silently.
