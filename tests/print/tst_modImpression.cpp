@@ -407,6 +407,20 @@ private slots:
         QCOMPARE(policeImprimante(s, quint8(taille), 7), (FontDesc { hauteur, 70 }));
     }
 
+    // A damaged map that lists a node twice, or loops back to the root, prints each node once.
+    void damagedMapPrintsEachNodeOnce()
+    {
+        RecordingSurface s(800, 600, 2.4f);
+        NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        noeuds[0].Fils = { 1, 1, 7 };
+        noeuds[0].NbFils = 3;
+        noeuds[1].Fils = { 0 };
+        noeuds[1].NbFils = 1;
+        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
+        QCOMPARE(s.calls("line").size(), 1);
+        QCOMPARE(s.calls("ellipse").size(), 1);
+    }
+
     // A map far deeper than the call stack could follow prints whole.
     void deepMap()
     {
