@@ -2,6 +2,7 @@
 // captions slanted along the branches.
 #include "print/modImpression.h"
 
+#include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
 
@@ -10,9 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
-
-namespace modImpression {
 
 namespace {
 
@@ -22,9 +22,20 @@ constexpr double Pi = 3.1415926535;
 QString premiersCaracteres(const QString &text, int count)
 {
     qsizetype fin = 0;
-    for (int n = 0; n < count && fin < text.size(); ++n)
-        fin += text.at(fin).isHighSurrogate() && fin + 1 < text.size() && text.at(fin + 1).isLowSurrogate() ? 2 : 1;
+    for (int n = 0; n < count && fin < text.size(); ++n) {
+        const bool paire = text.at(fin).isHighSurrogate() && fin + 1 < text.size()
+            && text.at(fin + 1).isLowSurrogate();
+        fin += paire ? 2 : 1;
+    }
     return text.left(fin);
+}
+
+// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
+qint32 pixel(double v)
+{
+    constexpr double bas = std::numeric_limits<qint32>::min();
+    constexpr double haut = std::numeric_limits<qint32>::max();
+    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
 }
 
 void ecrire(Surface &page, float x, float y, const QString &text)
@@ -34,29 +45,14 @@ void ecrire(Surface &page, float x, float y, const QString &text)
     page.print(text);
 }
 
-// Branch colour, width and caption size of level `niveau` in a tree of `profondeur` levels.
-QColor couleurNiveau(int niveau)
-{
-    const qint64 l = niveau;
-    return QColor(int((64 * l) % 256), int((128 * l) % 256), int((32 * l) % 256));
-}
-double facteurNiveau(int profondeur, int niveau)
-{
-    const double k = 3.0 * (profondeur - niveau) / profondeur;
-    return k * k;
 }
 
-}
+namespace modImpression {
 
 FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle)
 {
     // The height is in the page's pixels: negative, so that it is the character height.
-    const float twips = page.twipsPerPixelY();
-    const float points = float(qint16(size * -20));
-    FontDesc desc;
-    desc.height = twips > 0 ? qint32(std::nearbyint(points / twips)) : 0;
-    desc.escapement = angle * 10;
-    return desc;
+    return FontDesc { modEcriture::HauteurPolice(page.twipsPerPixelY(), size), angle * 10 };
 }
 
 float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size)
@@ -71,8 +67,8 @@ float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 s
     return largeur;
 }
 
-void EcrireInclineImprimante(Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text,
-                             quint8 size)
+void EcrireInclineImprimante(
+    Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size)
 {
     const FontHandle police = page.createFont(policeImprimante(page, size, angle));
     const FontHandle avant = page.selectFont(police);
@@ -109,7 +105,8 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
     page.setDrawWidth(1);
     page.setForeColor(Qt::black);
     // The URL goes on the next line, which starts at the page's left edge.
-    ecrire(page, float(cx - a / 2), float(cy - b / 2), noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
+    ecrire(page, float(cx - a / 2), float(cy - b / 2),
+        noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
 }
 
 bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, int niveau)
@@ -143,6 +140,9 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
     };
     const auto [px0, py0] = decalage(noeuds[index]);
     std::vector<Etape> pile { { index, niveau, 0, px0, py0 } };
+    // A node listed twice (a damaged map) is printed once, and a loop cannot go round forever.
+    std::vector<bool> vu(std::size_t(noeuds.size()), false);
+    vu[std::size_t(index)] = true;
     while (!pile.empty()) {
         Etape &e = pile.back();
         const Noeud &noeud = noeuds[e.index];
@@ -154,23 +154,25 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
             continue;
         }
         const qint32 fils = noeud.Fils[e.suivant++];
-        if (fils < 0 || fils >= noeuds.size())
+        if (fils < 0 || fils >= noeuds.size() || vu[std::size_t(fils)])
             continue;
+        vu[std::size_t(fils)] = true;
         const int l = e.niveau;
         const double px = e.px;
         const double py = e.py;
         const auto [cx, cy] = decalage(noeuds[fils]);
 
         // Whole degrees between -90 and 90, so that no caption reads upside down.
-        const qint32 angle = cx == px ? 90 : qint32(std::nearbyint(-std::atan((cy - py) / (cx - px)) * 180 / Pi));
-        page.setForeColor(couleurNiveau(l));
-        page.setDrawWidth(int(std::nearbyint(facteurNiveau(profondeur, l) + 1)));
+        const qint32 angle
+            = cx == px ? 90 : qint32(std::nearbyint(-std::atan((cy - py) / (cx - px)) * 180 / Pi));
+        page.setForeColor(modMap::CouleurNiveau(l));
+        page.setDrawWidth(modMap::LargeurBranche(profondeur, l));
         page.setDrawStyle(DrawStyle::Solid);
         page.line(float(demiW + px), float(demiH + py), float(demiW + cx), float(demiH + cy));
         page.setDrawWidth(1);
-        const auto taille = quint8(std::nearbyint(facteurNiveau(profondeur, l) + 8));
-        const auto x = qint32(std::nearbyint(demiW + (px + cx) / 2));
-        const auto y = qint32(std::nearbyint(demiH + (py + cy) / 2));
+        const quint8 taille = modMap::TailleLegende(profondeur, l);
+        const qint32 x = pixel(demiW + (px + cx) / 2);
+        const qint32 y = pixel(demiH + (py + cy) / 2);
         EcrireInclineImprimante(page, x, y, angle, noeuds[fils].Legende, taille);
         pile.push_back({ fils, l + 1, 0, cx, cy });
     }
@@ -196,11 +198,12 @@ void ImprimerCartouche(Surface &page, const Impression &impression)
     const QString titre = impression.noeuds.isEmpty() ? QString() : impression.noeuds[0].Legende;
     ecrire(page, x0 + m, y0 + m, premiersCaracteres(titre, 20));
     ecrire(page, x0 + m, y0 + r + m,
-           QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
+        QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
     // Asked while the page is being drawn, so that every copy can name its own author.
     const QString auteur = impression.demanderAuteur ? impression.demanderAuteur() : QString();
     ecrire(page, x0 + m, y0 + 2 * r + m, auteur);
-    ecrire(page, milieu + m, y0 + 2 * r + m, QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    ecrire(page, milieu + m, y0 + 2 * r + m,
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
 bool ImprimerExemplaire(PrintPage &page, const Impression &impression)

@@ -41,8 +41,8 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
 
 // Writes `text` rotated by `angle` degrees with the middle of its top edge on (x, y), in a font
 // of `size` points; the page's current font is left as it was.
-void EcrireInclineImprimante(Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text,
-                             quint8 size);
+void EcrireInclineImprimante(
+    Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size);
 // Width in page pixels of `text` written horizontally in a font of `size` points.
 float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size);
 

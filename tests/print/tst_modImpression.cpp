@@ -81,18 +81,16 @@ private slots:
         QTest::addColumn<float>("lettre");
         QTest::addColumn<QStringList>("attendu");
         // Height 13: m = 6.5, r = 26, y0 = 600 - 78 - 1.
-        QTest::newRow("7 px a letter") << 7.0f
-                                       << QStringList { "box 0,0 799,599", "box 589,521 799,599",
-                                                        "line 589,547 800,547", "line 589,573 800,573",
-                                                        "line 694.5,573 694.5,600", "print 595.5,527.5",
-                                                        "print 595.5,553.5", "print 595.5,579.5",
-                                                        "print 701,579.5" };
-        QTest::newRow("11 px a letter") << 11.0f
-                                        << QStringList { "box 0,0 799,599", "box 469,521 799,599",
-                                                         "line 469,547 800,547", "line 469,573 800,573",
-                                                         "line 634.5,573 634.5,600", "print 475.5,527.5",
-                                                         "print 475.5,553.5", "print 475.5,579.5",
-                                                         "print 641,579.5" };
+        QTest::newRow("7 px a letter")
+            << 7.0f
+            << QStringList { "box 0,0 799,599", "box 589,521 799,599", "line 589,547 800,547",
+                   "line 589,573 800,573", "line 694.5,573 694.5,600", "print 595.5,527.5",
+                   "print 595.5,553.5", "print 595.5,579.5", "print 701,579.5" };
+        QTest::newRow("11 px a letter")
+            << 11.0f
+            << QStringList { "box 0,0 799,599", "box 469,521 799,599", "line 469,547 800,547",
+                   "line 469,573 800,573", "line 634.5,573 634.5,600", "print 475.5,527.5",
+                   "print 475.5,553.5", "print 475.5,579.5", "print 641,579.5" };
     }
     void titleBlockGeometry()
     {
@@ -100,10 +98,12 @@ private slots:
         QFETCH(QStringList, attendu);
         RecordingPage page;
         page.s.measureWidth = [lettre](const QString &t, const FontDesc &f) {
-            return f.height == 0 ? lettre * float(t.size()) : std::abs(f.height) / 2.0f * float(t.size());
+            return f.height == 0 ? lettre * float(t.size())
+                                 : std::abs(f.height) / 2.0f * float(t.size());
         };
         const NoeudList noeuds = carte(QStringLiteral("Projet"));
-        const Impression impression { noeuds, QSizeF(800, 600), [] { return QStringLiteral("Alice"); } };
+        const Impression impression { noeuds, QSizeF(800, 600),
+            [] { return QStringLiteral("Alice"); } };
         QVERIFY(ImprimerExemplaire(page, impression));
 
         const QStringList &log = page.s.log;
@@ -129,11 +129,14 @@ private slots:
     {
         QTest::addColumn<QString>("legende");
         QTest::addColumn<QString>("imprime");
-        QTest::newRow("20 characters") << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-        QTest::newRow("21 characters") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTU") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+        QTest::newRow("20 characters")
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+        QTest::newRow("21 characters")
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRSTU") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
         QTest::newRow("empty") << QString() << QString();
         // A character outside the basic plane counts once and is never cut in half.
-        QTest::newRow("astral") << QStringLiteral("ABCDEFGHIJKLMNOPQRS\U0001F600X") << QStringLiteral("ABCDEFGHIJKLMNOPQRS\U0001F600");
+        QTest::newRow("astral") << QStringLiteral("ABCDEFGHIJKLMNOPQRS\U0001F600X")
+                                << QStringLiteral("ABCDEFGHIJKLMNOPQRS\U0001F600");
     }
     void rootCaptionCut()
     {
@@ -142,7 +145,8 @@ private slots:
         RecordingSurface s(800, 600, 2.4f);
         NoeudList noeuds(1);
         noeuds[0].Legende = legende;
-        ImprimerCartouche(s, Impression { noeuds, QSizeF(800, 600), [] { return QStringLiteral("A"); } });
+        ImprimerCartouche(
+            s, Impression { noeuds, QSizeF(800, 600), [] { return QStringLiteral("A"); } });
         // The rows and lines are drawn whatever the caption.
         QCOMPARE(s.calls("box").size(), 1);
         QCOMPARE(s.calls("line").size(), 3);
@@ -168,15 +172,16 @@ private slots:
 
         QStringList resume;
         for (const QString &l : page.s.log) {
-            if (l == QLatin1String("begin") || l == QLatin1String("end") || l == QLatin1String("ask")
-                || l == QLatin1String("finish"))
+            if (l == QLatin1String("begin") || l == QLatin1String("end")
+                || l == QLatin1String("ask") || l == QLatin1String("finish"))
                 resume << l;
             // The author cell: the third text of the block.
             else if (l.startsWith(QStringLiteral("print 595.5,579.5 ")))
                 resume << QStringLiteral("author:") + texte(l);
         }
-        QCOMPARE(resume, QStringList({ "begin", "ask", "author:Alice", "end", "begin", "ask", "author:", "end",
-                                       "begin", "ask", "author:Carole", "end", "finish" }));
+        QCOMPARE(resume,
+            QStringList({ "begin", "ask", "author:Alice", "end", "begin", "ask", "author:", "end",
+                "begin", "ask", "author:Carole", "end", "finish" }));
         // Every copy is whole: its branch and its bubble.
         QCOMPARE(page.s.calls("line 400,300").size(), 3);
         QCOMPARE(page.s.calls("ellipse").size(), 3);
@@ -195,9 +200,9 @@ private slots:
         const NoeudList noeuds = carte(QStringLiteral("R"));
         bool demande = false;
         Imprimer(page, copies, Impression { noeuds, QSizeF(800, 600), [&] {
-                                                demande = true;
-                                                return QString();
-                                            } });
+                                               demande = true;
+                                               return QString();
+                                           } });
         QVERIFY(!demande);
         QCOMPARE(page.s.log, QStringList { "finish" });
     }
@@ -208,7 +213,8 @@ private slots:
     {
         RecordingPage page;
         const NoeudList noeuds = carte(QStringLiteral("R\n  A"));
-        Imprimer(page, 2, Impression { noeuds, QSizeF(0, 600), [] { return QStringLiteral("X"); } });
+        Imprimer(
+            page, 2, Impression { noeuds, QSizeF(0, 600), [] { return QStringLiteral("X"); } });
         const QStringList &log = page.s.log;
         QCOMPARE(log.count(QStringLiteral("begin")), 1);
         QCOMPARE(log.count(QStringLiteral("end")), 0);
@@ -249,7 +255,7 @@ private slots:
         const QStringList lignes = s.calls("line");
         QCOMPARE(lignes.size(), 1);
         QCOMPARE(lignes[0].section(QLatin1Char(' '), 0, 2),
-                 QStringLiteral("line 2400,3300 %1,%2").arg(bout.x()).arg(bout.y()));
+            QStringLiteral("line 2400,3300 %1,%2").arg(bout.x()).arg(bout.y()));
         const QStringList textes = s.calls("print");
         QCOMPARE(textes.size(), 2);
         QCOMPARE(texte(textes[0]), QStringLiteral("Abc"));
@@ -260,8 +266,10 @@ private slots:
         const double demi = 3 * 41.5 / 2;
         const double theta = angle * 3.1415926535 / 180;
         const QPointF debut = position(textes[0]);
-        QVERIFY2(std::abs(debut.x() - (milieu.x() - std::cos(theta) * demi)) < 0.01, qPrintable(textes[0]));
-        QVERIFY2(std::abs(debut.y() - (milieu.y() + std::sin(theta) * demi)) < 0.01, qPrintable(textes[0]));
+        QVERIFY2(std::abs(debut.x() - (milieu.x() - std::cos(theta) * demi)) < 0.01,
+            qPrintable(textes[0]));
+        QVERIFY2(std::abs(debut.y() - (milieu.y() + std::sin(theta) * demi)) < 0.01,
+            qPrintable(textes[0]));
         // No font outlives a caption; the page's own font is back.
         QCOMPARE(s.liveFonts(), 0);
         QCOMPARE(s.currentFont(), FontHandle(0));
@@ -276,7 +284,8 @@ private slots:
         // Sizes 12, 9 / 13, 10, 9 / 14, 12, 10, 9, 8 points at 600 dpi.
         QTest::newRow("P = 3") << 3 << QList<int> { 5, 2 } << QList<int> { -100, -75 };
         QTest::newRow("P = 4") << 4 << QList<int> { 6, 3, 2 } << QList<int> { -108, -83, -75 };
-        QTest::newRow("P = 6") << 6 << QList<int> { 7, 5, 3, 2, 1 } << QList<int> { -117, -100, -83, -75, -67 };
+        QTest::newRow("P = 6") << 6 << QList<int> { 7, 5, 3, 2, 1 }
+                               << QList<int> { -117, -100, -83, -75, -67 };
     }
     void levels()
     {
@@ -313,9 +322,11 @@ private slots:
         QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
         QStringList ordre;
         for (const QString &l : s.log)
-            ordre << (l.startsWith(QStringLiteral("print")) ? texte(l) : l.section(QLatin1Char(' '), 0, 0));
-        QCOMPARE(ordre, QStringList({ "line", "A", "line", "A1", "line", "B", "line", "B1", "ellipse",
-                                      "R\\r\\n" }));
+            ordre << (l.startsWith(QStringLiteral("print")) ? texte(l)
+                                                            : l.section(QLatin1Char(' '), 0, 0));
+        QCOMPARE(ordre,
+            QStringList(
+                { "line", "A", "line", "A1", "line", "B", "line", "B1", "ellipse", "R\\r\\n" }));
         QCOMPARE(champ(s.calls("ellipse").constFirst(), "fore"), QStringLiteral("#800040"));
         QCOMPARE(champ(s.calls("ellipse").constFirst(), "outline"), QStringLiteral("none"));
     }
@@ -331,13 +342,15 @@ private slots:
         QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
         // Caption 42 x 13: d = 14 + 21 = 35, f = 6.5 + 6.5 = 13.
         QCOMPARE(s.log.size(), 2);
-        QVERIFY2(s.log[0].startsWith(QStringLiteral("ellipse 440,300 r=35 aspect=%1 outline=none fore=#000000 "
-                                                     "fill=#ffffff fillstyle=0 width=2 ")
-                                         .arg(double(13.0f / 35.0f), 0, 'g', 10)),
-                 qPrintable(s.log[0]));
-        QVERIFY2(s.log[1].startsWith(QStringLiteral("print 419,293.5 \"Racine\\r\\nhttp://exemple.org\" font=0/0 "
-                                                     "transparent=1 fore=#000000 fill=#ffffff fillstyle=0 width=1 ")),
-                 qPrintable(s.log[1]));
+        QVERIFY2(s.log[0].startsWith(
+                     QStringLiteral("ellipse 440,300 r=35 aspect=%1 outline=none fore=#000000 "
+                                    "fill=#ffffff fillstyle=0 width=2 ")
+                         .arg(double(13.0f / 35.0f), 0, 'g', 10)),
+            qPrintable(s.log[0]));
+        QVERIFY2(s.log[1].startsWith(QStringLiteral(
+                     "print 419,293.5 \"Racine\\r\\nhttp://exemple.org\" font=0/0 "
+                     "transparent=1 fore=#000000 fill=#ffffff fillstyle=0 width=1 ")),
+            qPrintable(s.log[1]));
     }
 
     void slantedCaption_data()
@@ -348,7 +361,8 @@ private slots:
         // Size 12 at 600 dpi: height -100, so 50 px a letter; "abcd" is 200 px wide.
         QTest::newRow("0") << 0 << QStringLiteral("abcd") << QPointF(900, 500);
         QTest::newRow("90") << 90 << QStringLiteral("abcd") << QPointF(1000, 600);
-        QTest::newRow("-45") << -45 << QStringLiteral("abcd") << QPointF(1000 - 200 * 0.70710678 / 2, 500 - 200 * 0.70710678 / 2);
+        QTest::newRow("-45") << -45 << QStringLiteral("abcd")
+                             << QPointF(1000 - 200 * 0.70710678 / 2, 500 - 200 * 0.70710678 / 2);
         QTest::newRow("empty") << 30 << QString() << QPointF(1000, 500);
     }
     void slantedCaption()
@@ -365,7 +379,8 @@ private slots:
         QCOMPARE(champ(s.log[0], "font"), QStringLiteral("-100/%1").arg(angle * 10));
         QCOMPARE(champ(s.log[0], "transparent"), QStringLiteral("1"));
         const QPointF p = position(s.log[0]);
-        QVERIFY2(std::abs(p.x() - debut.x()) < 0.01 && std::abs(p.y() - debut.y()) < 0.01, qPrintable(s.log[0]));
+        QVERIFY2(std::abs(p.x() - debut.x()) < 0.01 && std::abs(p.y() - debut.y()) < 0.01,
+            qPrintable(s.log[0]));
         // The font that was current is current again; the created ones are gone.
         QCOMPARE(s.currentFont(), propre);
         QCOMPARE(s.liveFonts(), 1);
@@ -390,6 +405,20 @@ private slots:
         QFETCH(int, hauteur);
         RecordingSurface s(100, 100, twips);
         QCOMPARE(policeImprimante(s, quint8(taille), 7), (FontDesc { hauteur, 70 }));
+    }
+
+    // A damaged map that lists a node twice, or loops back to the root, prints each node once.
+    void damagedMapPrintsEachNodeOnce()
+    {
+        RecordingSurface s(800, 600, 2.4f);
+        NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        noeuds[0].Fils = { 1, 1, 7 };
+        noeuds[0].NbFils = 3;
+        noeuds[1].Fils = { 0 };
+        noeuds[1].NbFils = 1;
+        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
+        QCOMPARE(s.calls("line").size(), 1);
+        QCOMPARE(s.calls("ellipse").size(), 1);
     }
 
     // A map far deeper than the call stack could follow prints whole.
