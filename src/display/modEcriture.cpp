@@ -6,7 +6,7 @@
 namespace modEcriture {
 
 namespace {
-constexpr double Pi = 3.1415926535;
+    constexpr double Pi = 3.1415926535;
 }
 
 qint32 HauteurPolice(float twipsPerPixel, quint8 s)

@@ -22,8 +22,8 @@ float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s);
 // Writes `text` rotated by `alpha` degrees in the caption font of size `s`, in the current
 // foreground colour, so that the middle of its upper edge falls on (x, y). The font in force
 // before is selected again afterwards and no created font is left behind.
-void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QString &text,
-                   quint8 s);
+void EcrireIncline(
+    Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s);
 
 // The caption fonts of one layout or one drawing. The surface measures a text the same way
 // every time in the same font, so one unrotated font per size serves the whole pass, and the

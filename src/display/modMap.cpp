@@ -10,9 +10,12 @@
 #include <limits>
 #include <vector>
 
-namespace modMap {
-
 namespace {
+
+using modMap::CouleurNiveau;
+using modMap::LargeurBranche;
+using modMap::Profondeur;
+using modMap::TailleLegende;
 
 constexpr double Pi = 3.1415926535;
 const QString DeuxO = QStringLiteral("OO");
@@ -51,8 +54,7 @@ struct Placement {
 
 // The walk behind PlacerNoeud. Each frame holds a node whose children are being placed,
 // with its corrected sector start, the step between its children and its unrounded position.
-void placer(Placement &p, qint32 index, double debut, double fin, double x, double y,
-            qint32 niveau)
+void placer(Placement &p, qint32 index, double debut, double fin, double x, double y, qint32 niveau)
 {
     struct Cadre {
         qint32 n;
@@ -152,16 +154,11 @@ struct Dessin {
     double demiHauteur;
 };
 
-Dessin preparer(Document &doc, Surface &surface, const DrawOptions &options,
-                modEcriture::CaptionFonts &polices)
+Dessin preparer(
+    Document &doc, Surface &surface, const DrawOptions &options, modEcriture::CaptionFonts &polices)
 {
-    return Dessin { doc,
-                    surface,
-                    options,
-                    polices,
-                    Profondeur(doc.Noeuds, 0),
-                    double(surface.width() / 2.0f),
-                    double(surface.height() / 2.0f) };
+    return Dessin { doc, surface, options, polices, Profondeur(doc.Noeuds, 0),
+        double(surface.width() / 2.0f), double(surface.height() / 2.0f) };
 }
 
 void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
@@ -189,7 +186,7 @@ void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
         surface.setDrawStyle(DrawStyle::Dot);
         surface.setFillStyle(FillStyle::Transparent);
         surface.box(float(d.demiLargeur + x - c - 2), float(d.demiHauteur + y - e - 2),
-                    float(d.demiLargeur + x + c + 2), float(d.demiHauteur + y + e + 2));
+            float(d.demiLargeur + x + c + 2), float(d.demiHauteur + y + e + 2));
         surface.setDrawStyle(DrawStyle::Solid);
     }
 
@@ -290,12 +287,14 @@ void dessiner(Dessin &d, qint32 index, qint32 niveau)
             surface.setForeColor(QColor(255, 0, 0));
             surface.setFillStyle(FillStyle::Solid);
             surface.circle(float(d.demiLargeur + noeud.X), float(d.demiHauteur + noeud.Y), 5,
-                           QColor(255, 0, 0));
+                QColor(255, 0, 0));
         }
     }
 }
 
 }
+
+namespace modMap {
 
 quint8 TailleLegende(qint32 profondeur, qint32 niveau)
 {
@@ -341,7 +340,7 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index)
 }
 
 void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
-                 double x, double y, qint32 niveau)
+    double x, double y, qint32 niveau)
 {
     if (!valide(noeuds, index))
         return;
@@ -355,8 +354,8 @@ void CalculerPositions(NoeudList &noeuds, Surface &surface)
     PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
 }
 
-void DessinerArbre(Document &doc, Surface &surface, const DrawOptions &options, qint32 index,
-                   qint32 niveau)
+void DessinerArbre(
+    Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau)
 {
     if (!doc.isNode(index))
         return;
