@@ -6,5 +6,5 @@
 class frmMDI;
 
 // Opens `path` through the frame's Ouvrir, so a bad file gives the usual message and leaves
-// the new map in place; a path that does not exist is reported instead.
+// the new map in place, and a path that does not exist says so.
 void ouvrirAuDemarrage(frmMDI &frame, const QString &path);
