@@ -41,17 +41,15 @@ int erreurUtilisation(const CommandLine &c)
 {
     signaler(c.error);
     ecrire(stderr, QStringLiteral("Essayez « ramifex --help » pour plus d'informations.\n"));
-    return 2;
+    return ExitUsage;
 }
 
 bool optionQt(const QString &argument)
 {
-    static const QStringList options {
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-        "-qwindowicon", "-qwindowtitle", "-reverse", "-session", "-display", "-geometry",
-        "-title", "-style", "-stylesheet", "-widgetcount", "-nograb", "-dograb", "-sync",
-        "-name", "-fontengine",
-    };
+    static const QStringList options { "-platform", "-platformpluginpath", "-platformtheme",
+        "-plugin", "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-reverse", "-session",
+        "-display", "-geometry", "-title", "-style", "-stylesheet", "-widgetcount", "-nograb",
+        "-dograb", "-sync", "-name", "-fontengine" };
     return options.contains(argument.section(QLatin1Char('='), 0, 0));
 }
 
@@ -62,10 +60,11 @@ int sansFenetre(const CommandLine &c, int &argc, char **argv, QGuiApplication *a
     switch (c.mode) {
     case CommandLine::Mode::Help:
         ecrire(stdout, helpText());
-        return 0;
+        return ExitOk;
     case CommandLine::Mode::Version:
-        ecrire(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(Version::Titre), Version::text()));
-        return 0;
+        ecrire(
+            stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(Version::Titre), Version::text()));
+        return ExitOk;
     case CommandLine::Mode::Error:
         return erreurUtilisation(c);
     case CommandLine::Mode::Convert: {
@@ -95,7 +94,8 @@ int main(int argc, char *argv[])
     CommandLine ligne = parseCommandLine(arguments);
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.
-    const bool peutEtreQt = ligne.mode == CommandLine::Mode::Error && optionQt(ligne.faultyArgument);
+    const bool peutEtreQt
+        = ligne.mode == CommandLine::Mode::Error && optionQt(ligne.faultyArgument);
     if (ligne.mode != CommandLine::Mode::Editor && !peutEtreQt)
         return sansFenetre(ligne, argc, argv, nullptr);
 
@@ -108,9 +108,10 @@ int main(int argc, char *argv[])
     }
 
     // The settings store is named after the executable, as the recent-files list expects.
-    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    QCoreApplication::setApplicationName(
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       QCoreApplication::applicationName(), QCoreApplication::applicationName());
+        QCoreApplication::applicationName(), QCoreApplication::applicationName());
 
     Document doc;
     QtToolkit toolkit;

@@ -24,7 +24,7 @@ public:
     void line(float x1, float y1, float x2, float y2) override;
     void box(float x1, float y1, float x2, float y2) override;
     void ellipse(float cx, float cy, float radius, float aspect,
-                 std::optional<QColor> outline = std::nullopt) override;
+        std::optional<QColor> outline = std::nullopt) override;
     void print(const QString &text) override;
     float textWidth(const QString &text) override { return m_measure.textWidth(text); }
     float textHeight(const QString &text) override { return m_measure.textHeight(text); }

@@ -19,8 +19,8 @@ Document sansSelection(const Document &doc)
 
 namespace MapPicture {
 
-MapPlacement placer(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
-                    const QFont &font)
+MapPlacement placer(
+    const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font)
 {
     MapPlacement p { area, area, QPointF(0, 0) };
     if (!fit)
@@ -43,8 +43,8 @@ MapPlacement placer(const Document &doc, QSize area, bool fit, int margin, qreal
     return p;
 }
 
-bool peindre(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
-             const QFont &font)
+bool peindre(
+    const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font)
 {
     Document copie = sansSelection(doc);
     PainterSurface surface(device, QSizeF(placement.area), MapBackground, font);

@@ -100,20 +100,22 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (inlineValue && option == QLatin1String("--convert"))
             return failure(QStringLiteral("L'option --convert ne prend pas de valeur ; "
                                           "indiquez ENTRÉE et SORTIE à sa suite."),
-                           arguments[i]);
+                arguments[i]);
         if (option == QLatin1String("--convert")) {
             convert = true;
         } else if (option == QLatin1String("--size")) {
             QString text;
             if (!takeValue(text))
-                return failure(QStringLiteral("L'option --size attend une taille LARGEURxHAUTEUR."), option);
+                return failure(
+                    QStringLiteral("L'option --size attend une taille LARGEURxHAUTEUR."), option);
             const std::optional<QSize> size = readSize(text);
             if (!size)
-                return failure(QStringLiteral("Taille incorrecte « %1 » : attendu LARGEURxHAUTEUR, "
-                                              "chacune entre 1 et %2 pixels (par exemple 1024x768).")
-                                   .arg(text)
-                                   .arg(MaxCanvasSide),
-                               text);
+                return failure(
+                    QStringLiteral("Taille incorrecte « %1 » : attendu LARGEURxHAUTEUR, "
+                                   "chacune entre 1 et %2 pixels (par exemple 1024x768).")
+                        .arg(text)
+                        .arg(MaxCanvasSide),
+                    text);
             c.size = *size;
             c.sizeGiven = true;
             conversionOption = true;
@@ -131,7 +133,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 return failure(QStringLiteral("Nombre d'exemplaires incorrect « %1 » : "
                                               "attendu un entier entre 1 et 999.")
                                    .arg(text),
-                               text);
+                    text);
             c.copies = n;
             conversionOption = true;
         } else {
@@ -143,19 +145,20 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (conversionOption)
             return failure(QStringLiteral("Les options --size, --author et --copies ne servent "
                                           "qu'avec --convert."),
-                           QString());
+                QString());
         if (positional.size() > 1)
             return failure(QStringLiteral("Un seul fichier peut être ouvert à la fois : %1")
                                .arg(positional.join(QLatin1Char(' '))),
-                           positional[1]);
+                positional[1]);
         c.mode = CommandLine::Mode::Editor;
         c.file = positional.value(0);
         return c;
     }
 
     if (positional.size() != 2)
-        return failure(QStringLiteral("--convert attend un fichier d'entrée et un fichier de sortie."),
-                       QString());
+        return failure(
+            QStringLiteral("--convert attend un fichier d'entrée et un fichier de sortie."),
+            QString());
     c.input = positional[0];
     c.output = positional[1];
     const FileKind in = fileKind(c.input);
@@ -163,12 +166,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return failure(QStringLiteral("Extension d'entrée inconnue : %1 "
                                       "(attendu .rfx ou .txt)")
                            .arg(c.input),
-                       c.input);
+            c.input);
     if (fileKind(c.output) == FileKind::Unknown)
         return failure(QStringLiteral("Extension de sortie inconnue : %1 "
                                       "(attendu .rfx, .txt, .png, .svg ou .pdf)")
                            .arg(c.output),
-                       c.output);
+            c.output);
     c.mode = CommandLine::Mode::Convert;
     return c;
 }

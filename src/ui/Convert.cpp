@@ -22,8 +22,9 @@ namespace {
 
 Message echecEcriture(const QString &path, const QString &raison)
 {
-    return { QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.").arg(path, raison),
-             QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error };
+    return { QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
+                 .arg(path, raison),
+        QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error };
 }
 
 QString titreVersion()
@@ -42,35 +43,38 @@ void disposer(Document &doc, QSize area)
     doc.Noeuds = copie.Noeuds;
 }
 
-bool tailleAcceptable(QSize canvas, const QString &path, const std::function<void(const Message &)> &signaler)
+bool tailleAcceptable(
+    QSize canvas, const QString &path, const std::function<void(const Message &)> &signaler)
 {
     if (canvas.width() <= MaxCanvasSide && canvas.height() <= MaxCanvasSide)
         return true;
-    signaler(echecEcriture(path, QStringLiteral("la carte couvrirait %1 × %2 pixels, plus que les %3 "
-                                                "permis de chaque côté ; choisissez une taille avec --size")
-                                     .arg(canvas.width())
-                                     .arg(canvas.height())
-                                     .arg(MaxCanvasSide)));
+    signaler(echecEcriture(path,
+        QStringLiteral("la carte couvrirait %1 × %2 pixels, plus que les %3 "
+                       "permis de chaque côté ; choisissez une taille avec --size")
+            .arg(canvas.width())
+            .arg(canvas.height())
+            .arg(MaxCanvasSide)));
     return false;
 }
 
 MapPlacement placement(const Document &doc, const CommandLine &ligne)
 {
     return MapPicture::placer(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
-                              QGuiApplication::font());
+        QGuiApplication::font());
 }
 
 std::optional<QByteArray> imagePng(const Document &doc, const CommandLine &ligne,
-                                   const std::function<void(const Message &)> &signaler)
+    const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placement(doc, ligne);
     if (!tailleAcceptable(p.canvas, ligne.output, signaler))
         return std::nullopt;
     QImage image(p.canvas, QImage::Format_RGB32);
     if (image.isNull()) {
-        signaler(echecEcriture(ligne.output, QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
-                                                 .arg(p.canvas.width())
-                                                 .arg(p.canvas.height())));
+        signaler(echecEcriture(ligne.output,
+            QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
+                .arg(p.canvas.width())
+                .arg(p.canvas.height())));
         return std::nullopt;
     }
     const int dotsPerMeter = int(std::lround(ConversionDpi / 0.0254));
@@ -78,8 +82,8 @@ std::optional<QByteArray> imagePng(const Document &doc, const CommandLine &ligne
     image.setDotsPerMeterY(dotsPerMeter);
     QByteArray data;
     QBuffer buffer(&data);
-    if (!MapPicture::peindre(doc, &image, p, QGuiApplication::font()) || !buffer.open(QIODevice::WriteOnly)
-        || !image.save(&buffer, "PNG")) {
+    if (!MapPicture::peindre(doc, &image, p, QGuiApplication::font())
+        || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         signaler(echecEcriture(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
     }
@@ -87,7 +91,7 @@ std::optional<QByteArray> imagePng(const Document &doc, const CommandLine &ligne
 }
 
 std::optional<QByteArray> dessinSvg(const Document &doc, const CommandLine &ligne,
-                                    const std::function<void(const Message &)> &signaler)
+    const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placement(doc, ligne);
     if (!tailleAcceptable(p.canvas, ligne.output, signaler))
@@ -109,8 +113,8 @@ std::optional<QByteArray> dessinSvg(const Document &doc, const CommandLine &lign
     return data;
 }
 
-std::optional<QByteArray> pagesPdf(Document &doc, const CommandLine &ligne,
-                                   const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> pagesPdf(
+    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
 {
     disposer(doc, ligne.size);
     QByteArray data;
@@ -127,7 +131,7 @@ std::optional<QByteArray> pagesPdf(Document &doc, const CommandLine &ligne,
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
         const QString auteur = ligne.author;
         const modImpression::Impression impression { doc.Noeuds, QSizeF(ligne.size),
-                                                     [&auteur] { return auteur; } };
+            [&auteur] { return auteur; } };
         modImpression::Imprimer(page, ligne.copies, impression);
         page.finish();
     }
@@ -146,7 +150,8 @@ Message surEntree(const CommandLine &ligne, Message m)
     return m;
 }
 
-bool lireEntree(Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+bool lireEntree(
+    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
 {
     const TextFile::FileContent contenu = TextFile::readFileChecked(ligne.input);
     if (!contenu.ok()) {
@@ -184,7 +189,7 @@ bool lireEntree(Document &doc, const CommandLine &ligne, const std::function<voi
 }
 
 std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
-                                const std::function<void(const Message &)> &signaler)
+    const std::function<void(const Message &)> &signaler)
 {
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
@@ -206,10 +211,18 @@ int Convertir(const CommandLine &ligne, const std::function<void(const Message &
 
     std::optional<QByteArray> data;
     switch (fileKind(ligne.output)) {
-    case FileKind::Png: data = imagePng(doc, ligne, signaler); break;
-    case FileKind::Svg: data = dessinSvg(doc, ligne, signaler); break;
-    case FileKind::Pdf: data = pagesPdf(doc, ligne, signaler); break;
-    case FileKind::Map: data = carte(doc, ligne, signaler); break;
+    case FileKind::Png:
+        data = imagePng(doc, ligne, signaler);
+        break;
+    case FileKind::Svg:
+        data = dessinSvg(doc, ligne, signaler);
+        break;
+    case FileKind::Pdf:
+        data = pagesPdf(doc, ligne, signaler);
+        break;
+    case FileKind::Map:
+        data = carte(doc, ligne, signaler);
+        break;
     case FileKind::Outline:
         // The export writes its file in one piece itself, and refuses an outline that could
         // not be read back.
@@ -218,7 +231,8 @@ int Convertir(const CommandLine &ligne, const std::function<void(const Message &
             return ExitFileError;
         }
         return ExitOk;
-    case FileKind::Unknown: return ExitUsage;
+    case FileKind::Unknown:
+        return ExitUsage;
     }
     if (!data)
         return ExitFileError;

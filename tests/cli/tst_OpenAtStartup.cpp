@@ -16,10 +16,11 @@ private slots:
         QTest::addColumn<QByteArray>("contenu");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("racine");
-        QTest::newRow("map") << QByteArray("RFX v1.1\r\n 1 \r\nProjet,\r\n    A,\r\n") << QString() << "Projet";
-        QTest::newRow("bad format line") << QByteArray("Projet\r\n")
-                                         << "Erreur : le fichier spécifié n'est pas au bon format !"
-                                         << "SANS TITRE";
+        QTest::newRow("map") << QByteArray("RFX v1.1\r\n 1 \r\nProjet,\r\n    A,\r\n") << QString()
+                             << "Projet";
+        QTest::newRow("bad format line")
+            << QByteArray("Projet\r\n") << "Erreur : le fichier spécifié n'est pas au bon format !"
+            << "SANS TITRE";
         QTest::newRow("missing") << QByteArray() << "Erreur : le fichier « @ » est introuvable !"
                                  << "SANS TITRE";
     }

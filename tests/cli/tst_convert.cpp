@@ -95,9 +95,8 @@ private slots:
         const Run h = ramifex({ QStringLiteral("--help") });
         QCOMPARE(h.status, 0);
         const QString aide = QString::fromUtf8(h.out);
-        for (const char *mot : { "--convert", "--size", "--author", "--copies", "--version",
-                                 ".rfx", ".txt", ".png", ".svg", ".pdf", "Anonyme",
-                                 "Par défaut 1024x768" })
+        for (const char *mot : { "--convert", "--size", "--author", "--copies", "--version", ".rfx",
+                 ".txt", ".png", ".svg", ".pdf", "Anonyme", "Par défaut 1024x768" })
             QVERIFY2(aide.contains(QString::fromUtf8(mot)), mot);
     }
 
@@ -110,19 +109,23 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("attendu");
 
-        QTest::newRow("map normalised") << CarteProjet << "rfx" << "rfx" << QStringList() << CarteProjet;
+        QTest::newRow("map normalised") << CarteProjet << "rfx"
+                                        << "rfx" << QStringList() << CarteProjet;
         QTest::newRow("forced position read and written at --size")
-            << QByteArray("RFX v1\r\n\r\nR,\r\n    A,u,127.064803049555,-50\r\n") << "rfx" << "rfx"
-            << QStringList { "--size", "787x600" }
+            << QByteArray("RFX v1\r\n\r\nR,\r\n    A,u,127.064803049555,-50\r\n") << "rfx"
+            << "rfx" << QStringList { "--size", "787x600" }
             << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,u,127.064803049555,-50\r\n");
         QTest::newRow("map exported")
-            << CarteProjet << "rfx" << "txt" << QStringList()
+            << CarteProjet << "rfx"
+            << "txt" << QStringList()
             << QByteArray("Projet\r\nBudget\r\nPlanning\r\n\t\xC9tape\r\n");
         QTest::newRow("outline to map")
-            << PlanProjet << "txt" << "rfx" << QStringList()
+            << PlanProjet << "txt"
+            << "rfx" << QStringList()
             << QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
                           "        Achats,\r\n    Planning,\r\n");
-        QTest::newRow("outline to outline") << PlanProjet << "txt" << "txt" << QStringList() << PlanProjet;
+        QTest::newRow("outline to outline") << PlanProjet << "txt"
+                                            << "txt" << QStringList() << PlanProjet;
     }
     void textOutputs()
     {
@@ -196,7 +199,8 @@ private slots:
         const int droite = image.width() - 1 - dessin.right();
         const int bas = image.height() - 1 - dessin.bottom();
         for (const int marge : { gauche, haut, droite, bas }) {
-            QVERIFY2(marge >= 10 && marge <= 40, qPrintable(QStringLiteral("margin %1").arg(marge)));
+            QVERIFY2(
+                marge >= 10 && marge <= 40, qPrintable(QStringLiteral("margin %1").arg(marge)));
         }
     }
 
@@ -220,7 +224,8 @@ private slots:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(vue, QStringLiteral("0 0 800 600"));
         for (const char *legende : { "Projet", "Budget", "Planning", "Étape" })
-            QVERIFY2(textes.contains(QString::fromUtf8(legende)), qPrintable(textes.join(QLatin1Char('|'))));
+            QVERIFY2(textes.contains(QString::fromUtf8(legende)),
+                qPrintable(textes.join(QLatin1Char('|'))));
     }
 
     void pdfOnePagePerCopy_data()
@@ -251,20 +256,22 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown option") << QStringList { "--frobnicate" } << "Option inconnue : --frobnicate";
-        QTest::newRow("unknown short option") << QStringList { "-x", "@in.rfx" } << "Option inconnue : -x";
-        QTest::newRow("unknown output extension")
-            << QStringList { "--convert", "@in.rfx", "@out.docx" } << "Extension de sortie inconnue";
+        QTest::newRow("unknown option")
+            << QStringList { "--frobnicate" } << "Option inconnue : --frobnicate";
+        QTest::newRow("unknown short option")
+            << QStringList { "-x", "@in.rfx" } << "Option inconnue : -x";
+        QTest::newRow("unknown output extension") << QStringList { "--convert", "@in.rfx",
+            "@out.docx" } << "Extension de sortie inconnue";
         QTest::newRow("unknown input extension")
             << QStringList { "--convert", "@in.doc", "@out.rfx" } << "Extension d'entrée inconnue";
-        QTest::newRow("missing output") << QStringList { "--convert", "@in.rfx" } << "--convert attend";
-        QTest::newRow("bad size")
-            << QStringList { "--convert", "@in.rfx", "@out.png", "--size", "0x10" } << "Taille incorrecte « 0x10 »";
-        QTest::newRow("bad copies")
-            << QStringList { "--convert", "@in.rfx", "@out.pdf", "--copies", "deux" }
-            << "Nombre d'exemplaires incorrect « deux »";
-        QTest::newRow("option without value") << QStringList { "--convert", "@in.rfx", "@out.pdf", "--author" }
-                                             << "--author attend";
+        QTest::newRow("missing output")
+            << QStringList { "--convert", "@in.rfx" } << "--convert attend";
+        QTest::newRow("bad size") << QStringList { "--convert", "@in.rfx", "@out.png", "--size",
+            "0x10" } << "Taille incorrecte « 0x10 »";
+        QTest::newRow("bad copies") << QStringList { "--convert", "@in.rfx", "@out.pdf", "--copies",
+            "deux" } << "Nombre d'exemplaires incorrect « deux »";
+        QTest::newRow("option without value")
+            << QStringList { "--convert", "@in.rfx", "@out.pdf", "--author" } << "--author attend";
     }
     void usageErrors()
     {
@@ -289,8 +296,8 @@ private slots:
         QTest::addColumn<QByteArray>("entree");
         QTest::addColumn<QString>("sortie");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("missing input") << QByteArray() << "out.rfx"
-                                       << QStringList { "absent.rfx", "introuvable" };
+        QTest::newRow("missing input")
+            << QByteArray() << "out.rfx" << QStringList { "absent.rfx", "introuvable" };
         QTest::newRow("bad format line")
             << QByteArray("rfx v1.1\r\n 0 \r\nR,\r\n") << "out.txt"
             << QStringList { "Erreur : le fichier spécifié n'est pas au bon format !" };
@@ -298,12 +305,15 @@ private slots:
             << CarteProjet << "fichier/out.png"
             << QStringList { "fichier/out.png", "impossible d'enregistrer" };
         QTest::newRow("output in a missing folder")
-            << CarteProjet << "dossier/out.rfx" << QStringList { "dossier/out.rfx", "impossible d'enregistrer" };
+            << CarteProjet << "dossier/out.rfx"
+            << QStringList { "dossier/out.rfx", "impossible d'enregistrer" };
         QTest::newRow("image larger than any canvas")
             << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,,1000000,0\r\n") << "grande.png"
             << QStringList { "grande.png", "--size" };
-        QTest::newRow("output is a folder") << CarteProjet << "rep.pdf" << QStringList { "rep.pdf", "dossier" };
-        QTest::newRow("input is a folder") << QByteArray("@dir") << "out.rfx" << QStringList { "rep.rfx", "fichier ordinaire" };
+        QTest::newRow("output is a folder")
+            << CarteProjet << "rep.pdf" << QStringList { "rep.pdf", "dossier" };
+        QTest::newRow("input is a folder")
+            << QByteArray("@dir") << "out.rfx" << QStringList { "rep.rfx", "fichier ordinaire" };
     }
     void fileErrors()
     {
@@ -322,7 +332,8 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.pdf")));
         const QString out = chemin(sortie);
         // An earlier output stays whole when the conversion fails.
-        const bool existante = !sortie.contains(QLatin1Char('/')) && !sortie.startsWith(QLatin1String("rep"));
+        const bool existante
+            = !sortie.contains(QLatin1Char('/')) && !sortie.startsWith(QLatin1String("rep"));
         if (existante)
             ecrire(out, "ancien");
         const Run r = ramifex({ "--convert", in, out });

@@ -3,8 +3,8 @@
 // valid SVG picture.
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QMap>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QXmlStreamReader>
