@@ -17,6 +17,10 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_precedent = new QPushButton(QStringLiteral("&Précédent"), this);
     m_suivant = new QPushButton(QStringLiteral("S&uivant"), this);
     auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    m_sommaire->setObjectName(QStringLiteral("sommaire"));
+    m_precedent->setObjectName(QStringLiteral("precedent"));
+    m_suivant->setObjectName(QStringLiteral("suivant"));
+    fermer->setObjectName(QStringLiteral("fermer"));
     m_browser = new QTextBrowser(this);
     // Links to web pages go to the desktop's browser; links between help pages stay here.
     m_browser->setOpenExternalLinks(true);
@@ -55,7 +59,7 @@ void HelpWindow::showPage(const QString &folder, const QString &page)
 
 QString HelpWindow::currentPage() const
 {
-    return QFileInfo(m_browser->source().toLocalFile()).fileName();
+    return QFileInfo(m_browser->source().path()).fileName();
 }
 
 void HelpWindow::majTitre()
