@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
 
 namespace {
 
@@ -37,6 +38,17 @@ QPixmap iconeCarte(int cote)
     p.setBrush(Qt::white);
     p.drawEllipse(centre, cote * 0.3, cote * 0.18);
     return image;
+}
+
+// Narrows the button's font until its caption fits the button's fixed width.
+void ajusterPolice(QPushButton *bouton)
+{
+    const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
+    QFont police = bouton->font();
+    const int marge = 2 * bouton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, bouton) + 4;
+    while (police.pointSizeF() > 6 && QFontMetrics(police).horizontalAdvance(texte) + marge > bouton->width())
+        police.setPointSizeF(police.pointSizeF() - 0.5);
+    bouton->setFont(police);
 }
 
 }
@@ -119,6 +131,8 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     cmdSysInfo->setAutoDefault(false);
     place(cmdSysInfo, 4260, 3075, 1245, 345);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    ajusterPolice(cmdOK);
+    ajusterPolice(cmdSysInfo);
 
     Form_Load();
 }

@@ -121,6 +121,10 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->geometry(), QRect(qRound(twips.x() * sx), qRound(twips.y() * sy), qRound(twips.width() * sx),
                                       qRound(twips.height() * sy)));
+        // Button captions fit their fixed width.
+        if (auto *bouton = qobject_cast<QPushButton *>(w))
+            QVERIFY(bouton->fontMetrics().horizontalAdvance(QString(bouton->text()).remove(QLatin1Char('&')))
+                    < bouton->width());
         // The etched separator: grey above, white two pixels wide below.
         auto *gris = about.findChild<QWidget *>(QStringLiteral("Line1_1"));
         auto *blanc = about.findChild<QWidget *>(QStringLiteral("Line1_0"));
