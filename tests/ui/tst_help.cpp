@@ -55,7 +55,13 @@ private slots:
         f.frame.mnuAideIndex->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "help" }));
         QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("3"));
-        QCOMPARE(f.frame.mnuAideIndex->shortcut(), QKeySequence(Qt::Key_F1));
+        // F1 from the map window, where the focus is while editing.
+        f.toolkit.clear();
+        f.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        QTest::keyClick(&f.carte(), Qt::Key_F1);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "help" }));
+        QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("3"));
     }
 
     void contextualButtons_data()
