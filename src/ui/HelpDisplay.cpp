@@ -3,7 +3,7 @@
 
 #include "ui/HelpWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -14,7 +14,7 @@ namespace HelpDisplay {
 QStringList defaultFolders()
 {
     return { QCoreApplication::applicationDirPath() + QStringLiteral("/help"),
-             QStringLiteral(RAMIFEX_DATA_DIR "/help") };
+        QStringLiteral(RAMIFEX_DATA_DIR "/help") };
 }
 
 QString findFolder(const QStringList &folders)
@@ -33,8 +33,8 @@ QString pageName(HelpCommand command, int context)
     return QString::number(context) + QStringLiteral(".html");
 }
 
-HelpWindow *show(QWidget *owner, Toolkit *toolkit, HelpCommand command, int context,
-                 const QStringList &folders)
+HelpWindow *show(
+    QWidget *owner, Toolkit *toolkit, HelpCommand command, int context, const QStringList &folders)
 {
     const QString titre = QStringLiteral("Erreur à l'affichage de l'aide...");
     const QString folder = findFolder(folders);
@@ -42,9 +42,10 @@ HelpWindow *show(QWidget *owner, Toolkit *toolkit, HelpCommand command, int cont
         QStringList natifs;
         for (const QString &f : folders)
             natifs << QDir::toNativeSeparators(f);
-        toolkit->messageBox(QStringLiteral("L'aide de Ramifex est introuvable : aucune page d'aide dans ")
-                                + natifs.join(QStringLiteral(" ni dans ")) + QLatin1Char('.'),
-                            titre, MsgIcon::Warning);
+        toolkit->messageBox(
+            QStringLiteral("L'aide de Ramifex est introuvable : aucune page d'aide dans ")
+                + natifs.join(QStringLiteral(" ni dans ")) + QLatin1Char('.'),
+            titre, MsgIcon::Warning);
         return nullptr;
     }
     const QString page = pageName(command, context);
@@ -52,20 +53,31 @@ HelpWindow *show(QWidget *owner, Toolkit *toolkit, HelpCommand command, int cont
         toolkit->messageBox(QStringLiteral("La rubrique d'aide n° %1 est introuvable dans %2.")
                                 .arg(context)
                                 .arg(QDir::toNativeSeparators(folder)),
-                            titre, MsgIcon::Warning);
+            titre, MsgIcon::Warning);
         return nullptr;
     }
 
-    // One help window per owner, kept between uses; without an owner, one for the program.
-    static QPointer<HelpWindow> sansProprietaire;
-    HelpWindow *window = owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
-                               : sansProprietaire.data();
+    // A modal dialog (the properties dialog's help button) blocks every window but its own
+    // children: the help window then belongs to the dialog, so that it can be read and clicked.
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = owner;
+    // One help window per parent, kept between uses; without any, one for the program.
+    static QPointer<HelpWindow> sansParent;
+    HelpWindow *window = parent
+        ? parent->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
+        : sansParent.data();
     if (!window) {
-        window = new HelpWindow(owner);
-        if (!owner) {
+        window = new HelpWindow(parent);
+        if (!parent) {
             window->setAttribute(Qt::WA_DeleteOnClose);
-            sansProprietaire = window;
+            sansParent = window;
         }
+    }
+    // The frame's help window stays out of the way while the dialog has its own.
+    if (owner && parent != owner) {
+        if (auto *autre = owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly))
+            autre->hide();
     }
     window->showPage(folder, page);
     window->show();

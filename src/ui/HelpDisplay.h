@@ -20,10 +20,10 @@ QString findFolder(const QStringList &folders);
 QString pageName(HelpCommand command, int context);
 
 // Shows the contents or the topic of a context number in the owner's help window (made on first
-// use, then reused and raised). Missing pages are reported through `toolkit`, and null is
-// returned.
+// use, then reused and raised; while a modal dialog is open, the dialog's own). Missing pages
+// are reported through `toolkit`, and null is returned.
 HelpWindow *show(QWidget *owner, Toolkit *toolkit, HelpCommand command, int context,
-                 const QStringList &folders = defaultFolders());
+    const QStringList &folders = defaultFolders());
 
 // The contextual-help pointer from an icon file, its hot spot at the arrow's tip; the standard
 // "what's this" pointer when the file cannot be loaded.

@@ -35,7 +35,8 @@ HelpWindow::HelpWindow(QWidget *parent)
     layout->addLayout(boutons);
     layout->addWidget(m_browser);
 
-    connect(m_sommaire, &QPushButton::clicked, this, [this] { showPage(m_folder, QStringLiteral("index.html")); });
+    connect(m_sommaire, &QPushButton::clicked, this,
+        [this] { showPage(m_folder, QStringLiteral("index.html")); });
     connect(m_precedent, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_suivant, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);

@@ -27,8 +27,8 @@ QPixmap iconeCarte(int cote)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(cote / 2.0, cote / 2.0);
-    const QColor couleurs[] = { QColor(64, 128, 32), QColor(128, 0, 64), QColor(192, 128, 96),
-                                QColor(0, 0, 128) };
+    const QColor couleurs[]
+        = { QColor(64, 128, 32), QColor(128, 0, 64), QColor(192, 128, 96), QColor(0, 0, 128) };
     const QPointF bouts[] = { { 0.08, 0.15 }, { 0.92, 0.2 }, { 0.12, 0.88 }, { 0.9, 0.85 } };
     for (int i = 0; i < 4; ++i) {
         p.setPen(QPen(couleurs[i], cote / 12.0, Qt::SolidLine, Qt::RoundCap));
@@ -45,8 +45,10 @@ void ajusterPolice(QPushButton *bouton)
 {
     const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
     QFont police = bouton->font();
-    const int marge = 2 * bouton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, bouton) + 4;
-    while (police.pointSizeF() > 6 && QFontMetrics(police).horizontalAdvance(texte) + marge > bouton->width())
+    const int marge
+        = 2 * bouton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, bouton) + 4;
+    while (police.pointSizeF() > 6
+        && QFontMetrics(police).horizontalAdvance(texte) + marge > bouton->width())
         police.setPointSizeF(police.pointSizeF() - 0.5);
     bouton->setFont(police);
 }
@@ -54,8 +56,9 @@ void ajusterPolice(QPushButton *bouton)
 }
 
 frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
     , m_toolkit(toolkit)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -86,9 +89,9 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     place(lblVersion, 1050, 780, 3885, 225);
 
-    lblDescription = new QLabel(QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ")
-                                    + adresseProduit,
-                                this);
+    lblDescription = new QLabel(
+        QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresseProduit,
+        this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -114,7 +117,7 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     lblDisclaimer = new QLabel(QStringLiteral("Ce logiciel est mis gratuitement et librement à la "
                                               "disposition de tous. Son auteur s'en réserve "
                                               "cependant tous les droits."),
-                               this);
+        this);
     lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -139,9 +142,10 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
 
 QString frmAbout::adresseProduit(const QSettings &settings)
 {
-    QString site = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(SiteParDefaut))
-                       .toString()
-                       .trimmed();
+    QString site
+        = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(SiteParDefaut))
+              .toString()
+              .trimmed();
     if (site.isEmpty())
         site = QString::fromLatin1(SiteParDefaut);
     if (!site.endsWith(QLatin1Char('/')))
@@ -152,8 +156,8 @@ QString frmAbout::adresseProduit(const QSettings &settings)
 QStringList frmAbout::outilsInfosSysteme()
 {
     return { QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
-             QStringLiteral("gnome-system-monitor"), QStringLiteral("mate-system-monitor"),
-             QStringLiteral("xfce4-taskmanager") };
+        QStringLiteral("gnome-system-monitor"), QStringLiteral("mate-system-monitor"),
+        QStringLiteral("xfce4-taskmanager") };
 }
 
 void frmAbout::Form_Load()
@@ -185,8 +189,9 @@ void frmAbout::StartSysInfo()
             return;
         break;
     }
-    m_toolkit.messageBox(QStringLiteral("Les informations système ne sont pas disponibles actuellement"),
-                         QString::fromLatin1(Version::Titre), MsgIcon::None);
+    m_toolkit.messageBox(
+        QStringLiteral("Les informations système ne sont pas disponibles actuellement"),
+        QString::fromLatin1(Version::Titre), MsgIcon::None);
 }
 
 void frmAbout::keyPressEvent(QKeyEvent *event)

@@ -24,8 +24,8 @@ void frmMDI::mnuAideContextuelle_Click()
     }
     m_aideContextuelle = true;
     // Loaded each time the mode comes on; the standard help pointer stands in for a missing icon.
-    setCursor(HelpDisplay::pointeurAide(QCoreApplication::applicationDirPath()
-                                        + QStringLiteral("/img/aidecontextuelle.ico")));
+    setCursor(HelpDisplay::pointeurAide(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/img/aidecontextuelle.ico")));
 }
 
 void frmMDI::mnuAideNetProduit_Click()
@@ -33,10 +33,12 @@ void frmMDI::mnuAideNetProduit_Click()
     // Handed to the desktop's URL handler, never to a shell; only web addresses are opened.
     const QString adresse = frmAbout::adresseProduit(m_settings);
     const QUrl url(adresse, QUrl::StrictMode);
-    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    const bool web = url.isValid()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
     if (!web || !m_toolkit.openUrl(url))
-        m_toolkit.messageBox(QStringLiteral("La page du produit n'a pas pu être ouverte : ") + adresse,
-                             QString::fromLatin1(Version::Titre), MsgIcon::Warning);
+        m_toolkit.messageBox(
+            QStringLiteral("La page du produit n'a pas pu être ouverte : ") + adresse,
+            QString::fromLatin1(Version::Titre), MsgIcon::Warning);
 }
 
 void frmMDI::mnuAideAPropos_Click()

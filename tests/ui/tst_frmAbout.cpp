@@ -37,8 +37,10 @@ private slots:
     {
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("adresse");
-        QTest::newRow("default") << QString() << "https://ramifex.example.org/redirect.html?ramifexv04fr";
-        QTest::newRow("setting") << "https://cartes.example.net/" << "https://cartes.example.net/redirect.html?ramifexv04fr";
+        QTest::newRow("default") << QString()
+                                 << "https://ramifex.example.org/redirect.html?ramifexv04fr";
+        QTest::newRow("setting") << "https://cartes.example.net/"
+                                 << "https://cartes.example.net/redirect.html?ramifexv04fr";
     }
     void texts()
     {
@@ -56,7 +58,7 @@ private slots:
             QCOMPARE(about->lblTitle->text(), QStringLiteral("Ramifex"));
             QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 0.5.2"));
             QCOMPARE(about->lblDescription->text(),
-                     QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresse);
+                QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresse);
             QVERIFY(about->lblDisclaimer->text().contains(QStringLiteral("droits")));
             QCOMPARE(about->cmdOK->text(), QStringLiteral("OK"));
             QVERIFY(about->cmdOK->isDefault());
@@ -84,7 +86,8 @@ private slots:
     {
         QFETCH(int, key);
         ScriptedToolkit toolkit;
-        frmAbout about(toolkit, QStringLiteral("https://ramifex.example.org/redirect.html?ramifexv04fr"));
+        frmAbout about(
+            toolkit, QStringLiteral("https://ramifex.example.org/redirect.html?ramifexv04fr"));
         bool ok = false;
         QObject::connect(about.cmdOK, &QPushButton::clicked, &about, [&] { ok = true; });
         about.show();
@@ -119,12 +122,14 @@ private slots:
         QCOMPARE(about.size(), QSize(qRound(5730 * sx), qRound(3555 * sy)));
         auto *w = about.findChild<QWidget *>(name);
         QVERIFY(w);
-        QCOMPARE(w->geometry(), QRect(qRound(twips.x() * sx), qRound(twips.y() * sy), qRound(twips.width() * sx),
-                                      qRound(twips.height() * sy)));
+        QCOMPARE(w->geometry(),
+            QRect(qRound(twips.x() * sx), qRound(twips.y() * sy), qRound(twips.width() * sx),
+                qRound(twips.height() * sy)));
         // Button captions fit their fixed width.
         if (auto *bouton = qobject_cast<QPushButton *>(w))
-            QVERIFY(bouton->fontMetrics().horizontalAdvance(QString(bouton->text()).remove(QLatin1Char('&')))
-                    < bouton->width());
+            QVERIFY(bouton->fontMetrics().horizontalAdvance(
+                        QString(bouton->text()).remove(QLatin1Char('&')))
+                < bouton->width());
         // The etched separator: grey above, white two pixels wide below.
         auto *gris = about.findChild<QWidget *>(QStringLiteral("Line1_1"));
         auto *blanc = about.findChild<QWidget *>(QStringLiteral("Line1_0"));
@@ -142,8 +147,8 @@ private slots:
         QTest::addColumn<QString>("started"); // empty: the message instead
         QTest::newRow("nothing on PATH") << QStringList() << true << QString();
         QTest::newRow("one tool") << QStringList { "kinfocenter" } << true << "kinfocenter";
-        QTest::newRow("first of the list wins") << QStringList { "gnome-system-monitor", "hardinfo" } << true
-                                                << "hardinfo";
+        QTest::newRow("first of the list wins")
+            << QStringList { "gnome-system-monitor", "hardinfo" } << true << "hardinfo";
         QTest::newRow("tool will not start") << QStringList { "kinfocenter" } << false << QString();
         QTest::newRow("unknown program") << QStringList { "sysinfo-inconnu" } << true << QString();
     }
@@ -167,15 +172,18 @@ private slots:
 
         const auto programmes = toolkit.requestsOf(QStringLiteral("program"));
         const auto messages = toolkit.requestsOf(QStringLiteral("message"));
-        if (!started.isEmpty() || (!starts && !tools.isEmpty() && tools[0] != QStringLiteral("sysinfo-inconnu"))) {
+        if (!started.isEmpty()
+            || (!starts && !tools.isEmpty() && tools[0] != QStringLiteral("sysinfo-inconnu"))) {
             QCOMPARE(programmes.size(), 1);
-            QCOMPARE(programmes[0].text, bin.filePath(tools.contains(started) ? started : tools[0]));
+            QCOMPARE(
+                programmes[0].text, bin.filePath(tools.contains(started) ? started : tools[0]));
         } else {
             QVERIFY(programmes.isEmpty());
         }
         if (started.isEmpty()) {
             QCOMPARE(messages.size(), 1);
-            QCOMPARE(messages[0].text, QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
+            QCOMPARE(messages[0].text,
+                QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
             QCOMPARE(messages[0].title, QStringLiteral("Ramifex"));
             QCOMPARE(messages[0].icon, MsgIcon::None);
             QCOMPARE(messages[0].buttons, MsgButtons::Ok);

@@ -6,6 +6,7 @@
 #include "ui/HelpWindow.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -137,7 +138,8 @@ private slots:
 
     void helpPointer()
     {
-        const QCursor pointeur = HelpDisplay::pointeurAide(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
+        const QCursor pointeur
+            = HelpDisplay::pointeurAide(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
         QCOMPARE(pointeur.shape(), Qt::BitmapCursor);
         QCOMPARE(pointeur.pixmap().size(), QSize(32, 32));
         QCOMPARE(pointeur.hotSpot(), QPoint(0, 0));
@@ -150,7 +152,8 @@ private slots:
         const QString faux = dir.filePath(QStringLiteral("aidecontextuelle.ico"));
         writeFile(faux, "pas une icône");
         QCOMPARE(HelpDisplay::pointeurAide(faux).shape(), Qt::WhatsThisCursor);
-        QCOMPARE(HelpDisplay::pointeurAide(dir.filePath(QStringLiteral("absent.ico"))).shape(), Qt::WhatsThisCursor);
+        QCOMPARE(HelpDisplay::pointeurAide(dir.filePath(QStringLiteral("absent.ico"))).shape(),
+            Qt::WhatsThisCursor);
     }
 
     void productPage_data()
@@ -160,10 +163,12 @@ private slots:
         QTest::addColumn<QString>("url"); // empty: nothing handed to the desktop
         QTest::addColumn<bool>("message");
         const QString page = QStringLiteral("redirect.html?ramifexv04fr");
-        QTest::newRow("default") << QString() << true << "https://ramifex.example.org/" + page << false;
+        QTest::newRow("default") << QString() << true << "https://ramifex.example.org/" + page
+                                 << false;
         QTest::newRow("setting") << "https://cartes.example.net/ramifex" << true
                                  << "https://cartes.example.net/ramifex/" + page << false;
-        QTest::newRow("handler fails") << QString() << false << "https://ramifex.example.org/" + page << true;
+        QTest::newRow("handler fails")
+            << QString() << false << "https://ramifex.example.org/" + page << true;
         QTest::newRow("not a web address") << "file:///usr/bin/" << true << QString() << true;
     }
     void productPage()
@@ -197,11 +202,11 @@ private slots:
         QTemporaryDir vide;
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("index.html")),
-                  "<html><head><title>Sommaire</title></head><body><p>Table des rubriques</p>"
-                  "<a href=\"100.html\">nouveau</a></body></html>");
+            "<html><head><title>Sommaire</title></head><body><p>Table des rubriques</p>"
+            "<a href=\"100.html\">nouveau</a></body></html>");
         writeFile(dir.filePath(QStringLiteral("100.html")),
-                  "<html><head><meta charset=\"utf-8\"><title>Nouveau mindmap</title></head>"
-                  "<body><p>Créer une carte</p></body></html>");
+            "<html><head><meta charset=\"utf-8\"><title>Nouveau mindmap</title></head>"
+            "<body><p>Créer une carte</p></body></html>");
         QWidget owner;
         ScriptedToolkit toolkit;
         // The first folder has no pages: the second one is used.
@@ -234,15 +239,44 @@ private slots:
         QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
     }
 
+    // Shown from a modal dialog (the properties dialog's help button), the help window still
+    // takes clicks.
+    void helpOverModalDialog()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("index.html")), "<html><body>Sommaire</body></html>");
+        writeFile(dir.filePath(QStringLiteral("1.html")), "<html><body>Propriétés</body></html>");
+        QWidget owner;
+        owner.show();
+        QDialog dialogue(&owner);
+        dialogue.setWindowModality(Qt::ApplicationModal);
+        dialogue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogue));
+        ScriptedToolkit toolkit;
+        HelpWindow *w = HelpDisplay::show(&owner, &toolkit, HelpCommand::Topic, 1, { dir.path() });
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->currentPage(), QStringLiteral("1.html"));
+        // Through the window system, where modality blocks windows.
+        auto *sommaire = w->findChild<QPushButton *>(QStringLiteral("sommaire"));
+        QTest::mouseClick(
+            w->windowHandle(), Qt::LeftButton, {}, sommaire->mapTo(w, sommaire->rect().center()));
+        QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
+        QVERIFY(dialogue.isVisible());
+    }
+
     void missingHelp_data()
     {
         QTest::addColumn<bool>("folder");
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("context");
         QTest::addColumn<QString>("start");
-        QTest::newRow("no folder, contents") << false << 3 << 0 << "L'aide de Ramifex est introuvable";
-        QTest::newRow("no folder, topic") << false << 1 << 100 << "L'aide de Ramifex est introuvable";
-        QTest::newRow("no such topic") << true << 1 << 555 << "La rubrique d'aide n° 555 est introuvable";
+        QTest::newRow("no folder, contents")
+            << false << 3 << 0 << "L'aide de Ramifex est introuvable";
+        QTest::newRow("no folder, topic")
+            << false << 1 << 100 << "L'aide de Ramifex est introuvable";
+        QTest::newRow("no such topic")
+            << true << 1 << 555 << "La rubrique d'aide n° 555 est introuvable";
     }
     void missingHelp()
     {
@@ -252,10 +286,11 @@ private slots:
         QFETCH(QString, start);
         QTemporaryDir dir;
         if (folder)
-            writeFile(dir.filePath(QStringLiteral("index.html")), "<html><body>Sommaire</body></html>");
+            writeFile(
+                dir.filePath(QStringLiteral("index.html")), "<html><body>Sommaire</body></html>");
         const QStringList dossiers = folder ? QStringList { dir.path() }
                                             : QStringList { dir.filePath(QStringLiteral("help")),
-                                                            dir.filePath(QStringLiteral("share/help")) };
+                                                  dir.filePath(QStringLiteral("share/help")) };
         QWidget owner;
         ScriptedToolkit toolkit;
         QVERIFY(!HelpDisplay::show(&owner, &toolkit, HelpCommand(command), context, dossiers));
@@ -275,7 +310,8 @@ private slots:
         const QDir help(sourceFile(QStringLiteral("help")));
         QVERIFY2(help.exists(), qPrintable(help.path()));
         for (int context : { 1, 100, 101, 102, 103, 105, 106, 9999 })
-            QVERIFY2(help.exists(HelpDisplay::pageName(HelpCommand::Topic, context)), qPrintable(QString::number(context)));
+            QVERIFY2(help.exists(HelpDisplay::pageName(HelpCommand::Topic, context)),
+                qPrintable(QString::number(context)));
         QVERIFY(help.exists(HelpDisplay::pageName(HelpCommand::Contents, 0)));
 
         const QRegularExpression lien(QStringLiteral("(?:href|src)=\"([^\"#]*)(#[^\"]*)?\""));
