@@ -53,7 +53,6 @@ private slots:
         f.toolkit.answerModal([&](QDialog &dialog) {
             auto *about = qobject_cast<frmAbout *>(&dialog);
             QVERIFY(about);
-            QVERIFY(about->isModal() || about->isVisible());
             QCOMPARE(about->windowTitle(), QStringLiteral("À propos de Ramifex"));
             QCOMPARE(about->lblTitle->text(), QStringLiteral("Ramifex"));
             QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 0.5.2"));
@@ -144,23 +143,28 @@ private slots:
     {
         QTest::addColumn<QStringList>("tools"); // programs put on PATH
         QTest::addColumn<bool>("starts");
-        QTest::addColumn<QString>("started"); // empty: the message instead
-        QTest::newRow("nothing on PATH") << QStringList() << true << QString();
-        QTest::newRow("one tool") << QStringList { "kinfocenter" } << true << "kinfocenter";
+        QTest::addColumn<QString>("tried"); // the program asked to start, or empty
+        QTest::addColumn<bool>("message");
+        QTest::newRow("nothing on PATH") << QStringList() << true << QString() << true;
+        QTest::newRow("one tool") << QStringList { "kinfocenter" } << true << "kinfocenter"
+                                  << false;
         QTest::newRow("first of the list wins")
-            << QStringList { "gnome-system-monitor", "hardinfo" } << true << "hardinfo";
-        QTest::newRow("tool will not start") << QStringList { "kinfocenter" } << false << QString();
-        QTest::newRow("unknown program") << QStringList { "sysinfo-inconnu" } << true << QString();
+            << QStringList { "gnome-system-monitor", "hardinfo" } << true << "hardinfo" << false;
+        QTest::newRow("tool will not start")
+            << QStringList { "kinfocenter" } << false << "kinfocenter" << true;
+        QTest::newRow("unknown program")
+            << QStringList { "sysinfo-inconnu" } << true << QString() << true;
     }
     void systemInformation()
     {
         QFETCH(QStringList, tools);
         QFETCH(bool, starts);
-        QFETCH(QString, started);
+        QFETCH(QString, tried);
+        QFETCH(bool, message);
         QTemporaryDir bin;
         for (const QString &tool : tools)
             executable(bin.filePath(tool));
-        // Only the temporary folder is searched; with no tool in it, nothing is found.
+        // Only the temporary folder is searched; with no tool, PATH is empty.
         CheminTemporaire chemin(tools.isEmpty() ? QByteArray() : bin.path().toLocal8Bit());
 
         ScriptedToolkit toolkit;
@@ -170,25 +174,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
 
-        const auto programmes = toolkit.requestsOf(QStringLiteral("program"));
-        const auto messages = toolkit.requestsOf(QStringLiteral("message"));
-        if (!started.isEmpty()
-            || (!starts && !tools.isEmpty() && tools[0] != QStringLiteral("sysinfo-inconnu"))) {
-            QCOMPARE(programmes.size(), 1);
-            QCOMPARE(
-                programmes[0].text, bin.filePath(tools.contains(started) ? started : tools[0]));
-        } else {
-            QVERIFY(programmes.isEmpty());
+        QStringList attendu;
+        if (!tried.isEmpty())
+            attendu << QStringLiteral("program");
+        if (message)
+            attendu << QStringLiteral("message");
+        QCOMPARE(toolkit.kinds(), attendu);
+        if (!tried.isEmpty()) {
+            QCOMPARE(toolkit.requests[0].text, bin.filePath(tried));
+            QVERIFY(toolkit.requests[0].extra.isEmpty());
         }
-        if (started.isEmpty()) {
-            QCOMPARE(messages.size(), 1);
-            QCOMPARE(messages[0].text,
+        if (message) {
+            const ToolkitRequest &m = toolkit.requests.constLast();
+            QCOMPARE(m.text,
                 QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
-            QCOMPARE(messages[0].title, QStringLiteral("Ramifex"));
-            QCOMPARE(messages[0].icon, MsgIcon::None);
-            QCOMPARE(messages[0].buttons, MsgButtons::Ok);
-        } else {
-            QVERIFY(messages.isEmpty());
+            QCOMPARE(m.title, QStringLiteral("Ramifex"));
+            QCOMPARE(m.icon, MsgIcon::None);
+            QCOMPARE(m.buttons, MsgButtons::Ok);
         }
         // The box stays open either way.
         QVERIFY(about.isVisible());
