@@ -148,17 +148,15 @@ struct Dessin {
     Document &doc;
     Surface &surface;
     const DrawOptions &options;
-    modEcriture::CaptionFonts &polices;
     qint32 profondeur;
     double demiLargeur;
     double demiHauteur;
 };
 
-Dessin preparer(
-    Document &doc, Surface &surface, const DrawOptions &options, modEcriture::CaptionFonts &polices)
+Dessin preparer(Document &doc, Surface &surface, const DrawOptions &options, qint32 profondeur)
 {
-    return Dessin { doc, surface, options, polices, Profondeur(doc.Noeuds, 0),
-        double(surface.width() / 2.0f), double(surface.height() / 2.0f) };
+    return Dessin { doc, surface, options, profondeur, double(surface.width() / 2.0f),
+        double(surface.height() / 2.0f) };
 }
 
 void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
@@ -243,7 +241,9 @@ void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, f
     const double normale = double(90.0f - alpha) * Pi / 180.0;
     ax = arrondi(quart * std::cos(normale) * 2.0 + ax);
     ay = arrondi(quart * std::sin(normale) * 2.0 + ay);
-    d.polices.ecrire(ax, ay, alpha, fils.Legende, s);
+    // Each caption makes and deletes its own fonts, so that between two captions the
+    // window's font is the only one there is.
+    modEcriture::EcrireIncline(surface, ax, ay, alpha, fils.Legende, s);
 }
 
 void dessiner(Dessin &d, qint32 index, qint32 niveau)
@@ -359,8 +359,7 @@ void DessinerArbre(
 {
     if (!doc.isNode(index))
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Dessin d = preparer(doc, surface, options, polices);
+    Dessin d = preparer(doc, surface, options, Profondeur(doc.Noeuds, 0));
     dessiner(d, index, niveau);
 }
 
@@ -368,8 +367,7 @@ void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 i
 {
     if (!doc.isNode(index))
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Dessin d = preparer(doc, surface, DrawOptions {}, polices);
+    Dessin d = preparer(doc, surface, DrawOptions {}, Profondeur(doc.Noeuds, 0));
     bulle(d, x, y, index);
 }
 
@@ -378,10 +376,14 @@ void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
     surface.clear();
     if (doc.Noeuds.isEmpty())
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Dessin d = preparer(doc, surface, options, polices);
-    Placement p { doc.Noeuds.data(), qint32(doc.Noeuds.size()), polices, d.profondeur };
-    placer(p, 0, 0, 360, 0, 0, 1);
+    // The tree's shape does not change while it is laid out and drawn: one height serves both.
+    const qint32 profondeur = Profondeur(doc.Noeuds, 0);
+    {
+        modEcriture::CaptionFonts polices(surface);
+        Placement p { doc.Noeuds.data(), qint32(doc.Noeuds.size()), polices, profondeur };
+        placer(p, 0, 0, 360, 0, 0, 1);
+    }
+    Dessin d = preparer(doc, surface, options, profondeur);
     dessiner(d, 0, 1);
 }
 

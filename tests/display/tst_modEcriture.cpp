@@ -112,24 +112,20 @@ private slots:
 
     void oneFontPerSizeGivesTheSameResults()
     {
-        // A pass that keeps its fonts measures and writes exactly as single calls do, and
-        // leaves the surface as it found it.
+        // Measures kept for a whole layout equal single measures, the same text at another
+        // size included; the current font stays and nothing is left when the pass ends.
         RecordingSurface seul;
         RecordingSurface passe;
-        const QStringList textes { "Un", "Deux", "Un", "", "Trois" };
+        const QList<std::pair<QString, int>> mesures { { "Un", 8 }, { "Un", 8 }, { "Un", 9 },
+            { "Deux", 9 }, { "", 9 }, { "Un", 8 }, { "Trois", 14 } };
         {
             modEcriture::CaptionFonts polices(passe);
-            for (int i = 0; i < textes.size(); ++i) {
-                const quint8 s = quint8(8 + i % 3);
-                QCOMPARE(polices.largeur(textes[i], s),
-                    modEcriture::LargeurTexteIncline(seul, textes[i], s));
-                polices.ecrire(20 * i, 7 * i, 11.0f * float(i) - 30, textes[i], s);
-                modEcriture::EcrireIncline(
-                    seul, 20 * i, 7 * i, 11.0f * float(i) - 30, textes[i], s);
+            for (const auto &[texte, taille] : mesures) {
+                QCOMPARE(polices.largeur(texte, quint8(taille)),
+                    modEcriture::LargeurTexteIncline(seul, texte, quint8(taille)));
                 QCOMPARE(passe.currentFont(), FontHandle(0));
             }
         }
-        QCOMPARE(passe.log, seul.log);
         QCOMPARE(passe.liveFonts(), 0);
         QCOMPARE(seul.liveFonts(), 0);
     }

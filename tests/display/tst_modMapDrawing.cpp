@@ -33,6 +33,17 @@ QString champ(const QString &line, const QString &name)
     return re.match(line).captured(1);
 }
 
+// Notes, at each text output, how many created fonts exist.
+class SondeSurface : public RecordingSurface {
+public:
+    QList<int> vivantes;
+    void print(const QString &text) override
+    {
+        vivantes << liveFonts();
+        RecordingSurface::print(text);
+    }
+};
+
 const QString Rouge = QStringLiteral("ellipse %1 r=5 aspect=1 outline=#ff0000");
 
 }
@@ -187,7 +198,7 @@ private slots:
         // others mid-branch, each moved 6.5 px (half of "O") off the branch below its
         // baseline; the start point then backs off half the caption along its angle.
         Document doc = document("R\n  C0\n    G0\n    G1\n  C1\n  C2", -1);
-        RecordingSurface surface;
+        SondeSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});
         const QStringList expected {
             "print 418,306 \"C0\" font=-16/0",
@@ -203,6 +214,9 @@ private slots:
             QVERIFY2(prints[i].startsWith(expected[i]), qPrintable(prints[i]));
         // The root's caption comes last, in the window's own font.
         QVERIFY(prints.last().contains("\"R\\r\\n\" font=0/0"));
+        // Each caption's rotated font is the only created font while it is written, and none
+        // is left for the root's caption.
+        QCOMPARE(surface.vivantes, QList<int>({ 1, 1, 1, 1, 1, 0 }));
         QCOMPARE(surface.currentFont(), FontHandle(0));
         QCOMPARE(surface.liveFonts(), 0);
     }
