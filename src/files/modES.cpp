@@ -292,8 +292,7 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
     octets.append(" \r\n");
     const Noeud &racine = carte[0];
     for (const Ligne &ligne : ordre) {
-        octets.append(qsizetype(4 * ligne.profondeur), ' ');
-        octets.append(TextCodec::encode(champs(carte[ligne.index], racine, W, H), encoding));
+        octets.append(TextCodec::encode(EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
         octets.append("\r\n");
         if (octets.size() > TextFile::MaxFileSize) {
             resultat.octets.clear();

@@ -1,6 +1,7 @@
 // Map files in memory: the exact bytes written, the reading rules, numbers, fields and depth.
 #include "MapBuilder.h"
 #include "files/TextCodec.h"
+#include "files/TextFile.h"
 #include "files/modES.h"
 
 #include <QTest>
@@ -461,6 +462,38 @@ private slots:
         QCOMPARE(l.noeuds.size(), 2000);
         QCOMPARE(l.noeuds[1998].Fils.value(0), 1999);
         QCOMPARE(l.avertissements.size(), 1999);
+    }
+
+    void sampleFiles_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("windows-1252, CR LF")
+            << "ancien-cp1252.rfx"
+            << "Idées||-|1 2 4 5\n€ Budget||200;-150|\nPlanning – été|plan.htm|-|3\nTâche « urgente »||-|\n"
+               "Œœuvre||-|\nNaïve||-|"
+            << 0;
+        QTest::newRow("utf-8 with mark, LF")
+            << "utf8-bom-lf.rfx" << "Μουσική||-|1 2\n思维||-|\n💡 idée|https://exemple.fr/été|-|3\n€||-100;60|" << 0;
+        QTest::newRow("CR only, RFX v1") << "mac-cr.rfx" << "Racine||-|1\nA||-|2\nA1||-|" << 0;
+        QTest::newRow("jumps, blank and level-0 lines")
+            << "sauts-et-blancs.rfx"
+            << "Racine||-|1 4 5 7\nSaut||-|2 3\nSous||-|\nApres blanc||-|\nNiveau zero||-|\nDeux espaces||-|6\n"
+               "Six espaces||-|\nDernier||-|"
+            << 2;
+    }
+    void sampleFiles()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, arbre);
+        QFETCH(int, messages);
+        const TextFile::FileContent f = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + nom);
+        QVERIFY(f.ok());
+        const Lecture l = lire(f.bytes);
+        QVERIFY(l.ok());
+        QCOMPARE(decrire(l.noeuds), arbre);
+        QCOMPARE(l.avertissements.size(), messages);
     }
 
     void damagedChildListsDoNotLoop()
