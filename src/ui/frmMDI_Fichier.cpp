@@ -2,20 +2,12 @@
 #include "ui/frmMDI.h"
 
 #include "files/modESTexte.h"
+#include "model/DerniersFichiers.h"
 #include "ui/frmMap.h"
 
 #include <QDialog>
-#include <QFile>
-#include <QSettings>
 
 namespace {
-// Whether the file can be opened for reading; nothing is reported.
-bool FichierExiste(const QString &chemin)
-{
-    QFile f(chemin);
-    return !chemin.isEmpty() && f.open(QIODevice::ReadOnly);
-}
-
 const QString FiltreCartes = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 }
@@ -139,8 +131,8 @@ void frmMDI::mnuFichierImporterTxt_Click()
 void frmMDI::mnuFichierLast_Click(int index)
 {
     // The path comes from the store, not from the entry's caption.
-    const QString chemin = m_settings.value(QStringLiteral("Options/File%1").arg(index)).toString();
-    if (!FichierExiste(chemin))
+    const QString chemin = DerniersFichiers::lireEntree(m_settings, index);
+    if (!DerniersFichiers::FichierExiste(chemin))
         return;
     if (!demanderEnregistrement())
         return;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -599,7 +600,10 @@ private slots:
         etapes << [&](QWidget *w) {
             auto *d = qobject_cast<QFileDialog *>(w);
             QVERIFY(d);
-            d->selectFile(rfx);
+            // Typed in, as a user would.
+            auto *nom = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nom);
+            nom->setText(rfx);
             static_cast<QDialog *>(d)->accept();
         };
         etapes << [&](QWidget *w) {
