@@ -1,6 +1,7 @@
 // The help menu: help pages, contextual-help mode, product page and about box.
 #include "ui/frmMDI.h"
 
+#include "ui/DataFiles.h"
 #include "ui/HelpDisplay.h"
 #include "ui/frmAbout.h"
 
@@ -25,7 +26,7 @@ void frmMDI::mnuAideContextuelle_Click()
     m_aideContextuelle = true;
     // Loaded each time the mode comes on; the standard help pointer stands in for a missing icon.
     setCursor(HelpDisplay::pointeurAide(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/img/aidecontextuelle.ico")));
+        dossierDonnees(QStringLiteral("img")) + QStringLiteral("/aidecontextuelle.ico")));
 }
 
 void frmMDI::mnuAideNetProduit_Click()

@@ -33,9 +33,11 @@ void prepare(FrameFixture &f)
     f.doc.Modifie = true;
 }
 
+// The loaded pointer when the pictures lie beside the executable, else its stand-in.
 bool helpPointerShown(const frmMDI &frame)
 {
-    return frame.cursor().shape() == Qt::WhatsThisCursor;
+    const Qt::CursorShape forme = frame.cursor().shape();
+    return forme == Qt::WhatsThisCursor || forme == Qt::BitmapCursor;
 }
 
 // A file of the source tree, found from the test data folder.
