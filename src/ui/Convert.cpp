@@ -11,6 +11,7 @@
 #include "print/modImpression.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
@@ -205,6 +206,12 @@ std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
 
 int Convertir(const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
 {
+    // The platform's default family may be an alias ("Sans Serif") that an SVG viewer would not
+    // know; the family it stands for is named instead, so the captions keep their widths there.
+    QFont police = QGuiApplication::font();
+    police.setFamily(QFontInfo(police).family());
+    QGuiApplication::setFont(police);
+
     Document doc;
     if (!lireEntree(doc, ligne, signaler))
         return ExitFileError;

@@ -218,8 +218,14 @@ private slots:
                 continue;
             if (xml.name() == QLatin1String("svg"))
                 vue = xml.attributes().value(QLatin1String("viewBox")).toString();
-            else if (xml.name() == QLatin1String("text"))
+            else if (xml.name() == QLatin1String("text")) {
+                // A family a viewer can find, not the platform's alias for its default.
+                const QString famille
+                    = xml.attributes().value(QLatin1String("font-family")).toString();
+                QVERIFY2(!famille.isEmpty() && famille != QLatin1String("Sans Serif"),
+                    qPrintable(famille));
                 textes << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(vue, QStringLiteral("0 0 800 600"));
