@@ -115,7 +115,11 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
         m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
                                                  ? QStringLiteral("Déforcer la position")
                                                  : QStringLiteral("Forcer la position"));
+        const auto avant = doc.Noeuds.size();
         m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
+        // A removal renumbers the nodes: the drag index would then name another node.
+        if (doc.Noeuds.size() < avant)
+            NoeudGlisse = -1;
         // The menu took the release: no click follows.
         m_appuye = false;
         // Counted as an edit however the menu was closed.
@@ -129,7 +133,7 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
     if (NoeudGlisse < 0)
         return;
     Document &doc = m_mdi.document();
-    // The pop-up menu may have removed the node since the drag began.
+    // Only a valid record is ever written.
     if (!doc.isNode(NoeudGlisse)) {
         NoeudGlisse = -1;
         return;

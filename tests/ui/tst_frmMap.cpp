@@ -185,8 +185,7 @@ private slots:
             QCOMPARE(f.position(noeud), place);
     }
 
-    // A Shift-right-press drags and opens the menu; moves after the menu has removed the
-    // node write nothing.
+    // A Shift-right-press drags and opens the menu; a removal from the menu ends the drag.
     void shiftRightPress()
     {
         Carte f;
@@ -198,13 +197,16 @@ private slots:
         QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixel(-40, -70));
         QCOMPARE(f.carte().NoeudGlisse, -1);
 
+        // Removing A renumbers B into its place: the drag ends instead of moving B.
         f.toolkit.answerPopup(QStringLiteral("Supprimer un fils..."));
-        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelDe(3));
+        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelDe(1));
         QCOMPARE(f.doc.Noeuds.size(), 3);
-        QTest::mouseMove(&f.carte(), f.pixel(20, 20));
         QCOMPARE(f.carte().NoeudGlisse, -1);
+        const QPoint b = f.position(1);
+        QTest::mouseMove(&f.carte(), f.pixel(20, 20));
+        QCOMPARE(f.position(1), b);
+        QVERIFY(!f.doc.Noeuds[1].PosForcee);
         QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixel(20, 20));
-        QCOMPARE(f.doc.Noeuds.size(), 3);
         QVERIFY(f.toolkit.allAnswered());
     }
 
