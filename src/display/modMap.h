@@ -17,7 +17,28 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index);
 // Lays the whole map out from the root, measuring captions on `surface`.
 void CalculerPositions(NoeudList &noeuds, Surface &surface);
 
+// Stores the position of node `index` and lays its subtree out in the sector from `debut` to
+// `fin` degrees, the node being at level `niveau` (the root is level 1).
+void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
+                 double x, double y, qint32 niveau);
+
 // Clears the surface, lays the map out and draws it.
 void Redessiner(Document &doc, Surface &surface, const DrawOptions &options);
+
+// Draws the branches, captions and marks of the subtree of `index`, at level `niveau`; the
+// bubble too when the level is 1. Positions are those already stored.
+void DessinerArbre(Document &doc, Surface &surface, const DrawOptions &options, qint32 index,
+                   qint32 niveau);
+
+// The bubble of node `index` at (x, y) from the centre: white ellipse, caption and URL, and
+// the dotted box when it is the selected node.
+void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index);
+
+// Caption size in points of the children of a node at `niveau` in a tree `profondeur` high.
+quint8 TailleLegende(qint32 profondeur, qint32 niveau);
+// Width in pixels of the branches from a node at `niveau`.
+int LargeurBranche(qint32 profondeur, qint32 niveau);
+// Colour of the branches from a node at `niveau`, and of their captions.
+QColor CouleurNiveau(qint32 niveau);
 
 }

@@ -1,0 +1,88 @@
+// Cost of the layout and of a full redraw into a 1920 x 1080 map image, per node, for
+// balanced maps (six children a node) and deep chains of 1,000 to 100,000 nodes.
+#include "display/PainterSurface.h"
+#include "display/modMap.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+void ajouter(NoeudList &noeuds, qint32 parent, const QString &legende)
+{
+    Noeud n;
+    n.Legende = legende;
+    noeuds.append(n);
+    Noeud &p = noeuds[parent];
+    p.Fils.append(qint32(noeuds.size() - 1));
+    ++p.NbFils;
+}
+
+NoeudList equilibree(int nombre)
+{
+    NoeudList noeuds(1);
+    noeuds[0].Legende = QStringLiteral("Racine");
+    for (int i = 1; i < nombre; ++i)
+        ajouter(noeuds, (i - 1) / 6, QStringLiteral("Noeud %1").arg(i));
+    return noeuds;
+}
+
+NoeudList chaine(int nombre)
+{
+    NoeudList noeuds(1);
+    noeuds[0].Legende = QStringLiteral("Racine");
+    for (int i = 1; i < nombre; ++i)
+        ajouter(noeuds, i - 1, QStringLiteral("Noeud %1").arg(i));
+    return noeuds;
+}
+
+// The best of `fois` runs, in seconds: the least disturbed by the rest of the machine.
+double meilleur(int fois, const std::function<void()> &travail)
+{
+    double best = 1e300;
+    for (int i = 0; i < fois; ++i) {
+        QElapsedTimer t;
+        t.start();
+        travail();
+        best = std::min(best, double(t.nsecsElapsed()) * 1e-9);
+    }
+    return best;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    ImageSurface surface(QSize(1920, 1080), 96, QColor(255, 255, 224), QGuiApplication::font());
+    std::printf("%-9s %8s %14s %14s %16s %16s\n", "map", "nodes", "layout (ms)", "redraw (ms)",
+                "layout/node (us)", "redraw/node (us)");
+    const struct {
+        const char *nom;
+        NoeudList (*fabrique)(int);
+    } sortes[] = { { "balanced", equilibree }, { "chain", chaine } };
+    for (const auto &sorte : sortes) {
+        for (const int nombre : { 1000, 10000, 100000 }) {
+            Document doc;
+            doc.Noeuds = sorte.fabrique(nombre);
+            doc.NoeudCourant = nombre - 1;
+            const int fois = nombre >= 100000 ? 2 : 5;
+            const double mise = meilleur(fois, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
+            const double dessin = meilleur(fois, [&] {
+                modMap::Redessiner(doc, surface, DrawOptions {});
+            });
+            std::printf("%-9s %8d %14.2f %14.2f %16.3f %16.3f\n", sorte.nom, nombre, mise * 1e3,
+                        dessin * 1e3, mise * 1e6 / nombre, dessin * 1e6 / nombre);
+            std::fflush(stdout);
+        }
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,55 @@
+// Captions written slanted along their branches, and their measurement, on a surface.
+#pragma once
+
+#include "display/Surface.h"
+
+#include <QString>
+
+#include <array>
+
+namespace modEcriture {
+
+// The character height in pixels, negated, of a caption font of `s` points on a surface
+// with `twipsPerPixel` vertical twips per pixel.
+qint32 HauteurPolice(float twipsPerPixel, quint8 s);
+// The rotation of a caption written at `alpha` degrees, in tenths of a degree.
+qint32 Inclinaison(float alpha);
+
+// Width of `text` in an unrotated caption font of size `s`. Leaves the surface's current
+// font selected and no created font behind.
+float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s);
+
+// Writes `text` rotated by `alpha` degrees in the caption font of size `s`, in the current
+// foreground colour, so that the middle of its upper edge falls on (x, y). The font in force
+// before is selected again afterwards and no created font is left behind.
+void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QString &text,
+                   quint8 s);
+
+// The caption fonts of one layout or one drawing. The surface measures a text the same way
+// every time in the same font, so one unrotated font per size serves the whole pass, and the
+// width just measured is remembered for the second measure a caption needs: the results are
+// those of creating a font for every measure, at a fraction of the cost. The fonts are
+// deleted when the object goes.
+class CaptionFonts {
+public:
+    explicit CaptionFonts(Surface &surface);
+    ~CaptionFonts();
+    CaptionFonts(const CaptionFonts &) = delete;
+    CaptionFonts &operator=(const CaptionFonts &) = delete;
+
+    float largeur(const QString &text, quint8 s);
+    void ecrire(qint32 x, qint32 y, float alpha, const QString &text, quint8 s);
+
+private:
+    FontHandle police(quint8 s);
+
+    Surface &m_surface;
+    float m_twips;
+    std::array<FontHandle, 256> m_polices {};
+    std::array<bool, 256> m_creees {};
+    QString m_dernierTexte;
+    int m_derniereTaille = -1;
+    float m_derniereLargeur = 0;
+};
+
+}
