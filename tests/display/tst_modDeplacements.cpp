@@ -105,6 +105,21 @@ private slots:
         QCOMPARE(ChercherVoisin(noeuds, positions[0].x(), positions[0].y(), d), attendu);
     }
 
+    // The search lays the map out first and starts from the place the layout gives the node:
+    // stale positions would put A right of the root, the layout puts a single child left.
+    void searchAfterLayout()
+    {
+        NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        noeuds[0].X = -1000;
+        noeuds[1].X = 500;
+        RecordingSurface surface;
+        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Droite), -1);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Gauche), 1);
+        QCOMPARE(noeuds[0].X, 0);
+        QVERIFY(noeuds[1].X < 0);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 2, Gauche), -1);
+    }
+
     // The moves on a laid-out map: the root with four children pinned around it.
     void moves_data()
     {
