@@ -19,8 +19,9 @@ const QString TitreErreur = QStringLiteral("Erreur lors de l'édition du noeud..
 }
 
 frmProperties::frmProperties(frmMDI &mdi)
-    : QDialog(&mdi, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                  | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(&mdi,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_mdi(mdi)
 {
     setObjectName(QStringLiteral("frmProperties"));
@@ -30,8 +31,8 @@ frmProperties::frmProperties(frmMDI &mdi)
     const qreal dpiY = logicalDpiY();
     auto placer = [&](QWidget *w, const char *nom, int left, int top, int width, int height) {
         w->setObjectName(QString::fromLatin1(nom));
-        w->setGeometry(pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX),
-                       pixels(height, dpiY));
+        w->setGeometry(
+            pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
     };
     auto etiquette = [&](const QString &texte) { return new QLabel(texte, this); };
     auto champ = [&]() { return new QLineEdit(this); };
@@ -93,7 +94,8 @@ void frmProperties::EditerNoeud(qint32 index)
 {
     Document &doc = m_mdi.document();
     if (!doc.isNode(index)) {
-        m_mdi.toolkit().messageBox(QStringLiteral("Indice non valide"), TitreErreur, MsgIcon::Error);
+        m_mdi.toolkit().messageBox(
+            QStringLiteral("Indice non valide"), TitreErreur, MsgIcon::Error);
         return;
     }
     NoeudEdite = index;
@@ -133,7 +135,8 @@ std::optional<qint32> frmProperties::lirePosition(const QString &text)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     const double arrondi = std::nearbyint(v);
-    if (arrondi < std::numeric_limits<qint32>::min() || arrondi > std::numeric_limits<qint32>::max())
+    if (arrondi < std::numeric_limits<qint32>::min()
+        || arrondi > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(arrondi);
 }

@@ -55,8 +55,8 @@ private slots:
         QTest::newRow("slightly above the x axis") << 0 << 0 << 100 << -18 << "R";
         QTest::newRow("same position") << 7 << -3 << 7 << -3 << "";
         QTest::newRow("away from the centre") << 100 << -50 << 100 << 10 << "D";
-        QTest::newRow("across the whole range")
-            << std::numeric_limits<qint32>::max() << 0 << std::numeric_limits<qint32>::min() << 0 << "L";
+        QTest::newRow("across the whole range") << std::numeric_limits<qint32>::max() << 0
+                                                << std::numeric_limits<qint32>::min() << 0 << "L";
     }
     void sectors()
     {
@@ -83,12 +83,12 @@ private slots:
         QTest::addColumn<qint32>("d");
         QTest::addColumn<qint32>("attendu");
         QTest::newRow("root alone") << QVector<QPoint> { { 0, 0 } } << qint32(Droite) << -1;
-        QTest::newRow("nearest, not first") << QVector<QPoint> { { 0, 0 }, { 80, 0 }, { 50, 0 } }
-                                            << qint32(Droite) << 2;
+        QTest::newRow("nearest, not first")
+            << QVector<QPoint> { { 0, 0 }, { 80, 0 }, { 50, 0 } } << qint32(Droite) << 2;
         QTest::newRow("straight line beats along the axis")
             << QVector<QPoint> { { 0, 0 }, { 100, 0 }, { 60, 40 } } << qint32(Droite) << 2;
-        QTest::newRow("tie: lowest index") << QVector<QPoint> { { 0, 0 }, { 30, 40 }, { -30, 40 } }
-                                           << qint32(Bas) << 1;
+        QTest::newRow("tie: lowest index")
+            << QVector<QPoint> { { 0, 0 }, { 30, 40 }, { -30, 40 } } << qint32(Bas) << 1;
         QTest::newRow("same place never chosen")
             << QVector<QPoint> { { 0, 0 }, { 0, 0 }, { 0, -90 } } << qint32(Haut) << 2;
         QTest::newRow("outside the sector, though nearer")

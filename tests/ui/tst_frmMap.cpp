@@ -32,7 +32,10 @@ struct Carte : FrameFixture {
         doc.Noeuds[i].PosForcee = true;
     }
     // The window pixel of a map point; exact for even sizes, half a pixel off for odd ones.
-    QPoint pixel(qint32 x, qint32 y) { return QPoint(carte().width() / 2 + x, carte().height() / 2 + y); }
+    QPoint pixel(qint32 x, qint32 y)
+    {
+        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
+    }
     QPoint pixelDe(qint32 i) { return pixel(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
     // Paints a mark in a corner of the window's image; a redraw clears it.
     void marquer() { carte().surface().painter()->fillRect(0, 0, 4, 4, Qt::black); }
@@ -151,11 +154,16 @@ private slots:
         QTest::addColumn<int>("noeud");
         QTest::addColumn<QString>("legende");
         QTest::addColumn<QString>("choix");
-        QTest::newRow("forced, dismissed") << 1 << "Déforcer la position" << "";
-        QTest::newRow("unforced, dismissed") << 2 << "Forcer la position" << "";
-        QTest::newRow("forced, freed") << 1 << "Déforcer la position" << "Déforcer la position";
-        QTest::newRow("unforced, pinned") << 2 << "Forcer la position" << "Forcer la position";
-        QTest::newRow("deleted") << 3 << "Déforcer la position" << "Supprimer un fils...";
+        QTest::newRow("forced, dismissed") << 1 << "Déforcer la position"
+                                           << "";
+        QTest::newRow("unforced, dismissed") << 2 << "Forcer la position"
+                                             << "";
+        QTest::newRow("forced, freed") << 1 << "Déforcer la position"
+                                       << "Déforcer la position";
+        QTest::newRow("unforced, pinned") << 2 << "Forcer la position"
+                                          << "Forcer la position";
+        QTest::newRow("deleted") << 3 << "Déforcer la position"
+                                 << "Supprimer un fils...";
     }
     void rightPressMenu()
     {
@@ -224,7 +232,8 @@ private slots:
         if (noeud >= 0)
             f.toolkit.answerModal([&](QDialog &d) {
                 vu = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
-                QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
+                QTest::mouseClick(
+                    d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
             });
         const QPoint ou = noeud >= 0 ? f.pixelDe(noeud) : f.pixel(-200, -200);
         QTest::mousePress(&f.carte(), Qt::LeftButton, {}, ou);
@@ -302,8 +311,9 @@ private slots:
             vu = legende->text();
             if (ok)
                 QTest::keyClicks(legende, "Nouveau");
-            QTest::mouseClick(d.findChild<QPushButton *>(ok ? QStringLiteral("cmdOk") : QStringLiteral("cmdAnnuler")),
-                              Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton *>(
+                                  ok ? QStringLiteral("cmdOk") : QStringLiteral("cmdAnnuler")),
+                Qt::LeftButton);
         });
         if (comment == QLatin1String("key")) {
             QTest::keyClick(&f.carte(), Qt::Key_Insert);

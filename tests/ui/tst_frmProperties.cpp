@@ -13,8 +13,7 @@
 #include <cmath>
 
 namespace {
-template<typename T>
-T *controle(QDialog &d, const char *nom)
+template <typename T> T *controle(QDialog &d, const char *nom)
 {
     T *w = d.findChild<T *>(QString::fromLatin1(nom));
     if (!w)
@@ -88,9 +87,11 @@ private slots:
         Fixture f;
         f.editer(1, [&](QDialog &d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Propriétés du noeud"));
-            QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QVERIFY(
+                !(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
-            const auto px = [&](int twips, qreal dpi) { return int(std::lrint(twips * dpi / 1440)); };
+            const auto px
+                = [&](int twips, qreal dpi) { return int(std::lrint(twips * dpi / 1440)); };
             const qreal dx = d.logicalDpiX(), dy = d.logicalDpiY();
             QCOMPARE(d.size(), QSize(px(4680, dx), px(2160, dy)));
             QCOMPARE(d.minimumSize(), d.maximumSize());
@@ -116,7 +117,8 @@ private slots:
             for (const Attendu &a : attendus) {
                 QWidget *w = controle<QWidget>(d, a.nom);
                 QCOMPARE(w->property("text").toString(), QString::fromUtf8(a.texte));
-                QCOMPARE(w->geometry(), QRect(px(a.left, dx), px(a.top, dy), px(a.width, dx), px(a.height, dy)));
+                QCOMPARE(w->geometry(),
+                    QRect(px(a.left, dx), px(a.top, dy), px(a.width, dx), px(a.height, dy)));
             }
             QCOMPARE(d.findChildren<QWidget *>().size(), int(std::size(attendus)));
             QVERIFY(controle<QPushButton>(d, "cmdOk")->isDefault());
@@ -131,8 +133,9 @@ private slots:
                 ordre << focus->objectName();
                 QTest::keyClick(focus, Qt::Key_Tab);
             }
-            QCOMPARE(ordre, QStringList({ "txtLegende", "txtURL", "chkPosForcee", "txtX", "txtY",
-                                          "cmdOk", "cmdAnnuler", "cmdAide", "txtLegende" }));
+            QCOMPARE(ordre,
+                QStringList({ "txtLegende", "txtURL", "chkPosForcee", "txtX", "txtY", "cmdOk",
+                    "cmdAnnuler", "cmdAide", "txtLegende" }));
 
             // Escape, wherever the focus is, closes nothing.
             QTest::keyClick(champ(d, "txtLegende"), Qt::Key_Escape);
@@ -240,7 +243,8 @@ private slots:
         QTest::newRow("-2,5") << "-2,5" << std::optional<qint32>(-2);
         QTest::newRow("whole") << "-7" << std::optional<qint32>(-7);
         QTest::newRow("lowest") << "-2147483648" << std::optional<qint32>(INT32_MIN);
-        QTest::newRow("highest, rounded down") << "2147483647,4" << std::optional<qint32>(INT32_MAX);
+        QTest::newRow("highest, rounded down")
+            << "2147483647,4" << std::optional<qint32>(INT32_MAX);
         QTest::newRow("rounded past the top") << "2147483647,5" << std::optional<qint32>();
         QTest::newRow("too low") << "-2147483649" << std::optional<qint32>();
         QTest::newRow("empty") << "" << std::optional<qint32>();
