@@ -35,7 +35,12 @@ frmProperties::frmProperties(frmMDI &mdi)
             pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
     };
     auto etiquette = [&](const QString &texte) { return new QLabel(texte, this); };
-    auto champ = [&]() { return new QLineEdit(this); };
+    auto champ = [&]() {
+        auto *e = new QLineEdit(this);
+        // No length limit on any field.
+        e->setMaxLength(std::numeric_limits<int>::max());
+        return e;
+    };
 
     Label1 = etiquette(QStringLiteral("Légende"));
     placer(Label1, "Label1", 120, 120, 1215, 255);

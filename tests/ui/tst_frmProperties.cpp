@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 template <typename T> T *controle(QDialog &d, const char *nom)
@@ -123,7 +124,8 @@ private slots:
             QCOMPARE(d.findChildren<QWidget *>().size(), int(std::size(attendus)));
             QVERIFY(controle<QPushButton>(d, "cmdOk")->isDefault());
             QVERIFY(!controle<QPushButton>(d, "cmdAnnuler")->isDefault());
-            QCOMPARE(champ(d, "txtLegende")->maxLength(), 32767);
+            for (const char *nom : { "txtLegende", "txtURL", "txtX", "txtY" })
+                QCOMPARE(champ(d, nom)->maxLength(), std::numeric_limits<int>::max());
 
             // Focus starts in the caption and Tab walks the controls in order.
             QStringList ordre;
