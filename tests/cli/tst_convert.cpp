@@ -172,7 +172,7 @@ private slots:
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.png"));
         ecrire(in, CarteProjet);
-        const Run r = ramifex({ "--convert", in, out, "--size", "640x480" });
+        const Run r = ramifex({ "--convert", in, out, "--size=640x480" });
         QCOMPARE(r.status, 0);
         const QImage image(out);
         QCOMPARE(image.size(), QSize(640, 480));
