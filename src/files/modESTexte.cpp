@@ -17,11 +17,13 @@ const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
 qint64 longueurTexte(const NoeudList &noeuds, qint64 limite)
 {
     qint64 total = 0;
+    QVector<bool> compte(noeuds.size(), false);
     QVector<std::pair<qint32, qint64>> pile { { 0, 0 } };
     while (!pile.isEmpty() && total <= limite) {
         const auto [i, tabs] = pile.takeLast();
-        if (i < 0 || i >= noeuds.size())
+        if (i < 0 || i >= noeuds.size() || compte[i])
             continue;
+        compte[i] = true;
         const Noeud &n = noeuds[i];
         total += tabs + n.Legende.size() + 2;
         const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
@@ -35,12 +37,15 @@ qint64 longueurTexte(const NoeudList &noeuds, qint64 limite)
 
 void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes)
 {
-    // Children are pushed last first so that they come off the stack in child-list order.
+    // Children are pushed last first so that they come off the stack in child-list order. A
+    // damaged child list (an index out of range, or a node listed twice) writes each node once.
+    QVector<bool> ecrit(noeuds.size(), false);
     QVector<std::pair<qint32, qint32>> pile { { i, n } };
     while (!pile.isEmpty()) {
         const auto [noeud, tabs] = pile.takeLast();
-        if (noeud < 0 || noeud >= noeuds.size())
+        if (noeud < 0 || noeud >= noeuds.size() || ecrit[noeud])
             continue;
+        ecrit[noeud] = true;
         const Noeud &nd = noeuds[noeud];
         lignes << QString(std::max(tabs, 0), QLatin1Char('\t')) + nd.Legende;
         const int nb = std::min<int>(nd.NbFils, int(nd.Fils.size()));

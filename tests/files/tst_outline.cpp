@@ -76,13 +76,18 @@ private slots:
         QCOMPARE(ExporterTexte(carte(map)), bytes);
     }
 
-    void exportFollowsChildListOnly()
+    void exportFollowsTheChildList()
     {
         // A stale entry past NbFils is not a child; the child-list order is the line order.
         NoeudList n = carte(QStringLiteral("R\n  A\n  B\n  C"));
         n[0].Fils = { 3, 1, 2 };
         n[0].NbFils = 2;
         QCOMPARE(ExporterLignes(n), QStringList({ "R", "C", "A" }));
+        // A damaged list (a node twice, the root as a child, an index out of range) still
+        // writes every node once.
+        n[0].Fils = { 1, 1, 0, 7, 2 };
+        n[0].NbFils = 5;
+        QCOMPARE(ExporterLignes(n), QStringList({ "R", "A", "B" }));
     }
 
     void importTree_data()
