@@ -314,6 +314,68 @@ Message messageNiveau()
                      TitreChargement, MsgIcon::Information };
 }
 
+namespace {
+
+// Reads every line after the root's into the tree, as children of the nearest preceding node
+// whose level is lower, with an explicit stack instead of one nested call per level.
+std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
+                                QVector<Message> &avertissements, float W, float H)
+{
+    // The children's readers, innermost last: each holds its node and that node's level. A line
+    // at a level no deeper than the innermost reader's ends that reader and goes to the one
+    // below; an empty line ends the reader that reads it and is consumed.
+    struct Lecteur {
+        qint32 parent;
+        qint32 niveau;
+    };
+    QVector<Lecteur> pile { { 0, 0 } };
+    while (!lecteur.atEnd()) {
+        const QString ligne = lecteur.readLine();
+        if (ligne.isEmpty()) {
+            if (pile.size() > 1)
+                pile.removeLast();
+            continue;
+        }
+        qint32 niveau = NiveauEspaces(ligne);
+        while (pile.size() > 1 && niveau <= pile.last().niveau)
+            pile.removeLast();
+        const Lecteur haut = pile.last();
+        if (niveau <= haut.niveau) {
+            // Only the root's reader is left and the line is at level 0: it has no parent of a
+            // lower level, so it becomes a child of the root as if indented once.
+            niveau = 1;
+        } else if (niveau > haut.niveau + 1) {
+            avertissements.append(messageNiveau());
+        }
+
+        Noeud &parent = noeuds[haut.parent];
+        if (parent.NbFils == MaxFils) {
+            return erreurChargement(
+                QStringLiteral("Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
+                               "au plus 255 fils. Le fichier n'a pas été chargé.")
+                    .arg(lecteur.lineNumber())
+                    .arg(parent.Legende));
+        }
+        const qint32 q = qint32(noeuds.size());
+        parent.Fils.append(q);
+        ++parent.NbFils;
+
+        Noeud noeud;
+        noeud.Legende = ExtraireLegende(ligne);
+        noeud.URL = ExtraireURL(ligne);
+        if (virgules(ligne).troisieme >= 0) {
+            noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
+            noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+            noeud.PosForcee = true;
+        }
+        noeuds.append(std::move(noeud));
+        pile.append({ q, niveau });
+    }
+    return std::nullopt;
+}
+
+}
+
 Lecture Ouvrir(const QByteArray &octets, float W, float H)
 {
     Lecture resultat;
@@ -353,57 +415,7 @@ Lecture Ouvrir(const QByteArray &octets, float W, float H)
     noeuds[0].Legende = ExtraireLegende(ligneRacine);
     noeuds[0].URL = ExtraireURL(ligneRacine);
 
-    // The children's readers, innermost last: each holds its node and that node's level. A line
-    // at a level no deeper than the innermost reader's ends that reader and goes to the one
-    // below; an empty line ends the reader that reads it and is consumed.
-    struct Lecteur {
-        qint32 parent;
-        qint32 niveau;
-    };
-    QVector<Lecteur> pile { { 0, 0 } };
-    while (!lecteur.atEnd()) {
-        const QString ligne = lecteur.readLine();
-        if (ligne.isEmpty()) {
-            if (pile.size() > 1)
-                pile.removeLast();
-            continue;
-        }
-        qint32 niveau = NiveauEspaces(ligne);
-        while (pile.size() > 1 && niveau <= pile.last().niveau)
-            pile.removeLast();
-        const Lecteur haut = pile.last();
-        if (niveau <= haut.niveau) {
-            // Only the root's reader is left and the line is at level 0: it has no parent of a
-            // lower level, so it becomes a child of the root as if indented once.
-            niveau = 1;
-        } else if (niveau > haut.niveau + 1) {
-            resultat.avertissements.append(messageNiveau());
-        }
-
-        Noeud &parent = noeuds[haut.parent];
-        if (parent.NbFils == MaxFils) {
-            resultat.erreur = erreurChargement(
-                QStringLiteral("Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
-                               "au plus 255 fils. Le fichier n'a pas été chargé.")
-                    .arg(lecteur.lineNumber())
-                    .arg(parent.Legende));
-            return resultat;
-        }
-        const qint32 q = qint32(noeuds.size());
-        parent.Fils.append(q);
-        ++parent.NbFils;
-
-        Noeud noeud;
-        noeud.Legende = ExtraireLegende(ligne);
-        noeud.URL = ExtraireURL(ligne);
-        if (virgules(ligne).troisieme >= 0) {
-            noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
-            noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
-            noeud.PosForcee = true;
-        }
-        noeuds.append(std::move(noeud));
-        pile.append({ q, niveau });
-    }
+    resultat.erreur = LireFils(lecteur, noeuds, resultat.avertissements, W, H);
     return resultat;
 }
 
