@@ -1,6 +1,8 @@
 // The real `ramifex` executable run from the shell's side: conversions to every kind of output
 // on small real files, checked on their content, the help and version texts, and each failure
 // with its exit status and message. The program runs with no display named at all.
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -36,19 +38,6 @@ Run ramifex(const QStringList &arguments)
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
-}
-
-QByteArray lire(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-void ecrire(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 // A map with a forced node, a URL and an accented caption, in Windows-1252 as the writer
@@ -136,11 +125,11 @@ private slots:
         QFETCH(QByteArray, attendu);
         const QString in = chemin(QStringLiteral("entree.") + extEntree);
         const QString out = chemin(QStringLiteral("sortie.") + extSortie);
-        ecrire(in, entree);
+        ecrireFichier(in, entree);
         const Run r = ramifex(QStringList { "--convert", in, out } + options);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(lire(out), attendu);
+        QCOMPARE(lireFichier(out), attendu);
     }
 
     void outlineThroughMapComesBack()
@@ -148,10 +137,10 @@ private slots:
         const QString plan = chemin(QStringLiteral("plan.txt"));
         const QString carte = chemin(QStringLiteral("carte.rfx"));
         const QString retour = chemin(QStringLiteral("retour.txt"));
-        ecrire(plan, PlanProjet);
+        ecrireFichier(plan, PlanProjet);
         QCOMPARE(ramifex({ "--convert", plan, carte }).status, 0);
         QCOMPARE(ramifex({ "--convert", carte, retour }).status, 0);
-        QCOMPARE(lire(retour), PlanProjet);
+        QCOMPARE(lireFichier(retour), PlanProjet);
     }
 
     // The level message of the reader goes to standard error; the conversion still succeeds.
@@ -159,19 +148,19 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("saut.rfx"));
         const QString out = chemin(QStringLiteral("saut.txt"));
-        ecrire(in, "RFX v1.1\r\n 2 \r\nR,\r\n        A,\r\n            B,\r\n");
+        ecrireFichier(in, "RFX v1.1\r\n 2 \r\nR,\r\n        A,\r\n            B,\r\n");
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err.count(QStringLiteral("Erreur lors du chargement de l'arbre.. ")), 1);
         QVERIFY(r.err.contains(QStringLiteral("Je tente cependant de continuer...")));
-        QCOMPARE(lire(out), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(lireFichier(out), QByteArray("R\r\nA\r\n\tB\r\n"));
     }
 
     void pngAtGivenSize()
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.png"));
-        ecrire(in, CarteProjet);
+        ecrireFichier(in, CarteProjet);
         const Run r = ramifex({ "--convert", in, out, "--size=640x480" });
         QCOMPARE(r.status, 0);
         const QImage image(out);
@@ -188,7 +177,7 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.png"));
-        ecrire(in, CarteProjet);
+        ecrireFichier(in, CarteProjet);
         QCOMPARE(ramifex({ "--convert", in, out }).status, 0);
         const QImage image(out);
         QVERIFY(!image.isNull());
@@ -208,9 +197,9 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.svg"));
-        ecrire(in, CarteProjet);
+        ecrireFichier(in, CarteProjet);
         QCOMPARE(ramifex({ "--convert", in, out, "--size", "800x600" }).status, 0);
-        QXmlStreamReader xml(lire(out));
+        QXmlStreamReader xml(lireFichier(out));
         QStringList textes;
         QString vue;
         while (!xml.atEnd()) {
@@ -247,11 +236,11 @@ private slots:
         QFETCH(int, pages);
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.pdf"));
-        ecrire(in, CarteProjet);
+        ecrireFichier(in, CarteProjet);
         const Run r = ramifex(QStringList { "--convert", in, out } + options);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        const QByteArray pdf = lire(out);
+        const QByteArray pdf = lireFichier(out);
         QVERIFY(pdf.startsWith("%PDF-"));
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
         QCOMPARE(int(QString::fromLatin1(pdf).count(page)), pages);
@@ -283,7 +272,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        ecrire(chemin(QStringLiteral("in.rfx")), CarteProjet);
+        ecrireFichier(chemin(QStringLiteral("in.rfx")), CarteProjet);
         for (QString &a : arguments)
             if (a.startsWith(QLatin1Char('@')))
                 a = chemin(a.mid(1));
@@ -332,24 +321,25 @@ private slots:
             QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.rfx")));
         } else if (!entree.isEmpty()) {
             in = chemin(QStringLiteral("in.rfx"));
-            ecrire(in, entree);
+            ecrireFichier(in, entree);
         }
-        ecrire(chemin(QStringLiteral("fichier")), "un fichier");
+        ecrireFichier(chemin(QStringLiteral("fichier")), "un fichier");
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.pdf")));
         const QString out = chemin(sortie);
         // An earlier output stays whole when the conversion fails.
         const bool existante
             = !sortie.contains(QLatin1Char('/')) && !sortie.startsWith(QLatin1String("rep"));
         if (existante)
-            ecrire(out, "ancien");
+            ecrireFichier(out, "ancien");
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.status, 1);
         for (const QString &m : messages)
             QVERIFY2(r.err.contains(m), qPrintable(r.err));
         if (existante)
-            QCOMPARE(lire(out), QByteArray("ancien"));
+            QCOMPARE(lireFichier(out), QByteArray("ancien"));
     }
 };
 
 QTEST_GUILESS_MAIN(tst_convert)
+#include "TestFiles.h"
 #include "tst_convert.moc"

@@ -1,4 +1,5 @@
 // Printed copies on a real PDF writer: pages of one file, or one document per copy.
+#include "TestFiles.h"
 #include "MapBuilder.h"
 #include "print/modImpression.h"
 
@@ -14,31 +15,6 @@
 using namespace modImpression;
 
 namespace {
-
-QString outil(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pages(const QString &pdf)
-{
-    const QString info = outil(QStringLiteral("pdfinfo"), { pdf });
-    for (const QString &l : info.split(QLatin1Char('\n')))
-        if (l.startsWith(QStringLiteral("Pages:")))
-            return l.mid(6).trimmed().toInt();
-    return -1;
-}
-
-QString textePage(const QString &pdf, int page)
-{
-    return outil(QStringLiteral("pdftotext"),
-        { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-            pdf, QStringLiteral("-") });
-}
 
 NoeudList carteTest()
 {
@@ -56,8 +32,7 @@ class tst_PrintPage : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!popplerDisponible())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
     }
 
@@ -76,10 +51,10 @@ private slots:
                                               return auteurs.value(question++);
                                           } });
         }
-        QCOMPARE(pages(pdf), 3);
+        QCOMPARE(pagesPdf(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
-            const QString texte = textePage(pdf, i);
+            const QString texte = textePagePdf(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
                      QStringLiteral("Ramifex v0.5.2"), auteurs[i - 1], date })
                 QVERIFY2(texte.contains(attendu),
@@ -115,8 +90,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(i == 0 ? donnees.left(second) : donnees.mid(second));
             f.close();
-            QCOMPARE(pages(pdf), 1);
-            QVERIFY(textePage(pdf, 1).contains(QStringLiteral("Auteur%1").arg(i + 1)));
+            QCOMPARE(pagesPdf(pdf), 1);
+            QVERIFY(textePagePdf(pdf, 1).contains(QStringLiteral("Auteur%1").arg(i + 1)));
         }
     }
 
@@ -155,8 +130,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(flux.data());
         f.close();
-        QCOMPARE(pages(pdf), 1);
-        const QString texte = textePage(pdf, 1);
+        QCOMPARE(pagesPdf(pdf), 1);
+        const QString texte = textePagePdf(pdf, 1);
         QVERIFY(texte.contains(QStringLiteral("Zoé")));
         QVERIFY(!texte.contains(QStringLiteral("Budget")));
     }

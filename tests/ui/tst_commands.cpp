@@ -1,5 +1,6 @@
 // The frame's file commands through its real menus, shortcuts and toolbar, offscreen, with the
 // scripted toolkit answering and real files in a temporary folder; the menu tree and pictures.
+#include "TestFiles.h"
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "ui/QtToolkit.h"
@@ -23,19 +24,6 @@ const QString FiltreCartes = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous
 const QString FiltreTexte = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // A map file holding R with the children A and B.
 const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
-
-QByteArray lire(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-void ecrire(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList legendes(const Document &doc)
 {
@@ -186,7 +174,7 @@ private slots:
         QFETCH(QString, saveAs);
         QFETCH(bool, replaced);
         FrameFixture f;
-        ecrire(f.path(QStringLiteral("fichier")), "a file, not a folder");
+        ecrireFichier(f.path(QStringLiteral("fichier")), "a file, not a folder");
         carteModifiee(f);
         // The map already has a name: Yes still asks for one.
         f.doc.NomFichier = f.path(QStringLiteral("ancien.rfx"));
@@ -216,7 +204,7 @@ private slots:
             QCOMPARE(dialogue.extra, FiltreCartes);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
-            QCOMPARE(lire(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+            QCOMPARE(lireFichier(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("ancien.rfx"))));
         if (replaced) {
             QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
@@ -240,7 +228,7 @@ private slots:
         raccourci(f, Qt::Key_S);
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Enregistrement du mindmap..."));
-        QCOMPARE(lire(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 [%1] ").arg(chemin));
@@ -252,7 +240,7 @@ private slots:
         f.frame.marquerModifie();
         cliquerBouton(f, 3);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(lire(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
         QVERIFY(!f.doc.Modifie);
 
         // Save as always asks; cancelled, it changes nothing.
@@ -281,7 +269,7 @@ private slots:
         QFETCH(bool, opened);
         FrameFixture f;
         const QString chemin = f.path(QStringLiteral("rab.rfx"));
-        ecrire(chemin, FichierRAB);
+        ecrireFichier(chemin, FichierRAB);
         carteModifiee(f);
         f.doc.Modifie = modified;
         for (MsgAnswer a : answers)
@@ -348,7 +336,7 @@ private slots:
         const QString chemin = f.path(QStringLiteral("plan.txt"));
         f.toolkit.answerFile(chemin);
         f.frame.mnuFichierExporterTxt->trigger();
-        QCOMPARE(lire(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(lireFichier(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Le fichier a été exporté !"));
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Exportation réussie !"));
@@ -366,7 +354,7 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
-        QCOMPARE(lire(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(lireFichier(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
     }
 
     void importReplacesMapAndKeepsTheFile_data()
@@ -380,14 +368,14 @@ private slots:
         QFETCH(bool, modified);
         FrameFixture f;
         const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
-        ecrire(carteRfx, FichierRAB);
+        ecrireFichier(carteRfx, FichierRAB);
         QVERIFY(f.frame.Ouvrir(carteRfx));
         f.doc.NoeudCourant = 2;
         if (modified)
             f.frame.marquerModifie();
         const QString titre = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrire(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
+        ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
 
         f.toolkit.answerFile(plan);
         f.frame.mnuFichierImporterTxt->trigger();
@@ -404,7 +392,7 @@ private slots:
         f.toolkit.clear();
         raccourci(f, Qt::Key_S);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(lire(carteRfx), QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
+        QCOMPARE(lireFichier(carteRfx), QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
                                            "        Achats,\r\n    Planning,\r\n"));
     }
 
@@ -427,7 +415,7 @@ private slots:
         FrameFixture f;
         carteModifiee(f);
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrire(plan, content);
+        ecrireFichier(plan, content);
         f.toolkit.answerFile(plan);
         f.frame.mnuFichierImporterTxt->trigger();
         QStringList vus;
@@ -461,7 +449,7 @@ private slots:
         QFETCH(QVector<MsgAnswer>, answers);
         QFETCH(bool, opened);
         FrameFixture f;
-        ecrire(f.path(QStringLiteral("rab.rfx")), FichierRAB);
+        ecrireFichier(f.path(QStringLiteral("rab.rfx")), FichierRAB);
         // The caption shows another path: the entry opens what the store holds.
         f.settings.setValue(QStringLiteral("Options/File%1").arg(entry), f.path(QStringLiteral("autre.rfx")));
         f.frame.MajDerniersFichiers();
@@ -523,7 +511,7 @@ private slots:
         QCOMPARE(f.frame.isVisible(), !closed);
         QCOMPARE(f.frame.carte() == nullptr, closed);
         if (saveAs == QLatin1String("fin.rfx"))
-            QCOMPARE(lire(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+            QCOMPARE(lireFichier(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
     }
 
     void closeBoxAsksNothing()
@@ -550,9 +538,9 @@ private slots:
         QFETCH(QStringList, map);
         FrameFixture f;
         const QString rfx = f.path(QStringLiteral("rab.rfx"));
-        ecrire(rfx, FichierRAB);
+        ecrireFichier(rfx, FichierRAB);
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrire(plan, "Projet\r\nBudget\r\n");
+        ecrireFichier(plan, "Projet\r\nBudget\r\n");
         f.settings.setValue(QStringLiteral("Options/File1"), rfx);
         f.carte().parentWidget()->close();
         supprimerFermees();
@@ -592,7 +580,7 @@ private slots:
         frame.show();
         frame.MDIForm_Load();
         const QString rfx = dir.filePath(QStringLiteral("rab.rfx"));
-        ecrire(rfx, FichierRAB);
+        ecrireFichier(rfx, FichierRAB);
 
         // Each step works the modal window that is up, then closes it.
         QList<std::function<void(QWidget *)>> etapes;
@@ -642,7 +630,7 @@ private slots:
         QVERIFY(etapes.isEmpty());
         QCOMPARE(imprevus, 0);
         QCOMPARE(propose, rfx);
-        QCOMPARE(lire(rfx), QByteArray("R\r\nA\r\nB\r\n"));
+        QCOMPARE(lireFichier(rfx), QByteArray("R\r\nA\r\nB\r\n"));
     }
 };
 

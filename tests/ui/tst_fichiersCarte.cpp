@@ -1,5 +1,6 @@
 // Saving and opening map files through the real frame: what reaches the disk, what the user is
 // told, and that no failure changes the file on disk or the map in the editor.
+#include "TestFiles.h"
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "files/modES.h"
@@ -9,19 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray contenu(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-void ecrire(const QString &chemin, const QByteArray &octets)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(octets);
-}
 
 // Everything a failed save or read must leave as it was.
 struct Etat {
@@ -65,7 +53,7 @@ private slots:
             + modES::ecrireNombre(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
             + modES::ecrireNombre(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
             + "\r\n    Planning,plan.htm\r\n";
-        QCOMPARE(contenu(chemin), attendu);
+        QCOMPARE(lireFichier(chemin), attendu);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
@@ -101,14 +89,14 @@ private slots:
         QVERIFY(!f.frame.carte());
         QCOMPARE(f.frame.tailleZoneDessin(), taille);
         QVERIFY(f.frame.Enregistrer(f.path("r.rfx")));
-        QVERIFY(contenu(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
+        QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
     void levelMessagesInOrder()
     {
         FrameFixture f;
         const QString chemin = f.path("sauts.rfx");
-        ecrire(chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
+        ecrireFichier(chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
         QVERIFY(f.frame.Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
         for (const ToolkitRequest &r : f.toolkit.requests) {
@@ -155,7 +143,7 @@ private slots:
 
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
-            ecrire(chemin, octets);
+            ecrireFichier(chemin, octets);
         QVERIFY(!f.frame.Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
@@ -184,7 +172,7 @@ private slots:
         const QString ancien = f.path("ancien.rfx");
         f.doc.Noeuds = carte(QStringLiteral("Ancien\n  A"));
         QVERIFY(f.frame.Enregistrer(ancien));
-        const QByteArray octetsAnciens = contenu(ancien);
+        const QByteArray octetsAnciens = lireFichier(ancien);
         f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
         f.frame.marquerModifie();
         const Etat avant = etat(f);
@@ -196,7 +184,7 @@ private slots:
         QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
         QCOMPARE(r.icon, MsgIcon::Error);
         QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
-        QCOMPARE(contenu(ancien), octetsAnciens);
+        QCOMPARE(lireFichier(ancien), octetsAnciens);
         QVERIFY(etat(f) == avant);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList({ "ancien.rfx", "settings.ini" }));
     }
@@ -205,9 +193,9 @@ private slots:
     {
         FrameFixture f;
         const QString chemin = f.path("m.rfx");
-        ecrire(chemin, QByteArray(10000, 'x'));
+        ecrireFichier(chemin, QByteArray(10000, 'x'));
         QVERIFY(f.frame.Enregistrer(chemin));
-        QCOMPARE(contenu(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 };
 

@@ -1,5 +1,6 @@
 // "&Imprimer" in the real frame: the print dialog, the author prompts, and the PDF written
 // when the dialog chose a file.
+#include "TestFiles.h"
 #include "FrameFixture.h"
 
 #include <QAction>
@@ -9,20 +10,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 namespace {
-
-QString outil(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 std::function<void(QPrinter &)> versPdf(const QString &pdf, int copies)
 {
@@ -62,8 +53,7 @@ private slots:
     void copiesToPdf()
     {
         QFETCH(bool, barreOutils);
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!popplerDisponible())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
         FrameFixture f;
         planter(f.doc);
@@ -85,14 +75,10 @@ private slots:
         // Printing changes nothing in the document.
         QVERIFY(!f.doc.Modifie);
 
-        const QString info = outil(QStringLiteral("pdfinfo"), { pdf });
-        QVERIFY2(
-            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+        QCOMPARE(pagesPdf(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
-            const QString texte = outil(QStringLiteral("pdftotext"),
-                { QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
-                    QString::number(i), pdf, QStringLiteral("-") });
+            const QString texte = textePagePdf(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
                      QStringLiteral("Planning"), QStringLiteral("Ramifex v0.5.2"), date })
                 QVERIFY2(texte.contains(attendu),
