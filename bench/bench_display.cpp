@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
 
     ImageSurface surface(QSize(1920, 1080), 96, QColor(255, 255, 224), QGuiApplication::font());
     std::printf("%-9s %8s %14s %14s %16s %16s\n", "map", "nodes", "layout (ms)", "redraw (ms)",
-                "layout/node (us)", "redraw/node (us)");
+        "layout/node (us)", "redraw/node (us)");
     const struct {
         const char *nom;
         NoeudList (*fabrique)(int);
@@ -75,12 +75,12 @@ int main(int argc, char *argv[])
             doc.Noeuds = sorte.fabrique(nombre);
             doc.NoeudCourant = nombre - 1;
             const int fois = nombre >= 100000 ? 2 : 5;
-            const double mise = meilleur(fois, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
-            const double dessin = meilleur(fois, [&] {
-                modMap::Redessiner(doc, surface, DrawOptions {});
-            });
+            const double mise
+                = meilleur(fois, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
+            const double dessin
+                = meilleur(fois, [&] { modMap::Redessiner(doc, surface, DrawOptions {}); });
             std::printf("%-9s %8d %14.2f %14.2f %16.3f %16.3f\n", sorte.nom, nombre, mise * 1e3,
-                        dessin * 1e3, mise * 1e6 / nombre, dessin * 1e6 / nombre);
+                dessin * 1e3, mise * 1e6 / nombre, dessin * 1e6 / nombre);
             std::fflush(stdout);
         }
     }

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-namespace modEcriture {
-
 namespace {
 constexpr double Pi = 3.1415926535;
 }
+
+namespace modEcriture {
 
 qint32 HauteurPolice(float twipsPerPixel, quint8 s)
 {
@@ -35,8 +35,30 @@ float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s)
 
 void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s)
 {
-    CaptionFonts polices(surface);
-    polices.ecrire(x, y, alpha, text, s);
+    const float twips = surface.twipsPerPixelY();
+    const FontHandle police
+        = surface.createFont(FontDesc { HauteurPolice(twips, s), Inclinaison(alpha) });
+    const FontHandle avant = surface.selectFont(police);
+    const bool choisie = surface.currentFont() == police;
+
+    // The width comes from an unrotated font of the same height, so that a caption measures
+    // the same whatever its angle; the start point is then half of it back along the line.
+    // Its measuring font is gone before the text is written.
+    const double r = double(alpha) * Pi / 180.0;
+    double premiere;
+    double seconde;
+    {
+        CaptionFonts mesure(surface);
+        premiere = mesure.largeur(text, s);
+        seconde = mesure.largeur(text, s);
+    }
+    surface.setCurrentX(float(double(x) - std::cos(r) * premiere / 2.0));
+    surface.setCurrentY(float(double(y) + std::sin(r) * seconde / 2.0));
+    surface.print(text);
+
+    if (choisie)
+        surface.selectFont(avant);
+    surface.deleteFont(police);
 }
 
 CaptionFonts::CaptionFonts(Surface &surface)
@@ -76,27 +98,6 @@ float CaptionFonts::largeur(const QString &text, quint8 s)
     m_derniereTaille = s;
     m_derniereLargeur = largeur;
     return largeur;
-}
-
-void CaptionFonts::ecrire(qint32 x, qint32 y, float alpha, const QString &text, quint8 s)
-{
-    const FontHandle police
-        = m_surface.createFont(FontDesc { HauteurPolice(m_twips, s), Inclinaison(alpha) });
-    const FontHandle avant = m_surface.selectFont(police);
-    const bool choisie = m_surface.currentFont() == police;
-
-    // The width comes from an unrotated font of the same height, so that a caption measures
-    // the same whatever its angle; the start point is then half of it back along the line.
-    const double r = double(alpha) * Pi / 180.0;
-    double largeur = this->largeur(text, s);
-    m_surface.setCurrentX(float(double(x) - std::cos(r) * largeur / 2.0));
-    largeur = this->largeur(text, s);
-    m_surface.setCurrentY(float(double(y) + std::sin(r) * largeur / 2.0));
-    m_surface.print(text);
-
-    if (choisie)
-        m_surface.selectFont(avant);
-    m_surface.deleteFont(police);
 }
 
 }

@@ -22,13 +22,13 @@ float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s);
 // Writes `text` rotated by `alpha` degrees in the caption font of size `s`, in the current
 // foreground colour, so that the middle of its upper edge falls on (x, y). The font in force
 // before is selected again afterwards and no created font is left behind.
-void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QString &text,
-                   quint8 s);
+void EcrireIncline(
+    Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s);
 
-// The caption fonts of one layout or one drawing. The surface measures a text the same way
-// every time in the same font, so one unrotated font per size serves the whole pass, and the
-// width just measured is remembered for the second measure a caption needs: the results are
-// those of creating a font for every measure, at a fraction of the cost. The fonts are
+// The measuring fonts of one layout, or of one caption. The surface measures a text the same
+// way every time in the same font, so one unrotated font per size serves a whole layout, and
+// the width just measured is remembered for the second measure a caption needs: the results
+// are those of creating a font for every measure, at a fraction of the cost. The fonts are
 // deleted when the object goes.
 class CaptionFonts {
 public:
@@ -37,8 +37,8 @@ public:
     CaptionFonts(const CaptionFonts &) = delete;
     CaptionFonts &operator=(const CaptionFonts &) = delete;
 
+    // Width of `text` in an unrotated caption font of size `s`; the current font stays.
     float largeur(const QString &text, quint8 s);
-    void ecrire(qint32 x, qint32 y, float alpha, const QString &text, quint8 s);
 
 private:
     FontHandle police(quint8 s);

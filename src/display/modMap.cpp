@@ -10,9 +10,12 @@
 #include <limits>
 #include <vector>
 
-namespace modMap {
-
 namespace {
+
+using modMap::CouleurNiveau;
+using modMap::LargeurBranche;
+using modMap::Profondeur;
+using modMap::TailleLegende;
 
 constexpr double Pi = 3.1415926535;
 const QString DeuxO = QStringLiteral("OO");
@@ -51,8 +54,7 @@ struct Placement {
 
 // The walk behind PlacerNoeud. Each frame holds a node whose children are being placed,
 // with its corrected sector start, the step between its children and its unrounded position.
-void placer(Placement &p, qint32 index, double debut, double fin, double x, double y,
-            qint32 niveau)
+void placer(Placement &p, qint32 index, double debut, double fin, double x, double y, qint32 niveau)
 {
     struct Cadre {
         qint32 n;
@@ -146,22 +148,15 @@ struct Dessin {
     Document &doc;
     Surface &surface;
     const DrawOptions &options;
-    modEcriture::CaptionFonts &polices;
     qint32 profondeur;
     double demiLargeur;
     double demiHauteur;
 };
 
-Dessin preparer(Document &doc, Surface &surface, const DrawOptions &options,
-                modEcriture::CaptionFonts &polices)
+Dessin preparer(Document &doc, Surface &surface, const DrawOptions &options, qint32 profondeur)
 {
-    return Dessin { doc,
-                    surface,
-                    options,
-                    polices,
-                    Profondeur(doc.Noeuds, 0),
-                    double(surface.width() / 2.0f),
-                    double(surface.height() / 2.0f) };
+    return Dessin { doc, surface, options, profondeur, double(surface.width() / 2.0f),
+        double(surface.height() / 2.0f) };
 }
 
 void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
@@ -189,7 +184,7 @@ void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
         surface.setDrawStyle(DrawStyle::Dot);
         surface.setFillStyle(FillStyle::Transparent);
         surface.box(float(d.demiLargeur + x - c - 2), float(d.demiHauteur + y - e - 2),
-                    float(d.demiLargeur + x + c + 2), float(d.demiHauteur + y + e + 2));
+            float(d.demiLargeur + x + c + 2), float(d.demiHauteur + y + e + 2));
         surface.setDrawStyle(DrawStyle::Solid);
     }
 
@@ -246,7 +241,9 @@ void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, f
     const double normale = double(90.0f - alpha) * Pi / 180.0;
     ax = arrondi(quart * std::cos(normale) * 2.0 + ax);
     ay = arrondi(quart * std::sin(normale) * 2.0 + ay);
-    d.polices.ecrire(ax, ay, alpha, fils.Legende, s);
+    // Each caption makes and deletes its own fonts, so that between two captions the
+    // window's font is the only one there is.
+    modEcriture::EcrireIncline(surface, ax, ay, alpha, fils.Legende, s);
 }
 
 void dessiner(Dessin &d, qint32 index, qint32 niveau)
@@ -290,12 +287,14 @@ void dessiner(Dessin &d, qint32 index, qint32 niveau)
             surface.setForeColor(QColor(255, 0, 0));
             surface.setFillStyle(FillStyle::Solid);
             surface.circle(float(d.demiLargeur + noeud.X), float(d.demiHauteur + noeud.Y), 5,
-                           QColor(255, 0, 0));
+                QColor(255, 0, 0));
         }
     }
 }
 
 }
+
+namespace modMap {
 
 quint8 TailleLegende(qint32 profondeur, qint32 niveau)
 {
@@ -341,7 +340,7 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index)
 }
 
 void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
-                 double x, double y, qint32 niveau)
+    double x, double y, qint32 niveau)
 {
     if (!valide(noeuds, index))
         return;
@@ -355,13 +354,12 @@ void CalculerPositions(NoeudList &noeuds, Surface &surface)
     PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
 }
 
-void DessinerArbre(Document &doc, Surface &surface, const DrawOptions &options, qint32 index,
-                   qint32 niveau)
+void DessinerArbre(
+    Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau)
 {
     if (!doc.isNode(index))
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Dessin d = preparer(doc, surface, options, polices);
+    Dessin d = preparer(doc, surface, options, Profondeur(doc.Noeuds, 0));
     dessiner(d, index, niveau);
 }
 
@@ -369,8 +367,7 @@ void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 i
 {
     if (!doc.isNode(index))
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Dessin d = preparer(doc, surface, DrawOptions {}, polices);
+    Dessin d = preparer(doc, surface, DrawOptions {}, Profondeur(doc.Noeuds, 0));
     bulle(d, x, y, index);
 }
 
@@ -379,10 +376,14 @@ void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
     surface.clear();
     if (doc.Noeuds.isEmpty())
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Dessin d = preparer(doc, surface, options, polices);
-    Placement p { doc.Noeuds.data(), qint32(doc.Noeuds.size()), polices, d.profondeur };
-    placer(p, 0, 0, 360, 0, 0, 1);
+    // The tree's shape does not change while it is laid out and drawn: one height serves both.
+    const qint32 profondeur = Profondeur(doc.Noeuds, 0);
+    {
+        modEcriture::CaptionFonts polices(surface);
+        Placement p { doc.Noeuds.data(), qint32(doc.Noeuds.size()), polices, profondeur };
+        placer(p, 0, 0, 360, 0, 0, 1);
+    }
+    Dessin d = preparer(doc, surface, options, profondeur);
     dessiner(d, 0, 1);
 }
 

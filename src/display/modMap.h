@@ -20,15 +20,15 @@ void CalculerPositions(NoeudList &noeuds, Surface &surface);
 // Stores the position of node `index` and lays its subtree out in the sector from `debut` to
 // `fin` degrees, the node being at level `niveau` (the root is level 1).
 void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
-                 double x, double y, qint32 niveau);
+    double x, double y, qint32 niveau);
 
 // Clears the surface, lays the map out and draws it.
 void Redessiner(Document &doc, Surface &surface, const DrawOptions &options);
 
 // Draws the branches, captions and marks of the subtree of `index`, at level `niveau`; the
 // bubble too when the level is 1. Positions are those already stored.
-void DessinerArbre(Document &doc, Surface &surface, const DrawOptions &options, qint32 index,
-                   qint32 niveau);
+void DessinerArbre(
+    Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau);
 
 // The bubble of node `index` at (x, y) from the centre: white ellipse, caption and URL, and
 // the dotted box when it is the selected node.

@@ -1,6 +1,7 @@
 // The main window's construction: menu tree, toolbar, pop-up menu, load and caption.
 #include "ui/frmMDI.h"
 
+#include "ui/DataFiles.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -123,7 +124,7 @@ void frmMDI::creerBarreOutils()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(16, 16));
-    const QString dossier = QCoreApplication::applicationDirPath() + QStringLiteral("/img/");
+    const QString dossier = dossierDonnees(QStringLiteral("img")) + QLatin1Char('/');
     for (int i = 1; i <= 9; ++i) {
         const Bouton &b = boutons[i];
         if (!b.image) {

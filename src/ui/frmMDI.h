@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSizeF>
 
 #include <array>
 
@@ -120,6 +121,12 @@ public:
     bool Ouvrir(const QString &path);
     void MajDerniersFichiers();
 
+    // --- Map files (frmMDI_ES.cpp) ---
+    // The drawing area's size for the positions in map files: the map window's, or the last
+    // non-zero size it had when it is closed or empty.
+    QSizeF tailleZoneDessin();
+    // --- end of map files ---
+
     // Contextual-help mode: on while the frame shows the help pointer.
     bool aideContextuelle() const { return m_aideContextuelle; }
 
@@ -139,4 +146,6 @@ private:
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_aideContextuelle = false;
     QString m_titre;
+    // Map files: the drawing area's last non-zero size (the map image starts at 640 × 480).
+    QSizeF m_derniereTailleCarte { 640, 480 };
 };

@@ -1,7 +1,49 @@
 // The help menu: help pages, contextual-help mode, product page and about box.
 #include "ui/frmMDI.h"
 
-void frmMDI::mnuAideIndex_Click() { }
-void frmMDI::mnuAideContextuelle_Click() { }
-void frmMDI::mnuAideNetProduit_Click() { }
-void frmMDI::mnuAideAPropos_Click() { }
+#include "ui/DataFiles.h"
+#include "ui/HelpDisplay.h"
+#include "ui/frmAbout.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QUrl>
+
+void frmMDI::mnuAideIndex_Click()
+{
+    m_toolkit.showHelp(HelpCommand::Contents);
+}
+
+void frmMDI::mnuAideContextuelle_Click()
+{
+    // The menu item and toolbar button 9 share this switch; while it is on, the other toolbar
+    // buttons show their help topics instead of running.
+    if (m_aideContextuelle) {
+        m_aideContextuelle = false;
+        unsetCursor();
+        return;
+    }
+    m_aideContextuelle = true;
+    // Loaded each time the mode comes on; the standard help pointer stands in for a missing icon.
+    setCursor(HelpDisplay::pointeurAide(
+        dossierDonnees(QStringLiteral("img")) + QStringLiteral("/aidecontextuelle.ico")));
+}
+
+void frmMDI::mnuAideNetProduit_Click()
+{
+    // Handed to the desktop's URL handler, never to a shell; only web addresses are opened.
+    const QString adresse = frmAbout::adresseProduit(m_settings);
+    const QUrl url(adresse, QUrl::StrictMode);
+    const bool web = url.isValid()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    if (!web || !m_toolkit.openUrl(url))
+        m_toolkit.messageBox(
+            QStringLiteral("La page du produit n'a pas pu être ouverte : ") + adresse,
+            QString::fromLatin1(Version::Titre), MsgIcon::Warning);
+}
+
+void frmMDI::mnuAideAPropos_Click()
+{
+    frmAbout about(m_toolkit, frmAbout::adresseProduit(m_settings), this);
+    m_toolkit.runModal(about);
+}

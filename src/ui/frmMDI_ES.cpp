@@ -1,16 +1,77 @@
 // Saving and opening map files from the frame, and the recent-files menu.
 #include "ui/frmMDI.h"
 
-bool frmMDI::Enregistrer(const QString &)
+#include "files/TextFile.h"
+#include "files/modES.h"
+#include "model/DerniersFichiers.h"
+#include "ui/frmMap.h"
+
+#include <QAction>
+
+QSizeF frmMDI::tailleZoneDessin()
 {
-    return false;
+    if (frmMap *c = carte()) {
+        const QSizeF taille(c->surface().width(), c->surface().height());
+        if (taille.width() > 0 && taille.height() > 0)
+            m_derniereTailleCarte = taille;
+    }
+    return m_derniereTailleCarte;
 }
 
-bool frmMDI::Ouvrir(const QString &)
+bool frmMDI::Enregistrer(const QString &path)
 {
-    return false;
+    // Positions are written relative to the drawing area; a zero-sized or closed map window
+    // gives the last size it had.
+    const QSizeF taille = tailleZoneDessin();
+    const modES::Ecriture ecriture = modES::Enregistrer(m_doc.Noeuds, float(taille.width()), float(taille.height()));
+    if (ecriture.erreur) {
+        m_toolkit.show(*ecriture.erreur);
+        return false;
+    }
+    const QString erreur = TextFile::writeFileAtomically(path, ecriture.octets);
+    if (!erreur.isEmpty()) {
+        m_toolkit.messageBox(erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
+        return false;
+    }
+    DerniersFichiers::AjouterDernierFichier(m_settings, path);
+    MajDerniersFichiers();
+    m_doc.NomFichier = path;
+    m_doc.Modifie = false;
+    MajTitre();
+    return true;
+}
+
+bool frmMDI::Ouvrir(const QString &path)
+{
+    const TextFile::FileContent contenu = TextFile::readFileChecked(path);
+    if (!contenu.ok()) {
+        m_toolkit.messageBox(contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
+        return false;
+    }
+    const QSizeF taille = tailleZoneDessin();
+    modES::Lecture lecture = modES::Ouvrir(contenu.bytes, float(taille.width()), float(taille.height()));
+    // The level messages come in file order, before anything else is said or changed.
+    for (const Message &m : std::as_const(lecture.avertissements))
+        m_toolkit.show(m);
+    if (lecture.erreur) {
+        m_toolkit.show(*lecture.erreur);
+        return false;
+    }
+    // The whole file was read: only now does it take the place of the current map.
+    m_doc.Noeuds = std::move(lecture.noeuds);
+    DerniersFichiers::AjouterDernierFichier(m_settings, path);
+    MajDerniersFichiers();
+    m_doc.NomFichier = path;
+    m_doc.Modifie = false;
+    m_doc.NoeudCourant = 0;
+    MajTitre();
+    Redessiner();
+    return true;
 }
 
 void frmMDI::MajDerniersFichiers()
 {
+    const QStringList legendes = DerniersFichiers::MajDerniersFichiers(m_settings);
+    for (int i = 1; i <= DerniersFichiers::NbEntrees; ++i)
+        mnuFichierLast[size_t(i)]->setText(legendes[i - 1]);
 }

@@ -1,7 +1,11 @@
 // The file menu's commands, the save-before prompt and the file-name questions.
 #include "ui/frmMDI.h"
 
+#include "files/modESTexte.h"
+#include "model/DerniersFichiers.h"
 #include "ui/frmMap.h"
+
+#include <QDialog>
 
 namespace {
 const QString FiltreCartes = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
@@ -26,8 +30,7 @@ bool frmMDI::EnregistrerSous()
     const QString nom = EnregistrerSous_DemanderNomFichier();
     if (nom.isEmpty())
         return false;
-    Enregistrer(nom);
-    return true;
+    return Enregistrer(nom);
 }
 
 QString frmMDI::EnregistrerSous_DemanderNomFichier()
@@ -60,10 +63,94 @@ void frmMDI::mnuFichierNouveau_Click()
     MajTitre();
 }
 
-void frmMDI::mnuFichierOuvrir_Click() { }
-void frmMDI::mnuFichierEnregistrer_Click() { }
-void frmMDI::mnuFichierEnregistrerSous_Click() { }
-void frmMDI::mnuFichierImporterTxt_Click() { }
-void frmMDI::mnuFichierExporterTxt_Click() { }
-void frmMDI::mnuFichierLast_Click(int) { }
-void frmMDI::mnuFichierQuitter_Click() { }
+void frmMDI::mnuFichierOuvrir_Click()
+{
+    if (!demanderEnregistrement())
+        return;
+    const QString nom = Ouvrir_DemanderNomFichier();
+    if (nom.isEmpty())
+        return;
+    carteOuverte();
+    Ouvrir(nom);
+    Redessiner();
+}
+
+void frmMDI::mnuFichierEnregistrer_Click()
+{
+    if (!m_doc.NomFichier.isEmpty())
+        Enregistrer(m_doc.NomFichier);
+    else
+        EnregistrerSous();
+}
+
+void frmMDI::mnuFichierEnregistrerSous_Click()
+{
+    EnregistrerSous();
+}
+
+void frmMDI::mnuFichierExporterTxt_Click()
+{
+    const QString nom = Exporter_DemanderNomFichier();
+    if (nom.isEmpty()) {
+        m_toolkit.messageBox(QStringLiteral("L'exportation a echoué !"), QStringLiteral("Erreur à l'exportation..."),
+                             MsgIcon::Warning);
+        return;
+    }
+    if (const auto echec = modES::ExporterTexte(m_doc.Noeuds, nom)) {
+        m_toolkit.show(*echec);
+        return;
+    }
+    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"), QStringLiteral("Exportation réussie !"),
+                         MsgIcon::Information);
+}
+
+void frmMDI::mnuFichierImporterTxt_Click()
+{
+    const QString nom = Importer_DemanderNomFichier();
+    if (nom.isEmpty()) {
+        m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"), QStringLiteral("Erreur à l'importation..."),
+                             MsgIcon::Warning);
+        return;
+    }
+    // The file is read in full before anything changes, so a file that cannot be imported
+    // leaves the map as it was.
+    modES::ResultatImport lu = modES::ImporterTexte(nom);
+    for (const Message &m : lu.messages)
+        m_toolkit.show(m);
+    if (!lu.ok()) {
+        m_toolkit.show(*lu.erreur);
+        return;
+    }
+    // The imported tree takes the place of the map under the same file name and flag.
+    carteOuverte();
+    m_doc.Noeuds = std::move(lu.noeuds);
+    m_doc.NoeudCourant = 0;
+    Redessiner();
+}
+
+void frmMDI::mnuFichierLast_Click(int index)
+{
+    // The path comes from the store, not from the entry's caption.
+    const QString chemin = DerniersFichiers::lireEntree(m_settings, index);
+    if (!DerniersFichiers::FichierExiste(chemin))
+        return;
+    if (!demanderEnregistrement())
+        return;
+    carteOuverte();
+    Ouvrir(chemin);
+}
+
+void frmMDI::mnuFichierQuitter_Click()
+{
+    if (!demanderEnregistrement())
+        return;
+    // The map window, then any dialog still open, then the frame: closing the last main
+    // window ends the program.
+    if (frmMap *c = carte())
+        if (QWidget *sub = c->parentWidget())
+            sub->close();
+    for (QDialog *d : findChildren<QDialog *>())
+        if (d->isVisible())
+            d->close();
+    close();
+}

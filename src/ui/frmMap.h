@@ -27,11 +27,46 @@ public:
     // The node being dragged, or -1.
     qint32 NoeudGlisse = -1;
 
+    // Mouse buttons and the Shift bit set of the handlers below.
+    enum Bouton : int { BoutonGauche = 1, BoutonDroit = 2, BoutonMilieu = 4 };
+    enum Touche : int { ToucheShift = 1, ToucheCtrl = 2, ToucheAlt = 4 };
+    // Key codes of Form_KeyDown.
+    enum CodeTouche : int {
+        VkGauche = 37,
+        VkHaut = 38,
+        VkDroite = 39,
+        VkBas = 40,
+        VkInser = 45,
+        VkSuppr = 46,
+    };
+
+    // The window's input, in pixels from the drawing area's top-left corner. The Qt events
+    // below translate into these.
+    void Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos);
+    void Form_MouseMove(int Button, int Shift, float x, float y);
+    void Form_MouseUp(int Button, int Shift, float x, float y);
+    void Form_Click();
+    void Form_DblClick();
+    void Form_KeyDown(int KeyCode, int Shift);
+
+    // The hit radius of a press: the width of "OOOO" in the window's own font.
+    qint32 rayonSelection();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Makes the image the window's size, as the drawing area must be before any layout.
+    void ajusterImage();
+
     frmMDI &m_mdi;
     std::unique_ptr<ImageSurface> m_surface;
+    // A press inside the window not yet released: its release is a click.
+    bool m_appuye = false;
 };

@@ -36,7 +36,7 @@ private slots:
         const QImage &image = surface.image();
         const double e = std::nearbyint(surface.textHeight(QStringLiteral("Racine"))) / 2;
         const double rx = std::nearbyint(surface.textWidth(QStringLiteral("Racine")) / 2
-                                         + surface.textWidth(QStringLiteral("OO")));
+            + surface.textWidth(QStringLiteral("OO")));
 
         QCOMPARE(image.pixelColor(0, 0), Fond);
         QCOMPARE(image.pixelColor(399, 299), Fond);
@@ -67,11 +67,13 @@ private slots:
         QVERIFY(apres.width() > avant.width() && apres.height() > avant.height());
         QCOMPARE(carte.image().size(), apres);
 
-        const double e = std::nearbyint(carte.surface().textHeight(QStringLiteral("SANS TITRE"))) / 2;
+        const double e
+            = std::nearbyint(carte.surface().textHeight(QStringLiteral("SANS TITRE"))) / 2;
         const QPoint blanc(apres.width() / 2, int(apres.height() / 2 - e - 2));
         QCOMPARE(carte.image().pixelColor(blanc), QColor(255, 255, 255));
         // Where the centre was, now only background.
-        QCOMPARE(carte.image().pixelColor(avant.width() / 2, int(avant.height() / 2 - e - 2)), Fond);
+        QCOMPARE(
+            carte.image().pixelColor(avant.width() / 2, int(avant.height() / 2 - e - 2)), Fond);
         // The window shows its image.
         QCOMPARE(carte.grab().toImage().pixelColor(blanc), QColor(255, 255, 255));
     }

@@ -45,7 +45,8 @@ private slots:
             vues << f;
             return float(text.size());
         };
-        QCOMPARE(modEcriture::LargeurTexteIncline(surface, QStringLiteral("abc"), quint8(size)), 3.0f);
+        QCOMPARE(
+            modEcriture::LargeurTexteIncline(surface, QStringLiteral("abc"), quint8(size)), 3.0f);
         QCOMPARE(vues.size(), 1);
         QCOMPARE(vues.first(), (FontDesc { height, 0 }));
     }
@@ -59,7 +60,8 @@ private slots:
         QTest::addColumn<int>("escapement");
         QTest::newRow("flat") << 0.0f << "abcd" << QPointF(84, 50) << 0;
         QTest::newRow("upwards") << 90.0f << "abcd" << QPointF(100, 66) << 900;
-        QTest::newRow("down to the right") << -45.0f << "abcd" << QPointF(88.686292, 38.686292) << -450;
+        QTest::newRow("down to the right")
+            << -45.0f << "abcd" << QPointF(88.686292, 38.686292) << -450;
         QTest::newRow("empty") << 30.0f << "" << QPointF(100, 50) << 300;
         // Tenths of a degree rounded halves to even.
         QTest::newRow("2.5 tenths") << 0.25f << "" << QPointF(100, 50) << 2;
@@ -79,9 +81,9 @@ private slots:
         const QString &print = surface.log.first();
         const QPointF p = debut(print);
         QVERIFY2(std::abs(p.x() - start.x()) < 1e-4 && std::abs(p.y() - start.y()) < 1e-4,
-                 qPrintable(print));
+            qPrintable(print));
         QVERIFY2(print.contains(QStringLiteral("\"%1\" font=-16/%2 ").arg(text).arg(escapement)),
-                 qPrintable(print));
+            qPrintable(print));
         QVERIFY(print.contains("fore=#010203"));
     }
 
@@ -103,29 +105,27 @@ private slots:
         for (const FontDesc &f : vues)
             QCOMPARE(f.escapement, 0);
         QCOMPARE(surface.calls("print").first().section(" font=", 1).section(' ', 0, 0),
-                 QStringLiteral("-16/375"));
+            QStringLiteral("-16/375"));
         QCOMPARE(surface.currentFont(), propre);
         QCOMPARE(surface.liveFonts(), 1);
     }
 
     void oneFontPerSizeGivesTheSameResults()
     {
-        // A pass that keeps its fonts measures and writes exactly as single calls do, and
-        // leaves the surface as it found it.
+        // Measures kept for a whole layout equal single measures, the same text at another
+        // size included; the current font stays and nothing is left when the pass ends.
         RecordingSurface seul;
         RecordingSurface passe;
-        const QStringList textes { "Un", "Deux", "Un", "", "Trois" };
+        const QList<std::pair<QString, int>> mesures { { "Un", 8 }, { "Un", 8 }, { "Un", 9 },
+            { "Deux", 9 }, { "", 9 }, { "Un", 8 }, { "Trois", 14 } };
         {
             modEcriture::CaptionFonts polices(passe);
-            for (int i = 0; i < textes.size(); ++i) {
-                const quint8 s = quint8(8 + i % 3);
-                QCOMPARE(polices.largeur(textes[i], s), modEcriture::LargeurTexteIncline(seul, textes[i], s));
-                polices.ecrire(20 * i, 7 * i, 11.0f * float(i) - 30, textes[i], s);
-                modEcriture::EcrireIncline(seul, 20 * i, 7 * i, 11.0f * float(i) - 30, textes[i], s);
+            for (const auto &[texte, taille] : mesures) {
+                QCOMPARE(polices.largeur(texte, quint8(taille)),
+                    modEcriture::LargeurTexteIncline(seul, texte, quint8(taille)));
                 QCOMPARE(passe.currentFont(), FontHandle(0));
             }
         }
-        QCOMPARE(passe.log, seul.log);
         QCOMPARE(passe.liveFonts(), 0);
         QCOMPARE(seul.liveFonts(), 0);
     }

@@ -33,6 +33,17 @@ QString champ(const QString &line, const QString &name)
     return re.match(line).captured(1);
 }
 
+// Notes, at each text output, how many created fonts exist.
+class SondeSurface : public RecordingSurface {
+public:
+    QList<int> vivantes;
+    void print(const QString &text) override
+    {
+        vivantes << liveFonts();
+        RecordingSurface::print(text);
+    }
+};
+
 const QString Rouge = QStringLiteral("ellipse %1 r=5 aspect=1 outline=#ff0000");
 
 }
@@ -82,12 +93,24 @@ private slots:
         // The bubble's outline: whatever foreground colour the tree left.
         QTest::addColumn<QString>("bubbleOutline");
         // R(0) A(1) A1(2) B(3) B1(4); the last branch drawn is B to B1, level 2: #800040.
-        QTest::newRow("nothing") << -1 << false << "" << "" << "#800040";
-        QTest::newRow("past the end") << 99 << false << "" << "" << "#800040";
-        QTest::newRow("root") << 0 << true << "" << "" << "#800040";
-        QTest::newRow("first child, disc after its subtree") << 1 << false << "\"A1\"" << "A" << "#800040";
-        QTest::newRow("last leaf") << 4 << false << "\"B1\"" << "B1" << "#ff0000";
-        QTest::newRow("last child") << 3 << false << "\"B1\"" << "B" << "#ff0000";
+        QTest::newRow("nothing") << -1 << false << ""
+                                 << ""
+                                 << "#800040";
+        QTest::newRow("past the end") << 99 << false << ""
+                                      << ""
+                                      << "#800040";
+        QTest::newRow("root") << 0 << true << ""
+                              << ""
+                              << "#800040";
+        QTest::newRow("first child, disc after its subtree") << 1 << false << "\"A1\""
+                                                             << "A"
+                                                             << "#800040";
+        QTest::newRow("last leaf") << 4 << false << "\"B1\""
+                                   << "B1"
+                                   << "#ff0000";
+        QTest::newRow("last child") << 3 << false << "\"B1\""
+                                    << "B"
+                                    << "#ff0000";
     }
     void selectionMarks()
     {
@@ -109,7 +132,8 @@ private slots:
             while (doc.Noeuds[n].Legende != discAt)
                 ++n;
             const QPoint point(400 + doc.Noeuds[n].X, 300 + doc.Noeuds[n].Y);
-            const int disc = position(log, Rouge.arg(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+            const int disc
+                = position(log, Rouge.arg(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
             QVERIFY2(disc > 0, qPrintable(discs.first()));
             QCOMPARE(champ(log[disc], "fill"), QStringLiteral("#ffffff"));
             QCOMPARE(champ(log[disc], "fillstyle"), QStringLiteral("0"));
@@ -147,7 +171,7 @@ private slots:
         RecordingSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});
         const QStringList couleurs { "#408020", "#800040", "#c08060", "#000080", "#4080a0",
-                                     "#8000c0", "#c080e0", "#000000", "#408020" };
+            "#8000c0", "#c080e0", "#000000", "#408020" };
         const QStringList largeurs { "8", "7", "5", "4", "3", "2", "2", "1", "1" };
         const QStringList &log = surface.log;
         const QStringList lignes = surface.calls("line");
@@ -164,7 +188,7 @@ private slots:
         }
         // Each branch runs between the stored points of its ends.
         QCOMPARE(lignes[0].section(' ', 1, 2),
-                 QStringLiteral("400,300 %1,300").arg(400 + doc.Noeuds[1].X));
+            QStringLiteral("400,300 %1,300").arg(400 + doc.Noeuds[1].X));
     }
 
     void captionAnchorsAndAngles()
@@ -174,7 +198,7 @@ private slots:
         // others mid-branch, each moved 6.5 px (half of "O") off the branch below its
         // baseline; the start point then backs off half the caption along its angle.
         Document doc = document("R\n  C0\n    G0\n    G1\n  C1\n  C2", -1);
-        RecordingSurface surface;
+        SondeSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});
         const QStringList expected {
             "print 418,306 \"C0\" font=-16/0",
@@ -190,6 +214,9 @@ private slots:
             QVERIFY2(prints[i].startsWith(expected[i]), qPrintable(prints[i]));
         // The root's caption comes last, in the window's own font.
         QVERIFY(prints.last().contains("\"R\\r\\n\" font=0/0"));
+        // Each caption's rotated font is the only created font while it is written, and none
+        // is left for the root's caption.
+        QCOMPARE(surface.vivantes, QList<int>({ 1, 1, 1, 1, 1, 0 }));
         QCOMPARE(surface.currentFont(), FontHandle(0));
         QCOMPARE(surface.liveFonts(), 0);
     }
@@ -216,7 +243,8 @@ private slots:
         if (afficher)
             expected << "ellipse 400,200 r=5 aspect=1 outline=#0000ff fore=#000000 fill=#0000ff "
                         "fillstyle=0 width=1 style=0";
-        expected << QStringLiteral("line 400,300 400,200 fore=#408020 fill=%1 fillstyle=1 width=3 style=0")
+        expected << QStringLiteral(
+            "line 400,300 400,200 fore=#408020 fill=%1 fillstyle=1 width=3 style=0")
                         .arg(afficher ? "#0000ff" : "#000000")
                  << QStringLiteral("print 406,243.25 \"A\" font=-13/900 transparent=1 fore=#408020 "
                                    "fill=%1 fillstyle=1 width=1 style=0")

@@ -66,12 +66,8 @@ private slots:
     void captionSizesAndBranchWidths()
     {
         // Rows of the size table for P = 2 to 7, and the branch widths for P = 4 and 6.
-        const QVector<QVector<int>> tailles { { 10 },
-                                              { 12, 9 },
-                                              { 13, 10, 9 },
-                                              { 14, 11, 9, 8 },
-                                              { 14, 12, 10, 9, 8 },
-                                              { 15, 13, 11, 10, 9, 8 } };
+        const QVector<QVector<int>> tailles { { 10 }, { 12, 9 }, { 13, 10, 9 }, { 14, 11, 9, 8 },
+            { 14, 12, 10, 9, 8 }, { 15, 13, 11, 10, 9, 8 } };
         for (int p = 2; p <= 7; ++p)
             for (int l = 1; l < p; ++l)
                 QCOMPARE(int(modMap::TailleLegende(p, l)), tailles[p - 2][l - 1]);
@@ -89,17 +85,14 @@ private slots:
         QTest::addColumn<QVector<QPoint>>("expected");
         // Stored pixels in the order R, C0, G0, G1, C1, C2.
         QTest::newRow("pixels") << 1.0f
-                                << QVector<QPoint> { { 0, 0 },   { 110, 0 },  { 144, 29 },
-                                                     { 144, -29 }, { -55, -87 }, { -55, 87 } };
+                                << QVector<QPoint> { { 0, 0 }, { 110, 0 }, { 144, 29 },
+                                       { 144, -29 }, { -55, -87 }, { -55, 87 } };
         // The same widths a million times larger: the stored pixels are then the unrounded
         // positions to 1e-6, single-precision radians included (C1 is -55.0000056, not -55).
-        QTest::newRow("unrounded") << 1e6f
-                                   << QVector<QPoint> { { 0, 0 },
-                                                        { 110000000, 0 },
-                                                        { 144218265, 29225166 },
-                                                        { 144218269, -29225162 },
-                                                        { -55000006, -86602537 },
-                                                        { -54999989, 86602546 } };
+        QTest::newRow("unrounded")
+            << 1e6f
+            << QVector<QPoint> { { 0, 0 }, { 110000000, 0 }, { 144218265, 29225166 },
+                   { 144218269, -29225162 }, { -55000006, -86602537 }, { -54999989, 86602546 } };
     }
     void workedExample()
     {
@@ -121,10 +114,13 @@ private slots:
         // plus half the root's caption, with "OO" across (19.5) and without it up (6.5).
         QTest::addColumn<QString>("outline");
         QTest::addColumn<QVector<QPoint>>("expected");
-        QTest::newRow("one child goes left") << "R\n  A" << QVector<QPoint> { { 0, 0 }, { -29, 0 } };
-        QTest::newRow("two") << "R\n  A\n  B" << QVector<QPoint> { { 0, 0 }, { 29, 0 }, { -29, 0 } };
+        QTest::newRow("one child goes left")
+            << "R\n  A" << QVector<QPoint> { { 0, 0 }, { -29, 0 } };
+        QTest::newRow("two") << "R\n  A\n  B"
+                             << QVector<QPoint> { { 0, 0 }, { 29, 0 }, { -29, 0 } };
         QTest::newRow("four") << "R\n  A\n  B\n  C\n  D"
-                              << QVector<QPoint> { { 0, 0 }, { 29, 0 }, { 0, -23 }, { -29, 0 }, { 0, 23 } };
+                              << QVector<QPoint> { { 0, 0 }, { 29, 0 }, { 0, -23 }, { -29, 0 },
+                                     { 0, 23 } };
     }
     void rootFan()
     {
@@ -204,15 +200,14 @@ private slots:
         surface.measureWidth = [](const QString &, const FontDesc &) { return 100000.0f; };
         modMap::CalculerPositions(noeuds, surface);
         const QList<std::pair<QString, QPoint>> attendus {
-            { "N9", { -950000, 0 } },
-            { "X1", { -1049692, -7846 } },      // 175.5
-            { "Y11", { -1149383, -15692 } },    // 175.5, on X1's ray
-            { "Y12", { -1149383, -15692 } },    // the same ray
-            { "Z111", { -1249383, -15692 } },   // 180 = 175.5 + 4.5
-            { "Z112", { -1248152, -31335 } },   // 171 = 175.5 + 355.5
-            { "X2", { -1049692, 7846 } },       // 184.5
-            { "Z211", { -1248152, 31335 } },    // 189
-            { "Z222", { -1249383, 15692 } },    // 180
+            { "N9", { -950000, 0 } }, { "X1", { -1049692, -7846 } }, // 175.5
+            { "Y11", { -1149383, -15692 } }, // 175.5, on X1's ray
+            { "Y12", { -1149383, -15692 } }, // the same ray
+            { "Z111", { -1249383, -15692 } }, // 180 = 175.5 + 4.5
+            { "Z112", { -1248152, -31335 } }, // 171 = 175.5 + 355.5
+            { "X2", { -1049692, 7846 } }, // 184.5
+            { "Z211", { -1248152, 31335 } }, // 189
+            { "Z222", { -1249383, 15692 } }, // 180
         };
         for (const auto &[legende, point] : attendus) {
             const qint32 i = indexOf(noeuds, legende);

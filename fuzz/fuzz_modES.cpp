@@ -1,0 +1,74 @@
+// libFuzzer target for the map file reader: any bytes must read without a crash, give a sound
+// tree when accepted, and that tree must survive a write and a second read unchanged.
+#include "files/modES.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void verifier(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Every node but the root has exactly one parent of lower index; counts match the lists.
+void verifierArbre(const NoeudList &noeuds)
+{
+    verifier(!noeuds.isEmpty());
+    QVector<int> parents(noeuds.size(), 0);
+    for (qsizetype i = 0; i < noeuds.size(); ++i) {
+        const Noeud &n = noeuds[i];
+        verifier(n.NbFils == n.Fils.size());
+        verifier(n.NbFils <= MaxFils);
+        for (qint32 f : n.Fils) {
+            verifier(f > i && f < noeuds.size());
+            ++parents[f];
+        }
+    }
+    verifier(parents[0] == 0);
+    for (qsizetype i = 1; i < noeuds.size(); ++i)
+        verifier(parents[i] == 1);
+    verifier(!noeuds[0].PosForcee);
+}
+
+bool memeArbre(const NoeudList &a, const NoeudList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const Noeud &x = a[i];
+        const Noeud &y = b[i];
+        if (x.Legende != y.Legende || x.URL != y.URL || x.PosForcee != y.PosForcee || x.Fils != y.Fils)
+            return false;
+        if (x.PosForcee && (x.X != y.X || x.Y != y.Y))
+            return false;
+    }
+    return true;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
+    // A drawing area whose per-mille values are exact in 15 digits, and an odd one.
+    for (float W : { 800.f, 787.f }) {
+        const modES::Lecture lecture = modES::Ouvrir(octets, W, 600);
+        if (!lecture.ok())
+            continue;
+        verifierArbre(lecture.noeuds);
+        const modES::Ecriture ecriture = modES::Enregistrer(lecture.noeuds, W, 600);
+        verifier(!ecriture.erreur);
+        const modES::Lecture relue = modES::Ouvrir(ecriture.octets, W, 600);
+        verifier(relue.ok());
+        verifier(relue.avertissements.isEmpty());
+        verifier(memeArbre(lecture.noeuds, relue.noeuds));
+        // What we write we read back the same: writing again gives the same bytes.
+        verifier(modES::Enregistrer(relue.noeuds, W, 600).octets == ecriture.octets);
+    }
+    return 0;
+}

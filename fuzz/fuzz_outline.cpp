@@ -1,0 +1,81 @@
+// libFuzzer target for the text outline import: any bytes must import without a crash, give a
+// sound tree when accepted, and that tree must go out and come back with its shape and captions.
+#include "files/modESTexte.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void verifier(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Every node but the root has exactly one parent of lower index; counts match the lists; no
+// node is forced and none has a position.
+void verifierArbre(const NoeudList &noeuds)
+{
+    verifier(!noeuds.isEmpty());
+    QVector<int> parents(noeuds.size(), 0);
+    for (qsizetype i = 0; i < noeuds.size(); ++i) {
+        const Noeud &n = noeuds[i];
+        verifier(n.NbFils == n.Fils.size());
+        verifier(!n.PosForcee && n.X == 0 && n.Y == 0);
+        for (qint32 f : n.Fils) {
+            verifier(f > i && f < noeuds.size());
+            ++parents[f];
+        }
+    }
+    verifier(parents[0] == 0);
+    for (qsizetype i = 1; i < noeuds.size(); ++i)
+        verifier(parents[i] == 1);
+}
+
+// Depth and caption of every node, depth-first. `fidele` turns false for a caption that the
+// outline cannot carry back: an empty one, or one that begins with a tab, reads as indentation.
+QStringList forme(const NoeudList &noeuds, bool &fidele)
+{
+    QStringList out;
+    QVector<std::pair<qint32, int>> pile { { 0, 0 } };
+    while (!pile.isEmpty()) {
+        const auto [i, profondeur] = pile.takeLast();
+        const Noeud &n = noeuds[i];
+        if (i > 0 && (n.Legende.isEmpty() || n.Legende.startsWith(QLatin1Char('\t'))))
+            fidele = false;
+        out << QString::number(profondeur) + QLatin1Char(':') + n.Legende;
+        for (int k = n.NbFils - 1; k >= 0; --k)
+            pile.append({ n.Fils[k], profondeur + 1 });
+    }
+    return out;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
+    const modES::ResultatImport lu = modES::ImporterTexte(octets);
+    if (!lu.ok()) {
+        verifier(lu.noeuds.isEmpty() && lu.messages.isEmpty());
+        return 0;
+    }
+    verifierArbre(lu.noeuds);
+    bool fidele = true;
+    const QStringList avant = forme(lu.noeuds, fidele);
+    const QByteArray exporte = modES::ExporterTexte(lu.noeuds);
+    const modES::ResultatImport relu = modES::ImporterTexte(exporte);
+    verifier(relu.ok());
+    verifierArbre(relu.noeuds);
+    if (fidele) {
+        bool ignore = true;
+        verifier(relu.messages.isEmpty());
+        verifier(forme(relu.noeuds, ignore) == avant);
+        // What we write we read back the same: exporting again gives the same bytes.
+        verifier(modES::ExporterTexte(relu.noeuds) == exporte);
+    }
+    return 0;
+}

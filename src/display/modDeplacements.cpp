@@ -1,0 +1,106 @@
+// Arrow-key navigation over the laid-out map.
+#include "display/modDeplacements.h"
+
+#include <cmath>
+
+namespace modDeplacements {
+
+namespace {
+
+// Bearings and distances are single precision on purpose: the sector bounds below are
+// single-precision values, and which of two keys reaches a node near a diagonal depends on
+// the rounding.
+constexpr double Pi = 3.1415926535;
+
+constexpr float borne(int quarts, double marge)
+{
+    return float(quarts * Pi / 4 + marge);
+}
+
+// Each sector is the quarter-turn around its axis widened by 0.05 rad on both sides, so
+// neighbouring sectors overlap around the diagonals. Bounds are inclusive.
+bool dansSecteur(float theta, qint32 d)
+{
+    switch (d) {
+    case Gauche: return theta >= borne(3, -0.05) && theta <= borne(5, 0.05);
+    case Droite: return theta >= borne(7, -0.05) || theta <= borne(1, 0.05);
+    case Bas: return theta >= borne(1, -0.05) && theta <= borne(3, 0.05);
+    case Haut: return theta >= borne(5, -0.05) && theta <= borne(7, 0.05);
+    default: return false;
+    }
+}
+
+bool Aller(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
+{
+    const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d);
+    if (r < 0)
+        return false;
+    doc.NoeudCourant = r;
+    modMap::Redessiner(doc, surface, options);
+    return true;
+}
+
+}
+
+qint32 ChercherVoisin(const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d)
+{
+    qint32 meilleur = -1;
+    float meilleureDistance = 0;
+    for (qint32 i = 0; i < noeuds.size(); ++i) {
+        const Noeud &n = noeuds[i];
+        if (n.X == x0 && n.Y == y0)
+            continue;
+        // 64-bit differences: positions anywhere in the 32-bit range cannot overflow.
+        const qint64 dx = qint64(n.X) - x0;
+        const qint64 dy = qint64(n.Y) - y0;
+        // The small offset keeps the division defined straight above and below.
+        float theta = float(std::atan(double(dy) / (double(dx) + 0.000001)));
+        if (dx < 0)
+            theta = float(theta + Pi);
+        while (theta < 0)
+            theta = float(theta + 6.283185307);
+        while (theta > 6.2831855)
+            theta = float(theta - 6.283185307);
+        if (!dansSecteur(theta, d))
+            continue;
+        const float distance = float(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)));
+        // Strictly nearer only: among equal distances the lowest index stays.
+        if (meilleur == -1 || distance < meilleureDistance) {
+            meilleur = i;
+            meilleureDistance = distance;
+        }
+    }
+    return meilleur;
+}
+
+qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d)
+{
+    if (depart < 0 || depart >= noeuds.size())
+        return -1;
+    // Search from where the layout puts the node now: a node just dragged is searched from
+    // its forced place.
+    modMap::CalculerPositions(noeuds, surface);
+    return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d);
+}
+
+bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options)
+{
+    return Aller(doc, surface, options, Gauche);
+}
+
+bool AllerADroite(Document &doc, Surface &surface, const DrawOptions &options)
+{
+    return Aller(doc, surface, options, Droite);
+}
+
+bool AllerEnBas(Document &doc, Surface &surface, const DrawOptions &options)
+{
+    return Aller(doc, surface, options, Bas);
+}
+
+bool AllerEnHaut(Document &doc, Surface &surface, const DrawOptions &options)
+{
+    return Aller(doc, surface, options, Haut);
+}
+
+}

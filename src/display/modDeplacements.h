@@ -1,0 +1,29 @@
+// Arrow-key navigation: the nearest node lying in a direction, as seen on the screen.
+#pragma once
+
+#include "display/modMap.h"
+
+namespace modDeplacements {
+
+// Direction codes of the search.
+enum Direction : qint32 { Gauche = 0, Droite = 1, Bas = 2, Haut = 3 };
+
+// The index of the node nearest to (x0, y0) by straight-line distance whose bearing lies in
+// the sector of `d`, the lowest index winning ties; nodes exactly at (x0, y0) are skipped.
+// -1 when none qualifies or `d` is no direction code. Works on the positions as they are.
+qint32 ChercherVoisin(const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d);
+
+// Lays the map out again, then searches from the place that layout gave node `depart`.
+// -1 as well when `depart` names no node.
+qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d);
+
+// Each moves the selection to the neighbour found from the selected node and redraws the
+// surface; true when it moved. Nothing happens, and false comes back, when nothing is
+// selected, the selection names no node, or no neighbour lies that way. The document's
+// unsaved flag is never touched: moving the selection is no edit.
+bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options);
+bool AllerADroite(Document &doc, Surface &surface, const DrawOptions &options);
+bool AllerEnBas(Document &doc, Surface &surface, const DrawOptions &options);
+bool AllerEnHaut(Document &doc, Surface &surface, const DrawOptions &options);
+
+}

@@ -1,0 +1,422 @@
+// Map files: field cutting, numbers, the writer and the reader.
+#include "files/modES.h"
+
+#include "files/TextCodec.h"
+#include "files/TextFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace modES {
+
+namespace {
+
+const QString TitreChargement = QStringLiteral("Erreur au chargement...");
+const QString TitreEnregistrement = QStringLiteral("Erreur à l'enregistrement...");
+
+QString sansEspacesDebut(const QString &texte)
+{
+    qsizetype i = 0;
+    while (i < texte.size() && texte[i] == u' ')
+        ++i;
+    return texte.mid(i);
+}
+
+QString sansEspacesFin(const QString &texte)
+{
+    qsizetype n = texte.size();
+    while (n > 0 && texte[n - 1] == u' ')
+        --n;
+    return texte.left(n);
+}
+
+struct Virgules {
+    qsizetype premiere = -1, deuxieme = -1, troisieme = -1;
+};
+
+Virgules virgules(const QString &ligne)
+{
+    Virgules v;
+    v.premiere = ligne.indexOf(u',');
+    if (v.premiere >= 0)
+        v.deuxieme = ligne.indexOf(u',', v.premiere + 1);
+    if (v.deuxieme >= 0)
+        v.troisieme = ligne.indexOf(u',', v.deuxieme + 1);
+    return v;
+}
+
+// A position read from a file, in pixels, clamped to what a node's coordinate can hold.
+qint32 pixels(double valeur)
+{
+    if (std::isnan(valeur))
+        return 0;
+    const double arrondi = std::nearbyint(valeur);
+    if (arrondi >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (arrondi <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(arrondi);
+}
+
+double parMille(qint32 position, qint32 origine, float taille)
+{
+    // In 64 bits, so that no pair of positions can overflow the difference.
+    const qint64 ecart = qint64(position) - qint64(origine);
+    return taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0;
+}
+
+// The fields of a node line, everything after the indentation.
+QString champs(const Noeud &noeud, const Noeud &racine, float W, float H)
+{
+    QString ligne = noeud.Legende + u',' + noeud.URL;
+    if (noeud.PosForcee) {
+        ligne += u',' + ecrireNombre(parMille(noeud.X, racine.X, W)) + u','
+            + ecrireNombre(parMille(noeud.Y, racine.Y, H));
+    }
+    return ligne;
+}
+
+Message erreurChargement(const QString &texte)
+{
+    return Message { texte, TitreChargement, MsgIcon::Error };
+}
+
+}
+
+QString ExtraireLegende(const QString &ligne)
+{
+    const qsizetype virgule = ligne.indexOf(u',');
+    return sansEspacesDebut(virgule < 0 ? ligne : ligne.left(virgule));
+}
+
+QString ExtraireURL(const QString &ligne)
+{
+    const Virgules v = virgules(ligne);
+    if (v.premiere < 0 || v.premiere == ligne.size() - 1)
+        return {};
+    const qsizetype fin = v.deuxieme < 0 ? ligne.size() : v.deuxieme;
+    return sansEspacesFin(ligne.mid(v.premiere + 1, fin - v.premiere - 1));
+}
+
+QString ExtraireX(const QString &ligne)
+{
+    const Virgules v = virgules(ligne);
+    if (v.troisieme < 0)
+        return QStringLiteral("-1");
+    return sansEspacesFin(ligne.mid(v.deuxieme + 1, v.troisieme - v.deuxieme - 1));
+}
+
+QString ExtraireY(const QString &ligne)
+{
+    const Virgules v = virgules(ligne);
+    if (v.troisieme < 0)
+        return QStringLiteral("-1");
+    return sansEspacesFin(ligne.mid(v.troisieme + 1));
+}
+
+qint32 NiveauEspaces(const QString &ligne)
+{
+    qint32 espaces = 0;
+    while (espaces < ligne.size() && ligne[espaces] == u' ')
+        ++espaces;
+    // Divided by 4, halves to even: 2 spaces give 0, 6 give 2, 10 give 2.
+    const qint32 quotient = espaces / 4;
+    const qint32 reste = espaces % 4;
+    if (reste < 2)
+        return quotient;
+    if (reste > 2)
+        return quotient + 1;
+    return quotient % 2 == 0 ? quotient : quotient + 1;
+}
+
+double lireNombre(const QString &champ)
+{
+    std::string texte;
+    texte.reserve(size_t(champ.size()));
+    for (QChar c : champ) {
+        if (c != u' ' && c != u'\t')
+            texte.push_back(c.unicode() < 0x80 ? char(c.unicode()) : '\x7F');
+    }
+    size_t i = 0;
+    const size_t n = texte.size();
+    auto chiffre = [&](size_t k) { return k < n && texte[k] >= '0' && texte[k] <= '9'; };
+
+    bool negatif = false;
+    if (i < n && (texte[i] == '+' || texte[i] == '-'))
+        negatif = texte[i++] == '-';
+    const size_t debutEntier = i;
+    while (chiffre(i))
+        ++i;
+    std::string entier = texte.substr(debutEntier, i - debutEntier);
+    std::string fraction;
+    if (i < n && texte[i] == '.') {
+        const size_t debut = ++i;
+        while (chiffre(i))
+            ++i;
+        fraction = texte.substr(debut, i - debut);
+    }
+    if (entier.empty() && fraction.empty())
+        return 0.0;
+
+    // The exponent counts only when digits follow the letter ("1E" reads 1).
+    long long exposant = 0;
+    if (i < n && (texte[i] == 'E' || texte[i] == 'e' || texte[i] == 'D' || texte[i] == 'd')) {
+        size_t k = i + 1;
+        bool exposantNegatif = false;
+        if (k < n && (texte[k] == '+' || texte[k] == '-'))
+            exposantNegatif = texte[k++] == '-';
+        if (chiffre(k)) {
+            while (chiffre(k)) {
+                // Saturates far beyond any exponent a double can carry.
+                if (exposant < 1000000000)
+                    exposant = exposant * 10 + (texte[k] - '0');
+                ++k;
+            }
+            if (exposantNegatif)
+                exposant = -exposant;
+        }
+    }
+
+    const std::string nombre = (entier.empty() ? std::string("0") : entier) + '.'
+        + (fraction.empty() ? std::string("0") : fraction) + 'e' + std::to_string(exposant);
+    double valeur = 0.0;
+    const auto [fin, erreur] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), valeur);
+    (void)fin;
+    if (erreur == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the order of magnitude of the first significant
+        // digit decides between an infinity and zero.
+        const size_t premier = entier.find_first_not_of('0');
+        long long grandeur;
+        if (premier != std::string::npos) {
+            grandeur = (long long)(entier.size() - premier) - 1 + exposant;
+        } else {
+            const size_t premierFraction = fraction.find_first_not_of('0');
+            if (premierFraction == std::string::npos)
+                return 0.0;
+            grandeur = exposant - (long long)premierFraction - 1;
+        }
+        valeur = grandeur > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negatif ? -valeur : valeur;
+}
+
+QString ecrireNombre(double valeur)
+{
+    if (!std::isfinite(valeur) || valeur == 0.0)
+        return QStringLiteral("0");
+    // Fifteen significant digits, rounded, as d.dddddddddddddde±x; then written out in full.
+    char tampon[64];
+    const auto resultat = std::to_chars(tampon, tampon + sizeof tampon, std::fabs(valeur),
+                                        std::chars_format::scientific, 14);
+    const std::string scientifique(tampon, resultat.ptr);
+    const size_t e = scientifique.find('e');
+    std::string chiffres = scientifique.substr(0, 1) + scientifique.substr(2, e - 2);
+    const int exposant = std::stoi(scientifique.substr(e + 1));
+    while (chiffres.size() > 1 && chiffres.back() == '0')
+        chiffres.pop_back();
+
+    std::string texte = valeur < 0 ? "-" : "";
+    if (exposant < 0) {
+        texte += "0." + std::string(size_t(-exposant - 1), '0') + chiffres;
+    } else {
+        const size_t entiers = size_t(exposant) + 1;
+        if (chiffres.size() <= entiers) {
+            texte += chiffres + std::string(entiers - chiffres.size(), '0');
+        } else {
+            texte += chiffres.substr(0, entiers) + '.' + chiffres.substr(entiers);
+        }
+    }
+    return QString::fromLatin1(texte.data(), qsizetype(texte.size()));
+}
+
+QString EcrireNoeud(const Noeud &noeud, const Noeud &racine, qint64 indentation, float W, float H)
+{
+    return QString(qsizetype(indentation), u' ') + champs(noeud, racine, W, H);
+}
+
+Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
+{
+    Ecriture resultat;
+    static const NoeudList racineSeule(1);
+    const NoeudList &carte = noeuds.isEmpty() ? racineSeule : noeuds;
+
+    // Depth-first pre-order with an explicit stack: a node, then its children's subtrees in the
+    // order of its child list. A node is written once even if a damaged child list names it
+    // twice, so that no cycle can make the writer run forever.
+    struct Ligne {
+        qint32 index;
+        qint64 profondeur;
+    };
+    QVector<Ligne> ordre;
+    ordre.reserve(carte.size());
+    QVector<bool> ecrit(carte.size(), false);
+    QVector<Ligne> pile { { 0, 0 } };
+    ecrit[0] = true;
+    TextCodec::EncodingChooser chooser;
+    qint64 indentationTotale = 0;
+    while (!pile.isEmpty()) {
+        const Ligne ligne = pile.takeLast();
+        ordre.append(ligne);
+        const Noeud &noeud = carte[ligne.index];
+        chooser.add(noeud.Legende);
+        chooser.add(noeud.URL);
+        indentationTotale += 4 * ligne.profondeur;
+        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
+        for (int k = nbFils - 1; k >= 0; --k) {
+            const qint32 fils = noeud.Fils[k];
+            if (fils > 0 && fils < carte.size() && !ecrit[fils]) {
+                ecrit[fils] = true;
+                pile.append({ fils, ligne.profondeur + 1 });
+            }
+        }
+    }
+
+    const Message tropGrand {
+        QStringLiteral("Erreur : la carte est trop volumineuse pour être enregistrée : le fichier "
+                       "dépasserait 256 Mo et ne pourrait plus être ouvert !"),
+        TitreEnregistrement, MsgIcon::Error
+    };
+    // A very deep map is mostly indentation: refuse it before building anything.
+    if (indentationTotale > TextFile::MaxFileSize) {
+        resultat.erreur = tropGrand;
+        return resultat;
+    }
+
+    const TextCodec::Encoding encoding = chooser.encoding();
+    QByteArray &octets = resultat.octets;
+    octets.append(LigneFormat);
+    octets.append("\r\n ");
+    octets.append(QByteArray::number(carte.size() - 1));
+    octets.append(" \r\n");
+    const Noeud &racine = carte[0];
+    for (const Ligne &ligne : ordre) {
+        octets.append(TextCodec::encode(EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
+        octets.append("\r\n");
+        if (octets.size() > TextFile::MaxFileSize) {
+            resultat.octets.clear();
+            resultat.erreur = tropGrand;
+            return resultat;
+        }
+    }
+    return resultat;
+}
+
+Message messageFormat()
+{
+    return erreurChargement(QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
+}
+
+Message messageNiveau()
+{
+    return Message { QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
+                     TitreChargement, MsgIcon::Information };
+}
+
+namespace {
+
+// Reads every line after the root's into the tree, as children of the nearest preceding node
+// whose level is lower, with an explicit stack instead of one nested call per level.
+std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
+                                QVector<Message> &avertissements, float W, float H)
+{
+    // The children's readers, innermost last: each holds its node and that node's level. A line
+    // at a level no deeper than the innermost reader's ends that reader and goes to the one
+    // below; an empty line ends the reader that reads it and is consumed.
+    struct Lecteur {
+        qint32 parent;
+        qint32 niveau;
+    };
+    QVector<Lecteur> pile { { 0, 0 } };
+    while (!lecteur.atEnd()) {
+        const QString ligne = lecteur.readLine();
+        if (ligne.isEmpty()) {
+            if (pile.size() > 1)
+                pile.removeLast();
+            continue;
+        }
+        qint32 niveau = NiveauEspaces(ligne);
+        while (pile.size() > 1 && niveau <= pile.last().niveau)
+            pile.removeLast();
+        const Lecteur haut = pile.last();
+        if (niveau <= haut.niveau) {
+            // Only the root's reader is left and the line is at level 0: it has no parent of a
+            // lower level, so it becomes a child of the root as if indented once.
+            niveau = 1;
+        } else if (niveau > haut.niveau + 1) {
+            avertissements.append(messageNiveau());
+        }
+
+        Noeud &parent = noeuds[haut.parent];
+        if (parent.NbFils == MaxFils) {
+            return erreurChargement(
+                QStringLiteral("Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
+                               "au plus 255 fils. Le fichier n'a pas été chargé.")
+                    .arg(lecteur.lineNumber())
+                    .arg(parent.Legende));
+        }
+        const qint32 q = qint32(noeuds.size());
+        parent.Fils.append(q);
+        ++parent.NbFils;
+
+        Noeud noeud;
+        noeud.Legende = ExtraireLegende(ligne);
+        noeud.URL = ExtraireURL(ligne);
+        if (virgules(ligne).troisieme >= 0) {
+            noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
+            noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+            noeud.PosForcee = true;
+        }
+        noeuds.append(std::move(noeud));
+        pile.append({ q, niveau });
+    }
+    return std::nullopt;
+}
+
+}
+
+Lecture Ouvrir(const QByteArray &octets, float W, float H)
+{
+    Lecture resultat;
+    TextCodec::LineReader lecteur(octets);
+    const Message incomplet = erreurChargement(
+        QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
+
+    // The format line is read as one item: leading spaces skipped, up to the first comma; what
+    // follows a comma stands for the count line.
+    if (lecteur.atEnd()) {
+        resultat.erreur = messageFormat();
+        return resultat;
+    }
+    const QString premiere = lecteur.readLine();
+    const QString item = sansEspacesDebut(premiere);
+    const qsizetype virgule = item.indexOf(u',');
+    if (!(virgule < 0 ? item : item.left(virgule)).startsWith(QLatin1String("RFX v1"))) {
+        resultat.erreur = messageFormat();
+        return resultat;
+    }
+    // The count line plays no part in reading.
+    if (virgule < 0) {
+        if (lecteur.atEnd()) {
+            resultat.erreur = incomplet;
+            return resultat;
+        }
+        lecteur.readLine();
+    }
+    if (lecteur.atEnd()) {
+        resultat.erreur = incomplet;
+        return resultat;
+    }
+
+    NoeudList &noeuds = resultat.noeuds;
+    const QString ligneRacine = lecteur.readLine();
+    noeuds.resize(1);
+    noeuds[0].Legende = ExtraireLegende(ligneRacine);
+    noeuds[0].URL = ExtraireURL(ligneRacine);
+
+    resultat.erreur = LireFils(lecteur, noeuds, resultat.avertissements, W, H);
+    return resultat;
+}
+
+}

@@ -1,0 +1,60 @@
+// Text outlines: one caption per line, leading tabs for the depth; export and import.
+#pragma once
+
+#include "files/TextCodec.h"
+#include "model/Message.h"
+#include "model/Noeud.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+namespace modES {
+
+// Appends the line of node `i` with `n` leading tabs (none when n <= 0), then the lines of its
+// children's subtrees in child-list order, each level one tab deeper.
+void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes);
+
+// The outline of the map: the root's caption, then every other node reachable from the root,
+// depth-first, with depth - 1 tabs. Captions only.
+QStringList ExporterLignes(const NoeudList &noeuds);
+
+// The outline as file bytes: encoded, every line ended by CR LF.
+QByteArray ExporterTexte(const NoeudList &noeuds);
+
+// Writes the outline into `path`, replacing the file only once the whole text is written.
+// Nothing on success, else the message to show; an outline too large to be read back is
+// refused before anything is written.
+std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &path);
+
+// What an import produced. On failure `erreur` holds the message and `noeuds` is empty: the
+// caller keeps its map.
+struct ResultatImport {
+    NoeudList noeuds;
+    // The level-jump messages, in the order of their lines.
+    QVector<Message> messages;
+    std::optional<Message> erreur;
+
+    bool ok() const { return !erreur.has_value(); }
+};
+
+// The number of tabs at the start of the line.
+qint32 NiveauTabulations(const QString &ligne);
+
+// Reads, from the pending line on, every line that belongs to the subtree of node `p` at level
+// `lp` (-1 for the root) and appends their nodes. `ligneCourante` is the look-ahead: the line
+// read but not yet turned into a node; on return it holds the line left for a reader further
+// up, if any. Level jumps add a message and attach the line all the same. A line that would be
+// a 256th child stops the reading with the error returned.
+std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
+                                    std::optional<QString> &ligneCourante, qint32 p, qint32 lp,
+                                    QVector<Message> &messages);
+
+// Builds a tree from an outline's bytes (decoded, any line ends): the first line is the root.
+ResultatImport ImporterTexte(const QByteArray &contenu);
+// The same from a file, refusing what cannot be read as a text file.
+ResultatImport ImporterTexte(const QString &path);
+
+}

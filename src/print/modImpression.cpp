@@ -1,0 +1,233 @@
+// The printed page: frame, title block, the tree stretched over the printable area and its
+// captions slanted along the branches.
+#include "print/modImpression.h"
+
+#include "display/modEcriture.h"
+#include "display/modMap.h"
+#include "model/Document.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = 3.1415926535;
+
+// The first `count` characters; a character outside the basic plane is never split in two.
+QString premiersCaracteres(const QString &text, int count)
+{
+    qsizetype fin = 0;
+    for (int n = 0; n < count && fin < text.size(); ++n) {
+        const bool paire = text.at(fin).isHighSurrogate() && fin + 1 < text.size()
+            && text.at(fin + 1).isLowSurrogate();
+        fin += paire ? 2 : 1;
+    }
+    return text.left(fin);
+}
+
+// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
+qint32 pixel(double v)
+{
+    constexpr double bas = std::numeric_limits<qint32>::min();
+    constexpr double haut = std::numeric_limits<qint32>::max();
+    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
+}
+
+void ecrire(Surface &page, float x, float y, const QString &text)
+{
+    page.setCurrentX(x);
+    page.setCurrentY(y);
+    page.print(text);
+}
+
+}
+
+namespace modImpression {
+
+FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle)
+{
+    // The height is in the page's pixels: negative, so that it is the character height.
+    return FontDesc { modEcriture::HauteurPolice(page.twipsPerPixelY(), size), angle * 10 };
+}
+
+float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size)
+{
+    const FontHandle police = page.createFont(policeImprimante(page, size, 0));
+    const FontHandle avant = page.selectFont(police);
+    const bool choisie = page.currentFont() == police;
+    const float largeur = page.textWidth(text);
+    if (choisie)
+        page.selectFont(avant);
+    page.deleteFont(police);
+    return largeur;
+}
+
+void EcrireInclineImprimante(
+    Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size)
+{
+    const FontHandle police = page.createFont(policeImprimante(page, size, angle));
+    const FontHandle avant = page.selectFont(police);
+    // A font that could not be made leaves the current one in place, unrotated.
+    const bool choisie = page.currentFont() == police;
+    const double theta = angle * Pi / 180;
+    const double largeur = LargeurTexteInclineImprimante(page, text, size);
+    // Start half the width back along the slant, so that (x, y) is the middle of the top edge.
+    page.setCurrentX(float(x - std::cos(theta) * largeur / 2));
+    page.setCurrentY(float(y + std::sin(theta) * largeur / 2));
+    page.setTransparentText(true);
+    page.print(text);
+    if (choisie)
+        page.selectFont(avant);
+    page.deleteFont(police);
+}
+
+void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index)
+{
+    if (index < 0 || index >= noeuds.size())
+        return;
+    const Noeud &noeud = noeuds[index];
+    const double a = std::nearbyint(page.textWidth(noeud.Legende));
+    const double b = std::nearbyint(page.textHeight(noeud.Legende));
+    const double d = std::nearbyint(page.textWidth(QStringLiteral("OO")) + a * 0.5);
+    const double f = std::nearbyint(page.textHeight(QStringLiteral("O")) / 2 + b * 0.5);
+    const double cx = double(page.width() / 2.0f) + px;
+    const double cy = double(page.height() / 2.0f) + py;
+    page.setFillColor(Qt::white);
+    page.setFillStyle(FillStyle::Solid);
+    page.setDrawWidth(2);
+    // The outline keeps the colour of the last branch drawn.
+    page.ellipse(float(cx), float(cy), float(d), d > 0 ? float(f / d) : 1.0f);
+    page.setDrawWidth(1);
+    page.setForeColor(Qt::black);
+    // The URL goes on the next line, which starts at the page's left edge.
+    ecrire(page, float(cx - a / 2), float(cy - b / 2),
+        noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
+}
+
+bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, int niveau)
+{
+    const NoeudList &noeuds = impression.noeuds;
+    const double mw = impression.carte.width();
+    const double mh = impression.carte.height();
+    // An empty map window gives no scale: the copy stops here.
+    if (!(mw != 0 && mh != 0) || !std::isfinite(mw) || !std::isfinite(mh))
+        return false;
+    if (index < 0 || index >= noeuds.size())
+        return true;
+
+    const float sw = page.width();
+    const float sh = page.height();
+    const double demiW = sw / 2.0f;
+    const double demiH = sh / 2.0f;
+    const qint32 profondeur = modMap::Profondeur(noeuds, 0);
+    // The layout's window fills the printable area: each axis has its own factor.
+    const auto decalage = [&](const Noeud &n) {
+        return std::pair { double(sw) * (n.X / mw), double(sh) * (n.Y / mh) };
+    };
+
+    // Depth first, as the drawing order matters: a branch, its caption, its whole subtree,
+    // then the next sibling. An explicit stack keeps deep maps off the call stack.
+    struct Etape {
+        qint32 index;
+        int niveau;
+        int suivant;
+        double px, py;
+    };
+    const auto [px0, py0] = decalage(noeuds[index]);
+    std::vector<Etape> pile { { index, niveau, 0, px0, py0 } };
+    // A node listed twice (a damaged map) is printed once, and a loop cannot go round forever.
+    std::vector<bool> vu(std::size_t(noeuds.size()), false);
+    vu[std::size_t(index)] = true;
+    while (!pile.empty()) {
+        Etape &e = pile.back();
+        const Noeud &noeud = noeuds[e.index];
+        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
+        if (e.suivant >= nbFils) {
+            if (e.niveau == 1)
+                ImprimerBulle(page, noeuds, e.px, e.py, e.index);
+            pile.pop_back();
+            continue;
+        }
+        const qint32 fils = noeud.Fils[e.suivant++];
+        if (fils < 0 || fils >= noeuds.size() || vu[std::size_t(fils)])
+            continue;
+        vu[std::size_t(fils)] = true;
+        const int l = e.niveau;
+        const double px = e.px;
+        const double py = e.py;
+        const auto [cx, cy] = decalage(noeuds[fils]);
+
+        // Whole degrees between -90 and 90, so that no caption reads upside down.
+        const qint32 angle
+            = cx == px ? 90 : qint32(std::nearbyint(-std::atan((cy - py) / (cx - px)) * 180 / Pi));
+        page.setForeColor(modMap::CouleurNiveau(l));
+        page.setDrawWidth(modMap::LargeurBranche(profondeur, l));
+        page.setDrawStyle(DrawStyle::Solid);
+        page.line(float(demiW + px), float(demiH + py), float(demiW + cx), float(demiH + cy));
+        page.setDrawWidth(1);
+        const quint8 taille = modMap::TailleLegende(profondeur, l);
+        const qint32 x = pixel(demiW + (px + cx) / 2);
+        const qint32 y = pixel(demiH + (py + cy) / 2);
+        EcrireInclineImprimante(page, x, y, angle, noeuds[fils].Legende, taille);
+        pile.push_back({ fils, l + 1, 0, cx, cy });
+    }
+    return true;
+}
+
+void ImprimerCartouche(Surface &page, const Impression &impression)
+{
+    const float w = page.textWidth(QString(30, QLatin1Char('O')));
+    const float h = page.textHeight(QStringLiteral("O"));
+    const float m = h / 2;
+    const float r = h + 2 * m;
+    const float sw = page.width();
+    const float sh = page.height();
+    const float x0 = sw - w - 1;
+    const float y0 = sh - 3 * r - 1;
+    const float milieu = (x0 + sw) / 2;
+
+    page.box(x0, y0, sw - 1, sh - 1);
+    page.line(x0, y0 + r, sw, y0 + r);
+    page.line(x0, y0 + 2 * r, sw, y0 + 2 * r);
+    page.line(milieu, y0 + 2 * r, milieu, sh);
+    const QString titre = impression.noeuds.isEmpty() ? QString() : impression.noeuds[0].Legende;
+    ecrire(page, x0 + m, y0 + m, premiersCaracteres(titre, 20));
+    ecrire(page, x0 + m, y0 + r + m,
+        QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
+    // Asked while the page is being drawn, so that every copy can name its own author.
+    const QString auteur = impression.demanderAuteur ? impression.demanderAuteur() : QString();
+    ecrire(page, x0 + m, y0 + 2 * r + m, auteur);
+    ecrire(page, milieu + m, y0 + 2 * r + m,
+        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+bool ImprimerExemplaire(PrintPage &page, const Impression &impression)
+{
+    if (!page.beginCopy())
+        return false;
+    Surface &s = page.surface();
+    s.setFillStyle(FillStyle::Solid);
+    s.setFillColor(Qt::white);
+    s.setForeColor(Qt::black);
+    s.setDrawWidth(1);
+    s.box(0, 0, s.width() - 1, s.height() - 1);
+    s.setTransparentText(true);
+    ImprimerCartouche(s, impression);
+    if (!ImprimerArbre(s, impression, 0, 1))
+        return false;
+    return page.endCopy();
+}
+
+void Imprimer(PrintPage &page, int copies, const Impression &impression)
+{
+    for (int i = 1; i <= copies; ++i)
+        ImprimerExemplaire(page, impression);
+    page.finish();
+}
+
+}

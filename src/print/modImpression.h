@@ -1,0 +1,52 @@
+// Printing the map: the page frame, the title block, the tree scaled to the page and its
+// slanted captions.
+#pragma once
+
+#include "display/Surface.h"
+#include "model/Noeud.h"
+#include "print/PrintPage.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+namespace modImpression {
+
+// What one print command needs: the map, the size of the map window's drawing area the
+// layout positions refer to, and the author prompt (empty text when cancelled), asked once
+// per copy while its title block is drawn.
+struct Impression {
+    const NoeudList &noeuds;
+    QSizeF carte;
+    std::function<QString()> demanderAuteur;
+};
+
+// The print command once the dialog is closed: `copies` copies, each on its own page; a copy
+// whose drawing fails stops there and the next one goes on. Never reports anything.
+void Imprimer(PrintPage &page, int copies, const Impression &impression);
+
+// One copy: frame, title block, tree, end of document. False when it stopped on a failure.
+bool ImprimerExemplaire(PrintPage &page, const Impression &impression);
+
+// The title block in the bottom-right corner, measured in the page's current font.
+void ImprimerCartouche(Surface &page, const Impression &impression);
+
+// The subtree of `index` with its branches at level `niveau` (the root's are at 1); the root's
+// bubble comes last. False when the map window's area is empty and cannot be scaled.
+bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, int niveau);
+
+// Node `index` as an ellipse holding its caption and URL, centred on the page offsets (px, py).
+void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index);
+
+// Writes `text` rotated by `angle` degrees with the middle of its top edge on (x, y), in a font
+// of `size` points; the page's current font is left as it was.
+void EcrireInclineImprimante(
+    Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size);
+// Width in page pixels of `text` written horizontally in a font of `size` points.
+float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size);
+
+// The font of a caption of `size` points: its character height in the page's pixels.
+FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle);
+
+}

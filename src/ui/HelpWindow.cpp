@@ -1,0 +1,71 @@
+// The help window.
+#include "ui/HelpWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    m_sommaire = new QPushButton(QStringLiteral("&Sommaire"), this);
+    m_precedent = new QPushButton(QStringLiteral("&Précédent"), this);
+    m_suivant = new QPushButton(QStringLiteral("S&uivant"), this);
+    auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    m_sommaire->setObjectName(QStringLiteral("sommaire"));
+    m_precedent->setObjectName(QStringLiteral("precedent"));
+    m_suivant->setObjectName(QStringLiteral("suivant"));
+    fermer->setObjectName(QStringLiteral("fermer"));
+    m_browser = new QTextBrowser(this);
+    // Links to web pages go to the desktop's browser; links between help pages stay here.
+    m_browser->setOpenExternalLinks(true);
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addWidget(m_sommaire);
+    boutons->addWidget(m_precedent);
+    boutons->addWidget(m_suivant);
+    boutons->addStretch();
+    boutons->addWidget(fermer);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(boutons);
+    layout->addWidget(m_browser);
+
+    connect(m_sommaire, &QPushButton::clicked, this,
+        [this] { showPage(m_folder, QStringLiteral("index.html")); });
+    connect(m_precedent, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_suivant, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(fermer, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_precedent, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_suivant, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::majTitre);
+    m_precedent->setEnabled(false);
+    m_suivant->setEnabled(false);
+
+    setWindowTitle(QStringLiteral("Aide de Ramifex"));
+    resize(640, 560);
+}
+
+void HelpWindow::showPage(const QString &folder, const QString &page)
+{
+    m_folder = folder;
+    m_browser->setSearchPaths({ folder });
+    m_browser->setSource(QUrl::fromLocalFile(QDir(folder).filePath(page)));
+    majTitre();
+}
+
+QString HelpWindow::currentPage() const
+{
+    return QFileInfo(m_browser->source().path()).fileName();
+}
+
+void HelpWindow::majTitre()
+{
+    const QString titre = m_browser->documentTitle();
+    setWindowTitle(titre.isEmpty() ? QStringLiteral("Aide de Ramifex")
+                                   : QStringLiteral("Aide de Ramifex - ") + titre);
+}

@@ -1,0 +1,30 @@
+// The program's help window: the French help pages in a browser with a contents button.
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+
+    // Shows `page` (a file name such as "100.html") of the help folder `folder`.
+    void showPage(const QString &folder, const QString &page);
+
+    QTextBrowser *browser() const { return m_browser; }
+    // The page shown, as a file name inside the help folder ("index.html", "100.html"...).
+    QString currentPage() const;
+
+private:
+    void majTitre();
+
+    QTextBrowser *m_browser = nullptr;
+    QPushButton *m_sommaire = nullptr;
+    QPushButton *m_precedent = nullptr;
+    QPushButton *m_suivant = nullptr;
+    QString m_folder;
+};

@@ -1,0 +1,10 @@
+// Opening the map named on the command line once the editor has started.
+#pragma once
+
+#include <QString>
+
+class frmMDI;
+
+// Opens `path` through the frame's Ouvrir, so a bad file gives the usual message and leaves
+// the new map in place, and a path that does not exist says so.
+void ouvrirAuDemarrage(frmMDI &frame, const QString &path);

@@ -1,0 +1,205 @@
+// The about box, laid out in twips converted at the screen's resolution.
+#include "ui/frmAbout.h"
+
+#include "model/Document.h"
+#include "ui/Toolkit.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+
+namespace {
+
+// The site's default address; the settings may name another one.
+const char *const SiteParDefaut = "https://ramifex.example.org/";
+
+// A small picture of a map: a bubble with four branches.
+QPixmap iconeCarte(int cote)
+{
+    QPixmap image(cote, cote);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(cote / 2.0, cote / 2.0);
+    const QColor couleurs[]
+        = { QColor(64, 128, 32), QColor(128, 0, 64), QColor(192, 128, 96), QColor(0, 0, 128) };
+    const QPointF bouts[] = { { 0.08, 0.15 }, { 0.92, 0.2 }, { 0.12, 0.88 }, { 0.9, 0.85 } };
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(QPen(couleurs[i], cote / 12.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre, QPointF(bouts[i].x() * cote, bouts[i].y() * cote));
+    }
+    p.setPen(QPen(Qt::black, cote / 18.0));
+    p.setBrush(Qt::white);
+    p.drawEllipse(centre, cote * 0.3, cote * 0.18);
+    return image;
+}
+
+// Narrows the button's font until its caption fits the button's fixed width.
+void ajusterPolice(QPushButton *bouton)
+{
+    const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
+    QFont police = bouton->font();
+    const int marge
+        = 2 * bouton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, bouton) + 4;
+    while (police.pointSizeF() > 6
+        && QFontMetrics(police).horizontalAdvance(texte) + marge > bouton->width())
+        police.setPointSizeF(police.pointSizeF() - 0.5);
+    bouton->setFont(police);
+}
+
+}
+
+frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
+    , m_toolkit(toolkit)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    // Twips to pixels at the screen's resolution (1440 twips to the inch).
+    const double sx = logicalDpiX() / 1440.0;
+    const double sy = logicalDpiY() / 1440.0;
+    auto place = [sx, sy](QWidget *w, int x, int y, int largeur, int hauteur) {
+        w->setGeometry(qRound(x * sx), qRound(y * sy), qRound(largeur * sx), qRound(hauteur * sy));
+    };
+    setFixedSize(qRound(5730 * sx), qRound(3555 * sy));
+
+    auto *picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    const QPixmap icone = iconeCarte(qRound(540 * sx));
+    picIcon->setPixmap(icone);
+    place(picIcon, 240, 240, 540, 540);
+    picIcon->resize(icone.size());
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont grand = lblTitle->font();
+    grand.setPointSizeF(grand.pointSizeF() * 1.6);
+    grand.setBold(true);
+    lblTitle->setFont(grand);
+    place(lblTitle, 1050, 240, 3885, 480);
+
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    place(lblVersion, 1050, 780, 3885, 225);
+
+    lblDescription = new QLabel(
+        QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresseProduit,
+        this);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription->setWordWrap(true);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDescription->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    place(lblDescription, 1050, 1125, 3885, 1170);
+
+    // The etched separator: a grey line with a white one, two pixels wide, just below it.
+    auto ligne = [this](const char *nom, const QColor &couleur) {
+        auto *l = new QFrame(this);
+        l->setObjectName(QString::fromLatin1(nom));
+        l->setFrameShape(QFrame::NoFrame);
+        l->setAutoFillBackground(true);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Window, couleur);
+        l->setPalette(pal);
+        return l;
+    };
+    QFrame *gris = ligne("Line1_1", QColor(0x80, 0x80, 0x80));
+    QFrame *blanc = ligne("Line1_0", Qt::white);
+    gris->setGeometry(qRound(90 * sx), qRound(2445 * sy), qRound((5654 - 90) * sx), 1);
+    blanc->setGeometry(qRound(105 * sx), qRound(2460 * sy), qRound((5654 - 105) * sx), 2);
+
+    lblDisclaimer = new QLabel(QStringLiteral("Ce logiciel est mis gratuitement et librement à la "
+                                              "disposition de tous. Son auteur s'en réserve "
+                                              "cependant tous les droits."),
+        this);
+    lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
+    lblDisclaimer->setWordWrap(true);
+    lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(lblDisclaimer, 255, 2625, 3870, 825);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    place(cmdOK, 4245, 2625, 1260, 345);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+
+    cmdSysInfo = new QPushButton(QStringLiteral("&Infos système..."), this);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    cmdSysInfo->setAutoDefault(false);
+    place(cmdSysInfo, 4260, 3075, 1245, 345);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    ajusterPolice(cmdOK);
+    ajusterPolice(cmdSysInfo);
+
+    Form_Load();
+}
+
+QString frmAbout::adresseProduit(const QSettings &settings)
+{
+    QString site
+        = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(SiteParDefaut))
+              .toString()
+              .trimmed();
+    if (site.isEmpty())
+        site = QString::fromLatin1(SiteParDefaut);
+    if (!site.endsWith(QLatin1Char('/')))
+        site += QLatin1Char('/');
+    return site + QStringLiteral("redirect.html?ramifexv04fr");
+}
+
+QStringList frmAbout::outilsInfosSysteme()
+{
+    return { QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
+        QStringLiteral("gnome-system-monitor"), QStringLiteral("mate-system-monitor"),
+        QStringLiteral("xfce4-taskmanager") };
+}
+
+void frmAbout::Form_Load()
+{
+    const QString titre = QString::fromLatin1(Version::Titre);
+    setWindowTitle(QStringLiteral("À propos de ") + titre);
+    lblVersion->setText(QStringLiteral("Version ") + Version::text());
+    lblTitle->setText(titre);
+}
+
+void frmAbout::cmdOK_Click()
+{
+    accept();
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void frmAbout::StartSysInfo()
+{
+    for (const QString &outil : outilsInfosSysteme()) {
+        const QString chemin = QStandardPaths::findExecutable(outil);
+        if (chemin.isEmpty())
+            continue;
+        // The first tool found is the one started; if it will not start, nothing else is tried.
+        if (m_toolkit.startProgram(chemin, {}))
+            return;
+        break;
+    }
+    m_toolkit.messageBox(
+        QStringLiteral("Les informations système ne sont pas disponibles actuellement"),
+        QString::fromLatin1(Version::Titre), MsgIcon::None);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent *event)
+{
+    // OK is the cancel button as well: Escape presses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

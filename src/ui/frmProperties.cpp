@@ -1,0 +1,219 @@
+// The node properties dialog, built in code from twips at the screen's resolution.
+#include "ui/frmProperties.h"
+
+#include "model/modOperations.h"
+#include "ui/frmMDI.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString TitreErreur = QStringLiteral("Erreur lors de l'édition du noeud...");
+}
+
+frmProperties::frmProperties(frmMDI &mdi)
+    : QDialog(&mdi,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , m_mdi(mdi)
+{
+    setObjectName(QStringLiteral("frmProperties"));
+    setWindowTitle(QStringLiteral("Propriétés du noeud"));
+
+    const qreal dpiX = logicalDpiX();
+    const qreal dpiY = logicalDpiY();
+    auto placer = [&](QWidget *w, const char *nom, int left, int top, int width, int height) {
+        w->setObjectName(QString::fromLatin1(nom));
+        w->setGeometry(
+            pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
+    };
+    auto etiquette = [&](const QString &texte) { return new QLabel(texte, this); };
+    auto champ = [&]() {
+        auto *e = new QLineEdit(this);
+        // No length limit on any field.
+        e->setMaxLength(std::numeric_limits<int>::max());
+        return e;
+    };
+
+    Label1 = etiquette(QStringLiteral("Légende"));
+    placer(Label1, "Label1", 120, 120, 1215, 255);
+    txtLegende = champ();
+    placer(txtLegende, "txtLegende", 960, 120, 3375, 285);
+    Label2 = etiquette(QStringLiteral("URL :"));
+    placer(Label2, "Label2", 120, 480, 735, 255);
+    txtURL = champ();
+    placer(txtURL, "txtURL", 960, 480, 3375, 285);
+    chkPosForcee = new QCheckBox(QStringLiteral("&Position forcée"), this);
+    placer(chkPosForcee, "chkPosForcee", 120, 840, 1815, 255);
+    lblx = etiquette(QStringLiteral("X"));
+    placer(lblx, "lblx", 120, 1200, 855, 255);
+    txtX = champ();
+    placer(txtX, "txtX", 360, 1200, 855, 285);
+    lbly = etiquette(QStringLiteral("Y"));
+    placer(lbly, "lbly", 1440, 1200, 375, 255);
+    txtY = champ();
+    placer(txtY, "txtY", 1680, 1200, 975, 285);
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    placer(cmdOk, "cmdOk", 240, 1680, 1335, 375);
+    cmdAnnuler = new QPushButton(QStringLiteral("&Annuler"), this);
+    placer(cmdAnnuler, "cmdAnnuler", 1680, 1680, 1335, 375);
+    cmdAide = new QPushButton(QStringLiteral("&Aide"), this);
+    placer(cmdAide, "cmdAide", 3120, 1680, 1335, 375);
+
+    // Label1 and lblx reach under the fields beside them; the fields, made later, lie on top
+    // and take the clicks.
+
+    // The dialog's area holds every control whole.
+    setFixedSize(pixels(4680, dpiX), pixels(2160, dpiY));
+
+    cmdOk->setDefault(true);
+    setTabOrder(txtLegende, txtURL);
+    setTabOrder(txtURL, chkPosForcee);
+    setTabOrder(chkPosForcee, txtX);
+    setTabOrder(txtX, txtY);
+    setTabOrder(txtY, cmdOk);
+    setTabOrder(cmdOk, cmdAnnuler);
+    setTabOrder(cmdAnnuler, cmdAide);
+
+    connect(chkPosForcee, &QCheckBox::clicked, this, &frmProperties::chkPosForcee_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
+    connect(cmdAnnuler, &QPushButton::clicked, this, &frmProperties::cmdAnnuler_Click);
+    connect(cmdAide, &QPushButton::clicked, this, &frmProperties::cmdAide_Click);
+}
+
+frmProperties::~frmProperties() = default;
+
+int frmProperties::pixels(int twips, qreal dpi) const
+{
+    return int(std::lrint(twips * dpi / 1440.0));
+}
+
+void frmProperties::EditerNoeud(qint32 index)
+{
+    Document &doc = m_mdi.document();
+    if (!doc.isNode(index)) {
+        m_mdi.toolkit().messageBox(
+            QStringLiteral("Indice non valide"), TitreErreur, MsgIcon::Error);
+        return;
+    }
+    NoeudEdite = index;
+    const Noeud &n = doc.Noeuds[index];
+    txtLegende->setText(n.Legende);
+    txtURL->setText(n.URL);
+    chkPosForcee->setChecked(n.PosForcee);
+    EtatControlesXY(n.PosForcee);
+    if (n.PosForcee) {
+        // Plain decimal integers, whatever the locale's group separator.
+        txtX->setText(QString::number(n.X));
+        txtY->setText(QString::number(n.Y));
+    }
+    txtLegende->setFocus();
+    m_mdi.toolkit().runModal(*this);
+}
+
+void frmProperties::EtatControlesXY(bool Etat)
+{
+    for (QWidget *w : std::initializer_list<QWidget *> { txtX, txtY, lblx, lbly })
+        w->setEnabled(Etat);
+    if (!Etat) {
+        txtX->clear();
+        txtY->clear();
+    }
+}
+
+void frmProperties::chkPosForcee_Click()
+{
+    EtatControlesXY(chkPosForcee->isChecked());
+}
+
+std::optional<qint32> frmProperties::lirePosition(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    const double arrondi = std::nearbyint(v);
+    if (arrondi < std::numeric_limits<qint32>::min()
+        || arrondi > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(arrondi);
+}
+
+void frmProperties::cmdOK_Click()
+{
+    Document &doc = m_mdi.document();
+    if (!doc.isNode(NoeudEdite)) {
+        reject();
+        return;
+    }
+
+    // Both positions are checked before anything is written, so a bad field leaves the node
+    // as it was and the dialog open for a correction.
+    std::optional<qint32> x, y;
+    if (chkPosForcee->isChecked()) {
+        for (auto [champ, valeur] : { std::pair { txtX, &x }, std::pair { txtY, &y } }) {
+            *valeur = lirePosition(champ->text());
+            if (!*valeur) {
+                m_mdi.toolkit().messageBox(
+                    QStringLiteral("La position doit être un nombre entier compris entre %1 et %2.")
+                        .arg(std::numeric_limits<qint32>::min())
+                        .arg(std::numeric_limits<qint32>::max()),
+                    TitreErreur, MsgIcon::Error);
+                champ->setFocus();
+                champ->selectAll();
+                return;
+            }
+        }
+    }
+
+    Noeud &n = doc.Noeuds[NoeudEdite];
+    n.Legende = txtLegende->text();
+    n.URL = txtURL->text();
+    if (x && y) {
+        n.X = *x;
+        n.Y = *y;
+        n.PosForcee = true;
+    } else {
+        // The next layout places the node; its stored position stays until then.
+        n.PosForcee = false;
+    }
+    doc.Modifie = true;
+    m_mdi.MajTitre();
+    m_mdi.Redessiner();
+    accept();
+}
+
+void frmProperties::cmdAnnuler_Click()
+{
+    Document &doc = m_mdi.document();
+    // An empty caption at (0, 0) is a child just inserted and never placed: it goes again.
+    if (doc.isNode(NoeudEdite)) {
+        const Noeud &n = doc.Noeuds[NoeudEdite];
+        if (n.Legende.isEmpty() && n.X == 0 && n.Y == 0) {
+            if (const auto refus = modOperations::SupprimerNoeud(doc.Noeuds, NoeudEdite))
+                m_mdi.toolkit().show(*refus);
+        }
+    }
+    reject();
+}
+
+void frmProperties::cmdAide_Click()
+{
+    m_mdi.toolkit().showHelp(HelpCommand::Topic, 1);
+}
+
+void frmProperties::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,64 @@
+// The map named on the command line, opened in the real frame once it has loaded: a good file
+// becomes the document under its absolute path, a bad one gives the reader's usual message and
+// a missing one says so; in both failures the new map stays.
+#include "FrameFixture.h"
+#include "ui/OpenAtStartup.h"
+
+#include <QDir>
+#include <QTest>
+
+class tst_OpenAtStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opened_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("racine");
+        QTest::newRow("map") << QByteArray("RFX v1.1\r\n 1 \r\nProjet,\r\n    A,\r\n") << QString()
+                             << "Projet";
+        QTest::newRow("bad format line")
+            << QByteArray("Projet\r\n") << "Erreur : le fichier spécifié n'est pas au bon format !"
+            << "SANS TITRE";
+        QTest::newRow("missing") << QByteArray() << "Erreur : le fichier « @ » est introuvable !"
+                                 << "SANS TITRE";
+    }
+    void opened()
+    {
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, message);
+        QFETCH(QString, racine);
+        FrameFixture f;
+        QString nom = QStringLiteral("absent.rfx");
+        if (!contenu.isEmpty()) {
+            nom = QStringLiteral("carte.rfx");
+            QFile file(f.path(nom));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contenu);
+        }
+        // Given as the shell gives it, relative to the working folder.
+        const QString avant = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        ouvrirAuDemarrage(f.frame, nom);
+        QDir::setCurrent(avant);
+
+        QCOMPARE(f.doc.Noeuds.at(0).Legende, racine);
+        const QVector<ToolkitRequest> messages = f.toolkit.requestsOf(QStringLiteral("message"));
+        if (message.isEmpty()) {
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(f.doc.NomFichier, f.path(nom));
+            QCOMPARE(f.doc.Noeuds.size(), 2);
+        } else {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages[0].text, QString(message).replace(QLatin1Char('@'), f.path(nom)));
+            QCOMPARE(messages[0].title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(messages[0].icon, MsgIcon::Error);
+            QCOMPARE(f.doc.NomFichier, QString());
+            QCOMPARE(f.doc.Noeuds.size(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(tst_OpenAtStartup)
+#include "tst_OpenAtStartup.moc"

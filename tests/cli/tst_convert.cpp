@@ -1,0 +1,345 @@
+// The real `ramifex` executable run from the shell's side: conversions to every kind of output
+// on small real files, checked on their content, the help and version texts, and each failure
+// with its exit status and message. The program runs with no display named at all.
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run ramifex(const QStringList &arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The program must pick its offscreen platform by itself.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RAMIFEX_EXE), arguments);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    Run r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A map with a forced node, a URL and an accented caption, in Windows-1252 as the writer
+// writes it.
+const QByteArray CarteProjet = "RFX v1.1\r\n 3 \r\nProjet,\r\n    Budget,,250,-250\r\n"
+                               "    Planning,plan.htm\r\n        \xC9tape,\r\n";
+const QByteArray PlanProjet = "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n";
+
+const QColor Fond(255, 255, 224);
+
+// The smallest rectangle holding every pixel that is not the background.
+QRect encre(const QImage &image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != Fond)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+}
+
+class tst_convert : public QObject {
+    Q_OBJECT
+
+    // A fresh folder for every test function and data row.
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString chemin(const QString &name) const { return m_dir->filePath(name); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void versionAndHelp()
+    {
+        const Run v = ramifex({ QStringLiteral("--version") });
+        QCOMPARE(v.status, 0);
+        QCOMPARE(v.out, QByteArray("Ramifex 0.5.2\n"));
+
+        const Run h = ramifex({ QStringLiteral("--help") });
+        QCOMPARE(h.status, 0);
+        const QString aide = QString::fromUtf8(h.out);
+        for (const char *mot : { "--convert", "--size", "--author", "--copies", "--version", ".rfx",
+                 ".txt", ".png", ".svg", ".pdf", "Anonyme", "Par défaut 1024x768" })
+            QVERIFY2(aide.contains(QString::fromUtf8(mot)), mot);
+    }
+
+    // Map and outline outputs, byte for byte.
+    void textOutputs_data()
+    {
+        QTest::addColumn<QByteArray>("entree");
+        QTest::addColumn<QString>("extEntree");
+        QTest::addColumn<QString>("extSortie");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("attendu");
+
+        QTest::newRow("map normalised") << CarteProjet << "rfx"
+                                        << "rfx" << QStringList() << CarteProjet;
+        QTest::newRow("forced position read and written at --size")
+            << QByteArray("RFX v1\r\n\r\nR,\r\n    A,u,127.064803049555,-50\r\n") << "rfx"
+            << "rfx" << QStringList { "--size", "787x600" }
+            << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,u,127.064803049555,-50\r\n");
+        QTest::newRow("map exported")
+            << CarteProjet << "rfx"
+            << "txt" << QStringList()
+            << QByteArray("Projet\r\nBudget\r\nPlanning\r\n\t\xC9tape\r\n");
+        QTest::newRow("outline to map")
+            << PlanProjet << "txt"
+            << "rfx" << QStringList()
+            << QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
+                          "        Achats,\r\n    Planning,\r\n");
+        QTest::newRow("outline to outline") << PlanProjet << "txt"
+                                            << "txt" << QStringList() << PlanProjet;
+    }
+    void textOutputs()
+    {
+        QFETCH(QByteArray, entree);
+        QFETCH(QString, extEntree);
+        QFETCH(QString, extSortie);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, attendu);
+        const QString in = chemin(QStringLiteral("entree.") + extEntree);
+        const QString out = chemin(QStringLiteral("sortie.") + extSortie);
+        ecrireFichier(in, entree);
+        const Run r = ramifex(QStringList { "--convert", in, out } + options);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(lireFichier(out), attendu);
+    }
+
+    void outlineThroughMapComesBack()
+    {
+        const QString plan = chemin(QStringLiteral("plan.txt"));
+        const QString carte = chemin(QStringLiteral("carte.rfx"));
+        const QString retour = chemin(QStringLiteral("retour.txt"));
+        ecrireFichier(plan, PlanProjet);
+        QCOMPARE(ramifex({ "--convert", plan, carte }).status, 0);
+        QCOMPARE(ramifex({ "--convert", carte, retour }).status, 0);
+        QCOMPARE(lireFichier(retour), PlanProjet);
+    }
+
+    // The level message of the reader goes to standard error; the conversion still succeeds.
+    void levelJumpReported()
+    {
+        const QString in = chemin(QStringLiteral("saut.rfx"));
+        const QString out = chemin(QStringLiteral("saut.txt"));
+        ecrireFichier(in, "RFX v1.1\r\n 2 \r\nR,\r\n        A,\r\n            B,\r\n");
+        const Run r = ramifex({ "--convert", in, out });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err.count(QStringLiteral("Erreur lors du chargement de l'arbre.. ")), 1);
+        QVERIFY(r.err.contains(QStringLiteral("Je tente cependant de continuer...")));
+        QCOMPARE(lireFichier(out), QByteArray("R\r\nA\r\n\tB\r\n"));
+    }
+
+    void pngAtGivenSize()
+    {
+        const QString in = chemin(QStringLiteral("carte.rfx"));
+        const QString out = chemin(QStringLiteral("carte.png"));
+        ecrireFichier(in, CarteProjet);
+        const Run r = ramifex({ "--convert", in, out, "--size=640x480" });
+        QCOMPARE(r.status, 0);
+        const QImage image(out);
+        QCOMPARE(image.size(), QSize(640, 480));
+        QCOMPARE(image.pixelColor(0, 0), Fond);
+        QCOMPARE(image.pixelColor(639, 479), Fond);
+        // The root sits at the centre of the drawing area.
+        QVERIFY(encre(image).contains(QPoint(320, 240)));
+    }
+
+    // Without --size the canvas is the map's extent and a margin: the whole map shows, with
+    // only background around it.
+    void pngFittedToMap()
+    {
+        const QString in = chemin(QStringLiteral("carte.rfx"));
+        const QString out = chemin(QStringLiteral("carte.png"));
+        ecrireFichier(in, CarteProjet);
+        QCOMPARE(ramifex({ "--convert", in, out }).status, 0);
+        const QImage image(out);
+        QVERIFY(!image.isNull());
+        const QRect dessin = encre(image);
+        QVERIFY(!dessin.isNull());
+        const int gauche = dessin.left();
+        const int haut = dessin.top();
+        const int droite = image.width() - 1 - dessin.right();
+        const int bas = image.height() - 1 - dessin.bottom();
+        for (const int marge : { gauche, haut, droite, bas }) {
+            QVERIFY2(
+                marge >= 10 && marge <= 40, qPrintable(QStringLiteral("margin %1").arg(marge)));
+        }
+    }
+
+    void svgHoldsCaptionsAsText()
+    {
+        const QString in = chemin(QStringLiteral("carte.rfx"));
+        const QString out = chemin(QStringLiteral("carte.svg"));
+        ecrireFichier(in, CarteProjet);
+        QCOMPARE(ramifex({ "--convert", in, out, "--size", "800x600" }).status, 0);
+        QXmlStreamReader xml(lireFichier(out));
+        QStringList textes;
+        QString vue;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("svg"))
+                vue = xml.attributes().value(QLatin1String("viewBox")).toString();
+            else if (xml.name() == QLatin1String("text")) {
+                // A family a viewer can find, not the platform's alias for its default.
+                const QString famille
+                    = xml.attributes().value(QLatin1String("font-family")).toString();
+                QVERIFY2(!famille.isEmpty() && famille != QLatin1String("Sans Serif"),
+                    qPrintable(famille));
+                textes << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(vue, QStringLiteral("0 0 800 600"));
+        for (const char *legende : { "Projet", "Budget", "Planning", "Étape" })
+            QVERIFY2(textes.contains(QString::fromUtf8(legende)),
+                qPrintable(textes.join(QLatin1Char('|'))));
+    }
+
+    void pdfOnePagePerCopy_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("default") << QStringList() << 1;
+        QTest::newRow("three copies") << QStringList { "--copies", "3", "--author", "Marie" } << 3;
+    }
+    void pdfOnePagePerCopy()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, pages);
+        const QString in = chemin(QStringLiteral("carte.rfx"));
+        const QString out = chemin(QStringLiteral("carte.pdf"));
+        ecrireFichier(in, CarteProjet);
+        const Run r = ramifex(QStringList { "--convert", in, out } + options);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        const QByteArray pdf = lireFichier(out);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+        QCOMPARE(int(QString::fromLatin1(pdf).count(page)), pages);
+    }
+
+    // Usage errors: status 2, a message naming what is wrong, nothing written.
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option")
+            << QStringList { "--frobnicate" } << "Option inconnue : --frobnicate";
+        QTest::newRow("unknown short option")
+            << QStringList { "-x", "@in.rfx" } << "Option inconnue : -x";
+        QTest::newRow("unknown output extension") << QStringList { "--convert", "@in.rfx",
+            "@out.docx" } << "Extension de sortie inconnue";
+        QTest::newRow("unknown input extension")
+            << QStringList { "--convert", "@in.doc", "@out.rfx" } << "Extension d'entrée inconnue";
+        QTest::newRow("missing output")
+            << QStringList { "--convert", "@in.rfx" } << "--convert attend";
+        QTest::newRow("bad size") << QStringList { "--convert", "@in.rfx", "@out.png", "--size",
+            "0x10" } << "Taille incorrecte « 0x10 »";
+        QTest::newRow("bad copies") << QStringList { "--convert", "@in.rfx", "@out.pdf", "--copies",
+            "deux" } << "Nombre d'exemplaires incorrect « deux »";
+        QTest::newRow("option without value")
+            << QStringList { "--convert", "@in.rfx", "@out.pdf", "--author" } << "--author attend";
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        ecrireFichier(chemin(QStringLiteral("in.rfx")), CarteProjet);
+        for (QString &a : arguments)
+            if (a.startsWith(QLatin1Char('@')))
+                a = chemin(a.mid(1));
+        const Run r = ramifex(arguments);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        const QStringList fichiers = QDir(m_dir->path()).entryList(QDir::Files);
+        QCOMPARE(fichiers, QStringList { QStringLiteral("in.rfx") });
+    }
+
+    // Files that cannot be read or written: status 1, the message says which file and why,
+    // and an existing output is left as it was.
+    void fileErrors_data()
+    {
+        QTest::addColumn<QByteArray>("entree");
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("missing input")
+            << QByteArray() << "out.rfx" << QStringList { "absent.rfx", "introuvable" };
+        QTest::newRow("bad format line")
+            << QByteArray("rfx v1.1\r\n 0 \r\nR,\r\n") << "out.txt"
+            << QStringList { "Erreur : le fichier spécifié n'est pas au bon format !" };
+        QTest::newRow("output under a regular file")
+            << CarteProjet << "fichier/out.png"
+            << QStringList { "fichier/out.png", "impossible d'enregistrer" };
+        QTest::newRow("output in a missing folder")
+            << CarteProjet << "dossier/out.rfx"
+            << QStringList { "dossier/out.rfx", "impossible d'enregistrer" };
+        QTest::newRow("image larger than any canvas")
+            << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,,1000000,0\r\n") << "grande.png"
+            << QStringList { "grande.png", "--size" };
+        QTest::newRow("output is a folder")
+            << CarteProjet << "rep.pdf" << QStringList { "rep.pdf", "dossier" };
+        QTest::newRow("input is a folder")
+            << QByteArray("@dir") << "out.rfx" << QStringList { "rep.rfx", "fichier ordinaire" };
+    }
+    void fileErrors()
+    {
+        QFETCH(QByteArray, entree);
+        QFETCH(QString, sortie);
+        QFETCH(QStringList, messages);
+        QString in = chemin(QStringLiteral("absent.rfx"));
+        if (entree == "@dir") {
+            in = chemin(QStringLiteral("rep.rfx"));
+            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.rfx")));
+        } else if (!entree.isEmpty()) {
+            in = chemin(QStringLiteral("in.rfx"));
+            ecrireFichier(in, entree);
+        }
+        ecrireFichier(chemin(QStringLiteral("fichier")), "un fichier");
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.pdf")));
+        const QString out = chemin(sortie);
+        // An earlier output stays whole when the conversion fails.
+        const bool existante
+            = !sortie.contains(QLatin1Char('/')) && !sortie.startsWith(QLatin1String("rep"));
+        if (existante)
+            ecrireFichier(out, "ancien");
+        const Run r = ramifex({ "--convert", in, out });
+        QCOMPARE(r.status, 1);
+        for (const QString &m : messages)
+            QVERIFY2(r.err.contains(m), qPrintable(r.err));
+        if (existante)
+            QCOMPARE(lireFichier(out), QByteArray("ancien"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_convert)
+#include "TestFiles.h"
+#include "tst_convert.moc"

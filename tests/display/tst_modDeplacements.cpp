@@ -1,0 +1,164 @@
+// Arrow-key navigation: the sectors of the four keys, the choice among candidates, and the
+// moves that select and redraw.
+#include "MapBuilder.h"
+#include "RecordingSurface.h"
+#include "display/modDeplacements.h"
+
+#include <QPoint>
+#include <QTest>
+
+#include <limits>
+
+using namespace modDeplacements;
+
+namespace {
+NoeudList places(const QVector<QPoint> &positions)
+{
+    NoeudList noeuds(positions.size());
+    for (int i = 0; i < positions.size(); ++i) {
+        noeuds[i].X = positions[i].x();
+        noeuds[i].Y = positions[i].y();
+    }
+    return noeuds;
+}
+}
+
+class tst_modDeplacements : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One candidate seen from a reference node: which of the keys (L, R, D, U) reach it.
+    void sectors_data()
+    {
+        QTest::addColumn<qint32>("x0");
+        QTest::addColumn<qint32>("y0");
+        QTest::addColumn<qint32>("x");
+        QTest::addColumn<qint32>("y");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("straight right") << 0 << 0 << 50 << 0 << "R";
+        QTest::newRow("straight left") << 0 << 0 << -50 << 0 << "L";
+        QTest::newRow("straight down") << 0 << 0 << 0 << 50 << "D";
+        QTest::newRow("straight up") << 0 << 0 << 0 << -50 << "U";
+        QTest::newRow("diagonal down-right") << 0 << 0 << 40 << 40 << "RD";
+        QTest::newRow("diagonal up-left") << 0 << 0 << -40 << -40 << "LU";
+        QTest::newRow("diagonal up-right") << 0 << 0 << 40 << -40 << "RU";
+        QTest::newRow("diagonal down-left") << 0 << 0 << -40 << 40 << "LD";
+        QTest::newRow("44 degrees") << 0 << 0 << 100 << 97 << "RD";
+        QTest::newRow("40 degrees") << 0 << 0 << 100 << 84 << "R";
+        // The right sector ends at 47.865 degrees below the axis: 47.856 is in, 47.881 out.
+        QTest::newRow("47.856 degrees") << 0 << 0 << 1000 << 1105 << "RD";
+        QTest::newRow("47.881 degrees") << 0 << 0 << 1000 << 1106 << "D";
+        QTest::newRow("312.144 degrees") << 0 << 0 << 1000 << -1105 << "RU";
+        QTest::newRow("312.119 degrees") << 0 << 0 << 1000 << -1106 << "U";
+        QTest::newRow("132.144 degrees") << 0 << 0 << -1000 << 1105 << "LD";
+        QTest::newRow("132.119 degrees") << 0 << 0 << -1000 << 1106 << "D";
+        QTest::newRow("slightly above the x axis") << 0 << 0 << 100 << -18 << "R";
+        QTest::newRow("same position") << 7 << -3 << 7 << -3 << "";
+        QTest::newRow("away from the centre") << 100 << -50 << 100 << 10 << "D";
+        QTest::newRow("across the whole range") << std::numeric_limits<qint32>::max() << 0
+                                                << std::numeric_limits<qint32>::min() << 0 << "L";
+    }
+    void sectors()
+    {
+        QFETCH(qint32, x0);
+        QFETCH(qint32, y0);
+        QFETCH(qint32, x);
+        QFETCH(qint32, y);
+        QFETCH(QString, keys);
+        const NoeudList noeuds = places({ { x0, y0 }, { x, y } });
+        const QString lettres = QStringLiteral("LRDU");
+        for (qint32 d = 0; d < 4; ++d) {
+            const qint32 attendu = keys.contains(lettres[d]) ? 1 : -1;
+            QCOMPARE(ChercherVoisin(noeuds, x0, y0, d), attendu);
+        }
+        // Codes other than the four directions match nothing.
+        QCOMPARE(ChercherVoisin(noeuds, x0, y0, 4), -1);
+        QCOMPARE(ChercherVoisin(noeuds, x0, y0, -1), -1);
+    }
+
+    // Several candidates; the reference is the first position.
+    void choice_data()
+    {
+        QTest::addColumn<QVector<QPoint>>("positions");
+        QTest::addColumn<qint32>("d");
+        QTest::addColumn<qint32>("attendu");
+        QTest::newRow("root alone") << QVector<QPoint> { { 0, 0 } } << qint32(Droite) << -1;
+        QTest::newRow("nearest, not first")
+            << QVector<QPoint> { { 0, 0 }, { 80, 0 }, { 50, 0 } } << qint32(Droite) << 2;
+        QTest::newRow("straight line beats along the axis")
+            << QVector<QPoint> { { 0, 0 }, { 100, 0 }, { 60, 40 } } << qint32(Droite) << 2;
+        QTest::newRow("tie: lowest index")
+            << QVector<QPoint> { { 0, 0 }, { 30, 40 }, { -30, 40 } } << qint32(Bas) << 1;
+        QTest::newRow("same place never chosen")
+            << QVector<QPoint> { { 0, 0 }, { 0, 0 }, { 0, -90 } } << qint32(Haut) << 2;
+        QTest::newRow("outside the sector, though nearer")
+            << QVector<QPoint> { { 0, 0 }, { 10, 20 }, { 90, 0 } } << qint32(Droite) << 2;
+        QTest::newRow("reference found later in the list")
+            << QVector<QPoint> { { 10, 10 }, { -20, 10 }, { 10, 10 } } << qint32(Gauche) << 1;
+    }
+    void choice()
+    {
+        QFETCH(QVector<QPoint>, positions);
+        QFETCH(qint32, d);
+        QFETCH(qint32, attendu);
+        const NoeudList noeuds = places(positions);
+        QCOMPARE(ChercherVoisin(noeuds, positions[0].x(), positions[0].y(), d), attendu);
+    }
+
+    // The search lays the map out first and starts from the place the layout gives the node:
+    // stale positions would put A right of the root, the layout puts a single child left.
+    void searchAfterLayout()
+    {
+        NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        noeuds[0].X = -1000;
+        noeuds[1].X = 500;
+        RecordingSurface surface;
+        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Droite), -1);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Gauche), 1);
+        QCOMPARE(noeuds[0].X, 0);
+        QVERIFY(noeuds[1].X < 0);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 2, Gauche), -1);
+    }
+
+    // The moves on a laid-out map: the root with four children pinned around it.
+    void moves_data()
+    {
+        QTest::addColumn<qint32>("depart");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<qint32>("attendu"); // -1: the selection stays and nothing is drawn
+        QTest::newRow("right") << 0 << int(Droite) << 1;
+        QTest::newRow("up") << 0 << int(Haut) << 2;
+        QTest::newRow("left") << 0 << int(Gauche) << 3;
+        QTest::newRow("down") << 0 << int(Bas) << 4;
+        QTest::newRow("back to the root") << 3 << int(Droite) << 0;
+        QTest::newRow("nothing further right") << 1 << int(Droite) << -1;
+        QTest::newRow("nothing selected") << -1 << int(Droite) << -1;
+        QTest::newRow("selection past the end") << 5 << int(Gauche) << -1;
+    }
+    void moves()
+    {
+        QFETCH(qint32, depart);
+        QFETCH(int, direction);
+        QFETCH(qint32, attendu);
+        Document doc;
+        doc.Noeuds = carte(QStringLiteral("R\n  E\n  N\n  O\n  S"));
+        const QPoint ou[] = { { 0, 0 }, { 120, 0 }, { 0, -120 }, { -120, 0 }, { 0, 120 } };
+        for (int i = 1; i < 5; ++i) {
+            doc.Noeuds[i].X = ou[i].x();
+            doc.Noeuds[i].Y = ou[i].y();
+            doc.Noeuds[i].PosForcee = true;
+        }
+        doc.NoeudCourant = depart;
+        RecordingSurface surface;
+        bool (*const aller[])(Document &, Surface &, const DrawOptions &)
+            = { AllerAGauche, AllerADroite, AllerEnBas, AllerEnHaut };
+        const bool bouge = aller[direction](doc, surface, DrawOptions {});
+        QCOMPARE(bouge, attendu >= 0);
+        QCOMPARE(doc.NoeudCourant, attendu >= 0 ? attendu : depart);
+        QCOMPARE(surface.calls(QStringLiteral("clear")).size(), attendu >= 0 ? 1 : 0);
+        QVERIFY(!doc.Modifie);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_modDeplacements)
+#include "tst_modDeplacements.moc"

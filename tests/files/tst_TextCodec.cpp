@@ -1,0 +1,230 @@
+// Text encoding of map files and outlines, line splitting, checked reads and atomic writes.
+#include "files/TextCodec.h"
+#include "files/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace TextCodec;
+
+namespace {
+// Every character Windows-1252 can carry, in byte order 0x00 to 0xFF.
+QString tout1252()
+{
+    QByteArray octets;
+    for (int b = 0; b < 256; ++b)
+        octets.append(char(b));
+    return decode(octets, Encoding::Windows1252);
+}
+}
+
+class tst_TextCodec : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windows1252Table()
+    {
+        const QString texte = tout1252();
+        QCOMPARE(texte.size(), 256);
+        QCOMPARE(texte[0x80], QChar(0x20AC));
+        QCOMPARE(texte[0x9F], QChar(0x0178));
+        QCOMPARE(texte[0x8C], QChar(0x0152));
+        QCOMPARE(texte[0xE9], QChar(0x00E9));
+        // The five unassigned bytes keep their C1 code point.
+        for (int b : { 0x81, 0x8D, 0x8F, 0x90, 0x9D })
+            QCOMPARE(texte[b], QChar(b));
+        // Every byte goes back to itself.
+        QByteArray attendu;
+        for (int b = 0; b < 256; ++b)
+            attendu.append(char(b));
+        QCOMPARE(encode(texte, Encoding::Windows1252), attendu);
+        // C1 characters other than the five have no byte.
+        QVERIFY(!fitsWindows1252(QChar(0x0080)));
+        QVERIFY(!fitsWindows1252(QChar(0x009F)));
+        QVERIFY(fitsWindows1252(QChar(0x009D)));
+    }
+
+    void chosenEncoding_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("ascii") << QStringLiteral("Projet,plan.htm") << QByteArray("Projet,plan.htm");
+        QTest::newRow("french") << QStringLiteral("Été € œ") << QByteArray("\xC9t\xE9 \x80 \x9C");
+        QTest::newRow("greek") << QStringLiteral("Ωμέγα") << QStringLiteral("Ωμέγα").toUtf8();
+        QTest::newRow("emoji") << QStringLiteral("a😀") << QByteArray("a\xF0\x9F\x98\x80");
+        // Fits Windows-1252, but those bytes would read back as UTF-8 "é".
+        QTest::newRow("looks like utf-8") << QStringLiteral("Ã©") << QByteArray("\xC3\x83\xC2\xA9");
+        QTest::newRow("U+0080") << QString(QChar(0x80)) << QByteArray("\xC2\x80");
+        // A leading U+FEFF must not be taken for a mark and dropped.
+        QTest::newRow("leading FEFF") << QString(QChar(0xFEFF)) + u'x'
+                                      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx");
+    }
+    void chosenEncoding()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QByteArray, octets);
+        QCOMPARE(encodeText(texte), octets);
+        QCOMPARE(decodeText(octets), texte);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("all of windows-1252") << tout1252();
+        QTest::newRow("windows-1252 and cjk") << tout1252() + QStringLiteral("思维导图");
+        QTest::newRow("mixed") << QStringLiteral("Ωμέγα 思维 😀 € \u0081\u0090 ï»¿");
+        QTest::newRow("mark then ascii") << QStringLiteral("ï»¿abc");
+        QTest::newRow("empty") << QString();
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, texte);
+        QCOMPARE(decodeText(encodeText(texte)), texte);
+    }
+
+    void detection_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("bom skipped") << QByteArray("\xEF\xBB\xBFRFX") << QStringLiteral("RFX");
+        QTest::newRow("bom then utf-8") << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("é");
+        // Invalid UTF-8 anywhere makes the whole file Windows-1252, a leading mark included.
+        QTest::newRow("bom then latin") << QByteArray("\xEF\xBB\xBF\xE9") << QStringLiteral("ï»¿é");
+        QTest::newRow("utf-8 then stray byte") << QByteArray("\xC3\xA9\xE9") << QStringLiteral("Ã©é");
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€");
+        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("ô\u0090€€");
+        QTest::newRow("truncated") << QByteArray("ab\xE2\x82") << QStringLiteral("abâ‚");
+        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("😀");
+    }
+    void detection()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, texte);
+        QCOMPARE(decodeText(octets), texte);
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("lignes");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList { "a", "b" };
+        QTest::newRow("lf, no final end") << QByteArray("a\nb") << QStringList { "a", "b" };
+        QTest::newRow("cr") << QByteArray("a\rb\r") << QStringList { "a", "b" };
+        QTest::newRow("mixed") << QByteArray("a\r\r\nb\n\rc") << QStringList { "a", "", "b", "", "c" };
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\nx\r\n\r\n") << QStringList { "", "", "x", "" };
+        QTest::newRow("lf cr is two ends") << QByteArray("a\n\r") << QStringList { "a", "" };
+        QTest::newRow("empty") << QByteArray() << QStringList {};
+        QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QStringList {};
+        QTest::newRow("bom, utf-8") << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\xE2\x82\xAC") << QStringList { "é", "€" };
+        QTest::newRow("U+FEFF starting a later line") << QByteArray("\xC3\xA9\n\xEF\xBB\xBFx")
+                                                       << QStringList { "é", QString(QChar(0xFEFF)) + u'x' };
+        QTest::newRow("latin") << QByteArray("\xE9\r\n\x80") << QStringList { "é", "€" };
+    }
+    void lines()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, lignes);
+        QCOMPARE(splitLines(decodeText(octets)), lignes);
+        LineReader lecteur(octets);
+        QStringList lues;
+        while (!lecteur.atEnd())
+            lues << lecteur.readLine();
+        QCOMPARE(lues, lignes);
+        QCOMPARE(lecteur.lineNumber(), qint64(lignes.size()));
+        QCOMPARE(lecteur.readLine(), QString());
+    }
+
+    void readRefusals()
+    {
+        QTemporaryDir dir;
+        const QString absent = dir.filePath("absent.rfx");
+        QVERIFY(TextFile::readFileChecked(absent).error.contains("introuvable"));
+        QVERIFY(TextFile::readFileChecked(QString()).error.contains("introuvable"));
+        QVERIFY(TextFile::readFileChecked(dir.path()).error.contains("n'est pas un fichier ordinaire"));
+
+        // A pipe with no writer: refused at once, never waited on.
+        const QString tube = dir.filePath("tube");
+        QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+        QVERIFY(TextFile::readFileChecked(tube).error.contains("n'est pas un fichier ordinaire"));
+        QVERIFY(TextFile::readFileChecked("/dev/zero").error.contains("n'est pas un fichier ordinaire"));
+
+        // A sparse file just over the limit costs no disk.
+        const QString gros = dir.filePath("gros.rfx");
+        QFile f(gros);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(TextFile::MaxFileSize + 1));
+        f.close();
+        const TextFile::FileContent refus = TextFile::readFileChecked(gros);
+        QVERIFY(!refus.ok());
+        QCOMPARE(refus.error, QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !").arg(gros));
+        QVERIFY(f.resize(TextFile::MaxFileSize));
+        QVERIFY(TextFile::readFileChecked(gros).ok());
+    }
+
+    void readsEverything()
+    {
+        QTemporaryDir dir;
+        QByteArray octets;
+        for (int i = 0; i < 200000; ++i)
+            octets.append(char(i * 7));
+        const QString chemin = dir.filePath("f.bin");
+        QVERIFY(TextFile::writeFileAtomically(chemin, octets).isEmpty());
+        const TextFile::FileContent lu = TextFile::readFileChecked(chemin);
+        QVERIFY(lu.ok());
+        QCOMPARE(lu.bytes, octets);
+        // Files whose size says 0 are read to their end.
+        const TextFile::FileContent proc = TextFile::readFileChecked("/proc/self/status");
+        QVERIFY(proc.ok());
+        QVERIFY(proc.bytes.contains("Name:"));
+    }
+
+    void failedWritesKeepTheOldFile_data()
+    {
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("a folder") << "dossier" << "ce nom est celui d'un dossier";
+        QTest::newRow("under a file") << "ancien.rfx/x.rfx" << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("missing folder") << "rien/x.rfx" << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("empty name") << "" << "aucun nom de fichier n'a été donné";
+    }
+    void failedWritesKeepTheOldFile()
+    {
+        QFETCH(QString, cible);
+        QFETCH(QString, raison);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("dossier"));
+        const QString ancien = dir.filePath("ancien.rfx");
+        QVERIFY(TextFile::writeFileAtomically(ancien, "ancien contenu\r\n").isEmpty());
+        const QString chemin = cible.isEmpty() ? QString() : dir.filePath(cible);
+        const QString erreur = TextFile::writeFileAtomically(chemin, "nouveau");
+        QVERIFY(erreur.startsWith(QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : ").arg(chemin)));
+        QVERIFY2(erreur.contains(raison), qPrintable(erreur));
+        QCOMPARE(TextFile::readFileChecked(ancien).bytes, QByteArray("ancien contenu\r\n"));
+        QVERIFY(QFileInfo(dir.filePath("dossier")).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "ancien.rfx" });
+    }
+
+    void failedWriteUnderProc()
+    {
+        const QString erreur = TextFile::writeFileAtomically("/proc/self/ramifex.rfx", "x");
+        QVERIFY(erreur.contains("le dossier n'existe pas ou n'est pas accessible en écriture"));
+        QVERIFY(!erreur.contains("Le fichier existant"));
+    }
+
+    void overwrite()
+    {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.rfx");
+        QVERIFY(TextFile::writeFileAtomically(chemin, "long ancien contenu").isEmpty());
+        QVERIFY(TextFile::writeFileAtomically(chemin, "court").isEmpty());
+        QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("court"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.rfx" });
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TextCodec)
+#include "tst_TextCodec.moc"

@@ -1,0 +1,509 @@
+// Map files in memory: the exact bytes written, the reading rules, numbers, fields and depth.
+#include "MapBuilder.h"
+#include "files/TextCodec.h"
+#include "files/TextFile.h"
+#include "files/modES.h"
+
+#include <QTest>
+#include <QThread>
+
+using namespace modES;
+
+namespace {
+
+NoeudList exemple()
+{
+    NoeudList n = carte(QStringLiteral("Projet\n  Budget\n  Planning"));
+    n[1].PosForcee = true;
+    n[1].X = 200;
+    n[1].Y = -150;
+    n[2].URL = QStringLiteral("plan.htm");
+    return n;
+}
+
+const QByteArray ExempleOctets = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,250,-250\r\n    Planning,plan.htm\r\n";
+
+// The tree as text, one node a line in index order: caption|URL|position or "-"|children.
+QString decrire(const NoeudList &noeuds)
+{
+    QStringList lignes;
+    for (const Noeud &n : noeuds) {
+        QStringList fils;
+        for (int i = 0; i < n.NbFils; ++i)
+            fils << QString::number(n.Fils[i]);
+        lignes << QStringLiteral("%1|%2|%3|%4")
+                      .arg(n.Legende, n.URL,
+                           n.PosForcee ? QStringLiteral("%1;%2").arg(n.X).arg(n.Y) : QStringLiteral("-"),
+                           fils.join(u' '));
+    }
+    return lignes.join(u'\n');
+}
+
+Lecture lire(const QByteArray &octets, float W = 800, float H = 600)
+{
+    return Ouvrir(octets, W, H);
+}
+
+// The map file made of these lines, CR LF after each.
+QByteArray fichier(const QStringList &lignes)
+{
+    return TextCodec::encodeText(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// Runs `travail` on a thread whose stack is far too small for a walk that recurses per level.
+void surPetitePile(const std::function<void()> &travail)
+{
+    std::unique_ptr<QThread> fil(QThread::create(travail));
+    fil->setStackSize(256 * 1024);
+    fil->start();
+    QVERIFY(fil->wait(120000));
+}
+
+}
+
+class tst_modES : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheExample()
+    {
+        const Ecriture e = Enregistrer(exemple(), 800, 600);
+        QVERIFY(!e.erreur);
+        QCOMPARE(e.octets, ExempleOctets);
+    }
+
+    void readsTheExample_data()
+    {
+        QTest::addColumn<float>("W");
+        QTest::addColumn<float>("H");
+        QTest::addColumn<QString>("budget");
+        QTest::newRow("800 x 600") << 800.f << 600.f << "Budget||200;-150|";
+        QTest::newRow("400 x 300") << 400.f << 300.f << "Budget||100;-75|";
+        QTest::newRow("0 x 0") << 0.f << 0.f << "Budget||0;0|";
+    }
+    void readsTheExample()
+    {
+        QFETCH(float, W);
+        QFETCH(float, H);
+        QFETCH(QString, budget);
+        const Lecture l = lire(ExempleOctets, W, H);
+        QVERIFY(l.ok());
+        QVERIFY(l.avertissements.isEmpty());
+        QCOMPARE(decrire(l.noeuds), "Projet||-|1 2\n" + budget + "\nPlanning|plan.htm|-|");
+    }
+
+    void perMilleRoundTrip()
+    {
+        NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
+        n[0].X = 7; // positions are written relative to the root
+        n[0].Y = 3;
+        n[1].PosForcee = true;
+        n[1].X = 107;
+        n[1].Y = 1;
+        n[2].PosForcee = true;
+        n[2].X = -2147483648;
+        n[2].Y = 2147483647;
+        const Ecriture e = Enregistrer(n, 787, 787);
+        QVERIFY(e.octets.contains("    A,,127.064803049555,-2.54129606099111\r\n"));
+        QVERIFY(e.octets.contains("    B,,-2728695876.74714,2728695862.77001\r\n"));
+        const Lecture l = lire(e.octets, 787, 787);
+        QCOMPARE(l.noeuds[1].X, 100);
+        QCOMPARE(l.noeuds[1].Y, -2);
+        // The positions were written relative to a root at (7, 3) (the difference taken in 64
+        // bits) and come back relative to a root at (0, 0); beyond 32 bits they are clamped.
+        QCOMPARE(l.noeuds[2].X, std::numeric_limits<qint32>::min());
+        QCOMPARE(l.noeuds[2].Y, 2147483647 - 3);
+        const Lecture grand = lire(e.octets, 1e6f, 1e6f);
+        QCOMPARE(grand.noeuds[2].X, std::numeric_limits<qint32>::min());
+        QCOMPARE(grand.noeuds[2].Y, std::numeric_limits<qint32>::max());
+    }
+
+    void rootOnly()
+    {
+        NoeudList n(1);
+        n[0].Legende = QStringLiteral("Seul");
+        n[0].URL = QStringLiteral("u");
+        const QByteArray octets = Enregistrer(n, 800, 600).octets;
+        QCOMPARE(octets, QByteArray("RFX v1.1\r\n 0 \r\nSeul,u\r\n"));
+        QCOMPARE(decrire(lire(octets).noeuds), QStringLiteral("Seul|u|-|"));
+    }
+
+    void forcedRootWrittenWithZeros()
+    {
+        NoeudList n = carte(QStringLiteral("R\n  A"));
+        n[0].PosForcee = true;
+        n[0].X = 55;
+        n[0].Y = -5;
+        const QByteArray octets = Enregistrer(n, 800, 600).octets;
+        QCOMPARE(octets, QByteArray("RFX v1.1\r\n 1 \r\nR,,0,0\r\n    A,\r\n"));
+        QCOMPARE(decrire(lire(octets).noeuds), QStringLiteral("R||-|1\nA||-|"));
+    }
+
+    void unreachableRecordsCountedNotWritten()
+    {
+        NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
+        n[0].NbFils = 1; // B is no longer reachable; a stale entry stays in Fils
+        QCOMPARE(Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
+    }
+
+    void formatLine_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("arbre"); // empty: refused with the format message
+        QTest::newRow("RFX v1.1") << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,\r\n") << "R||-|1\nA||-|";
+        QTest::newRow("RFX v1") << QByteArray("RFX v1\r\n 1 \r\nR,\r\n    A,\r\n") << "R||-|1\nA||-|";
+        QTest::newRow("RFX v1 and more") << QByteArray("RFX v1.9 beta\n\nR\n") << "R||-|";
+        QTest::newRow("leading spaces") << QByteArray("   RFX v1.1\r\n\r\nR,\r\n") << "R||-|";
+        // After a comma, the rest of the first line stands for the count line.
+        QTest::newRow("comma") << QByteArray("RFX v1.1,9\r\nR,\r\n    A,\r\n") << "R||-|1\nA||-|";
+        QTest::newRow("lower case") << QByteArray("rfx v1.1\r\n 0 \r\nR,\r\n") << "";
+        QTest::newRow("capital V") << QByteArray("RFX V1.1\r\n 0 \r\nR,\r\n") << "";
+        QTest::newRow("short") << QByteArray("RFX v\r\n 0 \r\nR,\r\n") << "";
+        QTest::newRow("comma too soon") << QByteArray("RFX v,1\r\n 0 \r\nR,\r\n") << "";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("blank first line") << QByteArray("\r\nRFX v1.1\r\n 0 \r\nR,\r\n") << "";
+        QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBFRFX v1.1\r\n 0 \r\n\xC3\xA9,\r\n") << "é||-|";
+    }
+    void formatLine()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, arbre);
+        const Lecture l = lire(octets);
+        if (arbre.isEmpty()) {
+            QCOMPARE(l.erreur, messageFormat());
+            QCOMPARE(l.erreur->text, QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
+            QCOMPARE(l.erreur->title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(l.erreur->icon, MsgIcon::Error);
+        } else {
+            QVERIFY(l.ok());
+            QCOMPARE(decrire(l.noeuds), arbre);
+        }
+    }
+
+    void incompleteFiles_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("format line only") << QByteArray("RFX v1.1\r\n");
+        QTest::newRow("no count line end") << QByteArray("RFX v1.1\r\n 0 ");
+        QTest::newRow("count line only") << QByteArray("RFX v1.1\r\n 0 \r\n");
+        QTest::newRow("comma, no root") << QByteArray("RFX v1.1,\r\n");
+    }
+    void incompleteFiles()
+    {
+        QFETCH(QByteArray, octets);
+        const Lecture l = lire(octets);
+        QVERIFY(!l.ok());
+        QCOMPARE(l.erreur->text, QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
+        QCOMPARE(l.erreur->icon, MsgIcon::Error);
+    }
+
+    // Each case: the lines after the format line, the tree read and the number of level messages.
+    void treeShapes_data()
+    {
+        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("two leaves, last one read")
+            << QStringList { " 2 ", "R,", "    A,", "    B," } << "R||-|1 2\nA||-|\nB||-|" << 0;
+        QTest::newRow("wrong count line ignored")
+            << QStringList { "quarante-deux", "R,", "    A," } << "R||-|1\nA||-|" << 0;
+        QTest::newRow("empty count line") << QStringList { "", "R,", "    A," } << "R||-|1\nA||-|" << 0;
+        QTest::newRow("indented root, positions ignored")
+            << QStringList { " 1 ", "        R,u,10,20", "    A," } << "R|u|-|1\nA||-|" << 0;
+        QTest::newRow("comma in caption, unforced")
+            << QStringList { " 1 ", "R,", "    a,b," } << "R||-|1\na|b|-|" << 0;
+        QTest::newRow("comma in caption, forced")
+            << QStringList { " 1 ", "R,", "    a,b,,250,-250" } << "R||-|1\na|b|0;150|" << 0;
+        QTest::newRow("leading spaces raise the level")
+            << QStringList { " 3 ", "R,", "    A,", "      b,", "    C," } << "R||-|1 3\nA||-|2\nb||-|\nC||-|" << 0;
+        QTest::newRow("two spaces more: level jump")
+            << QStringList { " 2 ", "R,", "      b,", "    C," } << "R||-|1 2\nb||-|\nC||-|" << 1;
+        QTest::newRow("eight spaces after the root")
+            << QStringList { " 3 ", "R,", "        A,", "            A1,", "            A2,", "    B," }
+            << "R||-|1 4\nA||-|2 3\nA1||-|\nA2||-|\nB||-|" << 1;
+        QTest::newRow("one message per jumping line")
+            << QStringList { " 3 ", "R,", "        A,", "                A1,", "        B," }
+            << "R||-|1 3\nA||-|2\nA1||-|\nB||-|" << 3; // B jumps too: its parent is the root
+        QTest::newRow("blank line after the root skipped")
+            << QStringList { " 1 ", "R,", "", "", "    A," } << "R||-|1\nA||-|" << 0;
+        QTest::newRow("blank line ends the reader that reads it")
+            << QStringList { " 3 ", "R,", "    A,", "        A1,", "", "            X,", "    B," }
+            << "R||-|1 4\nA||-|2 3\nA1||-|\nX||-|\nB||-|" << 1;
+        QTest::newRow("blank line: child becomes sibling")
+            << QStringList { " 2 ", "R,", "    A,", "", "        B," } << "R||-|1 2\nA||-|\nB||-|" << 1;
+        QTest::newRow("blank line at the end") << QStringList { " 1 ", "R,", "    A,", "" } << "R||-|1\nA||-|" << 0;
+        QTest::newRow("level 0 lines become children of the root")
+            << QStringList { " 3 ", "R,", "A,", "  B,u", "        B1,", "    C," }
+            << "R||-|1 2 4\nA||-|\nB|u|-|3\nB1||-|\nC||-|" << 0;
+        QTest::newRow("spaces only") << QStringList { " 2 ", "R,", "   ", "  " } << "R||-|1 2\n||-|\n||-|" << 0;
+        QTest::newRow("tab ends the indentation")
+            << QStringList { " 1 ", "R,", "\tT," } << "R||-|1\n\tT||-|" << 0;
+        QTest::newRow("numbers with spaces, exponents, junk")
+            << QStringList { " 3 ", "R,", "    A,, 1 2 5 ,-2.5E2", "    B,,1D3,x", "    C,u,,", "    D,,+.5e+3x,7,8" }
+            << "R||-|1 2 3 4\nA||100;-150|\nB||800;0|\nC|u|0;0|\nD||400;4|" << 0;
+    }
+    void treeShapes()
+    {
+        QFETCH(QStringList, lignes);
+        QFETCH(QString, arbre);
+        QFETCH(int, messages);
+        const Lecture l = lire(fichier(QStringList { "RFX v1.1" } + lignes));
+        QVERIFY(l.ok());
+        QCOMPARE(decrire(l.noeuds), arbre);
+        QCOMPARE(l.avertissements.size(), messages);
+        for (const Message &m : l.avertissements)
+            QCOMPARE(m, messageNiveau());
+    }
+
+    void levelMessageText()
+    {
+        const Message m = messageNiveau();
+        QCOMPARE(m.text, QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
+        QCOMPARE(m.title, QStringLiteral("Erreur au chargement..."));
+        QCOMPARE(m.icon, MsgIcon::Information);
+    }
+
+    void lineEnds()
+    {
+        const QByteArray lf = "RFX v1.1\n 1 \nR,\n    A,u\n        A1,";
+        const QByteArray cr = "RFX v1.1\r 1 \rR,\r    A,u\r        A1,";
+        const QString attendu = QStringLiteral("R||-|1\nA|u|-|2\nA1||-|");
+        QCOMPARE(decrire(lire(lf).noeuds), attendu);
+        QCOMPARE(decrire(lire(cr).noeuds), attendu);
+    }
+
+    void child256Refused()
+    {
+        QStringList lignes { "RFX v1.1", " 256 ", "Racine," };
+        for (int i = 1; i <= 255; ++i)
+            lignes << QStringLiteral("    F%1,").arg(i);
+        QCOMPARE(decrire(lire(fichier(lignes)).noeuds).count(u'\n'), 255);
+        lignes << QStringLiteral("    F256,");
+        const Lecture l = lire(fichier(lignes));
+        QVERIFY(!l.ok());
+        QCOMPARE(l.erreur->text, QStringLiteral("Erreur : la ligne 259 donnerait un 256e fils au noeud « Racine » ; un "
+                                                "noeud a au plus 255 fils. Le fichier n'a pas été chargé."));
+        QCOMPARE(l.erreur->title, QStringLiteral("Erreur au chargement..."));
+    }
+
+    void everyCharacterSurvives_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QString tout;
+        for (int b = 0; b < 256; ++b) {
+            // Line ends and commas cannot be carried by a line of comma-separated fields.
+            if (b != '\r' && b != '\n' && b != ',')
+                tout += TextCodec::decode(QByteArray(1, char(b)), TextCodec::Encoding::Windows1252);
+        }
+        QTest::newRow("windows-1252") << tout;
+        QTest::newRow("greek") << tout + QStringLiteral("Ωμέγα");
+        QTest::newRow("cjk") << QStringLiteral("思维导图");
+        QTest::newRow("emoji") << QStringLiteral("💡 idée");
+        QTest::newRow("looks like utf-8") << QStringLiteral("Ã©tÃ©");
+        QTest::newRow("C1 controls") << QStringLiteral("\u0080\u0081\u009F");
+        QTest::newRow("U+FEFF") << QStringLiteral("\uFEFFx");
+    }
+    void everyCharacterSurvives()
+    {
+        QFETCH(QString, texte);
+        // Leading spaces of a caption and trailing spaces of a URL are field padding: keep a
+        // letter on those sides.
+        NoeudList n = carte(QStringLiteral("R\n  A\n    B\n  C"));
+        n[0].Legende = u'r' + texte;
+        n[1].Legende = u'a' + texte;
+        n[1].URL = texte + u'u';
+        n[2].URL = texte + u'v';
+        n[2].PosForcee = true;
+        n[2].X = -40;
+        n[2].Y = 30;
+        n[3].Legende = u'c' + texte;
+        const Ecriture e = Enregistrer(n, 800, 600);
+        QVERIFY(!e.erreur);
+        const Lecture l = lire(e.octets);
+        QVERIFY(l.ok());
+        QCOMPARE(decrire(l.noeuds), decrire(n));
+        QVERIFY(l.avertissements.isEmpty());
+    }
+
+    void windows1252WhenItFits()
+    {
+        NoeudList n = carte(QStringLiteral("Idée\n  Œuvre"));
+        QCOMPARE(Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 1 \r\nId\xE9" "e,\r\n    \x8Cuvre,\r\n"));
+        n[1].URL = QStringLiteral("Ω");
+        QCOMPARE(Enregistrer(n, 800, 600).octets,
+                 QByteArray("RFX v1.1\r\n 1 \r\nId\xC3\xA9" "e,\r\n    \xC5\x92uvre,\xCE\xA9\r\n"));
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("ligne");
+        QTest::addColumn<QStringList>("champs"); // légende, URL, X, Y
+        QTest::newRow("no comma") << "    abc  " << QStringList { "abc  ", "", "-1", "-1" };
+        QTest::newRow("one comma at end") << "  a ," << QStringList { "a ", "", "-1", "-1" };
+        QTest::newRow("url") << "a,  u  " << QStringList { "a", "  u", "-1", "-1" };
+        QTest::newRow("two commas") << "a,u," << QStringList { "a", "u", "-1", "-1" };
+        QTest::newRow("four fields") << " a,u,1 ,2 " << QStringList { "a", "u", "1", "2" };
+        QTest::newRow("more commas") << "a,b,c,d,e" << QStringList { "a", "b", "c", "d,e" };
+        QTest::newRow("empty fields") << ",,," << QStringList { "", "", "", "" };
+        QTest::newRow("empty") << "" << QStringList { "", "", "-1", "-1" };
+    }
+    void fields()
+    {
+        QFETCH(QString, ligne);
+        QFETCH(QStringList, champs);
+        QCOMPARE(QStringList({ ExtraireLegende(ligne), ExtraireURL(ligne), ExtraireX(ligne), ExtraireY(ligne) }),
+                 champs);
+    }
+
+    void levels()
+    {
+        const QList<int> attendus { 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4, 5 };
+        for (int espaces = 0; espaces < attendus.size(); ++espaces) {
+            QCOMPARE(NiveauEspaces(QString(espaces, u' ') + u'x'), attendus[espaces]);
+            QCOMPARE(NiveauEspaces(QString(espaces, u' ')), attendus[espaces]);
+        }
+        QCOMPARE(NiveauEspaces(QStringLiteral("    \t    x")), 1);
+    }
+
+    void numbersRead_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<double>("valeur");
+        QTest::newRow("integer") << "250" << 250.0;
+        QTest::newRow("negative") << "-2.54129606099111" << -2.54129606099111;
+        QTest::newRow("spaces and tabs") << " - 1\t2 . 5 " << -12.5;
+        QTest::newRow("exponent E") << "1.5E3" << 1500.0;
+        QTest::newRow("exponent D") << "1.5D-2" << 0.015;
+        QTest::newRow("lower-case exponent") << "2e2" << 200.0;
+        QTest::newRow("exponent without digits") << "7E+" << 7.0;
+        QTest::newRow("plus sign") << "+3" << 3.0;
+        QTest::newRow("point first") << ".25" << 0.25;
+        QTest::newRow("point last") << "4." << 4.0;
+        QTest::newRow("stops at junk") << "12abc" << 12.0;
+        QTest::newRow("stops at second point") << "1.2.3" << 1.2;
+        QTest::newRow("stops at comma") << "250,-250" << 250.0;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("sign only") << "-" << 0.0;
+        QTest::newRow("point only") << "." << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("non-ascii digit") << "٣" << 0.0;
+        QTest::newRow("overflow") << "1E999" << std::numeric_limits<double>::infinity();
+        QTest::newRow("negative overflow") << "-99999E99999999999999" << -std::numeric_limits<double>::infinity();
+        QTest::newRow("underflow") << "1E-999" << 0.0;
+        QTest::newRow("small digits, large exponent") << "0.000001E5" << 0.1;
+        QTest::newRow("long mantissa") << QString(400, u'1') + "E-398" << 11.111111111111111;
+    }
+    void numbersRead()
+    {
+        QFETCH(QString, champ);
+        QFETCH(double, valeur);
+        QCOMPARE(lireNombre(champ), valeur);
+    }
+
+    void numbersWritten_data()
+    {
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("whole") << 250.0 << "250";
+        QTest::newRow("negative whole") << -250.0 << "-250";
+        QTest::newRow("100 / 787") << 100.0 / 787 * 1000 << "127.064803049555";
+        QTest::newRow("-2 / 787") << -2.0 / 787 * 1000 << "-2.54129606099111";
+        QTest::newRow("below one") << 0.5 << "0.5";
+        QTest::newRow("small") << -0.000125 << "-0.000125";
+        QTest::newRow("tiny, no exponent") << 1.5e-20 << "0.000000000000000000015";
+        QTest::newRow("large, no exponent") << 1.23456789012345678e17 << "123456789012346000";
+        QTest::newRow("rounded up") << 9.9999999999999999e2 << "1000";
+        QTest::newRow("fifteen digits") << 1.0 / 3 << "0.333333333333333";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "0";
+    }
+    void numbersWritten()
+    {
+        QFETCH(double, valeur);
+        QFETCH(QString, texte);
+        QCOMPARE(ecrireNombre(valeur), texte);
+    }
+
+    void zeroSizeWritesZero()
+    {
+        NoeudList n = exemple();
+        QVERIFY(Enregistrer(n, 0, 0).octets.contains("    Budget,,0,0\r\n"));
+    }
+
+    void tooDeepToSaveIsRefused()
+    {
+        // 100,000 levels would need 20 GB of indentation: refused at once, nothing built.
+        const Ecriture e = Enregistrer(chaine(100000), 800, 600);
+        QVERIFY(e.erreur);
+        QVERIFY(e.octets.isEmpty());
+        QCOMPARE(e.erreur->title, QStringLiteral("Erreur à l'enregistrement..."));
+        QVERIFY(e.erreur->text.contains("256 Mo"));
+    }
+
+    void deepMapsOnASmallStack()
+    {
+        // 4,000 levels (32 MB of indentation), written and read on a 256 KiB stack.
+        const NoeudList profond = chaine(4000);
+        Ecriture e;
+        surPetitePile([&] { e = Enregistrer(profond, 800, 600); });
+        QVERIFY(!e.erreur);
+        Lecture l;
+        surPetitePile([&] { l = Ouvrir(e.octets, 800, 600); });
+        QVERIFY(l.ok());
+        QCOMPARE(l.noeuds.size(), 4000);
+        QCOMPARE(decrire(l.noeuds), decrire(profond));
+
+        // Every line jumping one level more than the last still nests, one message each.
+        QByteArray sauts = "RFX v1.1\r\n 0 \r\nR,\r\n";
+        for (int niveau = 2; niveau < 4000; niveau += 2)
+            sauts += QByteArray(4 * niveau, ' ') + "x,\r\n";
+        surPetitePile([&] { l = Ouvrir(sauts, 800, 600); });
+        QCOMPARE(l.noeuds.size(), 2000);
+        QCOMPARE(l.noeuds[1998].Fils.value(0), 1999);
+        QCOMPARE(l.avertissements.size(), 1999);
+    }
+
+    void sampleFiles_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("windows-1252, CR LF")
+            << "ancien-cp1252.rfx"
+            << "Idées||-|1 2 4 5\n€ Budget||200;-150|\nPlanning – été|plan.htm|-|3\nTâche « urgente »||-|\n"
+               "Œœuvre||-|\nNaïve||-|"
+            << 0;
+        QTest::newRow("utf-8 with mark, LF")
+            << "utf8-bom-lf.rfx" << "Μουσική||-|1 2\n思维||-|\n💡 idée|https://exemple.fr/été|-|3\n€||-100;60|" << 0;
+        QTest::newRow("CR only, RFX v1") << "mac-cr.rfx" << "Racine||-|1\nA||-|2\nA1||-|" << 0;
+        QTest::newRow("jumps, blank and level-0 lines")
+            << "sauts-et-blancs.rfx"
+            << "Racine||-|1 4 5 7\nSaut||-|2 3\nSous||-|\nApres blanc||-|\nNiveau zero||-|\nDeux espaces||-|6\n"
+               "Six espaces||-|\nDernier||-|"
+            << 2;
+    }
+    void sampleFiles()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, arbre);
+        QFETCH(int, messages);
+        const TextFile::FileContent f = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + nom);
+        QVERIFY(f.ok());
+        const Lecture l = lire(f.bytes);
+        QVERIFY(l.ok());
+        QCOMPARE(decrire(l.noeuds), arbre);
+        QCOMPARE(l.avertissements.size(), messages);
+    }
+
+    void damagedChildListsDoNotLoop()
+    {
+        NoeudList n = carte(QStringLiteral("R\n  A\n    B"));
+        n[2].Fils = { 0, 1, 2, 99, -1 };
+        n[2].NbFils = 6; // more than the list holds
+        QCOMPARE(Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_modES)
+#include "tst_modES.moc"

@@ -1,0 +1,295 @@
+// Text outlines: the export's lines and bytes, the import's tree, level jumps, blank lines,
+// refusals, and round trips through real files.
+#include "MapBuilder.h"
+#include "files/modESTexte.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modES;
+
+namespace {
+
+// The tree as one line per node, depth-first, a dot per level before the caption.
+QStringList forme(const NoeudList &noeuds)
+{
+    QStringList out;
+    QVector<std::pair<qint32, int>> pile { { 0, 0 } };
+    while (!pile.isEmpty()) {
+        const auto [i, profondeur] = pile.takeLast();
+        out << QString(profondeur, QLatin1Char('.')) + noeuds[i].Legende;
+        for (int k = noeuds[i].NbFils - 1; k >= 0; --k)
+            pile.append({ noeuds[i].Fils[k], profondeur + 1 });
+    }
+    return out;
+}
+
+const Message SautDeNiveau { QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
+                             QStringLiteral("Erreur au chargement..."), MsgIcon::Information };
+
+// An outline file of these lines, each ended by LF.
+ResultatImport importer(const QStringList &lignes)
+{
+    QByteArray octets;
+    for (const QString &ligne : lignes)
+        octets += ligne.toUtf8() + '\n';
+    return ImporterTexte(octets);
+}
+
+QByteArray lire(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+void ecrire(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}
+
+class tst_outline : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportLines_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("root alone") << QStringLiteral("Projet") << QByteArray("Projet\r\n");
+        QTest::newRow("five lines") << QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning")
+                                    << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
+        QTest::newRow("deeper, comma verbatim")
+            << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
+            << QByteArray("R\r\na,b\r\n\tc\r\n\t\td\r\ne\r\n");
+    }
+    void exportLines()
+    {
+        QFETCH(QString, map);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ExporterTexte(carte(map)), bytes);
+    }
+
+    void exportFollowsTheChildList()
+    {
+        // A stale entry past NbFils is not a child; the child-list order is the line order.
+        NoeudList n = carte(QStringLiteral("R\n  A\n  B\n  C"));
+        n[0].Fils = { 3, 1, 2 };
+        n[0].NbFils = 2;
+        QCOMPARE(ExporterLignes(n), QStringList({ "R", "C", "A" }));
+        // A damaged list (a node twice, the root as a child, an index out of range) still
+        // writes every node once.
+        n[0].Fils = { 1, 1, 0, 7, 2 };
+        n[0].NbFils = 5;
+        QCOMPARE(ExporterLignes(n), QStringList({ "R", "A", "B" }));
+    }
+
+    void importTree_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<int>("jumps");
+        QTest::newRow("five lines") << QStringList { "Projet", "Budget", "\tSalaires", "\tAchats", "Planning" }
+                                    << QStringList { "Projet", ".Budget", "..Salaires", "..Achats", ".Planning" } << 0;
+        QTest::newRow("two leaves, the last kept") << QStringList { "R", "A", "B" }
+                                                   << QStringList { "R", ".A", ".B" } << 0;
+        QTest::newRow("spaces are no indentation")
+            << QStringList { "  R", "  A", "    B", "        C" } << QStringList { "R", ".A", ".B", ".C" } << 0;
+        QTest::newRow("root keeps its tabs") << QStringList { "\tR", "A" } << QStringList { "\tR", ".A" } << 0;
+        QTest::newRow("jump under a line") << QStringList { "R", "A", "\t\tB", "\t\t\tC", "D" }
+                                           << QStringList { "R", ".A", "..B", "...C", ".D" } << 1;
+        QTest::newRow("jump under the root") << QStringList { "R", "\tA", "\t\t\tB" }
+                                             << QStringList { "R", ".A", "..B" } << 2;
+        QTest::newRow("blank after the root is an empty child")
+            << QStringList { "R", "", "A" } << QStringList { "R", ".", ".A" } << 0;
+        QTest::newRow("root and one blank line") << QStringList { "R", "" } << QStringList { "R", "." } << 0;
+        QTest::newRow("blank last line adds nothing") << QStringList { "R", "A", "" } << QStringList { "R", ".A" } << 0;
+        QTest::newRow("blank ends a deeper reader")
+            << QStringList { "R", "A", "\tB", "", "\tC" } << QStringList { "R", ".A", "..B", "..C" } << 0;
+        QTest::newRow("blank makes the next line a sibling")
+            << QStringList { "R", "A", "", "\tB" } << QStringList { "R", ".A", ".B" } << 1;
+        QTest::newRow("a line of tabs is an empty node")
+            << QStringList { "R", "A", "\t\t" } << QStringList { "R", ".A", ".." } << 1;
+    }
+    void importTree()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, tree);
+        QFETCH(int, jumps);
+        const ResultatImport r = importer(lines);
+        QVERIFY(r.ok());
+        QCOMPARE(forme(r.noeuds), tree);
+        QCOMPARE(r.messages, QVector<Message>(jumps, SautDeNiveau));
+        for (qint32 i = 0; i < r.noeuds.size(); ++i) {
+            const Noeud &n = r.noeuds[i];
+            QVERIFY(!n.PosForcee);
+            QCOMPARE(n.X, 0);
+            QCOMPARE(n.Y, 0);
+            QCOMPARE(n.Fils.size(), qsizetype(n.NbFils));
+            for (qint32 c : n.Fils)
+                QVERIFY(c > i); // nodes come in file order
+        }
+    }
+
+    void importFields()
+    {
+        // The first comma ends the caption; the text up to the next one is the URL.
+        const ResultatImport r = importer({ "  Racine , site.htm ,x", "\tA,b,c", "B,", "  C  " });
+        QVERIFY(r.ok());
+        QCOMPARE(forme(r.noeuds), QStringList({ "Racine ", ".A", ".B", ".C  " }));
+        QCOMPARE(r.noeuds[0].URL, QStringLiteral(" site.htm"));
+        QCOMPARE(r.noeuds[1].URL, QStringLiteral("b"));
+        QCOMPARE(r.noeuds[2].URL, QString());
+        QCOMPARE(r.noeuds[3].URL, QString());
+    }
+
+    void roundTripKeepsShapeAndCaptionsOnly()
+    {
+        NoeudList n = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n    Été"));
+        n[1].URL = QStringLiteral("budget.htm");
+        n[2].PosForcee = true;
+        n[2].X = 120;
+        n[2].Y = -40;
+        n[0].URL = QStringLiteral("racine.htm");
+        const QByteArray bytes = ExporterTexte(n);
+        const ResultatImport r = ImporterTexte(bytes);
+        QVERIFY(r.ok());
+        QCOMPARE(forme(r.noeuds), forme(n));
+        for (const Noeud &m : r.noeuds) {
+            QVERIFY(m.URL.isEmpty());
+            QVERIFY(!m.PosForcee);
+            QCOMPARE(m.X, 0);
+        }
+        QCOMPARE(ExporterTexte(r.noeuds), bytes);
+    }
+
+    void encodings_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Windows-1252") << QStringLiteral("Été 5 €") << QByteArray("\xc9t\xe9 5 \x80\r\n");
+        QTest::newRow("UTF-8 when a character does not fit") << QStringLiteral("Été ✓")
+                                                             << QByteArray("\xc3\x89t\xc3\xa9 \xe2\x9c\x93\r\n");
+    }
+    void encodings()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QByteArray, bytes);
+        NoeudList n(1);
+        n[0].Legende = caption;
+        QCOMPARE(ExporterTexte(n), bytes);
+        const ResultatImport r = ImporterTexte(bytes);
+        QVERIFY(r.ok());
+        QCOMPARE(r.noeuds[0].Legende, caption);
+    }
+
+    void lineEndsAndBom()
+    {
+        const ResultatImport r = ImporterTexte(QByteArray("\xef\xbb\xbfR\nA\r\n\tB\rC"));
+        QVERIFY(r.ok());
+        QCOMPARE(forme(r.noeuds), QStringList({ "R", ".A", "..B", ".C" }));
+    }
+
+    void childLimit_data()
+    {
+        QTest::addColumn<int>("children");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("255") << 255 << true;
+        QTest::newRow("256") << 256 << false;
+    }
+    void childLimit()
+    {
+        QFETCH(int, children);
+        QFETCH(bool, accepted);
+        QStringList lines { "R", "A" };
+        for (int i = 0; i < children; ++i)
+            lines << QStringLiteral("\t\tF%1").arg(i); // level jumps too: their messages go with a refusal
+        const ResultatImport r = importer(lines);
+        QCOMPARE(r.ok(), accepted);
+        if (accepted) {
+            QCOMPARE(r.noeuds.size(), children + 2);
+            QCOMPARE(int(r.noeuds[1].NbFils), children);
+            QCOMPARE(r.messages.size(), children);
+        } else {
+            QVERIFY(r.noeuds.isEmpty());
+            QVERIFY(r.messages.isEmpty());
+            QCOMPARE(r.erreur->title, QStringLiteral("Erreur à l'importation..."));
+            QCOMPARE(r.erreur->icon, MsgIcon::Error);
+            QVERIFY(r.erreur->text.contains(QStringLiteral("258"))); // the line that did not fit
+        }
+    }
+
+    void noLineIsRefused()
+    {
+        for (const QByteArray &contenu : { QByteArray(), QByteArray("\xef\xbb\xbf") }) {
+            const ResultatImport r = ImporterTexte(contenu);
+            QVERIFY(!r.ok());
+            QVERIFY(r.noeuds.isEmpty());
+            QCOMPARE(r.erreur->title, QStringLiteral("Erreur à l'importation..."));
+            QVERIFY(r.erreur->text.contains(QStringLiteral("aucune ligne")));
+        }
+    }
+
+    void deepChainWithoutRecursion()
+    {
+        // Deep enough to matter on a small stack; the outline itself grows with the square of
+        // the depth.
+        const NoeudList n = chaine(4000);
+        const ResultatImport r = ImporterTexte(ExporterTexte(n));
+        QVERIFY(r.ok());
+        QCOMPARE(r.noeuds.size(), n.size());
+        QCOMPARE(r.noeuds.last().Legende, QStringLiteral("N3999"));
+        QCOMPARE(r.noeuds[3998].Fils, QVector<qint32>({ 3999 }));
+    }
+
+    void files()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plan.txt"));
+        ecrire(path, "old content that is longer than the outline\r\n");
+        QVERIFY(!ExporterTexte(carte(QStringLiteral("R\n  A\n    B")), path));
+        QCOMPARE(lire(path), QByteArray("R\r\nA\r\n\tB\r\n"));
+        const ResultatImport r = ImporterTexte(path);
+        QVERIFY(r.ok());
+        QCOMPARE(forme(r.noeuds), QStringList({ "R", ".A", "..B" }));
+    }
+
+    void fileFailures()
+    {
+        QTemporaryDir dir;
+        const QString fichier = dir.filePath(QStringLiteral("a.txt"));
+        ecrire(fichier, "R\r\n");
+        ecrire(dir.filePath(QStringLiteral("vide.txt")), QByteArray());
+        // Writing under a regular file used as a folder fails; nothing is written.
+        const auto echec = ExporterTexte(carte(QStringLiteral("R")), fichier + QStringLiteral("/b.txt"));
+        QVERIFY(echec);
+        QVERIFY(!echec->text.isEmpty());
+        QCOMPARE(lire(fichier), QByteArray("R\r\n"));
+        for (const QString &nom : { QStringLiteral("absent.txt"), QStringLiteral("."), QStringLiteral("vide.txt") }) {
+            const ResultatImport r = ImporterTexte(dir.filePath(nom));
+            QVERIFY2(!r.ok(), qPrintable(nom));
+            QVERIFY(r.noeuds.isEmpty());
+            QVERIFY(!r.erreur->text.isEmpty());
+        }
+    }
+
+    void outlineTooLargeToReadBack()
+    {
+        // 100,000 levels would need about 5e9 tabs: refused before anything is built or written.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("profond.txt"));
+        const auto echec = ExporterTexte(chaine(100000), path);
+        QVERIFY(echec);
+        QCOMPARE(echec->title, QStringLiteral("Erreur à l'exportation..."));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_outline)
+#include "tst_outline.moc"

@@ -1,0 +1,141 @@
+// Printed copies on a real PDF writer: pages of one file, or one document per copy.
+#include "TestFiles.h"
+#include "MapBuilder.h"
+#include "print/modImpression.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QLocale>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modImpression;
+
+namespace {
+
+NoeudList carteTest()
+{
+    NoeudList noeuds = carte(QStringLiteral("Projet\n  Budget"));
+    // A horizontal branch, so that its caption reads straight.
+    noeuds[1].X = 250;
+    return noeuds;
+}
+
+}
+
+class tst_PrintPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!popplerDisponible())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+    }
+
+    // All copies are pages of one file, each with its own author.
+    void copiesArePagesOfOneFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("carte.pdf"));
+        const QStringList auteurs { "Alice", "Bernard", "Carole" };
+        int question = 0;
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            DevicePage page(writer, DevicePage::Copies::PagesOfOneDocument);
+            Imprimer(page, 3, Impression { carteTest(), QSizeF(1000, 700), [&] {
+                                              return auteurs.value(question++);
+                                          } });
+        }
+        QCOMPARE(pagesPdf(pdf), 3);
+        const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        for (int i = 1; i <= 3; ++i) {
+            const QString texte = textePagePdf(pdf, i);
+            for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
+                     QStringLiteral("Ramifex v0.5.2"), auteurs[i - 1], date })
+                QVERIFY2(texte.contains(attendu),
+                    qPrintable(
+                        QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(attendu, texte)));
+            for (int j = 0; j < 3; ++j)
+                if (j != i - 1)
+                    QVERIFY(!texte.contains(auteurs[j]));
+        }
+    }
+
+    // On a printer every copy is a document of its own: on a stream they follow each other.
+    void copiesAreSeparateDocuments()
+    {
+        QBuffer flux;
+        flux.open(QIODevice::WriteOnly);
+        int question = 0;
+        {
+            QPdfWriter writer(&flux);
+            writer.setResolution(600);
+            DevicePage page(writer, DevicePage::Copies::SeparateDocuments);
+            Imprimer(page, 2, Impression { carteTest(), QSizeF(1000, 700), [&] {
+                                              return QStringLiteral("Auteur%1").arg(++question);
+                                          } });
+        }
+        const QByteArray donnees = flux.data();
+        QCOMPARE(donnees.count("%PDF-"), 2);
+        QTemporaryDir dir;
+        const qsizetype second = donnees.indexOf("%PDF-", 1);
+        for (int i = 0; i < 2; ++i) {
+            const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(i));
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(i == 0 ? donnees.left(second) : donnees.mid(second));
+            f.close();
+            QCOMPARE(pagesPdf(pdf), 1);
+            QVERIFY(textePagePdf(pdf, 1).contains(QStringLiteral("Auteur%1").arg(i + 1)));
+        }
+    }
+
+    // Stopped copies share their page, which the command still finishes: one page with the
+    // title block and no tree. No copies at all give no document.
+    void stoppedAndMissingCopies_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("documents");
+        QTest::newRow("file, stopped") << int(DevicePage::Copies::PagesOfOneDocument) << 2 << 1;
+        QTest::newRow("printer, stopped") << int(DevicePage::Copies::SeparateDocuments) << 2 << 1;
+        QTest::newRow("file, none") << int(DevicePage::Copies::PagesOfOneDocument) << 0 << 0;
+        QTest::newRow("printer, none") << int(DevicePage::Copies::SeparateDocuments) << 0 << 0;
+    }
+    void stoppedAndMissingCopies()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, copies);
+        QFETCH(int, documents);
+        QBuffer flux;
+        flux.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&flux);
+            writer.setResolution(600);
+            DevicePage page(writer, DevicePage::Copies(mode));
+            Imprimer(page, copies,
+                Impression { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
+        }
+        QCOMPARE(flux.data().count("%PDF-"), documents);
+        if (documents == 0)
+            return;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("arret.pdf"));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(flux.data());
+        f.close();
+        QCOMPARE(pagesPdf(pdf), 1);
+        const QString texte = textePagePdf(pdf, 1);
+        QVERIFY(texte.contains(QStringLiteral("Zoé")));
+        QVERIFY(!texte.contains(QStringLiteral("Budget")));
+    }
+};
+
+QTEST_MAIN(tst_PrintPage)
+#include "tst_PrintPage.moc"

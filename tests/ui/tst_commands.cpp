@@ -1,0 +1,638 @@
+// The frame's file commands through its real menus, shortcuts and toolbar, offscreen, with the
+// scripted toolkit answering and real files in a temporary folder; the menu tree and pictures.
+#include "TestFiles.h"
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "ui/QtToolkit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
+const QString FiltreCartes = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+const QString FiltreTexte = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
+// A map file holding R with the children A and B.
+const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
+
+QStringList legendes(const Document &doc)
+{
+    QStringList out;
+    for (const Noeud &n : doc.Noeuds)
+        out << n.Legende;
+    return out;
+}
+
+// An edited map with unsaved changes: R, A under it, B under A.
+void carteModifiee(FrameFixture &f)
+{
+    f.doc.Noeuds = carte(QStringLiteral("R\n  A\n    B"));
+    f.frame.marquerModifie();
+    f.frame.Redessiner();
+}
+
+void cliquerBouton(FrameFixture &f, int index)
+{
+    QWidget *bouton = f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(index));
+    QVERIFY(bouton);
+    QTest::mouseClick(bouton, Qt::LeftButton);
+}
+
+void raccourci(FrameFixture &f, Qt::Key key)
+{
+    f.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+    f.carte().setFocus();
+    QTest::keyClick(&f.carte(), key, Qt::ControlModifier);
+}
+
+void verifierInvite(const ToolkitRequest &r)
+{
+    QCOMPARE(r.kind, QStringLiteral("message"));
+    QCOMPARE(r.text, Invite);
+    QCOMPARE(r.title, QStringLiteral("Nouveau fichier"));
+    QCOMPARE(r.icon, MsgIcon::None);
+    QCOMPARE(r.buttons, MsgButtons::YesNoCancel);
+}
+
+// Deletes the windows that were closed (the map window is deleted on close).
+void supprimerFermees()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString decrire(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else if (a->menu())
+            out << a->text() + QStringLiteral(" > ") + decrire(a->menu());
+        else
+            out << a->text() + (a->shortcut().isEmpty() ? QString() : QLatin1Char('\t') + a->shortcut().toString());
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+}
+
+class tst_commands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuTree_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<QString>("items");
+        QTest::newRow("Fichier") << 0
+                                 << QStringLiteral("&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | - | "
+                                                   "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
+                                                   "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
+                                                   "&Quitter\tCtrl+X");
+        QTest::newRow("Noeud") << 1
+                               << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
+                                                 "&Afficher les noeuds à position forcée | "
+                                                 "&Déforcer toutes les positions forcées");
+        QTest::newRow("?") << 2
+                           << QStringLiteral("&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
+                                             "&A propos de...");
+        QTest::newRow("pop-up") << 3 << QStringLiteral("&Insérer un fils... | &Supprimer un fils... | -");
+    }
+    void menuTree()
+    {
+        QFETCH(int, menu);
+        QFETCH(QString, items);
+        FrameFixture f;
+        QMenu *m = menu < 3 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
+        QCOMPARE(decrire(m), items);
+        QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
+        QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());
+        QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isChecked());
+        QCOMPARE(f.frame.mnuPopFrmMap->title(), QStringLiteral("frmMapPopMenu"));
+    }
+
+    void toolbar()
+    {
+        FrameFixture f;
+        const QStringList bulles { {}, "Nouveau mindmap", "Ouvrir un mindmap", "Enregistrer un mindmap",
+                                   "Imprimer le mindmap", {}, "Insérer un noeud", "Supprimer un noeud", {}, {} };
+        QVector<QImage> images;
+        for (int i = 1; i <= 9; ++i) {
+            QAction *a = f.frame.toolbarButton(i);
+            QCOMPARE(a->isSeparator(), i == 5 || i == 8);
+            if (a->isSeparator())
+                continue;
+            QCOMPARE(a->toolTip(), bulles[i]);
+            // Each button shows its own 16 x 16 picture from img/ beside the executable.
+            const QImage image = a->icon().pixmap(16, 16).toImage();
+            QCOMPARE(image.size(), QSize(16, 16));
+            QVERIFY2(!images.contains(image), qPrintable(QString::number(i)));
+            int opaques = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    opaques += qAlpha(image.pixel(x, y)) > 128;
+            QVERIFY(opaques > 30);
+            images << image;
+        }
+        QCOMPARE(images.size(), 7);
+    }
+
+    void newMap_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<QString>("saveAs"); // the save dialog's answer: empty for none, "-" cancelled
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("unchanged: no question") << false << true << QVector<MsgAnswer> {} << QString() << true;
+        QTest::newRow("Cancel") << true << false << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString() << false;
+        QTest::newRow("No") << true << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
+        QTest::newRow("Yes, dialog cancelled") << true << false << QVector<MsgAnswer> { MsgAnswer::Yes }
+                                               << QStringLiteral("-") << false;
+        QTest::newRow("Yes, saved") << true << true << QVector<MsgAnswer> { MsgAnswer::Yes }
+                                    << QStringLiteral("neuf.rfx") << true;
+        // A save that fails must not let the map go.
+        QTest::newRow("Yes, save failed") << true << false << QVector<MsgAnswer> { MsgAnswer::Yes }
+                                          << QStringLiteral("fichier/x.rfx") << false;
+    }
+    void newMap()
+    {
+        QFETCH(bool, modified);
+        QFETCH(bool, toolbar);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, replaced);
+        FrameFixture f;
+        ecrireFichier(f.path(QStringLiteral("fichier")), "a file, not a folder");
+        carteModifiee(f);
+        // The map already has a name: Yes still asks for one.
+        f.doc.NomFichier = f.path(QStringLiteral("ancien.rfx"));
+        f.doc.Modifie = modified;
+        f.frame.MajTitre();
+        for (MsgAnswer a : answers)
+            f.toolkit.answerMessage(a);
+        if (saveAs == QLatin1String("-"))
+            f.toolkit.answerFile(std::nullopt);
+        else if (!saveAs.isEmpty())
+            f.toolkit.answerFile(f.path(saveAs));
+
+        if (toolbar)
+            cliquerBouton(f, 1);
+        else
+            f.frame.mnuFichierNouveau->trigger();
+
+        QVERIFY(f.toolkit.allAnswered());
+        if (modified)
+            verifierInvite(f.toolkit.requests.value(0));
+        else
+            QVERIFY(f.toolkit.requests.isEmpty());
+        if (!saveAs.isEmpty()) {
+            const ToolkitRequest dialogue = f.toolkit.requests.value(1);
+            QCOMPARE(dialogue.kind, QStringLiteral("save"));
+            QCOMPARE(dialogue.title, QStringLiteral("Enregistrement du mindmap..."));
+            QCOMPARE(dialogue.extra, FiltreCartes);
+        }
+        if (saveAs == QLatin1String("neuf.rfx"))
+            QCOMPARE(lireFichier(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("ancien.rfx"))));
+        if (replaced) {
+            QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+            QVERIFY(f.doc.NomFichier.isEmpty());
+            QVERIFY(!f.doc.Modifie);
+            QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 "));
+        } else {
+            QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+            QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("ancien.rfx")));
+            QVERIFY(f.doc.Modifie);
+            QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
+        }
+    }
+
+    void saveNeverSavedGoesThroughSaveAs()
+    {
+        FrameFixture f;
+        carteModifiee(f);
+        const QString chemin = f.path(QStringLiteral("carte.rfx"));
+        f.toolkit.answerFile(chemin);
+        raccourci(f, Qt::Key_S);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Enregistrement du mindmap..."));
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+        QCOMPARE(f.doc.NomFichier, chemin);
+        QVERIFY(!f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 [%1] ").arg(chemin));
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
+
+        // Now that it has a name, Save writes there without a dialog.
+        f.toolkit.clear();
+        f.doc.Noeuds[2].Legende = QStringLiteral("C");
+        f.frame.marquerModifie();
+        cliquerBouton(f, 3);
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
+        QVERIFY(!f.doc.Modifie);
+
+        // Save as always asks; cancelled, it changes nothing.
+        f.toolkit.answerFile(std::nullopt);
+        f.frame.mnuFichierEnregistrerSous->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
+        QCOMPARE(f.doc.NomFichier, chemin);
+    }
+
+    void open_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("unchanged") << false << QVector<MsgAnswer> {} << true << true;
+        QTest::newRow("dialog cancelled") << false << QVector<MsgAnswer> {} << false << false;
+        QTest::newRow("changes, Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << false << false;
+        QTest::newRow("changes, No") << true << QVector<MsgAnswer> { MsgAnswer::No } << true << true;
+    }
+    void open()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(bool, chosen);
+        QFETCH(bool, opened);
+        FrameFixture f;
+        const QString chemin = f.path(QStringLiteral("rab.rfx"));
+        ecrireFichier(chemin, FichierRAB);
+        carteModifiee(f);
+        f.doc.Modifie = modified;
+        for (MsgAnswer a : answers)
+            f.toolkit.answerMessage(a);
+        const bool dialogue = answers.isEmpty() || answers.first() != MsgAnswer::Cancel;
+        if (dialogue)
+            f.toolkit.answerFile(chosen ? std::optional<QString>(chemin) : std::nullopt);
+        cliquerBouton(f, 2);
+        QVERIFY(f.toolkit.allAnswered());
+        if (dialogue) {
+            const ToolkitRequest r = f.toolkit.requestsOf(QStringLiteral("open")).value(0);
+            QCOMPARE(r.title, QStringLiteral("Ouverture d'un mindmap..."));
+            QCOMPARE(r.extra, FiltreCartes);
+        }
+        QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+        QCOMPARE(f.doc.NomFichier, opened ? chemin : QString());
+        QCOMPARE(f.doc.Modifie, opened ? false : modified);
+        if (opened) {
+            QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
+            QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
+        } else {
+            QCOMPARE(f.doc.Noeuds[1].NbFils, quint8(1));
+        }
+    }
+
+    void exportImportCancelled_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("export") << true << QStringLiteral("Exportation du mindmap...")
+                                << QStringLiteral("L'exportation a echoué !") << QStringLiteral("Erreur à l'exportation...");
+        QTest::newRow("import") << false << QStringLiteral("Importation du mindmap...")
+                                << QStringLiteral("L'importation a echoué !") << QStringLiteral("Erreur à l'importation...");
+    }
+    void exportImportCancelled()
+    {
+        QFETCH(bool, exporting);
+        QFETCH(QString, dialogTitle);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        FrameFixture f;
+        carteModifiee(f);
+        f.toolkit.answerFile(std::nullopt);
+        (exporting ? f.frame.mnuFichierExporterTxt : f.frame.mnuFichierImporterTxt)->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[0].title, dialogTitle);
+        QCOMPARE(f.toolkit.requests[0].extra, FiltreTexte);
+        QCOMPARE(f.toolkit.requests[1].text, text);
+        QCOMPARE(f.toolkit.requests[1].title, title);
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Warning);
+        QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+        QVERIFY(f.doc.Modifie);
+    }
+
+    void exportWritesOutline()
+    {
+        FrameFixture f;
+        carteModifiee(f);
+        f.doc.NomFichier = f.path(QStringLiteral("carte.rfx"));
+        f.frame.MajTitre();
+        const QString titre = f.frame.windowTitle();
+        const QString chemin = f.path(QStringLiteral("plan.txt"));
+        f.toolkit.answerFile(chemin);
+        f.frame.mnuFichierExporterTxt->trigger();
+        QCOMPARE(lireFichier(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Le fichier a été exporté !"));
+        QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Exportation réussie !"));
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Information);
+        // The export is no save: name, flag, title and recent files stay.
+        QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("carte.rfx")));
+        QVERIFY(f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), titre);
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 -"));
+
+        // A file that cannot be written gives an error and no confirmation.
+        f.toolkit.clear();
+        f.toolkit.answerFile(chemin + QStringLiteral("/sous.txt"));
+        f.frame.mnuFichierExporterTxt->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
+        QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
+        QCOMPARE(lireFichier(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+    }
+
+    void importReplacesMapAndKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("with unsaved changes") << true;
+        QTest::newRow("unchanged") << false;
+    }
+    void importReplacesMapAndKeepsTheFile()
+    {
+        QFETCH(bool, modified);
+        FrameFixture f;
+        const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
+        ecrireFichier(carteRfx, FichierRAB);
+        QVERIFY(f.frame.Ouvrir(carteRfx));
+        f.doc.NoeudCourant = 2;
+        if (modified)
+            f.frame.marquerModifie();
+        const QString titre = f.frame.windowTitle();
+        const QString plan = f.path(QStringLiteral("plan.txt"));
+        ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
+
+        f.toolkit.answerFile(plan);
+        f.frame.mnuFichierImporterTxt->trigger();
+        // No question about the changes: only the file dialog.
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
+        QCOMPARE(legendes(f.doc), QStringList({ "Projet", "Budget", "Salaires", "Achats", "Planning" }));
+        QCOMPARE(f.doc.Noeuds[1].Fils, QVector<qint32>({ 2, 3 }));
+        QCOMPARE(f.doc.NoeudCourant, 0);
+        QCOMPARE(f.doc.NomFichier, carteRfx);
+        QCOMPARE(f.doc.Modifie, modified);
+        QCOMPARE(f.frame.windowTitle(), titre);
+
+        // Save writes the imported tree into the map file that was open.
+        f.toolkit.clear();
+        raccourci(f, Qt::Key_S);
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(lireFichier(carteRfx), QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
+                                           "        Achats,\r\n    Planning,\r\n"));
+    }
+
+    void importMessages_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("titles"); // the messages shown, in order
+        QTest::addColumn<QStringList>("map");
+        QTest::newRow("level jumps, in order")
+            << QByteArray("R\r\n\t\tA\r\nB\r\n\t\t\tC\r\n")
+            << QStringList { "Erreur au chargement...", "Erreur au chargement..." } << QStringList { "R", "A", "B", "C" };
+        QTest::newRow("empty file") << QByteArray() << QStringList { "Erreur à l'importation..." }
+                                    << QStringList { "R", "A", "B" };
+    }
+    void importMessages()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, map);
+        FrameFixture f;
+        carteModifiee(f);
+        const QString plan = f.path(QStringLiteral("plan.txt"));
+        ecrireFichier(plan, content);
+        f.toolkit.answerFile(plan);
+        f.frame.mnuFichierImporterTxt->trigger();
+        QStringList vus;
+        for (const ToolkitRequest &r : f.toolkit.requestsOf(QStringLiteral("message")))
+            vus << r.title;
+        QCOMPARE(vus, titles);
+        QCOMPARE(legendes(f.doc), map);
+        QVERIFY(f.doc.Modifie);
+    }
+
+    void recentFiles_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("stored"); // file name in the store; the file exists unless "gone"
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("file gone: nothing at all") << 1 << QStringLiteral("gone") << true << QVector<MsgAnswer> {} << false;
+        QTest::newRow("empty slot: nothing at all") << 3 << QString() << true << QVector<MsgAnswer> {} << false;
+        QTest::newRow("changes, Cancel") << 2 << QStringLiteral("rab.rfx") << true
+                                         << QVector<MsgAnswer> { MsgAnswer::Cancel } << false;
+        QTest::newRow("changes, No") << 2 << QStringLiteral("rab.rfx") << true << QVector<MsgAnswer> { MsgAnswer::No }
+                                     << true;
+        QTest::newRow("unchanged") << 1 << QStringLiteral("rab.rfx") << false << QVector<MsgAnswer> {} << true;
+    }
+    void recentFiles()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, stored);
+        QFETCH(bool, modified);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(bool, opened);
+        FrameFixture f;
+        ecrireFichier(f.path(QStringLiteral("rab.rfx")), FichierRAB);
+        // The caption shows another path: the entry opens what the store holds.
+        f.settings.setValue(QStringLiteral("Options/File%1").arg(entry), f.path(QStringLiteral("autre.rfx")));
+        f.frame.MajDerniersFichiers();
+        f.settings.setValue(QStringLiteral("Options/File%1").arg(entry), stored.isEmpty() ? QString() : f.path(stored));
+        carteModifiee(f);
+        f.doc.Modifie = modified;
+        for (MsgAnswer a : answers)
+            f.toolkit.answerMessage(a);
+
+        f.frame.mnuFichierLast[size_t(entry)]->trigger();
+
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.requests.size(), answers.size());
+        if (opened) {
+            QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+            QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
+            QCOMPARE(f.doc.NomFichier, f.path(stored));
+            QVERIFY(!f.doc.Modifie);
+            QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + f.path(stored));
+        } else {
+            QCOMPARE(f.doc.Noeuds[1].NbFils, quint8(1));
+            QVERIFY(f.doc.NomFichier.isEmpty());
+            QCOMPARE(f.doc.Modifie, modified);
+        }
+    }
+
+    void quit_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<QString>("saveAs");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged") << false << QVector<MsgAnswer> {} << QString() << true;
+        QTest::newRow("Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString() << false;
+        QTest::newRow("No") << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
+        QTest::newRow("Yes, dialog cancelled") << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-")
+                                               << false;
+        QTest::newRow("Yes, saved") << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("fin.rfx")
+                                    << true;
+    }
+    void quit()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, closed);
+        FrameFixture f;
+        carteModifiee(f);
+        f.doc.Modifie = modified;
+        for (MsgAnswer a : answers)
+            f.toolkit.answerMessage(a);
+        if (saveAs == QLatin1String("-"))
+            f.toolkit.answerFile(std::nullopt);
+        else if (!saveAs.isEmpty())
+            f.toolkit.answerFile(f.path(saveAs));
+        raccourci(f, Qt::Key_X);
+        supprimerFermees();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.frame.isVisible(), !closed);
+        QCOMPARE(f.frame.carte() == nullptr, closed);
+        if (saveAs == QLatin1String("fin.rfx"))
+            QCOMPARE(lireFichier(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+    }
+
+    void closeBoxAsksNothing()
+    {
+        FrameFixture f;
+        carteModifiee(f);
+        QVERIFY(f.frame.close());
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QVERIFY(!f.frame.isVisible());
+    }
+
+    void closedMapWindowComesBack_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QStringList>("map");
+        QTest::newRow("New") << 0 << QStringList { "SANS TITRE" };
+        QTest::newRow("Open") << 1 << QStringList { "R", "A", "B" };
+        QTest::newRow("recent file") << 2 << QStringList { "R", "A", "B" };
+        QTest::newRow("Import") << 3 << QStringList { "Projet", "Budget" };
+    }
+    void closedMapWindowComesBack()
+    {
+        QFETCH(int, command);
+        QFETCH(QStringList, map);
+        FrameFixture f;
+        const QString rfx = f.path(QStringLiteral("rab.rfx"));
+        ecrireFichier(rfx, FichierRAB);
+        const QString plan = f.path(QStringLiteral("plan.txt"));
+        ecrireFichier(plan, "Projet\r\nBudget\r\n");
+        f.settings.setValue(QStringLiteral("Options/File1"), rfx);
+        f.carte().parentWidget()->close();
+        supprimerFermees();
+        QVERIFY(!f.frame.carte());
+        QVERIFY(f.frame.isVisible());
+
+        switch (command) {
+        case 0: f.frame.mnuFichierNouveau->trigger(); break;
+        case 1:
+            f.toolkit.answerFile(rfx);
+            f.frame.mnuFichierOuvrir->trigger();
+            break;
+        case 2: f.frame.mnuFichierLast[1]->trigger(); break;
+        case 3:
+            f.toolkit.answerFile(plan);
+            f.frame.mnuFichierImporterTxt->trigger();
+            break;
+        }
+        QVERIFY(f.toolkit.allAnswered());
+        QVERIFY(f.frame.carte());
+        QVERIFY(f.carte().isVisible());
+        QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(legendes(f.doc), map);
+        QCOMPARE(f.doc.NoeudCourant, 0);
+    }
+
+    // The real file dialog: it opens on the name chosen last in any of the four questions.
+    void exportProposesTheFileLastOpened()
+    {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        Document doc;
+        QtToolkit toolkit;
+        frmMDI frame(doc, toolkit, settings);
+        toolkit.setOwner(&frame);
+        frame.resize(800, 600);
+        frame.show();
+        frame.MDIForm_Load();
+        const QString rfx = dir.filePath(QStringLiteral("rab.rfx"));
+        ecrireFichier(rfx, FichierRAB);
+
+        // Each step works the modal window that is up, then closes it.
+        QList<std::function<void(QWidget *)>> etapes;
+        QString propose;
+        etapes << [&](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            QVERIFY(d);
+            // Typed in, as a user would.
+            auto *nom = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nom);
+            nom->setText(rfx);
+            static_cast<QDialog *>(d)->accept();
+        };
+        etapes << [&](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Exportation du mindmap..."));
+            propose = d->selectedFiles().value(0);
+            static_cast<QDialog *>(d)->accept();
+        };
+        etapes << [&](QWidget *w) {
+            auto *b = qobject_cast<QMessageBox *>(w);
+            QVERIFY(b);
+            QCOMPARE(b->text(), QStringLiteral("Le fichier a été exporté !"));
+            b->accept();
+        };
+        QTimer veille;
+        int imprevus = 0;
+        QObject::connect(&veille, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            if (etapes.isEmpty())
+                ++imprevus;
+            else
+                etapes.takeFirst()(w);
+            // A step that failed must not leave the program waiting on its window.
+            if (w->isVisible())
+                w->close();
+        });
+        veille.start(20);
+
+        frame.mnuFichierOuvrir->trigger();
+        QCOMPARE(doc.NomFichier, rfx);
+        frame.mnuFichierExporterTxt->trigger();
+        veille.stop();
+        QVERIFY(etapes.isEmpty());
+        QCOMPARE(imprevus, 0);
+        QCOMPARE(propose, rfx);
+        QCOMPARE(lireFichier(rfx), QByteArray("R\r\nA\r\nB\r\n"));
+    }
+};
+
+QTEST_MAIN(tst_commands)
+#include "tst_commands.moc"

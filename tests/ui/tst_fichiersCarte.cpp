@@ -1,0 +1,203 @@
+// Saving and opening map files through the real frame: what reaches the disk, what the user is
+// told, and that no failure changes the file on disk or the map in the editor.
+#include "TestFiles.h"
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "files/modES.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Everything a failed save or read must leave as it was.
+struct Etat {
+    QString arbre, nomFichier, titre, recent;
+    bool modifie;
+    qint32 courant;
+    bool operator==(const Etat &) const = default;
+};
+
+Etat etat(FrameFixture &f)
+{
+    QStringList arbre;
+    for (const Noeud &n : f.doc.Noeuds)
+        arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
+    return { arbre.join(u';'), f.doc.NomFichier, f.frame.windowTitle(), f.frame.mnuFichierLast[1]->text(),
+             f.doc.Modifie, f.doc.NoeudCourant };
+}
+
+}
+
+class tst_fichiersCarte : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveAndOpen()
+    {
+        FrameFixture f;
+        f.doc.Noeuds = carte(QStringLiteral("Projet\n  Budget\n  Planning"));
+        Noeud &budget = f.doc.Noeuds[1];
+        budget.PosForcee = true;
+        const float W = f.carte().surface().width();
+        const float H = f.carte().surface().height();
+        budget.X = qint32(W / 4);
+        budget.Y = -qint32(H / 4);
+        f.doc.Noeuds[2].URL = QStringLiteral("plan.htm");
+        f.frame.marquerModifie();
+        const QString chemin = f.path("projet.rfx");
+
+        QVERIFY(f.frame.Enregistrer(chemin));
+        const QByteArray attendu = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
+            + modES::ecrireNombre(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
+            + modES::ecrireNombre(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
+            + "\r\n    Planning,plan.htm\r\n";
+        QCOMPARE(lireFichier(chemin), attendu);
+        QCOMPARE(f.doc.NomFichier, chemin);
+        QVERIFY(!f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + chemin);
+
+        // Open it again over a different map.
+        NouveauMindmap(f.doc);
+        f.doc.NoeudCourant = -1;
+        f.frame.MajTitre();
+        QVERIFY(f.frame.Ouvrir(chemin));
+        QCOMPARE(f.doc.Noeuds.size(), 3);
+        QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("Projet"));
+        QVERIFY(f.doc.Noeuds[1].PosForcee);
+        QCOMPARE(f.doc.Noeuds[1].X, qint32(W / 4));
+        QCOMPARE(f.doc.Noeuds[1].Y, -qint32(H / 4));
+        QCOMPARE(f.doc.Noeuds[2].URL, QStringLiteral("plan.htm"));
+        QCOMPARE(f.doc.NoeudCourant, 0);
+        QCOMPARE(f.doc.NomFichier, chemin);
+        QVERIFY(!f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
+        QVERIFY(f.toolkit.requests.isEmpty());
+    }
+
+    void closedMapWindowUsesTheLastSize()
+    {
+        FrameFixture f;
+        const QSizeF taille = f.frame.tailleZoneDessin();
+        QVERIFY(taille.width() > 0 && taille.height() > 0);
+        f.doc.Noeuds = carte(QStringLiteral("R\n  A"));
+        f.doc.Noeuds[1].PosForcee = true;
+        f.doc.Noeuds[1].X = qint32(taille.width());
+        delete f.frame.carte();
+        QVERIFY(!f.frame.carte());
+        QCOMPARE(f.frame.tailleZoneDessin(), taille);
+        QVERIFY(f.frame.Enregistrer(f.path("r.rfx")));
+        QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
+    }
+
+    void levelMessagesInOrder()
+    {
+        FrameFixture f;
+        const QString chemin = f.path("sauts.rfx");
+        ecrireFichier(chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
+        QVERIFY(f.frame.Ouvrir(chemin));
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
+        for (const ToolkitRequest &r : f.toolkit.requests) {
+            QCOMPARE(r.text, QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
+            QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(r.icon, MsgIcon::Information);
+        }
+        QCOMPARE(f.doc.Noeuds.size(), 4);
+        QCOMPARE(f.doc.Noeuds[2].Fils.value(0), 3);
+    }
+
+    void failedReadLeavesEverything_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("octets"); // "<none>": no file written
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "absent.rfx" << QByteArray("<none>") << "Erreur : le fichier « %1 » est introuvable !";
+        QTest::newRow("folder") << "" << QByteArray("<none>")
+                                << "Erreur : « %1 » n'est pas un fichier ordinaire (dossier, tube ou périphérique) !";
+        QTest::newRow("wrong format") << "m.rfx" << QByteArray("RFX V1.1\r\n 0 \r\nR,\r\n")
+                                      << "Erreur : le fichier spécifié n'est pas au bon format !";
+        QTest::newRow("empty") << "m.rfx" << QByteArray() << "Erreur : le fichier spécifié n'est pas au bon format !";
+        QTest::newRow("ends before the root") << "m.rfx" << QByteArray("RFX v1.1\r\n 0 \r\n")
+                                              << "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !";
+        QByteArray trop = "RFX v1.1\r\n 0 \r\nR,\r\n";
+        for (int i = 0; i < 256; ++i)
+            trop += "    x,\r\n";
+        QTest::newRow("256th child") << "m.rfx" << trop
+                                     << "Erreur : la ligne 259 donnerait un 256e fils au noeud « R » ; un noeud a au plus "
+                                        "255 fils. Le fichier n'a pas été chargé.";
+    }
+    void failedReadLeavesEverything()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, message);
+        FrameFixture f;
+        // A named, modified map with a selection, and a recent list.
+        QVERIFY(f.frame.Enregistrer(f.path("avant.rfx")));
+        f.doc.Noeuds = carte(QStringLiteral("Avant\n  Fils"));
+        f.doc.NoeudCourant = 1;
+        f.frame.marquerModifie();
+        const Etat avant = etat(f);
+
+        const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
+        if (octets != "<none>")
+            ecrireFichier(chemin, octets);
+        QVERIFY(!f.frame.Ouvrir(chemin));
+        QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
+        const ToolkitRequest &r = f.toolkit.requests.constFirst();
+        QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
+        QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
+        QCOMPARE(r.icon, MsgIcon::Error);
+        QVERIFY(etat(f) == avant);
+    }
+
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("a folder") << "dossier" << "ce nom est celui d'un dossier";
+        QTest::newRow("under a regular file") << "ancien.rfx/nouveau.rfx"
+                                              << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("under /proc") << "/proc/self/nouveau.rfx"
+                                     << "le dossier n'existe pas ou n'est pas accessible en écriture";
+    }
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, cible);
+        QFETCH(QString, raison);
+        FrameFixture f;
+        QVERIFY(QDir(f.dir.path()).mkdir("dossier"));
+        const QString ancien = f.path("ancien.rfx");
+        f.doc.Noeuds = carte(QStringLiteral("Ancien\n  A"));
+        QVERIFY(f.frame.Enregistrer(ancien));
+        const QByteArray octetsAnciens = lireFichier(ancien);
+        f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
+        f.frame.marquerModifie();
+        const Etat avant = etat(f);
+
+        const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
+        QVERIFY(!f.frame.Enregistrer(chemin));
+        QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
+        const ToolkitRequest &r = f.toolkit.requests.constFirst();
+        QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
+        QCOMPARE(r.icon, MsgIcon::Error);
+        QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
+        QCOMPARE(lireFichier(ancien), octetsAnciens);
+        QVERIFY(etat(f) == avant);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList({ "ancien.rfx", "settings.ini" }));
+    }
+
+    void overwriteKeepsNothingOfTheOldFile()
+    {
+        FrameFixture f;
+        const QString chemin = f.path("m.rfx");
+        ecrireFichier(chemin, QByteArray(10000, 'x'));
+        QVERIFY(f.frame.Enregistrer(chemin));
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
+    }
+};
+
+QTEST_MAIN(tst_fichiersCarte)
+#include "tst_fichiersCarte.moc"

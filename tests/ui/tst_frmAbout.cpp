@@ -1,0 +1,201 @@
+// The about box through the real frame's menu: its texts and layout, its OK button and keys,
+// and the system information button with and without a tool on PATH.
+#include "FrameFixture.h"
+#include "ui/frmAbout.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// PATH for the time of one test.
+struct CheminTemporaire {
+    QByteArray ancien = qgetenv("PATH");
+    explicit CheminTemporaire(const QByteArray &chemin) { qputenv("PATH", chemin); }
+    ~CheminTemporaire() { qputenv("PATH", ancien); }
+};
+
+void executable(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+}
+
+class tst_frmAbout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void texts_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("adresse");
+        QTest::newRow("default") << QString()
+                                 << "https://ramifex.example.org/redirect.html?ramifexv04fr";
+        QTest::newRow("setting") << "https://cartes.example.net/"
+                                 << "https://cartes.example.net/redirect.html?ramifexv04fr";
+    }
+    void texts()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, adresse);
+        FrameFixture f;
+        if (!site.isEmpty())
+            f.settings.setValue(QStringLiteral("Options/SiteProduit"), site);
+        bool vu = false;
+        f.toolkit.answerModal([&](QDialog &dialog) {
+            auto *about = qobject_cast<frmAbout *>(&dialog);
+            QVERIFY(about);
+            QCOMPARE(about->windowTitle(), QStringLiteral("À propos de Ramifex"));
+            QCOMPARE(about->lblTitle->text(), QStringLiteral("Ramifex"));
+            QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 0.5.2"));
+            QCOMPARE(about->lblDescription->text(),
+                QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresse);
+            QVERIFY(about->lblDisclaimer->text().contains(QStringLiteral("droits")));
+            QCOMPARE(about->cmdOK->text(), QStringLiteral("OK"));
+            QVERIFY(about->cmdOK->isDefault());
+            QCOMPARE(about->cmdSysInfo->text(), QStringLiteral("&Infos système..."));
+            QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+            QVERIFY(!about->isVisible());
+            QCOMPARE(about->result(), int(QDialog::Accepted));
+            vu = true;
+        });
+        f.frame.mnuAideAPropos->trigger();
+        QVERIFY(vu);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "modal" }));
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("À propos de Ramifex"));
+        QVERIFY(f.toolkit.allAnswered());
+    }
+
+    // Enter and Escape both press OK.
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void keys()
+    {
+        QFETCH(int, key);
+        ScriptedToolkit toolkit;
+        frmAbout about(
+            toolkit, QStringLiteral("https://ramifex.example.org/redirect.html?ramifexv04fr"));
+        bool ok = false;
+        QObject::connect(about.cmdOK, &QPushButton::clicked, &about, [&] { ok = true; });
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::keyClick(&about, Qt::Key(key));
+        QVERIFY(ok);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    // Positions and sizes in twips, at the screen's resolution.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("lblTitle") << "lblTitle" << QRect(1050, 240, 3885, 480);
+        QTest::newRow("lblVersion") << "lblVersion" << QRect(1050, 780, 3885, 225);
+        QTest::newRow("lblDescription") << "lblDescription" << QRect(1050, 1125, 3885, 1170);
+        QTest::newRow("lblDisclaimer") << "lblDisclaimer" << QRect(255, 2625, 3870, 825);
+        QTest::newRow("cmdOK") << "cmdOK" << QRect(4245, 2625, 1260, 345);
+        QTest::newRow("cmdSysInfo") << "cmdSysInfo" << QRect(4260, 3075, 1245, 345);
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        ScriptedToolkit toolkit;
+        frmAbout about(toolkit, QStringLiteral("x"));
+        about.show();
+        const double sx = about.logicalDpiX() / 1440.0;
+        const double sy = about.logicalDpiY() / 1440.0;
+        QCOMPARE(about.size(), QSize(qRound(5730 * sx), qRound(3555 * sy)));
+        auto *w = about.findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(),
+            QRect(qRound(twips.x() * sx), qRound(twips.y() * sy), qRound(twips.width() * sx),
+                qRound(twips.height() * sy)));
+        // Button captions fit their fixed width.
+        if (auto *bouton = qobject_cast<QPushButton *>(w))
+            QVERIFY(bouton->fontMetrics().horizontalAdvance(
+                        QString(bouton->text()).remove(QLatin1Char('&')))
+                < bouton->width());
+        // The etched separator: grey above, white two pixels wide below.
+        auto *gris = about.findChild<QWidget *>(QStringLiteral("Line1_1"));
+        auto *blanc = about.findChild<QWidget *>(QStringLiteral("Line1_0"));
+        QVERIFY(gris && blanc);
+        QCOMPARE(gris->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(blanc->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(blanc->height(), 2);
+        QVERIFY(blanc->y() > gris->y());
+    }
+
+    void systemInformation_data()
+    {
+        QTest::addColumn<QStringList>("tools"); // programs put on PATH
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("tried"); // the program asked to start, or empty
+        QTest::addColumn<bool>("message");
+        QTest::newRow("nothing on PATH") << QStringList() << true << QString() << true;
+        QTest::newRow("one tool") << QStringList { "kinfocenter" } << true << "kinfocenter"
+                                  << false;
+        QTest::newRow("first of the list wins")
+            << QStringList { "gnome-system-monitor", "hardinfo" } << true << "hardinfo" << false;
+        QTest::newRow("tool will not start")
+            << QStringList { "kinfocenter" } << false << "kinfocenter" << true;
+        QTest::newRow("unknown program")
+            << QStringList { "sysinfo-inconnu" } << true << QString() << true;
+    }
+    void systemInformation()
+    {
+        QFETCH(QStringList, tools);
+        QFETCH(bool, starts);
+        QFETCH(QString, tried);
+        QFETCH(bool, message);
+        QTemporaryDir bin;
+        for (const QString &tool : tools)
+            executable(bin.filePath(tool));
+        // Only the temporary folder is searched; with no tool, PATH is empty.
+        CheminTemporaire chemin(tools.isEmpty() ? QByteArray() : bin.path().toLocal8Bit());
+
+        ScriptedToolkit toolkit;
+        toolkit.startProgramResult = starts;
+        frmAbout about(toolkit, QStringLiteral("x"));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
+
+        QStringList attendu;
+        if (!tried.isEmpty())
+            attendu << QStringLiteral("program");
+        if (message)
+            attendu << QStringLiteral("message");
+        QCOMPARE(toolkit.kinds(), attendu);
+        if (!tried.isEmpty()) {
+            QCOMPARE(toolkit.requests[0].text, bin.filePath(tried));
+            QVERIFY(toolkit.requests[0].extra.isEmpty());
+        }
+        if (message) {
+            const ToolkitRequest &m = toolkit.requests.constLast();
+            QCOMPARE(m.text,
+                QStringLiteral("Les informations système ne sont pas disponibles actuellement"));
+            QCOMPARE(m.title, QStringLiteral("Ramifex"));
+            QCOMPARE(m.icon, MsgIcon::None);
+            QCOMPARE(m.buttons, MsgButtons::Ok);
+        }
+        // The box stays open either way.
+        QVERIFY(about.isVisible());
+    }
+};
+
+QTEST_MAIN(tst_frmAbout)
+#include "tst_frmAbout.moc"

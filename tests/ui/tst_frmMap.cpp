@@ -1,0 +1,398 @@
+// The map window's mouse and keys, with real events on the real window (offscreen):
+// selection, dragging to a forced place, the node pop-up menu, double-click, Delete, Insert
+// and the arrows.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
+const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
+
+// The frame on a small map: the root, A pinned at (100, 0), B unforced, C pinned at (0, 150).
+struct Carte : FrameFixture {
+    Carte()
+    {
+        doc.Noeuds = ::carte(QStringLiteral("R\n  A\n  B\n  C"));
+        epingler(1, 100, 0);
+        doc.Noeuds[2].X = -100; // where it stays if no layout moves it
+        epingler(3, 0, 150);
+        carte().Redessiner();
+    }
+    void epingler(qint32 i, qint32 x, qint32 y)
+    {
+        doc.Noeuds[i].X = x;
+        doc.Noeuds[i].Y = y;
+        doc.Noeuds[i].PosForcee = true;
+    }
+    // The window pixel of a map point; exact for even sizes, half a pixel off for odd ones.
+    QPoint pixel(qint32 x, qint32 y)
+    {
+        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
+    }
+    QPoint pixelDe(qint32 i) { return pixel(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
+    // Paints a mark in a corner of the window's image; a redraw clears it.
+    void marquer() { carte().surface().painter()->fillRect(0, 0, 4, 4, Qt::black); }
+    bool redessinee() { return carte().image().pixelColor(1, 1) == QColor(255, 255, 224); }
+    QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
+};
+}
+
+class tst_frmMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pressSelects_data()
+    {
+        QTest::addColumn<int>("noeud"); // -1: empty space
+        QTest::addColumn<Qt::MouseButton>("bouton");
+        QTest::newRow("node, left") << 1 << Qt::LeftButton;
+        QTest::newRow("node, middle") << 3 << Qt::MiddleButton;
+        QTest::newRow("empty space, left") << -1 << Qt::LeftButton;
+        // No menu opens on empty space: the scripted toolkit would fail on it.
+        QTest::newRow("empty space, right") << -1 << Qt::RightButton;
+    }
+    void pressSelects()
+    {
+        QFETCH(int, noeud);
+        QFETCH(Qt::MouseButton, bouton);
+        Carte f;
+        const QPoint ou = noeud >= 0 ? f.pixelDe(noeud) : f.pixel(-200, -200);
+        f.marquer();
+        QTest::mousePress(&f.carte(), bouton, {}, ou);
+        QCOMPARE(f.doc.NoeudCourant, noeud);
+        QVERIFY(!f.redessinee()); // the press draws nothing
+        QTest::mouseRelease(&f.carte(), bouton, {}, ou);
+        QVERIFY(f.redessinee()); // the click does
+        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(f.toolkit.requests.isEmpty());
+    }
+
+    void shiftDragPins()
+    {
+        Carte f;
+        const QPoint depart = f.pixelDe(2);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, depart);
+        QCOMPARE(f.carte().NoeudGlisse, 2);
+        f.marquer();
+        QTest::mouseMove(&f.carte(), f.pixel(-60, 40));
+        QTest::mouseMove(&f.carte(), f.pixel(-50, 60));
+        QCOMPARE(f.position(2), QPoint(-50, 60));
+        QVERIFY(f.doc.Noeuds[2].PosForcee);
+        QVERIFY(f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), Titre); // nothing is redrawn or retitled while moving
+        QVERIFY(!f.redessinee());
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixel(-50, 60));
+        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QCOMPARE(f.doc.NoeudCourant, 2);
+        QVERIFY(f.redessinee());
+        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        // The layout keeps it where it was dropped; a plain press starts no drag.
+        f.carte().Redessiner();
+        QCOMPARE(f.position(2), QPoint(-50, 60));
+        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, f.pixelDe(1));
+        QTest::mouseMove(&f.carte(), f.pixel(30, 30));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, f.pixel(30, 30));
+        QCOMPARE(f.position(1), QPoint(100, 0));
+    }
+
+    void shiftPressWithoutMove()
+    {
+        Carte f;
+        const QPoint avant = f.position(2);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelDe(2));
+        f.marquer();
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelDe(2));
+        QCOMPARE(f.position(2), avant);
+        QVERIFY(!f.doc.Noeuds[2].PosForcee);
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(f.redessinee());
+        // A Shift-press on empty space starts no drag.
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixel(-200, -200));
+        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QTest::mouseMove(&f.carte(), f.pixel(10, 10));
+        QVERIFY(!f.doc.Modifie);
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixel(10, 10));
+    }
+
+    // With an odd width and height, a press half a pixel left of the centre line and half a
+    // pixel below a row is rounded down, a drag to it to the nearest, halves to even.
+    void pressAndDragRounding()
+    {
+        Carte f;
+        for (int dw = 0; dw < 2 && f.carte().width() % 2 == 0; ++dw)
+            f.frame.resize(f.frame.width() + 1, f.frame.height());
+        for (int dh = 0; dh < 2 && f.carte().height() % 2 == 0; ++dh)
+            f.frame.resize(f.frame.width(), f.frame.height() + 1);
+        QCoreApplication::processEvents();
+        QVERIFY(f.carte().width() % 2 == 1 && f.carte().height() % 2 == 1);
+        const qint32 r = f.carte().rayonSelection();
+        QVERIFY(r > 10);
+        // Map point (-0.5, 200.5): the press reads (-1, 200), exactly r - 1 from the node.
+        f.epingler(1, -r, 200);
+        const QPoint ou((f.carte().width() - 1) / 2, (f.carte().height() - 1) / 2 + 201);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+        QCOMPARE(f.doc.NoeudCourant, 1);
+        QTest::mouseMove(&f.carte(), ou);
+        QCOMPARE(f.position(1), QPoint(0, 200));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+        // At a distance of exactly r the node is missed.
+        f.epingler(1, r - 1, 200);
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+        QCOMPARE(f.doc.NoeudCourant, -1);
+    }
+
+    void rightPressMenu_data()
+    {
+        QTest::addColumn<int>("noeud");
+        QTest::addColumn<QString>("legende");
+        QTest::addColumn<QString>("choix");
+        QTest::newRow("forced, dismissed") << 1 << "Déforcer la position"
+                                           << "";
+        QTest::newRow("unforced, dismissed") << 2 << "Forcer la position"
+                                             << "";
+        QTest::newRow("forced, freed") << 1 << "Déforcer la position"
+                                       << "Déforcer la position";
+        QTest::newRow("unforced, pinned") << 2 << "Forcer la position"
+                                          << "Forcer la position";
+        QTest::newRow("deleted") << 3 << "Déforcer la position"
+                                 << "Supprimer un fils...";
+    }
+    void rightPressMenu()
+    {
+        QFETCH(int, noeud);
+        QFETCH(QString, legende);
+        QFETCH(QString, choix);
+        Carte f;
+        const bool forcee = f.doc.Noeuds[noeud].PosForcee;
+        const QPoint place = f.position(noeud);
+        const QPoint ou = f.pixelDe(noeud);
+        f.toolkit.answerPopup(choix);
+        QTest::mousePress(&f.carte(), Qt::RightButton, {}, ou);
+        QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
+        QCOMPARE(f.frame.mnuPopFrmMapForcerPos->text(), legende);
+        QCOMPARE(f.doc.NoeudCourant, noeud);
+        // However the menu closed, the document counts as modified.
+        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, ou);
+        if (choix.startsWith(QStringLiteral("Supprimer"))) {
+            QCOMPARE(f.doc.Noeuds.size(), 3);
+            QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
+            return;
+        }
+        QCOMPARE(f.doc.Noeuds[noeud].PosForcee, choix.isEmpty() ? forcee : !forcee);
+        // Pinned from the menu, a node keeps the place the last layout gave it.
+        if (!choix.isEmpty() && !forcee)
+            QCOMPARE(f.position(noeud), place);
+    }
+
+    // A Shift-right-press drags and opens the menu; a removal from the menu ends the drag.
+    void shiftRightPress()
+    {
+        Carte f;
+        f.toolkit.answerPopup(QString());
+        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelDe(3));
+        QCOMPARE(f.carte().NoeudGlisse, 3);
+        QTest::mouseMove(&f.carte(), f.pixel(-40, -70));
+        QCOMPARE(f.position(3), QPoint(-40, -70));
+        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixel(-40, -70));
+        QCOMPARE(f.carte().NoeudGlisse, -1);
+
+        // Removing A renumbers B into its place: the drag ends instead of moving B.
+        f.toolkit.answerPopup(QStringLiteral("Supprimer un fils..."));
+        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelDe(1));
+        QCOMPARE(f.doc.Noeuds.size(), 3);
+        QCOMPARE(f.carte().NoeudGlisse, -1);
+        const QPoint b = f.position(1);
+        QTest::mouseMove(&f.carte(), f.pixel(20, 20));
+        QCOMPARE(f.position(1), b);
+        QVERIFY(!f.doc.Noeuds[1].PosForcee);
+        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixel(20, 20));
+        QVERIFY(f.toolkit.allAnswered());
+    }
+
+    void doubleClick_data()
+    {
+        QTest::addColumn<int>("noeud");
+        QTest::newRow("on a node") << 1;
+        QTest::newRow("on empty space") << -1;
+    }
+    void doubleClick()
+    {
+        QFETCH(int, noeud);
+        Carte f;
+        QString vu;
+        if (noeud >= 0)
+            f.toolkit.answerModal([&](QDialog &d) {
+                vu = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
+                QTest::mouseClick(
+                    d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
+            });
+        const QPoint ou = noeud >= 0 ? f.pixelDe(noeud) : f.pixel(-200, -200);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, ou);
+        f.marquer();
+        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mouseDClick(&f.carte(), Qt::LeftButton, {}, ou);
+        QVERIFY(f.redessinee());
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, ou);
+        QVERIFY(f.toolkit.allAnswered());
+        if (noeud >= 0) {
+            QCOMPARE(vu, QStringLiteral("A"));
+            QCOMPARE(f.toolkit.kinds(), QStringList { "modal" });
+        } else {
+            QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
+            QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("Indice non valide"));
+        }
+        // Confirmed, cancelled or refused, the document counts as modified.
+        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QCOMPARE(f.doc.Noeuds.size(), 4);
+    }
+
+    void deleteKey_data()
+    {
+        QTest::addColumn<qint32>("selection");
+        QTest::addColumn<int>("reste");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("root") << 0 << 4 << "impossible de supprimer le premier noeud !";
+        QTest::newRow("child") << 3 << 3 << "";
+        QTest::newRow("nothing") << -1 << 4 << "Tentative de suppression d'un noeud inexistant";
+    }
+    void deleteKey()
+    {
+        QFETCH(qint32, selection);
+        QFETCH(int, reste);
+        QFETCH(QString, refus);
+        Carte f;
+        f.doc.NoeudCourant = selection;
+        f.marquer();
+        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QCOMPARE(f.doc.Noeuds.size(), reste);
+        const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), refus.isEmpty() ? 0 : 1);
+        if (!refus.isEmpty()) {
+            QCOMPARE(messages[0].text, refus);
+            QCOMPARE(messages[0].icon, MsgIcon::Warning);
+        }
+        QVERIFY(f.redessinee());
+        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QCOMPARE(f.doc.NoeudCourant, selection);
+    }
+
+    // Insert, the pop-up item and Ctrl+I all insert a child and open the dialog on it.
+    void insertChild_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Insert, Annuler") << "key" << false;
+        QTest::newRow("Insert, Ok") << "key" << true;
+        QTest::newRow("pop-up, Ok") << "popup" << true;
+        QTest::newRow("Ctrl+I, Annuler") << "menu" << false;
+    }
+    void insertChild()
+    {
+        QFETCH(QString, comment);
+        QFETCH(bool, ok);
+        Carte f;
+        f.doc.NoeudCourant = 1;
+        f.carte().setFocus();
+        QString vu = QStringLiteral("?");
+        if (comment == QLatin1String("popup"))
+            f.toolkit.answerPopup(QStringLiteral("Insérer un fils..."));
+        f.toolkit.answerModal([&](QDialog &d) {
+            auto *legende = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"));
+            vu = legende->text();
+            if (ok)
+                QTest::keyClicks(legende, "Nouveau");
+            QTest::mouseClick(d.findChild<QPushButton *>(
+                                  ok ? QStringLiteral("cmdOk") : QStringLiteral("cmdAnnuler")),
+                Qt::LeftButton);
+        });
+        if (comment == QLatin1String("key")) {
+            QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        } else if (comment == QLatin1String("popup")) {
+            QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(1));
+        } else {
+            QTest::keyClick(&f.carte(), Qt::Key_I, Qt::ControlModifier);
+        }
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(vu, QString());
+        QCOMPARE(f.doc.NoeudCourant, 1);
+        if (ok) {
+            QCOMPARE(f.doc.Noeuds.size(), 5);
+            QCOMPARE(f.doc.Noeuds[1].Fils, QVector<qint32> { 4 });
+            QCOMPARE(f.doc.Noeuds[4].Legende, QStringLiteral("Nouveau"));
+            QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        } else {
+            QCOMPARE(f.doc.Noeuds.size(), 4);
+            QCOMPARE(f.doc.Noeuds[1].NbFils, quint8(0));
+            QCOMPARE(f.frame.windowTitle(), Titre);
+        }
+    }
+
+    void insertRefused_data()
+    {
+        QTest::addColumn<qint32>("selection");
+        QTest::newRow("nothing selected") << -1;
+        QTest::newRow("past the end") << 4;
+    }
+    void insertRefused()
+    {
+        QFETCH(qint32, selection);
+        Carte f;
+        f.doc.NoeudCourant = selection;
+        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
+        QCOMPARE(f.toolkit.requests[0].icon, MsgIcon::Warning);
+        QCOMPARE(f.doc.Noeuds.size(), 4);
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    void arrows_data()
+    {
+        QTest::addColumn<qint32>("depart");
+        QTest::addColumn<Qt::Key>("touche");
+        QTest::addColumn<qint32>("attendu"); // -1: nothing moves, nothing is drawn
+        QTest::newRow("right") << 0 << Qt::Key_Right << 1;
+        QTest::newRow("down") << 0 << Qt::Key_Down << 3;
+        QTest::newRow("left from A") << 1 << Qt::Key_Left << 0;
+        QTest::newRow("nothing right of A") << 1 << Qt::Key_Right << -1;
+        QTest::newRow("nothing selected") << -1 << Qt::Key_Up << -1;
+        QTest::newRow("past the end") << 4 << Qt::Key_Left << -1;
+    }
+    void arrows()
+    {
+        QFETCH(qint32, depart);
+        QFETCH(Qt::Key, touche);
+        QFETCH(qint32, attendu);
+        Carte f;
+        f.doc.Noeuds[2].Legende = QStringLiteral("B");
+        f.epingler(2, -300, -300); // out of the way of the others
+        f.doc.NoeudCourant = depart;
+        f.marquer();
+        QTest::keyClick(&f.carte(), touche);
+        QCOMPARE(f.doc.NoeudCourant, attendu >= 0 ? attendu : depart);
+        QCOMPARE(f.redessinee(), attendu >= 0);
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(f.toolkit.requests.isEmpty());
+    }
+
+    void unforceAll()
+    {
+        Carte f;
+        f.frame.mnuNoeudDeforcer->trigger();
+        for (const Noeud &n : f.doc.Noeuds)
+            QVERIFY(!n.PosForcee);
+        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+    }
+};
+
+QTEST_MAIN(tst_frmMap)
+#include "tst_frmMap.moc"

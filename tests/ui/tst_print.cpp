@@ -1,0 +1,126 @@
+// "&Imprimer" in the real frame: the print dialog, the author prompts, and the PDF written
+// when the dialog chose a file.
+#include "TestFiles.h"
+#include "FrameFixture.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+std::function<void(QPrinter &)> versPdf(const QString &pdf, int copies)
+{
+    return [pdf, copies](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setCopyCount(copies);
+    };
+}
+
+void planter(Document &doc)
+{
+    NoeudList noeuds(3);
+    noeuds[0].Legende = QStringLiteral("Projet");
+    noeuds[0].NbFils = 2;
+    noeuds[0].Fils = { 1, 2 };
+    noeuds[1].Legende = QStringLiteral("Budget");
+    noeuds[1].X = 200;
+    noeuds[2].Legende = QStringLiteral("Planning");
+    noeuds[2].X = -200;
+    doc.Noeuds = noeuds;
+}
+
+}
+
+class tst_print : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Three copies to a PDF file: three pages, each asking and carrying its own author.
+    void copiesToPdf_data()
+    {
+        QTest::addColumn<bool>("barreOutils");
+        QTest::newRow("menu") << false;
+        QTest::newRow("toolbar") << true;
+    }
+    void copiesToPdf()
+    {
+        QFETCH(bool, barreOutils);
+        if (!popplerDisponible())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+        FrameFixture f;
+        planter(f.doc);
+        const QString pdf = f.path(QStringLiteral("carte.pdf"));
+        const QStringList auteurs { "Alice", "", "Carole" };
+        f.toolkit.answerPrint(true, versPdf(pdf, 3));
+        for (const QString &a : auteurs)
+            f.toolkit.answerInput(a);
+        (barreOutils ? f.frame.toolbarButton(4) : f.frame.mnuFichierImprimer)->trigger();
+
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "print", "input", "input", "input" }));
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Impression d'un Mindmap"));
+        for (const ToolkitRequest &r : f.toolkit.requestsOf(QStringLiteral("input"))) {
+            QCOMPARE(r.text, QStringLiteral("Entrez le nom de l'auteur"));
+            QCOMPARE(r.title, QStringLiteral("Impression"));
+            QCOMPARE(r.extra, QStringLiteral("Anonyme"));
+        }
+        // Printing changes nothing in the document.
+        QVERIFY(!f.doc.Modifie);
+
+        QCOMPARE(pagesPdf(pdf), 3);
+        const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        for (int i = 1; i <= 3; ++i) {
+            const QString texte = textePagePdf(pdf, i);
+            for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
+                     QStringLiteral("Planning"), QStringLiteral("Ramifex v0.5.2"), date })
+                QVERIFY2(texte.contains(attendu),
+                    qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
+            QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
+            QCOMPARE(texte.contains(QStringLiteral("Carole")), i == 3);
+        }
+    }
+
+    // Cancel in the print dialog: no file, no prompt, no message. With no printer installed
+    // the dialog offers a PDF file named after the map, beside it.
+    void cancelPrintsNothing()
+    {
+        FrameFixture f;
+        f.doc.NomFichier = f.path(QStringLiteral("plan.v2.rfx"));
+        const QString pdf = f.path(QStringLiteral("annule.pdf"));
+        QString propose;
+        f.toolkit.answerPrint(false, [&](QPrinter &printer) {
+            propose = printer.outputFileName();
+            versPdf(pdf, 2)(printer);
+        });
+        f.frame.mnuFichierImprimer->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
+        QVERIFY(!QFile::exists(pdf));
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            QCOMPARE(propose, f.path(QStringLiteral("plan.v2.pdf")));
+    }
+
+    // A file that cannot be written: every copy stops before drawing anything, silently.
+    void unwritableFileIsSilent()
+    {
+        FrameFixture f;
+        QFile fichier(f.path(QStringLiteral("fichier")));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.close();
+        const QString pdf = f.path(QStringLiteral("fichier/carte.pdf"));
+        f.toolkit.answerPrint(true, versPdf(pdf, 2));
+        f.frame.mnuFichierImprimer->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_MAIN(tst_print)
+#include "tst_print.moc"

@@ -1,0 +1,144 @@
+// The recent-files list: the shuffle of the five slots, the menu captions of the real frame,
+// the existence test, and a settings store that cannot be written.
+#include "FrameFixture.h"
+#include "model/DerniersFichiers.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList emplacements(const QSettings &store)
+{
+    QStringList s;
+    for (int i = 1; i <= DerniersFichiers::NbEntrees; ++i)
+        s << DerniersFichiers::lireEntree(store, i);
+    return s;
+}
+
+QStringList legendesMenu(const frmMDI &frame)
+{
+    QStringList s;
+    for (int i = 1; i <= 5; ++i)
+        s << frame.mnuFichierLast[size_t(i)]->text();
+    return s;
+}
+
+}
+
+class tst_recentFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shuffle_data()
+    {
+        QTest::addColumn<QStringList>("avant"); // the five slots as stored
+        QTest::addColumn<QStringList>("ajouts");
+        QTest::addColumn<QStringList>("apres");
+        const QStringList abcde { "A", "B", "C", "D", "E" };
+        QTest::newRow("first run, A then B then C") << QStringList {} << QStringList { "A", "B", "C" }
+                                                   << QStringList { "C", "B", "A", "", "" };
+        QTest::newRow("new path, E falls off") << abcde << QStringList { "F" } << QStringList { "F", "A", "B", "C", "D" };
+        QTest::newRow("middle") << abcde << QStringList { "C" } << QStringList { "C", "A", "B", "D", "E" };
+        QTest::newRow("last") << abcde << QStringList { "E" } << QStringList { "E", "A", "B", "C", "D" };
+        QTest::newRow("first") << abcde << QStringList { "A" } << abcde;
+        QTest::newRow("letter case counts") << QStringList { "C:\\x.rfx" } << QStringList { "C:\\X.RFX" }
+                                            << QStringList { "C:\\X.RFX", "C:\\x.rfx", "", "", "" };
+        QTest::newRow("free slot in the middle") << QStringList { "A", "", "B" } << QStringList { "B" }
+                                                 << QStringList { "B", "A", "", "", "" };
+        QTest::newRow("same path twice in a row, one stays")
+            << QStringList { "A", "A", "B", "C", "D" } << QStringList { "A" } << QStringList { "A", "A", "B", "C", "D" };
+        QTest::newRow("same path apart, both go")
+            << QStringList { "A", "B", "A", "C", "D" } << QStringList { "A" } << QStringList { "A", "B", "C", "D", "D" };
+    }
+    void shuffle()
+    {
+        QFETCH(QStringList, avant);
+        QFETCH(QStringList, ajouts);
+        QFETCH(QStringList, apres);
+        QTemporaryDir dir;
+        QSettings store(dir.filePath("s.ini"), QSettings::IniFormat);
+        for (int i = 0; i < avant.size(); ++i)
+            store.setValue(QStringLiteral("Options/File%1").arg(i + 1), avant[i]);
+        for (const QString &p : ajouts)
+            DerniersFichiers::AjouterDernierFichier(store, p);
+        QCOMPARE(emplacements(store), apres);
+        // All five keys are written, empty ones included, and reach the disk.
+        QSettings relu(dir.filePath("s.ini"), QSettings::IniFormat);
+        relu.beginGroup("Options");
+        QCOMPARE(relu.childKeys(), QStringList({ "File1", "File2", "File3", "File4", "File5" }));
+    }
+
+    void menuCaptions()
+    {
+        FrameFixture f;
+        QCOMPARE(legendesMenu(f.frame), QStringList({ "&1 -", "&2 -", "&3 -", "&4 -", "&5 -" }));
+        const QString a = f.path("a.rfx");
+        const QString b = f.path("b & c.rfx");
+        QVERIFY(f.frame.Enregistrer(a));
+        QVERIFY(f.frame.Enregistrer(b));
+        QCOMPARE(legendesMenu(f.frame), QStringList({ "&1 " + f.path("b && c.rfx"), "&2 " + a, "&3 -", "&4 -", "&5 -" }));
+        // Saving again under the same name moves nothing.
+        QVERIFY(f.frame.Enregistrer(b));
+        QCOMPARE(emplacements(f.settings), QStringList({ b, a, "", "", "" }));
+        // Opening moves the path to the head.
+        QVERIFY(f.frame.Ouvrir(a));
+        QCOMPARE(emplacements(f.settings), QStringList({ a, b, "", "", "" }));
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + a);
+        QVERIFY(f.toolkit.requests.isEmpty());
+
+        // A new frame on the same store shows the list from the start.
+        Document doc;
+        ScriptedToolkit toolkit;
+        frmMDI autre(doc, toolkit, f.settings);
+        autre.MDIForm_Load();
+        QCOMPARE(legendesMenu(autre), legendesMenu(f.frame));
+    }
+
+    void unwritableStoreStopsNothing()
+    {
+        QTemporaryDir dir;
+        QFile fichier(dir.filePath("fichier"));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.close();
+        // The store's file would lie under a regular file: it can never be written.
+        QSettings store(dir.filePath("fichier/s.ini"), QSettings::IniFormat);
+        Document doc;
+        ScriptedToolkit toolkit;
+        frmMDI frame(doc, toolkit, store);
+        frame.show();
+        frame.MDIForm_Load();
+        const QString chemin = dir.filePath("carte.rfx");
+        QVERIFY(frame.Enregistrer(chemin));
+        QVERIFY(QFile::exists(chemin));
+        QCOMPARE(doc.NomFichier, chemin);
+        QCOMPARE(store.status(), QSettings::AccessError);
+        QVERIFY(frame.Ouvrir(chemin));
+        // The list still holds for this session.
+        QCOMPARE(frame.mnuFichierLast[1]->text(), "&1 " + chemin);
+        QVERIFY(toolkit.requests.isEmpty());
+    }
+
+    void fichierExiste()
+    {
+        QTemporaryDir dir;
+        const QString present = dir.filePath("p.rfx");
+        QFile f(present);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(DerniersFichiers::FichierExiste(present));
+        QVERIFY(!DerniersFichiers::FichierExiste(dir.filePath("absent.rfx")));
+        QVERIFY(!DerniersFichiers::FichierExiste(QString()));
+        QVERIFY(!DerniersFichiers::FichierExiste(dir.path()));
+        const QString tube = dir.filePath("tube");
+        QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+        QVERIFY(!DerniersFichiers::FichierExiste(tube)); // would block if opened
+        QVERIFY(!DerniersFichiers::FichierExiste(present + "/x"));
+    }
+};
+
+QTEST_MAIN(tst_recentFiles)
+#include "tst_recentFiles.moc"
