@@ -93,6 +93,9 @@ int une(const QString &forme, int count, const QString &renderer)
     std::vector<double> t;
     for (int i = 0; i < runs; ++i)
         t.push_back(ms([&] { redessiner(doc, surface); }));
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        for (double v : t)
+            std::fprintf(stderr, "%.1f ", v);
     std::printf("%.2f %.2f %d %.1f %.1f\n", premier, mediane(t), runs,
                 double(surface.cacheBytes()) / 1048576.0, peakMiB());
     return 0;

@@ -43,26 +43,41 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
         t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
         return _mm_srli_epi16(_mm_add_epi16(t, k80), 8);
     };
-    for (; i + 4 <= to; i += 4) {
+    const auto four = [&](quint32 *d4, const std::uint8_t *c4) {
         std::uint32_t a4;
-        std::memcpy(&a4, cov + i, 4);
+        std::memcpy(&a4, c4, 4);
         if (a4 == 0)
-            continue;
+            return;
         if (a4 == 0xffffffffu) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), solid);
-            continue;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d4), solid);
+            return;
         }
         __m128i a = _mm_cvtsi32_si128(int(a4));
         a = _mm_unpacklo_epi8(a, a);
         a = _mm_unpacklo_epi16(a, a); // each coverage byte four times, pixel by pixel
         const __m128i aLo = _mm_unpacklo_epi8(a, zero);
         const __m128i aHi = _mm_unpackhi_epi8(a, zero);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d4));
         const __m128i lo = _mm_add_epi16(mul(colour16, aLo),
                                          mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, aLo)));
         const __m128i hi = _mm_add_epi16(mul(colour16, aHi),
                                          mul(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, aHi)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d4), _mm_packus_epi16(lo, hi));
+    };
+    for (; i + 4 <= to; i += 4)
+        four(dst + i, cov + i);
+    if (i < to) {
+        // The last one to three pixels through a four-pixel copy, coverage 0 past the end.
+        quint32 d4[4] = {};
+        std::uint8_t c4[4] = {};
+        for (int k = 0; k < to - i; ++k) {
+            d4[k] = dst[i + k];
+            c4[k] = cov[i + k];
+        }
+        four(d4, c4);
+        for (int k = 0; k < to - i; ++k)
+            dst[i + k] = d4[k];
+        i = to;
     }
 #endif
     for (; i < to; ++i) {
@@ -87,11 +102,6 @@ constexpr std::size_t WidthEntryOverhead = 128;
 // sprites with a side beyond what a row run can hold.
 constexpr double MaxSpriteCoordinate = 1 << 24;
 constexpr int MaxSpriteSide = std::numeric_limits<std::int16_t>::max();
-}
-
-std::size_t PainterSurface::WidthKeyHash::operator()(const WidthKey &k) const
-{
-    return qHash(k.text, std::size_t(k.face));
 }
 
 PainterSurface::PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background,
@@ -540,15 +550,15 @@ float PainterSurface::advance(const Face &face, const QString &text)
     WidthKey key { text, face.id };
     const auto it = m_widths.find(key);
     if (it != m_widths.end()) {
-        it->second.frame = m_frame;
-        return it->second.width;
+        it->frame = m_frame;
+        return it->width;
     }
     const float width = float(face.metrics.horizontalAdvance(text));
     const std::size_t cost = std::size_t(text.size()) * 2 + WidthEntryOverhead;
     if (m_widthBytes + cost > WidthBudget)
         sweepWidths();
     if (m_widthBytes + cost <= WidthBudget) {
-        m_widths.emplace(std::move(key), Width { width, m_frame });
+        m_widths.insert(std::move(key), Width { width, m_frame });
         m_widthBytes += cost;
     }
     return width;
@@ -563,8 +573,8 @@ void PainterSurface::sweepWidths()
         return;
     m_sweptFrame = m_frame;
     for (auto it = m_widths.begin(); it != m_widths.end();) {
-        if (it->second.frame + 1 < m_frame) {
-            m_widthBytes -= std::size_t(it->first.text.size()) * 2 + WidthEntryOverhead;
+        if (it->frame + 1 < m_frame) {
+            m_widthBytes -= std::size_t(it.key().text.size()) * 2 + WidthEntryOverhead;
             it = m_widths.erase(it);
         } else {
             ++it;

@@ -90,9 +90,10 @@ private:
         QString text;
         int face = 0;
         bool operator==(const WidthKey &) const = default;
-    };
-    struct WidthKeyHash {
-        std::size_t operator()(const WidthKey &k) const;
+        friend std::size_t qHash(const WidthKey &k, std::size_t seed = 0) noexcept
+        {
+            return ::qHash(k.text, seed ^ std::size_t(k.face));
+        }
     };
 
     const Font &current() const;
@@ -141,7 +142,7 @@ private:
         float width = 0;
         std::uint64_t frame = 0; // the last frame that asked for it
     };
-    std::unordered_map<WidthKey, Width, WidthKeyHash> m_widths;
+    QHash<WidthKey, Width> m_widths;
     std::size_t m_widthBytes = 0;
     std::uint64_t m_frame = 1;
     std::uint64_t m_sweptFrame = 0;

@@ -1,8 +1,6 @@
 // Least-recently-used store of rasterised captions and segments.
 #include "display/SpriteCache.h"
 
-#include <QHash>
-
 #include <bit>
 
 namespace {
@@ -15,9 +13,9 @@ std::size_t Sprite::bytes() const
     return coverage.capacity() + rows.capacity() * sizeof(Row);
 }
 
-std::size_t SpriteKeyHash::operator()(const SpriteKey &k) const
+std::size_t qHash(const SpriteKey &k, std::size_t seed) noexcept
 {
-    std::size_t h = qHash(k.text);
+    std::size_t h = qHash(k.text, seed);
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(std::size_t(k.face));
     mix(std::size_t(std::uint32_t(k.variant)));
@@ -29,6 +27,12 @@ std::size_t SpriteKeyHash::operator()(const SpriteKey &k) const
         mix(std::size_t(std::uint32_t(k.clip.left())) << 32 | std::uint32_t(k.clip.top()));
         mix(std::size_t(std::uint32_t(k.clip.width())) << 32 | std::uint32_t(k.clip.height()));
     }
+    // Float bits vary mostly in their high bits; the table indexes by the low ones.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
     return h;
 }
 
@@ -42,7 +46,7 @@ const Sprite *SpriteCache::find(const SpriteKey &key)
     const auto it = m_index.find(key);
     if (it == m_index.end())
         return nullptr;
-    const List::iterator entry = it->second;
+    const List::iterator entry = it.value();
     entry->frame = m_frame;
     if (entry != m_lru.begin())
         m_lru.splice(m_lru.begin(), m_lru, entry);
@@ -52,7 +56,7 @@ const Sprite *SpriteCache::find(const SpriteKey &key)
 const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 {
     if (const auto it = m_index.find(key); it != m_index.end())
-        return &it->second->sprite;
+        return &it.value()->sprite;
     const std::size_t cost = sprite.bytes() + std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     if (cost > m_budget)
         return nullptr;
@@ -61,11 +65,11 @@ const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
         if (oldest.frame == m_frame)
             return nullptr; // everything left is in use by this frame
         m_bytes -= oldest.bytes;
-        m_index.erase(oldest.key);
+        m_index.remove(oldest.key);
         m_lru.pop_back();
     }
     m_lru.push_front(Entry { std::move(key), sprite, cost, m_frame });
-    m_index.emplace(m_lru.front().key, m_lru.begin());
+    m_index.insert(m_lru.front().key, m_lru.begin());
     m_bytes += cost;
     return &m_lru.front().sprite;
 }
@@ -82,7 +86,7 @@ void SpriteCache::setBudget(std::size_t bytes)
     m_budget = bytes;
     while (m_bytes > m_budget) {
         m_bytes -= m_lru.back().bytes;
-        m_index.erase(m_lru.back().key);
+        m_index.remove(m_lru.back().key);
         m_lru.pop_back();
     }
 }

@@ -1,12 +1,12 @@
 // Rendered captions and lines kept between redraws as coverage masks, bounded in bytes.
 #pragma once
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
 // One caption line or one line segment as it was rasterised: an 8-bit coverage value per
@@ -50,9 +50,7 @@ struct SpriteKey {
     bool operator==(const SpriteKey &) const = default;
 };
 
-struct SpriteKeyHash {
-    std::size_t operator()(const SpriteKey &k) const;
-};
+std::size_t qHash(const SpriteKey &k, std::size_t seed = 0) noexcept;
 
 // Least recently used first out, within a byte budget. Sprites used in the current frame are
 // never evicted for another one of the same frame: when a frame needs more than the budget,
@@ -76,7 +74,7 @@ public:
 
     std::size_t bytes() const { return m_bytes; }
     std::size_t budget() const { return m_budget; }
-    std::size_t count() const { return m_index.size(); }
+    std::size_t count() const { return std::size_t(m_index.size()); }
 
 private:
     struct Entry {
@@ -91,5 +89,5 @@ private:
     std::size_t m_bytes = 0;
     std::uint64_t m_frame = 1;
     List m_lru; // most recently used first
-    std::unordered_map<SpriteKey, List::iterator, SpriteKeyHash> m_index;
+    QHash<SpriteKey, List::iterator> m_index;
 };
