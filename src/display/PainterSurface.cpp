@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -89,10 +90,36 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
     }
 }
 
-// Sprites drawn but not kept, waiting for their blend, are blended once they hold this much.
-constexpr std::size_t MaxOwnedBytes = std::size_t(4) << 20;
+// Sprites first met wait for the next flush, at most this many; below ParallelJobs they are
+// rasterised in this thread.
+constexpr std::size_t MaxJobs = 4096;
+constexpr int ParallelJobs = 8;
 // Below this many pending pixels, blending in one thread is quicker than waking others.
 constexpr qint64 ParallelPixels = 200000;
+
+// The calling thread's own copy of a face's font. Copies of one QFont share its private
+// data, where the font engine of the thread that used it last is cached: threads drawing with
+// shared copies would keep replacing it, under the font database's lock. A copy changed and
+// changed back owns its data.
+const QFont &threadFont(int face, const QFont &font)
+{
+    thread_local std::unordered_map<int, QFont> fonts;
+    if (const auto it = fonts.find(face); it != fonts.end())
+        return it->second;
+    if (fonts.size() > 512)
+        fonts.clear();
+    QFont own = font;
+    if (own.pixelSize() > 0) {
+        const int px = own.pixelSize();
+        own.setPixelSize(px + 1);
+        own.setPixelSize(px);
+    } else {
+        const qreal pt = own.pointSizeF();
+        own.setPointSizeF(pt + 1);
+        own.setPointSizeF(pt);
+    }
+    return fonts.emplace(face, std::move(own)).first->second;
+}
 
 // Beyond this many sizes the face table starts again; handles keep their own faces.
 constexpr std::size_t MaxFaces = 256;
@@ -161,8 +188,6 @@ void PainterSurface::restart(QPaintDevice *device, QSizeF size)
     for (Face *face : faces)
         face->metrics = QFontMetricsF(face->font, device);
     if (!sameResolution) {
-        m_scratchPainter.reset();
-        m_scratch = QImage();
         m_widths.clear();
         m_widthBytes = 0;
         m_sprites.clear();
@@ -174,11 +199,15 @@ void PainterSurface::restart(QPaintDevice *device, QSizeF size)
 void PainterSurface::targetChanged()
 {
     m_target = nullptr;
+    m_rasteriser.reset();
     if (m_rendering != TextRendering::Cached || m_device->devType() != QInternal::Image)
         return;
     auto *image = static_cast<QImage *>(m_device);
     if (image->format() == QImage::Format_RGB32)
         m_target = image;
+    m_rasteriser = m_target ? std::make_unique<MaskRasteriser>(m_target->dotsPerMeterX(),
+                                                             m_target->dotsPerMeterY())
+                            : nullptr;
 }
 
 float PainterSurface::twipsPerPixelY() const
@@ -210,8 +239,7 @@ void PainterSurface::clear()
     if (m_target && QRectF(QPointF(0, 0), m_size).contains(QRectF(m_target->rect()))) {
         // What is still pending would be covered anyway.
         m_pending.clear();
-        m_owned.clear();
-        m_ownedBytes = 0;
+        m_jobs.clear();
         m_pendingPixels = 0;
     } else {
         flush();
@@ -310,13 +338,16 @@ bool PainterSurface::drawCached(const Font &f, const QString &text, double x, do
         || y - reach > m_target->height())
         return true;
     const auto box = [&] { return spriteBox(f, text, phaseX, phaseY); };
-    return drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
-        p.setFont(f.face->font);
-        p.translate(phaseX, phaseY);
-        if (f.escapement != 0)
-            p.rotate(-f.escapement / 10.0);
-        p.drawText(QPointF(0, f.face->metrics.ascent()), text);
-    });
+    // Drawn later, maybe in another thread: everything by value.
+    return drawSprite(std::move(key), box, int(originX), int(originY),
+                      [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
+                       escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
+                          p.setFont(threadFont(face, font));
+                          p.translate(phaseX, phaseY);
+                          if (escapement != 0)
+                              p.rotate(-escapement / 10.0);
+                          p.drawText(QPointF(0, ascent), text);
+                      });
 }
 
 bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
@@ -338,10 +369,11 @@ bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
         return QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
     };
     const QPen crayon = pen(Qt::black);
-    return drawSprite(std::move(key), box, int(originX), int(originY), [&](QPainter &p) {
-        p.setPen(crayon);
-        p.drawLine(from, to);
-    });
+    return drawSprite(std::move(key), box, int(originX), int(originY),
+                      [crayon, from, to](QPainter &p) {
+                          p.setPen(crayon);
+                          p.drawLine(from, to);
+                      });
 }
 
 bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
@@ -359,7 +391,7 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
         if (whole)
             blend(*whole, originX, originY);
         else
-            keepAndBlend(std::move(key), rasterise(box, draw, false), originX, originY);
+            rasteriseLater(std::move(key), box, draw, false, originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
@@ -370,23 +402,18 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
         return true;
     }
     const QRect cut = key.clip;
-    keepAndBlend(std::move(key), rasterise(cut, draw, true), originX, originY);
+    rasteriseLater(std::move(key), cut, draw, true, originX, originY);
     return true;
 }
 
-void PainterSurface::keepAndBlend(SpriteKey key, Sprite sprite, int originX, int originY)
+void PainterSurface::rasteriseLater(SpriteKey key, const QRect &box,
+                                    std::function<void(QPainter &)> draw, bool cutAtEdges,
+                                    int originX, int originY)
 {
-    if (const Sprite *kept = m_sprites.insert(std::move(key), sprite)) {
-        blend(*kept, originX, originY);
-    } else {
-        // Over budget: this one lives until the pending blends are done, and those are done
-        // early rather than letting such sprites pile up.
-        m_ownedBytes += sprite.bytes();
-        m_owned.push_back(std::move(sprite));
-        blend(m_owned.back(), originX, originY);
-        if (m_ownedBytes > MaxOwnedBytes)
-            flush();
-    }
+    m_jobs.push_back({ std::move(key), box, cutAtEdges, std::move(draw), Sprite() });
+    blend(m_jobs.back().sprite, originX, originY);
+    if (m_jobs.size() >= MaxJobs)
+        flush();
 }
 
 QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phaseX,
@@ -404,16 +431,24 @@ QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phase
     return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-Sprite PainterSurface::rasterise(const QRect &box, const std::function<void(QPainter &)> &draw,
-                                 bool cutAtEdges) const
+MaskRasteriser::MaskRasteriser(int dotsPerMeterX, int dotsPerMeterY)
+    : m_dotsPerMeterX(dotsPerMeterX)
+    , m_dotsPerMeterY(dotsPerMeterY)
+{
+}
+
+MaskRasteriser::~MaskRasteriser() = default;
+
+Sprite MaskRasteriser::run(const QRect &box, const std::function<void(QPainter &)> &draw,
+                           bool cutAtEdges)
 {
     if (m_scratch.width() < box.width() || m_scratch.height() < box.height()) {
         m_scratchPainter.reset();
         m_scratch = QImage(std::max(box.width(), m_scratch.width()),
                            std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
         // The same resolution as the map, so that point-sized fonts come out the same size.
-        m_scratch.setDotsPerMeterX(m_target->dotsPerMeterX());
-        m_scratch.setDotsPerMeterY(m_target->dotsPerMeterY());
+        m_scratch.setDotsPerMeterX(m_dotsPerMeterX);
+        m_scratch.setDotsPerMeterY(m_dotsPerMeterY);
     }
     for (int row = 0; row < box.height(); ++row)
         std::memset(m_scratch.scanLine(row), 0, size_t(box.width()));
@@ -483,10 +518,55 @@ void PainterSurface::blend(const Sprite &sprite, int originX, int originY)
     m_pendingPixels += qint64(sprite.coverage.size());
 }
 
+void PainterSurface::runEverywhere(int threads, const std::function<void()> &work) const
+{
+    // Not QThreadPool::waitForDone(), which also ends the pool's threads: they keep their
+    // font engines and masks from one flush to the next.
+    // Shared: a thread may still be inside count_down() when the wait returns.
+    const auto done = std::make_shared<std::latch>(threads - 1);
+    for (int t = 1; t < threads; ++t) {
+        m_pool->start([&work, done] {
+            work();
+            done->count_down();
+        });
+    }
+    work();
+    done->wait();
+}
+
 void PainterSurface::flush() const
 {
     if (m_pending.empty())
         return;
+    if (!m_jobs.empty()) {
+        // The sprites first met since the last flush, side by side: QPainter paints text on
+        // images in any thread, and each thread has its own mask.
+        const int count = int(m_jobs.size());
+        const int threads = count < ParallelJobs ? 1 : m_pool->maxThreadCount();
+        if (threads <= 1) {
+            for (Job &job : m_jobs)
+                job.sprite = m_rasteriser->run(job.box, job.draw, job.cutAtEdges);
+        } else {
+            std::atomic<int> next { 0 };
+            const int dpmX = m_target->dotsPerMeterX();
+            const int dpmY = m_target->dotsPerMeterY();
+            const auto travail = [&] {
+                // Each pool thread keeps its mask and painter from one flush to the next.
+                thread_local std::unique_ptr<MaskRasteriser> rasteriser;
+                if (!rasteriser || !rasteriser->resolution(dpmX, dpmY))
+                    rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
+                for (int i = next++; i < count; i = next++) {
+                    Job &job = m_jobs[size_t(i)];
+                    job.sprite = rasteriser->run(job.box, job.draw, job.cutAtEdges);
+                }
+            };
+            runEverywhere(threads, travail);
+        }
+        for (Job &job : m_jobs) {
+            m_pendingPixels += qint64(job.sprite.coverage.size());
+            m_sprites.insert(std::move(job.key), job.sprite);
+        }
+    }
     // The painter draws straight into the image's pixels and keeps nothing pending, so
     // blending into the same memory before its next drawing keeps the order of drawing.
     // constBits: the image must not be detached from the buffer the painter holds.
@@ -526,14 +606,10 @@ void PainterSurface::flush() const
             for (int i = next++; i < bands; i = next++)
                 bande(h * i / bands, h * (i + 1) / bands);
         };
-        for (int t = 1; t < threads; ++t)
-            m_pool->start(travail);
-        travail();
-        m_pool->waitForDone();
+        runEverywhere(threads, travail);
     }
     m_pending.clear();
-    m_owned.clear();
-    m_ownedBytes = 0;
+    m_jobs.clear();
     m_pendingPixels = 0;
 }
 
@@ -608,7 +684,9 @@ std::shared_ptr<PainterSurface::Face> PainterSurface::makeFace(qint32 height)
     } else {
         font = m_ownFont;
     }
-    return std::make_shared<Face>(Face { font, QFontMetricsF(font, m_device), m_nextFace++ });
+    // Ids are unique across surfaces: the threads that rasterise sprites key their fonts by it.
+    static std::atomic<int> nextFace { 1 };
+    return std::make_shared<Face>(Face { font, QFontMetricsF(font, m_device), nextFace++ });
 }
 
 FontHandle PainterSurface::createFont(const FontDesc &desc)

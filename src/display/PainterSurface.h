@@ -17,6 +17,30 @@
 
 class QPaintDevice;
 
+// Paints into an 8-bit scratch mask and keeps the coverage as a sprite; one per thread.
+class MaskRasteriser {
+public:
+    MaskRasteriser(int dotsPerMeterX, int dotsPerMeterY);
+    ~MaskRasteriser();
+    MaskRasteriser(const MaskRasteriser &) = delete;
+    MaskRasteriser &operator=(const MaskRasteriser &) = delete;
+
+    // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
+    // opaque black over `box`; with `cutAtEdges` the mask is exactly the box, so that the
+    // drawing is cut where the box ends.
+    Sprite run(const QRect &box, const std::function<void(QPainter &)> &draw, bool cutAtEdges);
+    bool resolution(int dotsPerMeterX, int dotsPerMeterY) const
+    {
+        return dotsPerMeterX == m_dotsPerMeterX && dotsPerMeterY == m_dotsPerMeterY;
+    }
+
+private:
+    int m_dotsPerMeterX;
+    int m_dotsPerMeterY;
+    QImage m_scratch;
+    std::unique_ptr<QPainter> m_scratchPainter; // declared after m_scratch: ends first
+};
+
 // How text reaches the device.
 enum class TextRendering {
     // Every font built anew when created, every text measured and drawn by QPainter each time.
@@ -74,6 +98,8 @@ protected:
     void restart(QPaintDevice *device, QSizeF size);
     // Blends what is pending into the image.
     void flush() const;
+    // Runs `work` on `threads` threads, this one included, and waits for all.
+    void runEverywhere(int threads, const std::function<void()> &work) const;
 
 private:
     // A font as built for one height, shared by every handle of that height when cached.
@@ -107,10 +133,6 @@ private:
     // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
     // relative to the whole pixel under the start point.
     QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
-    // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
-    // opaque black into a scratch mask covering `box`, and keeps the coverage.
-    Sprite rasterise(const QRect &box, const std::function<void(QPainter &)> &draw,
-                     bool cutAtEdges) const;
     // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
     // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
     // draw it after all (too big for a sprite).
@@ -119,7 +141,9 @@ private:
     // Sprites are blended in batches, in drawing order, before anything else touches the
     // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
-    void keepAndBlend(SpriteKey key, Sprite sprite, int originX, int originY);
+    // A sprite first met: rasterised at the next flush, then kept if the budget allows.
+    void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
+                        bool cutAtEdges, int originX, int originY);
     void targetChanged();
     QPen pen(const QColor &color) const;
     QBrush brush() const;
@@ -134,7 +158,6 @@ private:
     FontHandle m_nextHandle = 1;
 
     TextRendering m_rendering;
-    int m_nextFace = 1;
     // Cached rendering only: faces by requested height, widths, sprites, and the RGB32 image
     // that sprites are blended into (null when the device is anything else).
     std::unordered_map<qint32, std::shared_ptr<Face>> m_faces;
@@ -146,10 +169,9 @@ private:
     std::size_t m_widthBytes = 0;
     std::uint64_t m_frame = 1;
     std::uint64_t m_sweptFrame = 0;
-    SpriteCache m_sprites { SpriteBudget };
+    mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
     QImage *m_target = nullptr;
-    mutable QImage m_scratch;
-    mutable std::unique_ptr<QPainter> m_scratchPainter; // declared after m_scratch: ends first
+    std::unique_ptr<MaskRasteriser> m_rasteriser;
     struct Pending {
         const Sprite *sprite;
         int x;
@@ -157,8 +179,14 @@ private:
         quint32 colour;
     };
     mutable std::vector<Pending> m_pending;
-    mutable std::deque<Sprite> m_owned; // pending sprites the cache did not keep
-    mutable std::size_t m_ownedBytes = 0;
+    struct Job {
+        SpriteKey key;
+        QRect box;
+        bool cutAtEdges = false;
+        std::function<void(QPainter &)> draw;
+        Sprite sprite;
+    };
+    mutable std::deque<Job> m_jobs; // stable addresses: pending blends point at their sprites
     mutable qint64 m_pendingPixels = 0;
     std::unique_ptr<QThreadPool> m_pool;
 };
