@@ -45,8 +45,11 @@ private:
 enum class TextRendering {
     // Every font built anew when created, every text measured and drawn by QPainter each time.
     Plain,
-    // Fonts shared by description, measured widths remembered, and on an RGB32 image each
-    // caption line rasterised once into a coverage mask that later redraws blend in place.
+    // Fonts shared by description and measured widths remembered. On an RGB32 image, each
+    // caption line and each segment is also rasterised once into a coverage mask (a sprite)
+    // that later redraws blend in place: sprites are kept between redraws within a byte
+    // budget, rasterised and blended in batches on several threads, and skipped when they
+    // fall outside the image. What else is drawn goes to QPainter as with Plain.
     Cached,
 };
 
