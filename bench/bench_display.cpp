@@ -1,5 +1,6 @@
 // Cost of the layout and of a full redraw into a 1920 x 1080 map image, per node, for
 // balanced maps (six children a node) and deep chains of 1,000 to 100,000 nodes.
+#include "MapBuilder.h"
 #include "display/PainterSurface.h"
 #include "display/modMap.h"
 
@@ -12,34 +13,6 @@
 #include <functional>
 
 namespace {
-
-void ajouter(NoeudList &noeuds, qint32 parent, const QString &legende)
-{
-    Noeud n;
-    n.Legende = legende;
-    noeuds.append(n);
-    Noeud &p = noeuds[parent];
-    p.Fils.append(qint32(noeuds.size() - 1));
-    ++p.NbFils;
-}
-
-NoeudList equilibree(int nombre)
-{
-    NoeudList noeuds(1);
-    noeuds[0].Legende = QStringLiteral("Racine");
-    for (int i = 1; i < nombre; ++i)
-        ajouter(noeuds, (i - 1) / 6, QStringLiteral("Noeud %1").arg(i));
-    return noeuds;
-}
-
-NoeudList chaine(int nombre)
-{
-    NoeudList noeuds(1);
-    noeuds[0].Legende = QStringLiteral("Racine");
-    for (int i = 1; i < nombre; ++i)
-        ajouter(noeuds, i - 1, QStringLiteral("Noeud %1").arg(i));
-    return noeuds;
-}
 
 // The best of `fois` runs, in seconds: the least disturbed by the rest of the machine.
 double meilleur(int fois, const std::function<void()> &travail)
@@ -62,13 +35,16 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    ImageSurface surface(QSize(1920, 1080), 96, QColor(255, 255, 224), QGuiApplication::font());
+    ImageSurface surface(QSize(1920, 1080), 96, FondCarte, QGuiApplication::font());
     std::printf("%-9s %8s %14s %14s %16s %16s\n", "map", "nodes", "layout (ms)", "redraw (ms)",
         "layout/node (us)", "redraw/node (us)");
     const struct {
         const char *nom;
         NoeudList (*fabrique)(int);
-    } sortes[] = { { "balanced", equilibree }, { "chain", chaine } };
+    } sortes[] = {
+        { "balanced", [](int n) { return carteEquilibree(n); } },
+        { "chain", [](int n) { return chaine(n, QStringLiteral("Noeud ")); } },
+    };
     for (const auto &sorte : sortes) {
         for (const int nombre : { 1000, 10000, 100000 }) {
             Document doc;

@@ -4,6 +4,7 @@
 //   bench_render                      every configuration, each in its own process, as a table
 //   bench_render one SHAPE N RENDERER one configuration (SHAPE balanced|deep, RENDERER plain|cached)
 //   bench_render edits RENDERER       edits on the balanced 10,000-node map
+#include "MapBuilder.h"
 #include "display/PainterSurface.h"
 #include "display/modMap.h"
 #include "model/Document.h"
@@ -22,31 +23,14 @@
 #include <vector>
 
 namespace {
-const QColor Fond(255, 255, 224);
 const QSize Fenetre(1920, 1080);
-
-void ajouter(NoeudList &noeuds, qint32 parent, const QString &legende)
-{
-    Noeud n;
-    n.Legende = legende;
-    noeuds.append(n);
-    Noeud &p = noeuds[parent];
-    p.Fils.resize(p.NbFils);
-    p.Fils.append(qint32(noeuds.size() - 1));
-    ++p.NbFils;
-}
 
 Document carte(const QString &forme, int count)
 {
     Document doc;
-    doc.Noeuds = NoeudList(1);
-    doc.Noeuds[0].Legende = QStringLiteral("Racine");
-    doc.Noeuds.reserve(count);
-    for (int i = 1; i < count; ++i) {
-        // Deep maps: one chain, every node the only child of the one before.
-        const qint32 parent = forme == QLatin1String("balanced") ? (i - 1) / 6 : i - 1;
-        ajouter(doc.Noeuds, parent, QStringLiteral("Noeud %1").arg(i));
-    }
+    // Deep maps: one chain, every node the only child of the one before.
+    doc.Noeuds = forme == QLatin1String("balanced") ? carteEquilibree(count)
+                                                   : chaine(count, QStringLiteral("Noeud "));
     doc.NoeudCourant = count / 3;
     return doc;
 }
@@ -86,7 +70,7 @@ TextRendering rendu(const QString &nom)
 int une(const QString &forme, int count, const QString &renderer)
 {
     Document doc = carte(forme, count);
-    ImageSurface surface(Fenetre, 96, Fond, QGuiApplication::font(), rendu(renderer));
+    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
     const double premier = ms([&] { redessiner(doc, surface); });
     const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
                                                            : (count >= 100000 ? 3 : (count >= 10000 ? 5 : 9));
@@ -105,7 +89,7 @@ int une(const QString &forme, int count, const QString &renderer)
 int edits(const QString &renderer)
 {
     Document doc = carte(QStringLiteral("balanced"), 10000);
-    ImageSurface surface(Fenetre, 96, Fond, QGuiApplication::font(), rendu(renderer));
+    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
     redessiner(doc, surface);
     redessiner(doc, surface);
     const int runs = 7;

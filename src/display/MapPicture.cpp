@@ -47,12 +47,12 @@ bool peindre(
     const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font)
 {
     Document copie = sansSelection(doc);
-    PainterSurface surface(device, QSizeF(placement.area), MapBackground, font);
+    PainterSurface surface(device, QSizeF(placement.area), FondCarte, font);
     QPainter *painter = surface.painter();
     if (!painter || !painter->isActive())
         return false;
     // The canvas may be larger than the area on every side: its rim gets the background too.
-    painter->fillRect(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), MapBackground);
+    painter->fillRect(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), FondCarte);
     painter->translate(placement.offset);
     modMap::Redessiner(copie, surface, DrawOptions {});
     surface.end();

@@ -10,9 +10,6 @@
 
 class QPaintDevice;
 
-// The map window's background.
-inline const QColor MapBackground(255, 255, 224);
-
 // Where the map's drawing area lies on a canvas.
 struct MapPlacement {
     // The drawing area the layout centres the root in and reads forced positions against.

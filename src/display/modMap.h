@@ -4,6 +4,11 @@
 #include "display/Surface.h"
 #include "model/Document.h"
 
+#include <QColor>
+
+// The background of the map's drawing area, wherever the map is drawn on screen or to a picture.
+inline const QColor FondCarte(255, 255, 224);
+
 struct DrawOptions {
     // Draw the blue marks of forced children.
     bool afficherPosForcees = true;

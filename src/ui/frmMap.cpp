@@ -16,10 +16,6 @@
 
 #include <cmath>
 
-namespace {
-const QColor FondCarte(255, 255, 224);
-}
-
 frmMap::frmMap(frmMDI &mdi)
     : m_mdi(mdi)
 {

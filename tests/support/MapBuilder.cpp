@@ -43,17 +43,18 @@ NoeudList carte(const QString &outline)
 NoeudList carteEquilibree(int count, int branching)
 {
     NoeudList noeuds(1);
+    noeuds.reserve(count);
     noeuds[0].Legende = QStringLiteral("Racine");
     for (int i = 1; i < count; ++i)
         ajouter(noeuds, (i - 1) / branching, QStringLiteral("Noeud %1").arg(i));
     return noeuds;
 }
 
-NoeudList chaine(int depth)
+NoeudList chaine(int depth, const QString &prefix)
 {
     NoeudList noeuds(1);
     noeuds[0].Legende = QStringLiteral("Racine");
     for (int i = 1; i < depth; ++i)
-        ajouter(noeuds, i - 1, QStringLiteral("N%1").arg(i));
+        ajouter(noeuds, i - 1, prefix + QString::number(i));
     return noeuds;
 }

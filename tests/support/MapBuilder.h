@@ -7,7 +7,7 @@
 // "Projet\n  Budget\n    Salaires\n  Planning". Nodes get indices in line order.
 NoeudList carte(const QString &outline);
 
-// A balanced map of `count` nodes with `branching` children per node, and a chain of
-// `depth` nodes (the root included).
+// A balanced map of `count` nodes with `branching` children per node ("Racine", "Noeud 1",
+// ...), and a chain of `depth` nodes, the root included, captioned `prefix` + number.
 NoeudList carteEquilibree(int count, int branching = 6);
-NoeudList chaine(int depth);
+NoeudList chaine(int depth, const QString &prefix = QStringLiteral("N"));
