@@ -1,39 +1,13 @@
 // libFuzzer target for the map file reader: any bytes must read without a crash, give a sound
 // tree when accepted, and that tree must survive a write and a second read unchanged.
+#include "VerifierArbre.h"
 #include "files/modES.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void verifier(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-// Every node but the root has exactly one parent of lower index; counts match the lists.
-void verifierArbre(const NoeudList &noeuds)
-{
-    verifier(!noeuds.isEmpty());
-    QVector<int> parents(noeuds.size(), 0);
-    for (qsizetype i = 0; i < noeuds.size(); ++i) {
-        const Noeud &n = noeuds[i];
-        verifier(n.NbFils == n.Fils.size());
-        verifier(n.NbFils <= MaxFils);
-        for (qint32 f : n.Fils) {
-            verifier(f > i && f < noeuds.size());
-            ++parents[f];
-        }
-    }
-    verifier(parents[0] == 0);
-    for (qsizetype i = 1; i < noeuds.size(); ++i)
-        verifier(parents[i] == 1);
-    verifier(!noeuds[0].PosForcee);
-}
 
 bool memeArbre(const NoeudList &a, const NoeudList &b)
 {
@@ -61,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!lecture.ok())
             continue;
         verifierArbre(lecture.noeuds);
+        verifier(!lecture.noeuds[0].PosForcee);
         const modES::Ecriture ecriture = modES::Enregistrer(lecture.noeuds, W, 600);
         verifier(!ecriture.erreur);
         const modES::Lecture relue = modES::Ouvrir(ecriture.octets, W, 600);

@@ -1,38 +1,19 @@
 // libFuzzer target for the text outline import: any bytes must import without a crash, give a
 // sound tree when accepted, and that tree must go out and come back with its shape and captions.
+#include "VerifierArbre.h"
 #include "files/modESTexte.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
-void verifier(bool condition)
+// Nothing read from an outline is forced or placed.
+void verifierSansPosition(const NoeudList &noeuds)
 {
-    if (!condition)
-        std::abort();
-}
-
-// Every node but the root has exactly one parent of lower index; counts match the lists; no
-// node is forced and none has a position.
-void verifierArbre(const NoeudList &noeuds)
-{
-    verifier(!noeuds.isEmpty());
-    QVector<int> parents(noeuds.size(), 0);
-    for (qsizetype i = 0; i < noeuds.size(); ++i) {
-        const Noeud &n = noeuds[i];
-        verifier(n.NbFils == n.Fils.size());
+    for (const Noeud &n : noeuds)
         verifier(!n.PosForcee && n.X == 0 && n.Y == 0);
-        for (qint32 f : n.Fils) {
-            verifier(f > i && f < noeuds.size());
-            ++parents[f];
-        }
-    }
-    verifier(parents[0] == 0);
-    for (qsizetype i = 1; i < noeuds.size(); ++i)
-        verifier(parents[i] == 1);
 }
 
 // Depth and caption of every node, depth-first. `fidele` turns false for a caption that the
@@ -64,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     verifierArbre(lu.noeuds);
+    verifierSansPosition(lu.noeuds);
     bool fidele = true;
     const QStringList avant = forme(lu.noeuds, fidele);
     const QByteArray exporte = modES::ExporterTexte(lu.noeuds);
