@@ -66,18 +66,21 @@ int main()
         const Etape etapes[] = {
             { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).octets; } },
             { "read from bytes", [&] { lecture = modES::Ouvrir(octets, 1024, 768); } },
-            { "save to disk (QSaveFile)", [&] { (void)TextFile::writeFileAtomically(chemin, octets); } },
-            { "load from disk and read", [&] {
-                 lu = TextFile::readFileChecked(chemin);
-                 lecture = modES::Ouvrir(lu.bytes, 1024, 768);
-             } },
+            { "save to disk (QSaveFile)",
+                [&] { (void)TextFile::writeFileAtomically(chemin, octets); } },
+            { "load from disk and read",
+                [&] {
+                    lu = TextFile::readFileChecked(chemin);
+                    lecture = modES::Ouvrir(lu.bytes, 1024, 768);
+                } },
         };
         for (const Etape &e : etapes) {
             const double ns = meilleur(5, e.travail);
             std::printf("%-8d %-30s %12.2f %12.1f\n", taille, e.nom, ns / 1e6, ns / taille);
         }
         if (lecture.noeuds.size() != noeuds.size()) {
-            std::fprintf(stderr, "read back %lld nodes instead of %d\n", qlonglong(lecture.noeuds.size()), taille);
+            std::fprintf(stderr, "read back %lld nodes instead of %d\n",
+                qlonglong(lecture.noeuds.size()), taille);
             return 1;
         }
         std::printf("%-8d %-30s %12.2f MB\n", taille, "file size", double(octets.size()) / 1e6);

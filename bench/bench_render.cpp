@@ -2,8 +2,8 @@
 // cached caption sprites, on balanced and deep maps; then edits on a 10,000-node map.
 //
 //   bench_render                      every configuration, each in its own process, as a table
-//   bench_render one SHAPE N RENDERER one configuration (SHAPE balanced|deep, RENDERER plain|cached)
-//   bench_render edits RENDERER       edits on the balanced 10,000-node map
+//   bench_render one SHAPE N RENDERER one configuration (SHAPE balanced|deep, RENDERER
+//   plain|cached) bench_render edits RENDERER       edits on the balanced 10,000-node map
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
 #include "display/modMap.h"
@@ -30,7 +30,7 @@ Document carte(const QString &forme, int count)
     Document doc;
     // Deep maps: one chain, every node the only child of the one before.
     doc.Noeuds = forme == QLatin1String("balanced") ? carteEquilibree(count)
-                                                   : chaine(count, QStringLiteral("Noeud "));
+                                                    : chaine(count, QStringLiteral("Noeud "));
     doc.NoeudCourant = count / 3;
     return doc;
 }
@@ -72,8 +72,9 @@ int une(const QString &forme, int count, const QString &renderer)
     Document doc = carte(forme, count);
     ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
     const double premier = ms([&] { redessiner(doc, surface); });
-    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS")
-                                                           : (count >= 100000 ? 3 : (count >= 10000 ? 5 : 9));
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
+        ? qEnvironmentVariableIntValue("BENCH_RUNS")
+        : (count >= 100000 ? 3 : (count >= 10000 ? 5 : 9));
     std::vector<double> t;
     for (int i = 0; i < runs; ++i)
         t.push_back(ms([&] { redessiner(doc, surface); }));
@@ -81,7 +82,7 @@ int une(const QString &forme, int count, const QString &renderer)
         for (double v : t)
             std::fprintf(stderr, "%.1f ", v);
     std::printf("%.2f %.2f %d %.1f %.1f\n", premier, mediane(t), runs,
-                double(surface.cacheBytes()) / 1048576.0, peakMiB());
+        double(surface.cacheBytes()) / 1048576.0, peakMiB());
     return 0;
 }
 
@@ -109,9 +110,8 @@ int edits(const QString &renderer)
         doc.Noeuds.last().Legende = QStringLiteral("Nouveau %1").arg(i);
     });
     // A caption on the third level: its branch length and its whole subtree move.
-    mesurer("rename", [&](int i) {
-        doc.Noeuds[50 + i].Legende = QStringLiteral("Renommé %1").arg(i);
-    });
+    mesurer(
+        "rename", [&](int i) { doc.Noeuds[50 + i].Legende = QStringLiteral("Renommé %1").arg(i); });
     // A child of the root dragged step by step: a sixth of the map moves.
     mesurer("drag", [&](int i) {
         Noeud &n = doc.Noeuds[2];
@@ -144,25 +144,28 @@ int main(int argc, char **argv)
         return edits(args[1]);
 
     std::printf("Full redraw into %dx%d; ms: first drawing, then median of the later ones\n",
-                Fenetre.width(), Fenetre.height());
+        Fenetre.width(), Fenetre.height());
     std::printf("%-9s %7s | %9s %9s %8s | %9s %9s %8s %8s | %7s\n", "map", "nodes", "plain 1st",
-                "plain", "peak MiB", "cached 1st", "cached", "cache MiB", "peak MiB", "ratio");
+        "plain", "peak MiB", "cached 1st", "cached", "cache MiB", "peak MiB", "ratio");
     for (const char *forme : { "balanced", "deep" }) {
         for (int n : { 1000, 2000, 10000, 100000 }) {
-            const QStringList p = executer({ "one", forme, QString::number(n), "plain" }).split(' ');
-            const QStringList c = executer({ "one", forme, QString::number(n), "cached" }).split(' ');
+            const QStringList p
+                = executer({ "one", forme, QString::number(n), "plain" }).split(' ');
+            const QStringList c
+                = executer({ "one", forme, QString::number(n), "cached" }).split(' ');
             if (p.size() < 5 || c.size() < 5) {
                 std::printf("%s %d: failed\n", forme, n);
                 continue;
             }
-            std::printf("%-9s %7d | %9.1f %9.2f %8.0f | %9.1f %9.2f %8.1f %8.0f | %6.1fx\n", forme, n,
-                        p[0].toDouble(), p[1].toDouble(), p[4].toDouble(), c[0].toDouble(),
-                        c[1].toDouble(), c[3].toDouble(), c[4].toDouble(),
-                        p[1].toDouble() / c[1].toDouble());
+            std::printf("%-9s %7d | %9.1f %9.2f %8.0f | %9.1f %9.2f %8.1f %8.0f | %6.1fx\n", forme,
+                n, p[0].toDouble(), p[1].toDouble(), p[4].toDouble(), c[0].toDouble(),
+                c[1].toDouble(), c[3].toDouble(), c[4].toDouble(),
+                p[1].toDouble() / c[1].toDouble());
             std::fflush(stdout);
         }
     }
-    std::printf("\nEdits on the balanced 10,000-node map, ms for the redraw after each (median of 7)\n");
+    std::printf(
+        "\nEdits on the balanced 10,000-node map, ms for the redraw after each (median of 7)\n");
     const QString ep = executer({ "edits", "plain" });
     const QString ec = executer({ "edits", "cached" });
     std::printf("plain:\n%s\ncached:\n%s\n", qPrintable(ep), qPrintable(ec));

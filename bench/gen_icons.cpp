@@ -166,8 +166,12 @@ int main(int argc, char *argv[])
     }
     const QString dossier = QString::fromLocal8Bit(argv[1]);
     const std::pair<const char *, void (*)(QPainter &)> images[] = {
-        { "nouveau.png", nouveau }, { "ouvrir.png", ouvrir }, { "enregistrer.png", enregistrer },
-        { "imprimer.png", imprimer }, { "inserer.png", inserer }, { "supprimer.png", supprimer },
+        { "nouveau.png", nouveau },
+        { "ouvrir.png", ouvrir },
+        { "enregistrer.png", enregistrer },
+        { "imprimer.png", imprimer },
+        { "inserer.png", inserer },
+        { "supprimer.png", supprimer },
         { "aide.png", aide },
     };
     for (const auto &[nom, dessin] : images) {

@@ -16,7 +16,8 @@ bool memeArbre(const NoeudList &a, const NoeudList &b)
     for (qsizetype i = 0; i < a.size(); ++i) {
         const Noeud &x = a[i];
         const Noeud &y = b[i];
-        if (x.Legende != y.Legende || x.URL != y.URL || x.PosForcee != y.PosForcee || x.Fils != y.Fils)
+        if (x.Legende != y.Legende || x.URL != y.URL || x.PosForcee != y.PosForcee
+            || x.Fils != y.Fils)
             return false;
         if (x.PosForcee && (x.X != y.X || x.Y != y.Y))
             return false;

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
 #include <cmath>
 #include <cstring>
+#include <latch>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -59,10 +59,10 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
         const __m128i aLo = _mm_unpacklo_epi8(a, zero);
         const __m128i aHi = _mm_unpackhi_epi8(a, zero);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d4));
-        const __m128i lo = _mm_add_epi16(mul(colour16, aLo),
-                                         mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, aLo)));
-        const __m128i hi = _mm_add_epi16(mul(colour16, aHi),
-                                         mul(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, aHi)));
+        const __m128i lo = _mm_add_epi16(
+            mul(colour16, aLo), mul(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, aLo)));
+        const __m128i hi = _mm_add_epi16(
+            mul(colour16, aHi), mul(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, aHi)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d4), _mm_packus_epi16(lo, hi));
     };
     for (; i + 4 <= to; i += 4)
@@ -132,7 +132,7 @@ constexpr int MaxSpriteSide = std::numeric_limits<std::int16_t>::max();
 }
 
 PainterSurface::PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background,
-                               const QFont &font, TextRendering rendering)
+    const QFont &font, TextRendering rendering)
     : m_device(device)
     , m_size(size)
     , m_background(background)
@@ -141,7 +141,8 @@ PainterSurface::PainterSurface(QPaintDevice *device, QSizeF size, const QColor &
     , m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-    m_fonts.emplace(0, Font { std::make_shared<Face>(Face { font, QFontMetricsF(font, device), 0 }), 0 });
+    m_fonts.emplace(
+        0, Font { std::make_shared<Face>(Face { font, QFontMetricsF(font, device), 0 }), 0 });
     targetChanged();
     begin();
 }
@@ -205,9 +206,9 @@ void PainterSurface::targetChanged()
     auto *image = static_cast<QImage *>(m_device);
     if (image->format() == QImage::Format_RGB32)
         m_target = image;
-    m_rasteriser = m_target ? std::make_unique<MaskRasteriser>(m_target->dotsPerMeterX(),
-                                                             m_target->dotsPerMeterY())
-                            : nullptr;
+    m_rasteriser = m_target
+        ? std::make_unique<MaskRasteriser>(m_target->dotsPerMeterX(), m_target->dotsPerMeterY())
+        : nullptr;
 }
 
 float PainterSurface::twipsPerPixelY() const
@@ -266,8 +267,8 @@ void PainterSurface::box(float x1, float y1, float x2, float y2)
     m_painter->drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
 }
 
-void PainterSurface::ellipse(float cx, float cy, float radius, float aspect,
-                             std::optional<QColor> outline)
+void PainterSurface::ellipse(
+    float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
 {
     const double r = std::abs(radius);
     const double rx = aspect <= 1.0f ? r : r / aspect;
@@ -307,8 +308,8 @@ void PainterSurface::drawLine(const Font &f, const QString &text, double x, doub
     if (f.escapement != 0)
         m_painter->rotate(-f.escapement / 10.0);
     if (!transparentText())
-        m_painter->fillRect(QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height()),
-                            m_background);
+        m_painter->fillRect(
+            QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height()), m_background);
     m_painter->drawText(QPointF(0, metrics.ascent()), text);
     m_painter->restore();
 }
@@ -340,14 +341,14 @@ bool PainterSurface::drawCached(const Font &f, const QString &text, double x, do
     const auto box = [&] { return spriteBox(f, text, phaseX, phaseY); };
     // Drawn later, maybe in another thread: everything by value.
     return drawSprite(std::move(key), box, int(originX), int(originY),
-                      [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
-                       escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
-                          p.setFont(threadFont(face, font));
-                          p.translate(phaseX, phaseY);
-                          if (escapement != 0)
-                              p.rotate(-escapement / 10.0);
-                          p.drawText(QPointF(0, ascent), text);
-                      });
+        [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
+            escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
+            p.setFont(threadFont(face, font));
+            p.translate(phaseX, phaseY);
+            if (escapement != 0)
+                p.rotate(-escapement / 10.0);
+            p.drawText(QPointF(0, ascent), text);
+        });
 }
 
 bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
@@ -355,7 +356,7 @@ bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
     if (!canBlend())
         return false;
     if (!(std::abs(x1) < MaxSpriteCoordinate && std::abs(y1) < MaxSpriteCoordinate
-          && std::abs(x2) < MaxSpriteCoordinate && std::abs(y2) < MaxSpriteCoordinate))
+            && std::abs(x2) < MaxSpriteCoordinate && std::abs(y2) < MaxSpriteCoordinate))
         return false;
     const double originX = std::floor(x1);
     const double originY = std::floor(y1);
@@ -363,21 +364,24 @@ bool PainterSurface::lineCached(float x1, float y1, float x2, float y2)
     const QPointF to(x2 - originX, y2 - originY);
     const int width = std::max(1, drawWidth());
     SpriteKey key { QString(), SpriteKey::LineFace, width * 4 + int(drawStyle()), float(from.x()),
-                    float(from.y()), float(to.x()), float(to.y()), QRect() };
+        float(from.y()), float(to.x()), float(to.y()), QRect() };
     const auto box = [&] {
         const double margin = width / 2.0 + 2;
-        return QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+        return QRectF(from, to)
+            .normalized()
+            .adjusted(-margin, -margin, margin, margin)
+            .toAlignedRect();
     };
     const QPen crayon = pen(Qt::black);
-    return drawSprite(std::move(key), box, int(originX), int(originY),
-                      [crayon, from, to](QPainter &p) {
-                          p.setPen(crayon);
-                          p.drawLine(from, to);
-                      });
+    return drawSprite(
+        std::move(key), box, int(originX), int(originY), [crayon, from, to](QPainter &p) {
+            p.setPen(crayon);
+            p.drawLine(from, to);
+        });
 }
 
 bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
-                                int originY, const std::function<void(QPainter &)> &draw)
+    int originY, const std::function<void(QPainter &)> &draw)
 {
     const Sprite *whole = m_sprites.find(key);
     const QRect box = whole ? whole->box : boxOf();
@@ -407,8 +411,7 @@ bool PainterSurface::drawSprite(SpriteKey key, const std::function<QRect()> &box
 }
 
 void PainterSurface::rasteriseLater(SpriteKey key, const QRect &box,
-                                    std::function<void(QPainter &)> draw, bool cutAtEdges,
-                                    int originX, int originY)
+    std::function<void(QPainter &)> draw, bool cutAtEdges, int originX, int originY)
 {
     m_jobs.push_back({ std::move(key), box, cutAtEdges, std::move(draw), Sprite() });
     blend(m_jobs.back().sprite, originX, originY);
@@ -416,8 +419,8 @@ void PainterSurface::rasteriseLater(SpriteKey key, const QRect &box,
         flush();
 }
 
-QRect PainterSurface::spriteBox(const Font &f, const QString &text, double phaseX,
-                                double phaseY) const
+QRect PainterSurface::spriteBox(
+    const Font &f, const QString &text, double phaseX, double phaseY) const
 {
     const QFontMetricsF &metrics = f.face->metrics;
     QTransform placement;
@@ -439,13 +442,13 @@ MaskRasteriser::MaskRasteriser(int dotsPerMeterX, int dotsPerMeterY)
 
 MaskRasteriser::~MaskRasteriser() = default;
 
-Sprite MaskRasteriser::run(const QRect &box, const std::function<void(QPainter &)> &draw,
-                           bool cutAtEdges)
+Sprite MaskRasteriser::run(
+    const QRect &box, const std::function<void(QPainter &)> &draw, bool cutAtEdges)
 {
     if (m_scratch.width() < box.width() || m_scratch.height() < box.height()) {
         m_scratchPainter.reset();
         m_scratch = QImage(std::max(box.width(), m_scratch.width()),
-                           std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
+            std::max(box.height(), m_scratch.height()), QImage::Format_Alpha8);
         // The same resolution as the map, so that point-sized fonts come out the same size.
         m_scratch.setDotsPerMeterX(m_dotsPerMeterX);
         m_scratch.setDotsPerMeterY(m_dotsPerMeterY);
@@ -461,7 +464,7 @@ Sprite MaskRasteriser::run(const QRect &box, const std::function<void(QPainter &
     if (cutAtEdges) {
         // A device exactly the box's size: its edges are where the drawing is cut.
         QImage mask(m_scratch.bits(), box.width(), box.height(), m_scratch.bytesPerLine(),
-                    QImage::Format_Alpha8);
+            QImage::Format_Alpha8);
         mask.setDotsPerMeterX(m_scratch.dotsPerMeterX());
         mask.setDotsPerMeterY(m_scratch.dotsPerMeterY());
         QPainter p(&mask);
@@ -505,7 +508,8 @@ Sprite MaskRasteriser::run(const QRect &box, const std::function<void(QPainter &
     sprite.rows.reserve(size_t(last - first + 1));
     for (int row = first; row <= last; ++row) {
         const auto [a, n] = runs[size_t(row)];
-        sprite.rows.push_back({ std::int16_t(a), std::int16_t(n), std::int32_t(sprite.coverage.size()) });
+        sprite.rows.push_back(
+            { std::int16_t(a), std::int16_t(n), std::int32_t(sprite.coverage.size()) });
         const uchar *line = m_scratch.constScanLine(row) + a;
         sprite.coverage.insert(sprite.coverage.end(), line, line + n);
     }
@@ -740,8 +744,8 @@ std::unique_ptr<QImage> ImageSurface::makeImage(QSize size, qreal dpi)
     return image;
 }
 
-ImageSurface::ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
-                           TextRendering rendering)
+ImageSurface::ImageSurface(
+    QSize size, qreal dpi, const QColor &background, const QFont &font, TextRendering rendering)
     : ImageSurfaceStorage { makeImage(size, dpi) }
     , PainterSurface(m_image.get(), QSizeF(size), background, font, rendering)
     , m_dpi(dpi)

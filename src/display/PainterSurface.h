@@ -58,7 +58,7 @@ public:
     // Paints on `device`, which must outlive the surface; `size` is the drawing area in
     // pixels (a printer's printable area, say) and `font` the surface's own font.
     PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background, const QFont &font,
-                   TextRendering rendering = TextRendering::Cached);
+        TextRendering rendering = TextRendering::Cached);
     ~PainterSurface() override;
 
     float width() const override { return float(m_size.width()); }
@@ -69,7 +69,7 @@ public:
     void line(float x1, float y1, float x2, float y2) override;
     void box(float x1, float y1, float x2, float y2) override;
     void ellipse(float cx, float cy, float radius, float aspect,
-                 std::optional<QColor> outline = std::nullopt) override;
+        std::optional<QColor> outline = std::nullopt) override;
     void print(const QString &text) override;
     float textWidth(const QString &text) override;
     float textHeight(const QString &text) override;
@@ -140,13 +140,13 @@ private:
     // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
     // draw it after all (too big for a sprite).
     bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
-                    const std::function<void(QPainter &)> &draw);
+        const std::function<void(QPainter &)> &draw);
     // Sprites are blended in batches, in drawing order, before anything else touches the
     // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
     // A sprite first met: rasterised at the next flush, then kept if the budget allows.
     void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
-                        bool cutAtEdges, int originX, int originY);
+        bool cutAtEdges, int originX, int originY);
     void targetChanged();
     QPen pen(const QColor &color) const;
     QBrush brush() const;
@@ -203,7 +203,7 @@ struct ImageSurfaceStorage {
 class ImageSurface : private ImageSurfaceStorage, public PainterSurface {
 public:
     ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
-                 TextRendering rendering = TextRendering::Cached);
+        TextRendering rendering = TextRendering::Cached);
     ~ImageSurface() override;
 
     const QImage &image() const

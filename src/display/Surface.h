@@ -61,7 +61,8 @@ public:
     // vertical = radius, horizontal = radius / aspect. Outline in `outline`, else the
     // foreground colour, in the draw width.
     virtual void ellipse(float cx, float cy, float radius, float aspect,
-                         std::optional<QColor> outline = std::nullopt) = 0;
+        std::optional<QColor> outline = std::nullopt)
+        = 0;
     void circle(float cx, float cy, float radius, const QColor &outline)
     {
         ellipse(cx, cy, radius, 1.0f, outline);

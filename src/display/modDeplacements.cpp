@@ -7,38 +7,43 @@ namespace modDeplacements {
 
 namespace {
 
-// Bearings and distances are single precision on purpose: the sector bounds below are
-// single-precision values, and which of two keys reaches a node near a diagonal depends on
-// the rounding.
-constexpr double Pi = 3.1415926535;
+    // Bearings and distances are single precision on purpose: the sector bounds below are
+    // single-precision values, and which of two keys reaches a node near a diagonal depends on
+    // the rounding.
+    constexpr double Pi = 3.1415926535;
 
-constexpr float borne(int quarts, double marge)
-{
-    return float(quarts * Pi / 4 + marge);
-}
-
-// Each sector is the quarter-turn around its axis widened by 0.05 rad on both sides, so
-// neighbouring sectors overlap around the diagonals. Bounds are inclusive.
-bool dansSecteur(float theta, qint32 d)
-{
-    switch (d) {
-    case Gauche: return theta >= borne(3, -0.05) && theta <= borne(5, 0.05);
-    case Droite: return theta >= borne(7, -0.05) || theta <= borne(1, 0.05);
-    case Bas: return theta >= borne(1, -0.05) && theta <= borne(3, 0.05);
-    case Haut: return theta >= borne(5, -0.05) && theta <= borne(7, 0.05);
-    default: return false;
+    constexpr float borne(int quarts, double marge)
+    {
+        return float(quarts * Pi / 4 + marge);
     }
-}
 
-bool Aller(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
-{
-    const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d);
-    if (r < 0)
-        return false;
-    doc.NoeudCourant = r;
-    modMap::Redessiner(doc, surface, options);
-    return true;
-}
+    // Each sector is the quarter-turn around its axis widened by 0.05 rad on both sides, so
+    // neighbouring sectors overlap around the diagonals. Bounds are inclusive.
+    bool dansSecteur(float theta, qint32 d)
+    {
+        switch (d) {
+        case Gauche:
+            return theta >= borne(3, -0.05) && theta <= borne(5, 0.05);
+        case Droite:
+            return theta >= borne(7, -0.05) || theta <= borne(1, 0.05);
+        case Bas:
+            return theta >= borne(1, -0.05) && theta <= borne(3, 0.05);
+        case Haut:
+            return theta >= borne(5, -0.05) && theta <= borne(7, 0.05);
+        default:
+            return false;
+        }
+    }
+
+    bool Aller(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
+    {
+        const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d);
+        if (r < 0)
+            return false;
+        doc.NoeudCourant = r;
+        modMap::Redessiner(doc, surface, options);
+        return true;
+    }
 
 }
 

@@ -9,88 +9,88 @@ namespace TextCodec {
 
 namespace {
 
-// Bytes 0x80 to 0x9F; every other byte stands for the code point of the same value. The five
-// bytes Windows-1252 leaves unassigned keep their C1 control code point, so that any byte
-// sequence decodes and encodes back unchanged.
-constexpr std::array<char16_t, 32> Haut1252 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
+    // Bytes 0x80 to 0x9F; every other byte stands for the code point of the same value. The five
+    // bytes Windows-1252 leaves unassigned keep their C1 control code point, so that any byte
+    // sequence decodes and encodes back unchanged.
+    constexpr std::array<char16_t, 32> Haut1252 = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+    };
 
-// The Windows-1252 byte of a character, or -1 when it has none.
-int octet1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < int(Haut1252.size()); ++i) {
-        if (Haut1252[size_t(i)] == c)
-            return 0x80 + i;
+    // The Windows-1252 byte of a character, or -1 when it has none.
+    int octet1252(char16_t c)
+    {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            return c;
+        for (int i = 0; i < int(Haut1252.size()); ++i) {
+            if (Haut1252[size_t(i)] == c)
+                return 0x80 + i;
+        }
+        return -1;
     }
-    return -1;
-}
 
-struct Utf8Scan {
-    bool valid = true;
-    bool multiByte = false;
-};
+    struct Utf8Scan {
+        bool valid = true;
+        bool multiByte = false;
+    };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-Utf8Scan scanUtf8(QByteArrayView bytes)
-{
-    Utf8Scan scan;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int suite;
-        unsigned char min2 = 0x80, max2 = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            suite = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            suite = 2;
-            if (c == 0xE0)
-                min2 = 0xA0;
-            else if (c == 0xED)
-                max2 = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            suite = 3;
-            if (c == 0xF0)
-                min2 = 0x90;
-            else if (c == 0xF4)
-                max2 = 0x8F;
-        } else {
-            scan.valid = false;
-            return scan;
-        }
-        if (n - i <= suite || p[i + 1] < min2 || p[i + 1] > max2) {
-            scan.valid = false;
-            return scan;
-        }
-        for (int k = 2; k <= suite; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) {
+    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+    Utf8Scan scanUtf8(QByteArrayView bytes)
+    {
+        Utf8Scan scan;
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        const qsizetype n = bytes.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            int suite;
+            unsigned char min2 = 0x80, max2 = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                suite = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                suite = 2;
+                if (c == 0xE0)
+                    min2 = 0xA0;
+                else if (c == 0xED)
+                    max2 = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                suite = 3;
+                if (c == 0xF0)
+                    min2 = 0x90;
+                else if (c == 0xF4)
+                    max2 = 0x8F;
+            } else {
                 scan.valid = false;
                 return scan;
             }
+            if (n - i <= suite || p[i + 1] < min2 || p[i + 1] > max2) {
+                scan.valid = false;
+                return scan;
+            }
+            for (int k = 2; k <= suite; ++k) {
+                if ((p[i + k] & 0xC0) != 0x80) {
+                    scan.valid = false;
+                    return scan;
+                }
+            }
+            scan.multiByte = true;
+            i += suite + 1;
         }
-        scan.multiByte = true;
-        i += suite + 1;
+        return scan;
     }
-    return scan;
-}
 
-QByteArrayView sansBom(QByteArrayView bytes, qsizetype *bomLength)
-{
-    const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
-    *bomLength = bom;
-    return bytes.sliced(bom);
-}
+    QByteArrayView sansBom(QByteArrayView bytes, qsizetype *bomLength)
+    {
+        const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
+        *bomLength = bom;
+        return bytes.sliced(bom);
+    }
 
 }
 

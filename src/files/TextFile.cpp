@@ -14,40 +14,42 @@ namespace TextFile {
 
 namespace {
 
-QString nonOrdinaire(const QString &path)
-{
-    return QStringLiteral("Erreur : « %1 » n'est pas un fichier ordinaire (dossier, tube ou périphérique) !")
-        .arg(path);
-}
-
-QString tropGros(const QString &path)
-{
-    return QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !").arg(path);
-}
-
-QString erreurOuverture(const QString &path, int erreur)
-{
-    switch (erreur) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Erreur : le fichier « %1 » est introuvable !").arg(path);
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Erreur : accès refusé au fichier « %1 » !").arg(path);
-    default:
-        return QStringLiteral("Erreur : impossible de lire le fichier « %1 » !").arg(path);
-    }
-}
-
-// Closes the descriptor on every way out.
-struct Descripteur {
-    int fd;
-    ~Descripteur()
+    QString nonOrdinaire(const QString &path)
     {
-        if (fd >= 0)
-            ::close(fd);
+        return QStringLiteral(
+            "Erreur : « %1 » n'est pas un fichier ordinaire (dossier, tube ou périphérique) !")
+            .arg(path);
     }
-};
+
+    QString tropGros(const QString &path)
+    {
+        return QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !")
+            .arg(path);
+    }
+
+    QString erreurOuverture(const QString &path, int erreur)
+    {
+        switch (erreur) {
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("Erreur : le fichier « %1 » est introuvable !").arg(path);
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("Erreur : accès refusé au fichier « %1 » !").arg(path);
+        default:
+            return QStringLiteral("Erreur : impossible de lire le fichier « %1 » !").arg(path);
+        }
+    }
+
+    // Closes the descriptor on every way out.
+    struct Descripteur {
+        int fd;
+        ~Descripteur()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
 
 }
 
@@ -61,7 +63,7 @@ FileContent readFileChecked(const QString &path)
     const QByteArray nom = QFile::encodeName(path);
     // Look before opening, so that no pipe or device is ever opened; then check again what was
     // actually opened, in case the path changed in between.
-    struct stat info {};
+    struct stat info { };
     if (::stat(nom.constData(), &info) != 0) {
         result.error = erreurOuverture(path, errno);
         return result;

@@ -13,75 +13,75 @@ namespace modES {
 
 namespace {
 
-const QString TitreChargement = QStringLiteral("Erreur au chargement...");
-const QString TitreEnregistrement = QStringLiteral("Erreur à l'enregistrement...");
+    const QString TitreChargement = QStringLiteral("Erreur au chargement...");
+    const QString TitreEnregistrement = QStringLiteral("Erreur à l'enregistrement...");
 
-QString sansEspacesDebut(const QString &texte)
-{
-    qsizetype i = 0;
-    while (i < texte.size() && texte[i] == u' ')
-        ++i;
-    return texte.mid(i);
-}
-
-QString sansEspacesFin(const QString &texte)
-{
-    qsizetype n = texte.size();
-    while (n > 0 && texte[n - 1] == u' ')
-        --n;
-    return texte.left(n);
-}
-
-struct Virgules {
-    qsizetype premiere = -1, deuxieme = -1, troisieme = -1;
-};
-
-Virgules virgules(const QString &ligne)
-{
-    Virgules v;
-    v.premiere = ligne.indexOf(u',');
-    if (v.premiere >= 0)
-        v.deuxieme = ligne.indexOf(u',', v.premiere + 1);
-    if (v.deuxieme >= 0)
-        v.troisieme = ligne.indexOf(u',', v.deuxieme + 1);
-    return v;
-}
-
-// A position read from a file, in pixels, clamped to what a node's coordinate can hold.
-qint32 pixels(double valeur)
-{
-    if (std::isnan(valeur))
-        return 0;
-    const double arrondi = std::nearbyint(valeur);
-    if (arrondi >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (arrondi <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(arrondi);
-}
-
-double parMille(qint32 position, qint32 origine, float taille)
-{
-    // In 64 bits, so that no pair of positions can overflow the difference.
-    const qint64 ecart = qint64(position) - qint64(origine);
-    return taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0;
-}
-
-// The fields of a node line, everything after the indentation.
-QString champs(const Noeud &noeud, const Noeud &racine, float W, float H)
-{
-    QString ligne = noeud.Legende + u',' + noeud.URL;
-    if (noeud.PosForcee) {
-        ligne += u',' + ecrireNombre(parMille(noeud.X, racine.X, W)) + u','
-            + ecrireNombre(parMille(noeud.Y, racine.Y, H));
+    QString sansEspacesDebut(const QString &texte)
+    {
+        qsizetype i = 0;
+        while (i < texte.size() && texte[i] == u' ')
+            ++i;
+        return texte.mid(i);
     }
-    return ligne;
-}
 
-Message erreurChargement(const QString &texte)
-{
-    return Message { texte, TitreChargement, MsgIcon::Error };
-}
+    QString sansEspacesFin(const QString &texte)
+    {
+        qsizetype n = texte.size();
+        while (n > 0 && texte[n - 1] == u' ')
+            --n;
+        return texte.left(n);
+    }
+
+    struct Virgules {
+        qsizetype premiere = -1, deuxieme = -1, troisieme = -1;
+    };
+
+    Virgules virgules(const QString &ligne)
+    {
+        Virgules v;
+        v.premiere = ligne.indexOf(u',');
+        if (v.premiere >= 0)
+            v.deuxieme = ligne.indexOf(u',', v.premiere + 1);
+        if (v.deuxieme >= 0)
+            v.troisieme = ligne.indexOf(u',', v.deuxieme + 1);
+        return v;
+    }
+
+    // A position read from a file, in pixels, clamped to what a node's coordinate can hold.
+    qint32 pixels(double valeur)
+    {
+        if (std::isnan(valeur))
+            return 0;
+        const double arrondi = std::nearbyint(valeur);
+        if (arrondi >= double(std::numeric_limits<qint32>::max()))
+            return std::numeric_limits<qint32>::max();
+        if (arrondi <= double(std::numeric_limits<qint32>::min()))
+            return std::numeric_limits<qint32>::min();
+        return qint32(arrondi);
+    }
+
+    double parMille(qint32 position, qint32 origine, float taille)
+    {
+        // In 64 bits, so that no pair of positions can overflow the difference.
+        const qint64 ecart = qint64(position) - qint64(origine);
+        return taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0;
+    }
+
+    // The fields of a node line, everything after the indentation.
+    QString champs(const Noeud &noeud, const Noeud &racine, float W, float H)
+    {
+        QString ligne = noeud.Legende + u',' + noeud.URL;
+        if (noeud.PosForcee) {
+            ligne += u',' + ecrireNombre(parMille(noeud.X, racine.X, W)) + u','
+                + ecrireNombre(parMille(noeud.Y, racine.Y, H));
+        }
+        return ligne;
+    }
+
+    Message erreurChargement(const QString &texte)
+    {
+        return Message { texte, TitreChargement, MsgIcon::Error };
+    }
 
 }
 
@@ -182,7 +182,8 @@ double lireNombre(const QString &champ)
     const std::string nombre = (entier.empty() ? std::string("0") : entier) + '.'
         + (fraction.empty() ? std::string("0") : fraction) + 'e' + std::to_string(exposant);
     double valeur = 0.0;
-    const auto [fin, erreur] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), valeur);
+    const auto [fin, erreur]
+        = std::from_chars(nombre.data(), nombre.data() + nombre.size(), valeur);
     (void)fin;
     if (erreur == std::errc::result_out_of_range) {
         // Too large or too small for a double: the order of magnitude of the first significant
@@ -208,8 +209,8 @@ QString ecrireNombre(double valeur)
         return QStringLiteral("0");
     // Fifteen significant digits, rounded, as d.dddddddddddddde±x; then written out in full.
     char tampon[64];
-    const auto resultat = std::to_chars(tampon, tampon + sizeof tampon, std::fabs(valeur),
-                                        std::chars_format::scientific, 14);
+    const auto resultat = std::to_chars(
+        tampon, tampon + sizeof tampon, std::fabs(valeur), std::chars_format::scientific, 14);
     const std::string scientifique(tampon, resultat.ptr);
     const size_t e = scientifique.find('e');
     std::string chiffres = scientifique.substr(0, 1) + scientifique.substr(2, e - 2);
@@ -292,7 +293,8 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
     octets.append(" \r\n");
     const Noeud &racine = carte[0];
     for (const Ligne &ligne : ordre) {
-        octets.append(TextCodec::encode(EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
+        octets.append(TextCodec::encode(
+            EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
         octets.append("\r\n");
         if (octets.size() > TextFile::MaxFileSize) {
             resultat.octets.clear();
@@ -305,74 +307,78 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
 
 Message messageFormat()
 {
-    return erreurChargement(QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
+    return erreurChargement(
+        QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
 }
 
 Message messageNiveau()
 {
-    return Message { QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
-                     TitreChargement, MsgIcon::Information };
+    return Message {
+        QStringLiteral(
+            "Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
+        TitreChargement, MsgIcon::Information
+    };
 }
 
 namespace {
 
-// Reads every line after the root's into the tree, as children of the nearest preceding node
-// whose level is lower, with an explicit stack instead of one nested call per level.
-std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
-                                QVector<Message> &avertissements, float W, float H)
-{
-    // The children's readers, innermost last: each holds its node and that node's level. A line
-    // at a level no deeper than the innermost reader's ends that reader and goes to the one
-    // below; an empty line ends the reader that reads it and is consumed.
-    struct Lecteur {
-        qint32 parent;
-        qint32 niveau;
-    };
-    QVector<Lecteur> pile { { 0, 0 } };
-    while (!lecteur.atEnd()) {
-        const QString ligne = lecteur.readLine();
-        if (ligne.isEmpty()) {
-            if (pile.size() > 1)
+    // Reads every line after the root's into the tree, as children of the nearest preceding node
+    // whose level is lower, with an explicit stack instead of one nested call per level.
+    std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
+        QVector<Message> &avertissements, float W, float H)
+    {
+        // The children's readers, innermost last: each holds its node and that node's level. A line
+        // at a level no deeper than the innermost reader's ends that reader and goes to the one
+        // below; an empty line ends the reader that reads it and is consumed.
+        struct Lecteur {
+            qint32 parent;
+            qint32 niveau;
+        };
+        QVector<Lecteur> pile { { 0, 0 } };
+        while (!lecteur.atEnd()) {
+            const QString ligne = lecteur.readLine();
+            if (ligne.isEmpty()) {
+                if (pile.size() > 1)
+                    pile.removeLast();
+                continue;
+            }
+            qint32 niveau = NiveauEspaces(ligne);
+            while (pile.size() > 1 && niveau <= pile.last().niveau)
                 pile.removeLast();
-            continue;
-        }
-        qint32 niveau = NiveauEspaces(ligne);
-        while (pile.size() > 1 && niveau <= pile.last().niveau)
-            pile.removeLast();
-        const Lecteur haut = pile.last();
-        if (niveau <= haut.niveau) {
-            // Only the root's reader is left and the line is at level 0: it has no parent of a
-            // lower level, so it becomes a child of the root as if indented once.
-            niveau = 1;
-        } else if (niveau > haut.niveau + 1) {
-            avertissements.append(messageNiveau());
-        }
+            const Lecteur haut = pile.last();
+            if (niveau <= haut.niveau) {
+                // Only the root's reader is left and the line is at level 0: it has no parent of a
+                // lower level, so it becomes a child of the root as if indented once.
+                niveau = 1;
+            } else if (niveau > haut.niveau + 1) {
+                avertissements.append(messageNiveau());
+            }
 
-        Noeud &parent = noeuds[haut.parent];
-        if (parent.NbFils == MaxFils) {
-            return erreurChargement(
-                QStringLiteral("Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
-                               "au plus 255 fils. Le fichier n'a pas été chargé.")
-                    .arg(lecteur.lineNumber())
-                    .arg(parent.Legende));
-        }
-        const qint32 q = qint32(noeuds.size());
-        parent.Fils.append(q);
-        ++parent.NbFils;
+            Noeud &parent = noeuds[haut.parent];
+            if (parent.NbFils == MaxFils) {
+                return erreurChargement(QStringLiteral(
+                    "Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
+                    "au plus 255 fils. Le fichier n'a pas été chargé.")
+                                            .arg(lecteur.lineNumber())
+                                            .arg(parent.Legende));
+            }
+            const qint32 q = qint32(noeuds.size());
+            parent.Fils.append(q);
+            ++parent.NbFils;
 
-        Noeud noeud;
-        noeud.Legende = ExtraireLegende(ligne);
-        noeud.URL = ExtraireURL(ligne);
-        if (virgules(ligne).troisieme >= 0) {
-            noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
-            noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
-            noeud.PosForcee = true;
+            Noeud noeud;
+            noeud.Legende = ExtraireLegende(ligne);
+            noeud.URL = ExtraireURL(ligne);
+            if (virgules(ligne).troisieme >= 0) {
+                noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
+                noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+                noeud.PosForcee = true;
+            }
+            noeuds.append(std::move(noeud));
+            pile.append({ q, niveau });
         }
-        noeuds.append(std::move(noeud));
-        pile.append({ q, niveau });
+        return std::nullopt;
     }
-    return std::nullopt;
-}
 
 }
 
@@ -380,8 +386,8 @@ Lecture Ouvrir(const QByteArray &octets, float W, float H)
 {
     Lecture resultat;
     TextCodec::LineReader lecteur(octets);
-    const Message incomplet = erreurChargement(
-        QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
+    const Message incomplet = erreurChargement(QStringLiteral(
+        "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
 
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.

@@ -9,29 +9,29 @@ namespace modES {
 
 namespace {
 
-const QString TitreImport = QStringLiteral("Erreur à l'importation...");
-const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
+    const QString TitreImport = QStringLiteral("Erreur à l'importation...");
+    const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
 
-// Characters of the outline, line ends included, counted without building it; the count stops
-// once it passes `limite`.
-qint64 longueurTexte(const NoeudList &noeuds, qint64 limite)
-{
-    qint64 total = 0;
-    QVector<bool> compte(noeuds.size(), false);
-    QVector<std::pair<qint32, qint64>> pile { { 0, 0 } };
-    while (!pile.isEmpty() && total <= limite) {
-        const auto [i, tabs] = pile.takeLast();
-        if (i < 0 || i >= noeuds.size() || compte[i])
-            continue;
-        compte[i] = true;
-        const Noeud &n = noeuds[i];
-        total += tabs + n.Legende.size() + 2;
-        const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-        for (int k = nb - 1; k >= 0; --k)
-            pile.append({ n.Fils[k], tabs + (i == 0 ? 0 : 1) });
+    // Characters of the outline, line ends included, counted without building it; the count stops
+    // once it passes `limite`.
+    qint64 longueurTexte(const NoeudList &noeuds, qint64 limite)
+    {
+        qint64 total = 0;
+        QVector<bool> compte(noeuds.size(), false);
+        QVector<std::pair<qint32, qint64>> pile { { 0, 0 } };
+        while (!pile.isEmpty() && total <= limite) {
+            const auto [i, tabs] = pile.takeLast();
+            if (i < 0 || i >= noeuds.size() || compte[i])
+                continue;
+            compte[i] = true;
+            const Noeud &n = noeuds[i];
+            total += tabs + n.Legende.size() + 2;
+            const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
+            for (int k = nb - 1; k >= 0; --k)
+                pile.append({ n.Fils[k], tabs + (i == 0 ? 0 : 1) });
+        }
+        return total;
     }
-    return total;
-}
 
 }
 
@@ -71,7 +71,8 @@ QByteArray ExporterTexte(const NoeudList &noeuds)
     const TextCodec::Encoding encodage = choix.encoding();
     QByteArray octets;
     // A caption that begins with U+FEFF keeps it: the reader skips a leading mark.
-    if (!lignes.isEmpty() && lignes[0].startsWith(QChar(0xFEFF)) && encodage == TextCodec::Encoding::Utf8)
+    if (!lignes.isEmpty() && lignes[0].startsWith(QChar(0xFEFF))
+        && encodage == TextCodec::Encoding::Utf8)
         octets.append("\xef\xbb\xbf");
     for (const QString &ligne : lignes) {
         octets.append(TextCodec::encode(ligne, encodage));
@@ -82,9 +83,11 @@ QByteArray ExporterTexte(const NoeudList &noeuds)
 
 std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &path)
 {
-    const Message tropGrand { QStringLiteral("Erreur : le texte exporté dépasserait 256 Mo et ne pourrait pas être "
-                                             "importé à nouveau. Le fichier n'a pas été écrit."),
-                              TitreExport, MsgIcon::Error };
+    const Message tropGrand {
+        QStringLiteral("Erreur : le texte exporté dépasserait 256 Mo et ne pourrait pas être "
+                       "importé à nouveau. Le fichier n'a pas été écrit."),
+        TitreExport, MsgIcon::Error
+    };
     // A very deep map is mostly tabs: refuse it before building anything.
     if (longueurTexte(noeuds, TextFile::MaxFileSize) > TextFile::MaxFileSize)
         return tropGrand;
@@ -106,8 +109,7 @@ qint32 NiveauTabulations(const QString &ligne)
 }
 
 std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
-                                    std::optional<QString> &ligneCourante, qint32 p, qint32 lp,
-                                    QVector<Message> &messages)
+    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages)
 {
     // One entry per reader still reading, innermost last: its node and that node's level.
     QVector<std::pair<qint32, qint32>> lecteurs { { p, lp } };
@@ -133,11 +135,14 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
         if (niveau > niveauParent + 1)
             messages << messageNiveau();
         if (noeuds[parent].NbFils >= MaxFils)
-            return Message { QStringLiteral("Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud "
-                                            "a au plus 255 fils. Le fichier n'a pas été importé.")
-                                 .arg(lecteur.lineNumber())
-                                 .arg(noeuds[parent].Legende),
-                             TitreImport, MsgIcon::Error };
+            return Message {
+                QStringLiteral(
+                    "Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud "
+                    "a au plus 255 fils. Le fichier n'a pas été importé.")
+                    .arg(lecteur.lineNumber())
+                    .arg(noeuds[parent].Legende),
+                TitreImport, MsgIcon::Error
+            };
         Noeud n;
         n.Legende = ExtraireLegende(ligne.mid(niveau));
         n.URL = ExtraireURL(ligne);
@@ -157,8 +162,9 @@ ResultatImport ImporterTexte(const QByteArray &contenu)
     ResultatImport r;
     TextCodec::LineReader lecteur(contenu);
     if (lecteur.atEnd()) {
-        r.erreur = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"), TitreImport,
-                             MsgIcon::Error };
+        r.erreur
+            = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"),
+                  TitreImport, MsgIcon::Error };
         return r;
     }
     NoeudList noeuds(1);

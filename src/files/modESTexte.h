@@ -49,8 +49,7 @@ qint32 NiveauTabulations(const QString &ligne);
 // up, if any. Level jumps add a message and attach the line all the same. A line that would be
 // a 256th child stops the reading with the error returned.
 std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
-                                    std::optional<QString> &ligneCourante, qint32 p, qint32 lp,
-                                    QVector<Message> &messages);
+    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages);
 
 // Builds a tree from an outline's bytes (decoded, any line ends): the first line is the root.
 ResultatImport ImporterTexte(const QByteArray &contenu);

@@ -8,10 +8,10 @@
 namespace DerniersFichiers {
 
 namespace {
-QString cle(int i)
-{
-    return QStringLiteral("Options/File%1").arg(i);
-}
+    QString cle(int i)
+    {
+        return QStringLiteral("Options/File%1").arg(i);
+    }
 }
 
 QString lireEntree(const QSettings &store, int i)

@@ -10,11 +10,13 @@ std::optional<Message> InsererFils(NoeudList &noeuds, qint32 parent)
     // Checked before anything is appended, so a refusal leaves the array as it was and a
     // node can never become its own child.
     if (parent < 0 || parent >= noeuds.size())
-        return Message { QStringLiteral("Aucun noeud n'est sélectionné : impossible d'insérer un fils."),
-                         QStringLiteral("Erreur..."), MsgIcon::Warning };
+        return Message { QStringLiteral(
+                             "Aucun noeud n'est sélectionné : impossible d'insérer un fils."),
+            QStringLiteral("Erreur..."), MsgIcon::Warning };
     if (noeuds[parent].NbFils >= MaxFils)
-        return Message { QStringLiteral("Ce noeud a déjà 255 fils : impossible d'en insérer un autre."),
-                         QStringLiteral("Erreur..."), MsgIcon::Warning };
+        return Message { QStringLiteral(
+                             "Ce noeud a déjà 255 fils : impossible d'en insérer un autre."),
+            QStringLiteral("Erreur..."), MsgIcon::Warning };
 
     noeuds.append(Noeud {});
     const qint32 nouveau = qint32(noeuds.size() - 1);
@@ -29,10 +31,10 @@ std::optional<Message> SupprimerNoeud(NoeudList &noeuds, qint32 p)
 {
     if (p > noeuds.size() - 1 || p < 0)
         return Message { QStringLiteral("Tentative de suppression d'un noeud inexistant"),
-                         QStringLiteral("Erreur..."), MsgIcon::Warning };
+            QStringLiteral("Erreur..."), MsgIcon::Warning };
     if (p == 0)
         return Message { QStringLiteral("impossible de supprimer le premier noeud !"),
-                         QStringLiteral("Erreur..."), MsgIcon::Warning };
+            QStringLiteral("Erreur..."), MsgIcon::Warning };
 
     // Take the node out of its parent's list: the first list naming it, as every node is
     // listed once.

@@ -22,17 +22,25 @@ QtToolkit::QtToolkit(QWidget *owner)
 
 QtToolkit::~QtToolkit() = default;
 
-MsgAnswer QtToolkit::messageBox(const QString &text, const QString &title, MsgIcon icon,
-                                MsgButtons buttons)
+MsgAnswer QtToolkit::messageBox(
+    const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(m_owner);
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
     }
     if (buttons == MsgButtons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -44,18 +52,22 @@ MsgAnswer QtToolkit::messageBox(const QString &text, const QString &title, MsgIc
         box.setStandardButtons(QMessageBox::Ok);
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    default: return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    default:
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
 }
 
 QString QtToolkit::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_owner, title, prompt, QLineEdit::Normal,
-                                               defaultText, &ok);
+    const QString text
+        = QInputDialog::getText(m_owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
@@ -68,8 +80,9 @@ QStringList QtToolkit::nameFilters(const QString &filter)
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
         // The description already shows its pattern in brackets; Qt reads the pattern from
         // there, so only add it when the description has none.
-        filters << (parts[i].contains(QLatin1Char('(')) ? parts[i]
-                                                         : parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+        filters << (parts[i].contains(QLatin1Char('('))
+                ? parts[i]
+                : parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     return filters;
 }

@@ -15,9 +15,9 @@ public:
     void setOwner(QWidget *owner) { m_owner = owner; }
 
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
-                         MsgButtons buttons = MsgButtons::Ok) override;
-    QString inputBox(const QString &prompt, const QString &title,
-                     const QString &defaultText) override;
+        MsgButtons buttons = MsgButtons::Ok) override;
+    QString inputBox(
+        const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;
     std::optional<QString> saveFileName(const QString &title, const QString &filter) override;
     bool printDialog(const QString &title, QPrinter &printer) override;

@@ -27,13 +27,13 @@ public:
     // Modal; returns the button pressed (Escape and the close box give Cancel, or Ok for an
     // OK-only box).
     virtual MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
-                                 MsgButtons buttons = MsgButtons::Ok)
+        MsgButtons buttons = MsgButtons::Ok)
         = 0;
     MsgAnswer show(const Message &m) { return messageBox(m.text, m.title, m.icon); }
 
     // Modal; the text entered, or the empty text on Cancel.
-    virtual QString inputBox(const QString &prompt, const QString &title,
-                             const QString &defaultText)
+    virtual QString inputBox(
+        const QString &prompt, const QString &title, const QString &defaultText)
         = 0;
 
     // File dialogs; `filter` is "description|pattern|description|pattern...", the first pair

@@ -30,7 +30,7 @@ frmMDI::~frmMDI() = default;
 void frmMDI::creerMenus()
 {
     auto action = [this](QMenu *menu, const QString &caption, void (frmMDI::*handler)(),
-                         const QKeySequence &shortcut = {}) {
+                      const QKeySequence &shortcut = {}) {
         QAction *a = menu->addAction(caption);
         if (!shortcut.isEmpty())
             a->setShortcut(shortcut);
@@ -40,65 +40,74 @@ void frmMDI::creerMenus()
     };
 
     mnuFichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    mnuFichierNouveau = action(mnuFichier, QStringLiteral("&Nouveau"), &frmMDI::mnuFichierNouveau_Click);
-    mnuFichierOuvrir = action(mnuFichier, QStringLiteral("&Ouvrir..."), &frmMDI::mnuFichierOuvrir_Click,
-                              QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFichierNouveau
+        = action(mnuFichier, QStringLiteral("&Nouveau"), &frmMDI::mnuFichierNouveau_Click);
+    mnuFichierOuvrir = action(mnuFichier, QStringLiteral("&Ouvrir..."),
+        &frmMDI::mnuFichierOuvrir_Click, QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuFichierEnregistrer = action(mnuFichier, QStringLiteral("&Enregistrer"),
-                                   &frmMDI::mnuFichierEnregistrer_Click, QKeySequence(Qt::CTRL | Qt::Key_S));
+        &frmMDI::mnuFichierEnregistrer_Click, QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFichierEnregistrerSous = action(mnuFichier, QStringLiteral("Enregistrer &sous..."),
-                                       &frmMDI::mnuFichierEnregistrerSous_Click);
+        &frmMDI::mnuFichierEnregistrerSous_Click);
     mnuFichier->addSeparator();
     mnuFichierImporter = mnuFichier->addMenu(QStringLiteral("Im&porter"));
     mnuFichierImporterTxt = action(mnuFichierImporter, QStringLiteral("&Fichier texte..."),
-                                   &frmMDI::mnuFichierImporterTxt_Click);
+        &frmMDI::mnuFichierImporterTxt_Click);
     mnuFichierExporter = mnuFichier->addMenu(QStringLiteral("&Exporter"));
     mnuFichierExporterTxt = action(mnuFichierExporter, QStringLiteral("&Fichier Texte..."),
-                                   &frmMDI::mnuFichierExporterTxt_Click);
+        &frmMDI::mnuFichierExporterTxt_Click);
     mnuFichier->addSeparator();
     mnuFichierMEP = action(mnuFichier, QStringLiteral("&Mise en page"), nullptr);
     mnuFichierMEP->setEnabled(false);
-    mnuFichierImprimer = action(mnuFichier, QStringLiteral("&Imprimer"), &frmMDI::mnuFichierImprimer_Click);
+    mnuFichierImprimer
+        = action(mnuFichier, QStringLiteral("&Imprimer"), &frmMDI::mnuFichierImprimer_Click);
     mnuFichier->addSeparator();
     for (int i = 1; i <= 5; ++i) {
         mnuFichierLast[size_t(i)] = mnuFichier->addAction(QStringLiteral("%1.").arg(i));
-        connect(mnuFichierLast[size_t(i)], &QAction::triggered, this, [this, i] { mnuFichierLast_Click(i); });
+        connect(mnuFichierLast[size_t(i)], &QAction::triggered, this,
+            [this, i] { mnuFichierLast_Click(i); });
     }
     mnuFichier->addSeparator();
-    mnuFichierQuitter = action(mnuFichier, QStringLiteral("&Quitter"), &frmMDI::mnuFichierQuitter_Click,
-                               QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuFichierQuitter = action(mnuFichier, QStringLiteral("&Quitter"),
+        &frmMDI::mnuFichierQuitter_Click, QKeySequence(Qt::CTRL | Qt::Key_X));
 
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
     mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
-                                 &frmMDI::mnuNoeudInsererFils_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
-    mnuNoeudSupprimer = action(mnuNoeud, QStringLiteral("&Supprimer le noeud"), &frmMDI::mnuNoeudSupprimer_Click);
-    mnuNoeudsAffNPosForcee = action(mnuNoeud, QStringLiteral("&Afficher les noeuds à position forcée"), nullptr);
+        &frmMDI::mnuNoeudInsererFils_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
+    mnuNoeudSupprimer
+        = action(mnuNoeud, QStringLiteral("&Supprimer le noeud"), &frmMDI::mnuNoeudSupprimer_Click);
+    mnuNoeudsAffNPosForcee
+        = action(mnuNoeud, QStringLiteral("&Afficher les noeuds à position forcée"), nullptr);
     // The mark is shown and read by the drawing; no command ever removes it.
     mnuNoeudsAffNPosForcee->setCheckable(true);
     mnuNoeudsAffNPosForcee->setChecked(true);
     connect(mnuNoeudsAffNPosForcee, &QAction::triggered, mnuNoeudsAffNPosForcee,
-            [this] { mnuNoeudsAffNPosForcee->setChecked(true); });
+        [this] { mnuNoeudsAffNPosForcee->setChecked(true); });
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
-                              &frmMDI::mnuNoeudDeforcer_Click);
+        &frmMDI::mnuNoeudDeforcer_Click);
 
     mnuAide = menuBar()->addMenu(QStringLiteral("&?"));
-    mnuAideIndex = action(mnuAide, QStringLiteral("&Index"), &frmMDI::mnuAideIndex_Click, QKeySequence(Qt::Key_F1));
-    mnuAideContextuelle = action(mnuAide, QStringLiteral("Aide contextuelle"), &frmMDI::mnuAideContextuelle_Click);
+    mnuAideIndex = action(
+        mnuAide, QStringLiteral("&Index"), &frmMDI::mnuAideIndex_Click, QKeySequence(Qt::Key_F1));
+    mnuAideContextuelle
+        = action(mnuAide, QStringLiteral("Aide contextuelle"), &frmMDI::mnuAideContextuelle_Click);
     mnuAide->addSeparator();
-    mnuAideNetProduit = action(mnuAide, QStringLiteral("&Téléchargement du produit"),
-                               &frmMDI::mnuAideNetProduit_Click);
+    mnuAideNetProduit = action(
+        mnuAide, QStringLiteral("&Téléchargement du produit"), &frmMDI::mnuAideNetProduit_Click);
     mnuAide->addSeparator();
-    mnuAideAPropos = action(mnuAide, QStringLiteral("&A propos de..."), &frmMDI::mnuAideAPropos_Click);
+    mnuAideAPropos
+        = action(mnuAide, QStringLiteral("&A propos de..."), &frmMDI::mnuAideAPropos_Click);
 
     // Shortcuts work wherever the focus is inside the frame, the map window included.
     for (QAction *a : findChildren<QAction *>())
         a->setShortcutContext(Qt::WindowShortcut);
 
     mnuPopFrmMap = new QMenu(QStringLiteral("frmMapPopMenu"), this);
-    mnuPopFrmMapInsFils = action(mnuPopFrmMap, QStringLiteral("&Insérer un fils..."),
-                                 &frmMDI::mnuPopFrmMapInsFils_Click);
-    mnuPopFrmMapSupFils = action(mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."),
-                                 &frmMDI::mnuPopFrmMapSupFils_Click);
-    mnuPopFrmMapForcerPos = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
+    mnuPopFrmMapInsFils = action(
+        mnuPopFrmMap, QStringLiteral("&Insérer un fils..."), &frmMDI::mnuPopFrmMapInsFils_Click);
+    mnuPopFrmMapSupFils = action(
+        mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."), &frmMDI::mnuPopFrmMapSupFils_Click);
+    mnuPopFrmMapForcerPos
+        = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
 }
 
 void frmMDI::creerBarreOutils()
@@ -178,7 +187,8 @@ void frmMDI::changeEvent(QEvent *event)
 {
     // A maximised MDI child appends its own title to the frame's; the caption stays the
     // program's own.
-    if (event->type() == QEvent::WindowTitleChange && !m_titre.isEmpty() && windowTitle() != m_titre)
+    if (event->type() == QEvent::WindowTitleChange && !m_titre.isEmpty()
+        && windowTitle() != m_titre)
         setWindowTitle(m_titre);
     QMainWindow::changeEvent(event);
 }
@@ -210,13 +220,28 @@ void frmMDI::Toolbar1_ButtonClick(int index)
         return;
     }
     switch (index) {
-    case 1: mnuFichierNouveau_Click(); break;
-    case 2: mnuFichierOuvrir_Click(); break;
-    case 3: mnuFichierEnregistrer_Click(); break;
-    case 4: mnuFichierImprimer_Click(); break;
-    case 6: mnuNoeudInsererFils_Click(); break;
-    case 7: mnuNoeudSupprimer_Click(); break;
-    case 9: mnuAideContextuelle_Click(); break;
-    default: break;
+    case 1:
+        mnuFichierNouveau_Click();
+        break;
+    case 2:
+        mnuFichierOuvrir_Click();
+        break;
+    case 3:
+        mnuFichierEnregistrer_Click();
+        break;
+    case 4:
+        mnuFichierImprimer_Click();
+        break;
+    case 6:
+        mnuNoeudInsererFils_Click();
+        break;
+    case 7:
+        mnuNoeudSupprimer_Click();
+        break;
+    case 9:
+        mnuAideContextuelle_Click();
+        break;
+    default:
+        break;
     }
 }

@@ -23,14 +23,16 @@ bool frmMDI::Enregistrer(const QString &path)
     // Positions are written relative to the drawing area; a zero-sized or closed map window
     // gives the last size it had.
     const QSizeF taille = tailleZoneDessin();
-    const modES::Ecriture ecriture = modES::Enregistrer(m_doc.Noeuds, float(taille.width()), float(taille.height()));
+    const modES::Ecriture ecriture
+        = modES::Enregistrer(m_doc.Noeuds, float(taille.width()), float(taille.height()));
     if (ecriture.erreur) {
         m_toolkit.show(*ecriture.erreur);
         return false;
     }
     const QString erreur = TextFile::writeFileAtomically(path, ecriture.octets);
     if (!erreur.isEmpty()) {
-        m_toolkit.messageBox(erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
+        m_toolkit.messageBox(
+            erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
         return false;
     }
     DerniersFichiers::AjouterDernierFichier(m_settings, path);
@@ -45,11 +47,13 @@ bool frmMDI::Ouvrir(const QString &path)
 {
     const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
-        m_toolkit.messageBox(contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
+        m_toolkit.messageBox(
+            contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
         return false;
     }
     const QSizeF taille = tailleZoneDessin();
-    modES::Lecture lecture = modES::Ouvrir(contenu.bytes, float(taille.width()), float(taille.height()));
+    modES::Lecture lecture
+        = modES::Ouvrir(contenu.bytes, float(taille.width()), float(taille.height()));
     // The level messages come in file order, before anything else is said or changed.
     for (const Message &m : std::as_const(lecture.avertissements))
         m_toolkit.show(m);

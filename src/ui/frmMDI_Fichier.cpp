@@ -8,8 +8,10 @@
 #include <QDialog>
 
 namespace {
-const QString FiltreCartes = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
-const QString FiltreTexte = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
+const QString FiltreCartes
+    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+const QString FiltreTexte
+    = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 }
 
 bool frmMDI::demanderEnregistrement()
@@ -17,11 +19,13 @@ bool frmMDI::demanderEnregistrement()
     if (!m_doc.Modifie)
         return true;
     switch (m_toolkit.messageBox(QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "),
-                                 QStringLiteral("Nouveau fichier"), MsgIcon::None,
-                                 MsgButtons::YesNoCancel)) {
-    case MsgAnswer::Yes: return EnregistrerSous();
-    case MsgAnswer::No: return true;
-    default: return false;
+        QStringLiteral("Nouveau fichier"), MsgIcon::None, MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes:
+        return EnregistrerSous();
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -35,22 +39,26 @@ bool frmMDI::EnregistrerSous()
 
 QString frmMDI::EnregistrerSous_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), FiltreCartes).value_or(QString());
+    return m_toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), FiltreCartes)
+        .value_or(QString());
 }
 
 QString frmMDI::Ouvrir_DemanderNomFichier()
 {
-    return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), FiltreCartes).value_or(QString());
+    return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), FiltreCartes)
+        .value_or(QString());
 }
 
 QString frmMDI::Exporter_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Exportation du mindmap..."), FiltreTexte).value_or(QString());
+    return m_toolkit.saveFileName(QStringLiteral("Exportation du mindmap..."), FiltreTexte)
+        .value_or(QString());
 }
 
 QString frmMDI::Importer_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), FiltreTexte).value_or(QString());
+    return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), FiltreTexte)
+        .value_or(QString());
 }
 
 void frmMDI::mnuFichierNouveau_Click()
@@ -92,24 +100,24 @@ void frmMDI::mnuFichierExporterTxt_Click()
 {
     const QString nom = Exporter_DemanderNomFichier();
     if (nom.isEmpty()) {
-        m_toolkit.messageBox(QStringLiteral("L'exportation a echoué !"), QStringLiteral("Erreur à l'exportation..."),
-                             MsgIcon::Warning);
+        m_toolkit.messageBox(QStringLiteral("L'exportation a echoué !"),
+            QStringLiteral("Erreur à l'exportation..."), MsgIcon::Warning);
         return;
     }
     if (const auto echec = modES::ExporterTexte(m_doc.Noeuds, nom)) {
         m_toolkit.show(*echec);
         return;
     }
-    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"), QStringLiteral("Exportation réussie !"),
-                         MsgIcon::Information);
+    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
+        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
 }
 
 void frmMDI::mnuFichierImporterTxt_Click()
 {
     const QString nom = Importer_DemanderNomFichier();
     if (nom.isEmpty()) {
-        m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"), QStringLiteral("Erreur à l'importation..."),
-                             MsgIcon::Warning);
+        m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"),
+            QStringLiteral("Erreur à l'importation..."), MsgIcon::Warning);
         return;
     }
     // The file is read in full before anything changes, so a file that cannot be imported

@@ -25,8 +25,8 @@ frmMap::frmMap(frmMDI &mdi)
     setMinimumSize(1, 1);
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(QSize(640, 480), logicalDpiY(), FondCarte,
-                                               QApplication::font());
+    m_surface = std::make_unique<ImageSurface>(
+        QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
 }
 
 frmMap::~frmMap() = default;
@@ -109,8 +109,8 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
         NoeudGlisse = proche;
     if (Button == BoutonDroit && proche >= 0) {
         m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
-                                                 ? QStringLiteral("Déforcer la position")
-                                                 : QStringLiteral("Forcer la position"));
+                ? QStringLiteral("Déforcer la position")
+                : QStringLiteral("Forcer la position"));
         const auto avant = doc.Noeuds.size();
         m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
@@ -171,13 +171,26 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     Document &doc = m_mdi.document();
     bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
     switch (KeyCode) {
-    case VkSuppr: m_mdi.mnuNoeudSupprimer_Click(); return;
-    case VkInser: m_mdi.mnuNoeudInsererFils_Click(); return;
-    case VkDroite: aller = modDeplacements::AllerADroite; break;
-    case VkGauche: aller = modDeplacements::AllerAGauche; break;
-    case VkHaut: aller = modDeplacements::AllerEnHaut; break;
-    case VkBas: aller = modDeplacements::AllerEnBas; break;
-    default: return;
+    case VkSuppr:
+        m_mdi.mnuNoeudSupprimer_Click();
+        return;
+    case VkInser:
+        m_mdi.mnuNoeudInsererFils_Click();
+        return;
+    case VkDroite:
+        aller = modDeplacements::AllerADroite;
+        break;
+    case VkGauche:
+        aller = modDeplacements::AllerAGauche;
+        break;
+    case VkHaut:
+        aller = modDeplacements::AllerEnHaut;
+        break;
+    case VkBas:
+        aller = modDeplacements::AllerEnBas;
+        break;
+    default:
+        return;
     }
     // No selection, or one past the end after a removal: the arrows do nothing.
     if (!doc.isNode(doc.NoeudCourant))
@@ -192,21 +205,21 @@ void frmMap::mousePressEvent(QMouseEvent *event)
     m_appuye = true;
     const QPointF p = event->position();
     Form_MouseDown(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
-                   float(p.y()), event->globalPosition().toPoint());
+        float(p.y()), event->globalPosition().toPoint());
 }
 
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    Form_MouseMove(boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()),
-                   float(p.y()));
+    Form_MouseMove(
+        boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    Form_MouseUp(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
-                 float(p.y()));
+    Form_MouseUp(
+        boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
     if (m_appuye) {
         m_appuye = false;
@@ -225,13 +238,27 @@ void frmMap::keyPressEvent(QKeyEvent *event)
 {
     int code = 0;
     switch (event->key()) {
-    case Qt::Key_Delete: code = VkSuppr; break;
-    case Qt::Key_Insert: code = VkInser; break;
-    case Qt::Key_Left: code = VkGauche; break;
-    case Qt::Key_Right: code = VkDroite; break;
-    case Qt::Key_Up: code = VkHaut; break;
-    case Qt::Key_Down: code = VkBas; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Delete:
+        code = VkSuppr;
+        break;
+    case Qt::Key_Insert:
+        code = VkInser;
+        break;
+    case Qt::Key_Left:
+        code = VkGauche;
+        break;
+    case Qt::Key_Right:
+        code = VkDroite;
+        break;
+    case Qt::Key_Up:
+        code = VkHaut;
+        break;
+    case Qt::Key_Down:
+        code = VkBas;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     Form_KeyDown(code, shiftVb(event->modifiers()));
 }

@@ -1,8 +1,8 @@
 // The cached text rendering paints the same maps as plain QPainter text, up to antialiasing
 // noise, on first and later redraws; the sprite cache stays within its budget.
 #include "MapBuilder.h"
-#include "display/SpriteCache.h"
 #include "display/PainterSurface.h"
+#include "display/SpriteCache.h"
 #include "display/modMap.h"
 #include "model/Document.h"
 
@@ -38,8 +38,7 @@ Ecart comparer(const QImage &a, const QImage &b)
         const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const int d = std::max({ std::abs(qRed(la[x]) - qRed(lb[x])),
-                                     std::abs(qGreen(la[x]) - qGreen(lb[x])),
-                                     std::abs(qBlue(la[x]) - qBlue(lb[x])) });
+                std::abs(qGreen(la[x]) - qGreen(lb[x])), std::abs(qBlue(la[x]) - qBlue(lb[x])) });
             e.pire = std::max(e.pire, d);
             if (d > NoiseLevel)
                 ++e.bruyants;
@@ -75,9 +74,10 @@ Document document(NoeudList noeuds, qint32 courant, QVector<qint32> forces = {})
 Document carteTest(const QString &nom)
 {
     if (nom == QLatin1String("petite"))
-        return document(carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
-                                             "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
-                        0);
+        return document(
+            carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
+                                 "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
+            0);
     if (nom == QLatin1String("profonde"))
         return document(chaine(60), 37);
     if (nom == QLatin1String("forcée, sélection"))
@@ -131,8 +131,11 @@ private slots:
             const QImage obtenue = dessiner(cached, docCached);
             const Ecart e = comparer(attendue, obtenue);
             QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
-                     qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
-                                    .arg(passe).arg(e.pire).arg(e.bruyants).arg(e.total)));
+                qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
+                               .arg(passe)
+                               .arg(e.pire)
+                               .arg(e.bruyants)
+                               .arg(e.total)));
         }
         // The cached surface did draw from its sprites.
         QVERIFY(cached.cacheBytes() > 0);
@@ -152,8 +155,11 @@ private slots:
         for (int passe = 0; passe < 2; ++passe) {
             const Ecart e = comparer(reference, dessiner(cached, docCached));
             QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
-                     qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
-                                    .arg(passe).arg(e.pire).arg(e.bruyants).arg(e.total)));
+                qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
+                               .arg(passe)
+                               .arg(e.pire)
+                               .arg(e.bruyants)
+                               .arg(e.total)));
             QVERIFY(cached.cacheBytes() > 0);
         }
     }
@@ -167,7 +173,8 @@ private slots:
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 s->clear();
                 for (int i = 0; i < 60; ++i) {
-                    const FontHandle f = s->createFont(FontDesc { -(11 + i % 9), (i * 61) % 1801 - 900 });
+                    const FontHandle f
+                        = s->createFont(FontDesc { -(11 + i % 9), (i * 61) % 1801 - 900 });
                     const FontHandle avant = s->selectFont(f);
                     s->setForeColor(QColor((64 * i) % 256, (128 * i) % 256, (32 * i) % 256));
                     s->setCurrentX(float(-20 + (i * 37.37) - 400 * std::floor((i * 37.37) / 440)));
@@ -183,8 +190,10 @@ private slots:
             }
             const Ecart e = comparer(plain.image(), cached.image());
             QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
-                     qPrintable(QStringLiteral("worst %1, %2 of %3 pixels beyond noise")
-                                    .arg(e.pire).arg(e.bruyants).arg(e.total)));
+                qPrintable(QStringLiteral("worst %1, %2 of %3 pixels beyond noise")
+                               .arg(e.pire)
+                               .arg(e.bruyants)
+                               .arg(e.total)));
         }
     }
 
@@ -194,7 +203,8 @@ private slots:
         ImageSurface plain(QSize(100, 100), 96, Fond, QApplication::font(), TextRendering::Plain);
         ImageSurface cached(QSize(100, 100), 96, Fond, QApplication::font(), TextRendering::Cached);
         for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) })
-            QCOMPARE(s->textWidth(QStringLiteral("Racine")), plain.textWidth(QStringLiteral("Racine")));
+            QCOMPARE(
+                s->textWidth(QStringLiteral("Racine")), plain.textWidth(QStringLiteral("Racine")));
         for (qint32 esc : { 0, 450, -900 }) {
             for (int i = 0; i < 2; ++i) {
                 const FontHandle fp = plain.createFont(FontDesc { -13, esc });
@@ -202,8 +212,9 @@ private slots:
                 plain.selectFont(fp);
                 cached.selectFont(fc);
                 QCOMPARE(cached.textWidth(QStringLiteral("Salaires OO")),
-                         plain.textWidth(QStringLiteral("Salaires OO")));
-                QCOMPARE(cached.textHeight(QStringLiteral("a\r\nb")), plain.textHeight(QStringLiteral("a\r\nb")));
+                    plain.textWidth(QStringLiteral("Salaires OO")));
+                QCOMPARE(cached.textHeight(QStringLiteral("a\r\nb")),
+                    plain.textHeight(QStringLiteral("a\r\nb")));
                 plain.deleteFont(fp);
                 cached.deleteFont(fc);
                 QCOMPARE(cached.currentFont(), FontHandle(0));
@@ -219,7 +230,9 @@ private slots:
         sprite.box = QRect(0, 0, 10, 10);
         sprite.rows.resize(10);
         sprite.coverage.assign(1000, 128);
-        const auto cle = [](int i) { return SpriteKey { QString::number(i), 1, 0, 0, 0, 0, 0, QRect() }; };
+        const auto cle = [](int i) {
+            return SpriteKey { QString::number(i), 1, 0, 0, 0, 0, 0, QRect() };
+        };
         SpriteCache cache(4500);
         QVERIFY(cache.insert(cle(1), sprite));
         QVERIFY(cache.insert(cle(2), sprite));

@@ -51,7 +51,8 @@ private slots:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QByteArray>("octets");
-        QTest::newRow("ascii") << QStringLiteral("Projet,plan.htm") << QByteArray("Projet,plan.htm");
+        QTest::newRow("ascii") << QStringLiteral("Projet,plan.htm")
+                               << QByteArray("Projet,plan.htm");
         QTest::newRow("french") << QStringLiteral("Été € œ") << QByteArray("\xC9t\xE9 \x80 \x9C");
         QTest::newRow("greek") << QStringLiteral("Ωμέγα") << QStringLiteral("Ωμέγα").toUtf8();
         QTest::newRow("emoji") << QStringLiteral("a😀") << QByteArray("a\xF0\x9F\x98\x80");
@@ -59,8 +60,8 @@ private slots:
         QTest::newRow("looks like utf-8") << QStringLiteral("Ã©") << QByteArray("\xC3\x83\xC2\xA9");
         QTest::newRow("U+0080") << QString(QChar(0x80)) << QByteArray("\xC2\x80");
         // A leading U+FEFF must not be taken for a mark and dropped.
-        QTest::newRow("leading FEFF") << QString(QChar(0xFEFF)) + u'x'
-                                      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx");
+        QTest::newRow("leading FEFF")
+            << QString(QChar(0xFEFF)) + u'x' << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx");
     }
     void chosenEncoding()
     {
@@ -90,13 +91,16 @@ private slots:
         QTest::addColumn<QByteArray>("octets");
         QTest::addColumn<QString>("texte");
         QTest::newRow("bom skipped") << QByteArray("\xEF\xBB\xBFRFX") << QStringLiteral("RFX");
-        QTest::newRow("bom then utf-8") << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("é");
+        QTest::newRow("bom then utf-8")
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("é");
         // Invalid UTF-8 anywhere makes the whole file Windows-1252, a leading mark included.
         QTest::newRow("bom then latin") << QByteArray("\xEF\xBB\xBF\xE9") << QStringLiteral("ï»¿é");
-        QTest::newRow("utf-8 then stray byte") << QByteArray("\xC3\xA9\xE9") << QStringLiteral("Ã©é");
+        QTest::newRow("utf-8 then stray byte")
+            << QByteArray("\xC3\xA9\xE9") << QStringLiteral("Ã©é");
         QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€");
-        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("ô\u0090€€");
+        QTest::newRow("above U+10FFFF")
+            << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("ô\u0090€€");
         QTest::newRow("truncated") << QByteArray("ab\xE2\x82") << QStringLiteral("abâ‚");
         QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("😀");
     }
@@ -114,14 +118,17 @@ private slots:
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList { "a", "b" };
         QTest::newRow("lf, no final end") << QByteArray("a\nb") << QStringList { "a", "b" };
         QTest::newRow("cr") << QByteArray("a\rb\r") << QStringList { "a", "b" };
-        QTest::newRow("mixed") << QByteArray("a\r\r\nb\n\rc") << QStringList { "a", "", "b", "", "c" };
-        QTest::newRow("blank lines") << QByteArray("\r\n\r\nx\r\n\r\n") << QStringList { "", "", "x", "" };
+        QTest::newRow("mixed") << QByteArray("a\r\r\nb\n\rc")
+                               << QStringList { "a", "", "b", "", "c" };
+        QTest::newRow("blank lines")
+            << QByteArray("\r\n\r\nx\r\n\r\n") << QStringList { "", "", "x", "" };
         QTest::newRow("lf cr is two ends") << QByteArray("a\n\r") << QStringList { "a", "" };
         QTest::newRow("empty") << QByteArray() << QStringList {};
         QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QStringList {};
-        QTest::newRow("bom, utf-8") << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\xE2\x82\xAC") << QStringList { "é", "€" };
-        QTest::newRow("U+FEFF starting a later line") << QByteArray("\xC3\xA9\n\xEF\xBB\xBFx")
-                                                       << QStringList { "é", QString(QChar(0xFEFF)) + u'x' };
+        QTest::newRow("bom, utf-8")
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\xE2\x82\xAC") << QStringList { "é", "€" };
+        QTest::newRow("U+FEFF starting a later line") << QByteArray(
+            "\xC3\xA9\n\xEF\xBB\xBFx") << QStringList { "é", QString(QChar(0xFEFF)) + u'x' };
         QTest::newRow("latin") << QByteArray("\xE9\r\n\x80") << QStringList { "é", "€" };
     }
     void lines()
@@ -144,13 +151,15 @@ private slots:
         const QString absent = dir.filePath("absent.rfx");
         QVERIFY(TextFile::readFileChecked(absent).error.contains("introuvable"));
         QVERIFY(TextFile::readFileChecked(QString()).error.contains("introuvable"));
-        QVERIFY(TextFile::readFileChecked(dir.path()).error.contains("n'est pas un fichier ordinaire"));
+        QVERIFY(
+            TextFile::readFileChecked(dir.path()).error.contains("n'est pas un fichier ordinaire"));
 
         // A pipe with no writer: refused at once, never waited on.
         const QString tube = dir.filePath("tube");
         QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
         QVERIFY(TextFile::readFileChecked(tube).error.contains("n'est pas un fichier ordinaire"));
-        QVERIFY(TextFile::readFileChecked("/dev/zero").error.contains("n'est pas un fichier ordinaire"));
+        QVERIFY(TextFile::readFileChecked("/dev/zero")
+                    .error.contains("n'est pas un fichier ordinaire"));
 
         // A sparse file just over the limit costs no disk.
         const QString gros = dir.filePath("gros.rfx");
@@ -160,7 +169,9 @@ private slots:
         f.close();
         const TextFile::FileContent refus = TextFile::readFileChecked(gros);
         QVERIFY(!refus.ok());
-        QCOMPARE(refus.error, QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !").arg(gros));
+        QCOMPARE(refus.error,
+            QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !")
+                .arg(gros));
         QVERIFY(f.resize(TextFile::MaxFileSize));
         QVERIFY(TextFile::readFileChecked(gros).ok());
     }
@@ -186,10 +197,16 @@ private slots:
     {
         QTest::addColumn<QString>("cible");
         QTest::addColumn<QString>("raison");
-        QTest::newRow("a folder") << "dossier" << "ce nom est celui d'un dossier";
-        QTest::newRow("under a file") << "ancien.rfx/x.rfx" << "le dossier n'existe pas ou n'est pas accessible en écriture";
-        QTest::newRow("missing folder") << "rien/x.rfx" << "le dossier n'existe pas ou n'est pas accessible en écriture";
-        QTest::newRow("empty name") << "" << "aucun nom de fichier n'a été donné";
+        QTest::newRow("a folder") << "dossier"
+                                  << "ce nom est celui d'un dossier";
+        QTest::newRow("under a file")
+            << "ancien.rfx/x.rfx"
+            << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("missing folder")
+            << "rien/x.rfx"
+            << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("empty name") << ""
+                                    << "aucun nom de fichier n'a été donné";
     }
     void failedWritesKeepTheOldFile()
     {
@@ -201,7 +218,8 @@ private slots:
         QVERIFY(TextFile::writeFileAtomically(ancien, "ancien contenu\r\n").isEmpty());
         const QString chemin = cible.isEmpty() ? QString() : dir.filePath(cible);
         const QString erreur = TextFile::writeFileAtomically(chemin, "nouveau");
-        QVERIFY(erreur.startsWith(QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : ").arg(chemin)));
+        QVERIFY(erreur.startsWith(
+            QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : ").arg(chemin)));
         QVERIFY2(erreur.contains(raison), qPrintable(erreur));
         QCOMPARE(TextFile::readFileChecked(ancien).bytes, QByteArray("ancien contenu\r\n"));
         QVERIFY(QFileInfo(dir.filePath("dossier")).isDir());

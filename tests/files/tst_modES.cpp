@@ -21,7 +21,8 @@ NoeudList exemple()
     return n;
 }
 
-const QByteArray ExempleOctets = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,250,-250\r\n    Planning,plan.htm\r\n";
+const QByteArray ExempleOctets
+    = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,250,-250\r\n    Planning,plan.htm\r\n";
 
 // The tree as text, one node a line in index order: caption|URL|position or "-"|children.
 QString decrire(const NoeudList &noeuds)
@@ -33,8 +34,9 @@ QString decrire(const NoeudList &noeuds)
             fils << QString::number(n.Fils[i]);
         lignes << QStringLiteral("%1|%2|%3|%4")
                       .arg(n.Legende, n.URL,
-                           n.PosForcee ? QStringLiteral("%1;%2").arg(n.X).arg(n.Y) : QStringLiteral("-"),
-                           fils.join(u' '));
+                          n.PosForcee ? QStringLiteral("%1;%2").arg(n.X).arg(n.Y)
+                                      : QStringLiteral("-"),
+                          fils.join(u' '));
     }
     return lignes.join(u'\n');
 }
@@ -143,15 +145,18 @@ private slots:
     {
         NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
         n[0].NbFils = 1; // B is no longer reachable; a stale entry stays in Fils
-        QCOMPARE(Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
+        QCOMPARE(
+            Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
     }
 
     void formatLine_data()
     {
         QTest::addColumn<QByteArray>("octets");
         QTest::addColumn<QString>("arbre"); // empty: refused with the format message
-        QTest::newRow("RFX v1.1") << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,\r\n") << "R||-|1\nA||-|";
-        QTest::newRow("RFX v1") << QByteArray("RFX v1\r\n 1 \r\nR,\r\n    A,\r\n") << "R||-|1\nA||-|";
+        QTest::newRow("RFX v1.1") << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,\r\n")
+                                  << "R||-|1\nA||-|";
+        QTest::newRow("RFX v1") << QByteArray("RFX v1\r\n 1 \r\nR,\r\n    A,\r\n")
+                                << "R||-|1\nA||-|";
         QTest::newRow("RFX v1 and more") << QByteArray("RFX v1.9 beta\n\nR\n") << "R||-|";
         QTest::newRow("leading spaces") << QByteArray("   RFX v1.1\r\n\r\nR,\r\n") << "R||-|";
         // After a comma, the rest of the first line stands for the count line.
@@ -162,7 +167,8 @@ private slots:
         QTest::newRow("comma too soon") << QByteArray("RFX v,1\r\n 0 \r\nR,\r\n") << "";
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("blank first line") << QByteArray("\r\nRFX v1.1\r\n 0 \r\nR,\r\n") << "";
-        QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBFRFX v1.1\r\n 0 \r\n\xC3\xA9,\r\n") << "é||-|";
+        QTest::newRow("utf-8 mark")
+            << QByteArray("\xEF\xBB\xBFRFX v1.1\r\n 0 \r\n\xC3\xA9,\r\n") << "é||-|";
     }
     void formatLine()
     {
@@ -171,7 +177,8 @@ private slots:
         const Lecture l = lire(octets);
         if (arbre.isEmpty()) {
             QCOMPARE(l.erreur, messageFormat());
-            QCOMPARE(l.erreur->text, QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
+            QCOMPARE(l.erreur->text,
+                QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
             QCOMPARE(l.erreur->title, QStringLiteral("Erreur au chargement..."));
             QCOMPARE(l.erreur->icon, MsgIcon::Error);
         } else {
@@ -193,7 +200,9 @@ private slots:
         QFETCH(QByteArray, octets);
         const Lecture l = lire(octets);
         QVERIFY(!l.ok());
-        QCOMPARE(l.erreur->text, QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
+        QCOMPARE(l.erreur->text,
+            QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la "
+                           "ligne de la racine !"));
         QCOMPARE(l.erreur->icon, MsgIcon::Error);
     }
 
@@ -207,7 +216,8 @@ private slots:
             << QStringList { " 2 ", "R,", "    A,", "    B," } << "R||-|1 2\nA||-|\nB||-|" << 0;
         QTest::newRow("wrong count line ignored")
             << QStringList { "quarante-deux", "R,", "    A," } << "R||-|1\nA||-|" << 0;
-        QTest::newRow("empty count line") << QStringList { "", "R,", "    A," } << "R||-|1\nA||-|" << 0;
+        QTest::newRow("empty count line")
+            << QStringList { "", "R,", "    A," } << "R||-|1\nA||-|" << 0;
         QTest::newRow("indented root, positions ignored")
             << QStringList { " 1 ", "        R,u,10,20", "    A," } << "R|u|-|1\nA||-|" << 0;
         QTest::newRow("comma in caption, unforced")
@@ -215,11 +225,13 @@ private slots:
         QTest::newRow("comma in caption, forced")
             << QStringList { " 1 ", "R,", "    a,b,,250,-250" } << "R||-|1\na|b|0;150|" << 0;
         QTest::newRow("leading spaces raise the level")
-            << QStringList { " 3 ", "R,", "    A,", "      b,", "    C," } << "R||-|1 3\nA||-|2\nb||-|\nC||-|" << 0;
+            << QStringList { " 3 ", "R,", "    A,", "      b,", "    C," }
+            << "R||-|1 3\nA||-|2\nb||-|\nC||-|" << 0;
         QTest::newRow("two spaces more: level jump")
             << QStringList { " 2 ", "R,", "      b,", "    C," } << "R||-|1 2\nb||-|\nC||-|" << 1;
         QTest::newRow("eight spaces after the root")
-            << QStringList { " 3 ", "R,", "        A,", "            A1,", "            A2,", "    B," }
+            << QStringList { " 3 ", "R,", "        A,", "            A1,", "            A2,",
+                   "    B," }
             << "R||-|1 4\nA||-|2 3\nA1||-|\nA2||-|\nB||-|" << 1;
         QTest::newRow("one message per jumping line")
             << QStringList { " 3 ", "R,", "        A,", "                A1,", "        B," }
@@ -229,17 +241,20 @@ private slots:
         QTest::newRow("blank line ends the reader that reads it")
             << QStringList { " 3 ", "R,", "    A,", "        A1,", "", "            X,", "    B," }
             << "R||-|1 4\nA||-|2 3\nA1||-|\nX||-|\nB||-|" << 1;
-        QTest::newRow("blank line: child becomes sibling")
-            << QStringList { " 2 ", "R,", "    A,", "", "        B," } << "R||-|1 2\nA||-|\nB||-|" << 1;
-        QTest::newRow("blank line at the end") << QStringList { " 1 ", "R,", "    A,", "" } << "R||-|1\nA||-|" << 0;
+        QTest::newRow("blank line: child becomes sibling") << QStringList { " 2 ", "R,", "    A,",
+            "", "        B," } << "R||-|1 2\nA||-|\nB||-|" << 1;
+        QTest::newRow("blank line at the end")
+            << QStringList { " 1 ", "R,", "    A,", "" } << "R||-|1\nA||-|" << 0;
         QTest::newRow("level 0 lines become children of the root")
             << QStringList { " 3 ", "R,", "A,", "  B,u", "        B1,", "    C," }
             << "R||-|1 2 4\nA||-|\nB|u|-|3\nB1||-|\nC||-|" << 0;
-        QTest::newRow("spaces only") << QStringList { " 2 ", "R,", "   ", "  " } << "R||-|1 2\n||-|\n||-|" << 0;
+        QTest::newRow("spaces only")
+            << QStringList { " 2 ", "R,", "   ", "  " } << "R||-|1 2\n||-|\n||-|" << 0;
         QTest::newRow("tab ends the indentation")
             << QStringList { " 1 ", "R,", "\tT," } << "R||-|1\n\tT||-|" << 0;
         QTest::newRow("numbers with spaces, exponents, junk")
-            << QStringList { " 3 ", "R,", "    A,, 1 2 5 ,-2.5E2", "    B,,1D3,x", "    C,u,,", "    D,,+.5e+3x,7,8" }
+            << QStringList { " 3 ", "R,", "    A,, 1 2 5 ,-2.5E2", "    B,,1D3,x", "    C,u,,",
+                   "    D,,+.5e+3x,7,8" }
             << "R||-|1 2 3 4\nA||100;-150|\nB||800;0|\nC|u|0;0|\nD||400;4|" << 0;
     }
     void treeShapes()
@@ -258,7 +273,9 @@ private slots:
     void levelMessageText()
     {
         const Message m = messageNiveau();
-        QCOMPARE(m.text, QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
+        QCOMPARE(m.text,
+            QStringLiteral(
+                "Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
         QCOMPARE(m.title, QStringLiteral("Erreur au chargement..."));
         QCOMPARE(m.icon, MsgIcon::Information);
     }
@@ -281,8 +298,9 @@ private slots:
         lignes << QStringLiteral("    F256,");
         const Lecture l = lire(fichier(lignes));
         QVERIFY(!l.ok());
-        QCOMPARE(l.erreur->text, QStringLiteral("Erreur : la ligne 259 donnerait un 256e fils au noeud « Racine » ; un "
-                                                "noeud a au plus 255 fils. Le fichier n'a pas été chargé."));
+        QCOMPARE(l.erreur->text,
+            QStringLiteral("Erreur : la ligne 259 donnerait un 256e fils au noeud « Racine » ; un "
+                           "noeud a au plus 255 fils. Le fichier n'a pas été chargé."));
         QCOMPARE(l.erreur->title, QStringLiteral("Erreur au chargement..."));
     }
 
@@ -328,10 +346,13 @@ private slots:
     void windows1252WhenItFits()
     {
         NoeudList n = carte(QStringLiteral("Idée\n  Œuvre"));
-        QCOMPARE(Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 1 \r\nId\xE9" "e,\r\n    \x8Cuvre,\r\n"));
+        QCOMPARE(Enregistrer(n, 800, 600).octets,
+            QByteArray("RFX v1.1\r\n 1 \r\nId\xE9"
+                       "e,\r\n    \x8Cuvre,\r\n"));
         n[1].URL = QStringLiteral("Ω");
         QCOMPARE(Enregistrer(n, 800, 600).octets,
-                 QByteArray("RFX v1.1\r\n 1 \r\nId\xC3\xA9" "e,\r\n    \xC5\x92uvre,\xCE\xA9\r\n"));
+            QByteArray("RFX v1.1\r\n 1 \r\nId\xC3\xA9"
+                       "e,\r\n    \xC5\x92uvre,\xCE\xA9\r\n"));
     }
 
     void fields_data()
@@ -351,8 +372,9 @@ private slots:
     {
         QFETCH(QString, ligne);
         QFETCH(QStringList, champs);
-        QCOMPARE(QStringList({ ExtraireLegende(ligne), ExtraireURL(ligne), ExtraireX(ligne), ExtraireY(ligne) }),
-                 champs);
+        QCOMPARE(QStringList({ ExtraireLegende(ligne), ExtraireURL(ligne), ExtraireX(ligne),
+                     ExtraireY(ligne) }),
+            champs);
     }
 
     void levels()
@@ -388,7 +410,8 @@ private slots:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("non-ascii digit") << "٣" << 0.0;
         QTest::newRow("overflow") << "1E999" << std::numeric_limits<double>::infinity();
-        QTest::newRow("negative overflow") << "-99999E99999999999999" << -std::numeric_limits<double>::infinity();
+        QTest::newRow("negative overflow")
+            << "-99999E99999999999999" << -std::numeric_limits<double>::infinity();
         QTest::newRow("underflow") << "1E-999" << 0.0;
         QTest::newRow("small digits, large exponent") << "0.000001E5" << 0.1;
         QTest::newRow("long mantissa") << QString(400, u'1') + "E-398" << 11.111111111111111;
@@ -469,17 +492,20 @@ private slots:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("arbre");
         QTest::addColumn<int>("messages");
-        QTest::newRow("windows-1252, CR LF")
-            << "ancien-cp1252.rfx"
-            << "Idées||-|1 2 4 5\n€ Budget||200;-150|\nPlanning – été|plan.htm|-|3\nTâche « urgente »||-|\n"
-               "Œœuvre||-|\nNaïve||-|"
-            << 0;
+        QTest::newRow("windows-1252, CR LF") << "ancien-cp1252.rfx"
+                                             << "Idées||-|1 2 4 5\n€ Budget||200;-150|\nPlanning – "
+                                                "été|plan.htm|-|3\nTâche « urgente »||-|\n"
+                                                "Œœuvre||-|\nNaïve||-|"
+                                             << 0;
         QTest::newRow("utf-8 with mark, LF")
-            << "utf8-bom-lf.rfx" << "Μουσική||-|1 2\n思维||-|\n💡 idée|https://exemple.fr/été|-|3\n€||-100;60|" << 0;
-        QTest::newRow("CR only, RFX v1") << "mac-cr.rfx" << "Racine||-|1\nA||-|2\nA1||-|" << 0;
+            << "utf8-bom-lf.rfx"
+            << "Μουσική||-|1 2\n思维||-|\n💡 idée|https://exemple.fr/été|-|3\n€||-100;60|" << 0;
+        QTest::newRow("CR only, RFX v1") << "mac-cr.rfx"
+                                         << "Racine||-|1\nA||-|2\nA1||-|" << 0;
         QTest::newRow("jumps, blank and level-0 lines")
             << "sauts-et-blancs.rfx"
-            << "Racine||-|1 4 5 7\nSaut||-|2 3\nSous||-|\nApres blanc||-|\nNiveau zero||-|\nDeux espaces||-|6\n"
+            << "Racine||-|1 4 5 7\nSaut||-|2 3\nSous||-|\nApres blanc||-|\nNiveau zero||-|\nDeux "
+               "espaces||-|6\n"
                "Six espaces||-|\nDernier||-|"
             << 2;
     }
@@ -488,7 +514,8 @@ private slots:
         QFETCH(QString, nom);
         QFETCH(QString, arbre);
         QFETCH(int, messages);
-        const TextFile::FileContent f = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + nom);
+        const TextFile::FileContent f
+            = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + nom);
         QVERIFY(f.ok());
         const Lecture l = lire(f.bytes);
         QVERIFY(l.ok());
@@ -501,7 +528,8 @@ private slots:
         NoeudList n = carte(QStringLiteral("R\n  A\n    B"));
         n[2].Fils = { 0, 1, 2, 99, -1 };
         n[2].NbFils = 6; // more than the list holds
-        QCOMPARE(Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+        QCOMPARE(Enregistrer(n, 800, 600).octets,
+            QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
     }
 };
 

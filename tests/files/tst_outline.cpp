@@ -25,8 +25,10 @@ QStringList forme(const NoeudList &noeuds)
     return out;
 }
 
-const Message SautDeNiveau { QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
-                             QStringLiteral("Erreur au chargement..."), MsgIcon::Information };
+const Message SautDeNiveau {
+    QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
+    QStringLiteral("Erreur au chargement..."), MsgIcon::Information
+};
 
 // An outline file of these lines, each ended by LF.
 ResultatImport importer(const QStringList &lignes)
@@ -63,11 +65,11 @@ private slots:
         QTest::addColumn<QString>("map");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("root alone") << QStringLiteral("Projet") << QByteArray("Projet\r\n");
-        QTest::newRow("five lines") << QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning")
-                                    << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
-        QTest::newRow("deeper, comma verbatim")
-            << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
-            << QByteArray("R\r\na,b\r\n\tc\r\n\t\td\r\ne\r\n");
+        QTest::newRow("five lines")
+            << QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning")
+            << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
+        QTest::newRow("deeper, comma verbatim") << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
+                                                << QByteArray("R\r\na,b\r\n\tc\r\n\t\td\r\ne\r\n");
     }
     void exportLines()
     {
@@ -95,23 +97,28 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("tree");
         QTest::addColumn<int>("jumps");
-        QTest::newRow("five lines") << QStringList { "Projet", "Budget", "\tSalaires", "\tAchats", "Planning" }
-                                    << QStringList { "Projet", ".Budget", "..Salaires", "..Achats", ".Planning" } << 0;
-        QTest::newRow("two leaves, the last kept") << QStringList { "R", "A", "B" }
-                                                   << QStringList { "R", ".A", ".B" } << 0;
+        QTest::newRow("five lines")
+            << QStringList { "Projet", "Budget", "\tSalaires", "\tAchats", "Planning" }
+            << QStringList { "Projet", ".Budget", "..Salaires", "..Achats", ".Planning" } << 0;
+        QTest::newRow("two leaves, the last kept")
+            << QStringList { "R", "A", "B" } << QStringList { "R", ".A", ".B" } << 0;
         QTest::newRow("spaces are no indentation")
-            << QStringList { "  R", "  A", "    B", "        C" } << QStringList { "R", ".A", ".B", ".C" } << 0;
-        QTest::newRow("root keeps its tabs") << QStringList { "\tR", "A" } << QStringList { "\tR", ".A" } << 0;
+            << QStringList { "  R", "  A", "    B", "        C" }
+            << QStringList { "R", ".A", ".B", ".C" } << 0;
+        QTest::newRow("root keeps its tabs")
+            << QStringList { "\tR", "A" } << QStringList { "\tR", ".A" } << 0;
         QTest::newRow("jump under a line") << QStringList { "R", "A", "\t\tB", "\t\t\tC", "D" }
                                            << QStringList { "R", ".A", "..B", "...C", ".D" } << 1;
-        QTest::newRow("jump under the root") << QStringList { "R", "\tA", "\t\t\tB" }
-                                             << QStringList { "R", ".A", "..B" } << 2;
+        QTest::newRow("jump under the root")
+            << QStringList { "R", "\tA", "\t\t\tB" } << QStringList { "R", ".A", "..B" } << 2;
         QTest::newRow("blank after the root is an empty child")
             << QStringList { "R", "", "A" } << QStringList { "R", ".", ".A" } << 0;
-        QTest::newRow("root and one blank line") << QStringList { "R", "" } << QStringList { "R", "." } << 0;
-        QTest::newRow("blank last line adds nothing") << QStringList { "R", "A", "" } << QStringList { "R", ".A" } << 0;
-        QTest::newRow("blank ends a deeper reader")
-            << QStringList { "R", "A", "\tB", "", "\tC" } << QStringList { "R", ".A", "..B", "..C" } << 0;
+        QTest::newRow("root and one blank line")
+            << QStringList { "R", "" } << QStringList { "R", "." } << 0;
+        QTest::newRow("blank last line adds nothing")
+            << QStringList { "R", "A", "" } << QStringList { "R", ".A" } << 0;
+        QTest::newRow("blank ends a deeper reader") << QStringList { "R", "A", "\tB", "", "\tC" }
+                                                    << QStringList { "R", ".A", "..B", "..C" } << 0;
         QTest::newRow("blank makes the next line a sibling")
             << QStringList { "R", "A", "", "\tB" } << QStringList { "R", ".A", ".B" } << 1;
         QTest::newRow("a line of tabs is an empty node")
@@ -151,7 +158,8 @@ private slots:
 
     void roundTripKeepsShapeAndCaptionsOnly()
     {
-        NoeudList n = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n    Été"));
+        NoeudList n = carte(
+            QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n    Été"));
         n[1].URL = QStringLiteral("budget.htm");
         n[2].PosForcee = true;
         n[2].X = 120;
@@ -173,9 +181,10 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("Windows-1252") << QStringLiteral("Été 5 €") << QByteArray("\xc9t\xe9 5 \x80\r\n");
-        QTest::newRow("UTF-8 when a character does not fit") << QStringLiteral("Été ✓")
-                                                             << QByteArray("\xc3\x89t\xc3\xa9 \xe2\x9c\x93\r\n");
+        QTest::newRow("Windows-1252")
+            << QStringLiteral("Été 5 €") << QByteArray("\xc9t\xe9 5 \x80\r\n");
+        QTest::newRow("UTF-8 when a character does not fit")
+            << QStringLiteral("Été ✓") << QByteArray("\xc3\x89t\xc3\xa9 \xe2\x9c\x93\r\n");
     }
     void encodings()
     {
@@ -209,7 +218,8 @@ private slots:
         QFETCH(bool, accepted);
         QStringList lines { "R", "A" };
         for (int i = 0; i < children; ++i)
-            lines << QStringLiteral("\t\tF%1").arg(i); // level jumps too: their messages go with a refusal
+            lines << QStringLiteral("\t\tF%1").arg(
+                i); // level jumps too: their messages go with a refusal
         const ResultatImport r = importer(lines);
         QCOMPARE(r.ok(), accepted);
         if (accepted) {
@@ -267,11 +277,13 @@ private slots:
         ecrire(fichier, "R\r\n");
         ecrire(dir.filePath(QStringLiteral("vide.txt")), QByteArray());
         // Writing under a regular file used as a folder fails; nothing is written.
-        const auto echec = ExporterTexte(carte(QStringLiteral("R")), fichier + QStringLiteral("/b.txt"));
+        const auto echec
+            = ExporterTexte(carte(QStringLiteral("R")), fichier + QStringLiteral("/b.txt"));
         QVERIFY(echec);
         QVERIFY(!echec->text.isEmpty());
         QCOMPARE(lire(fichier), QByteArray("R\r\n"));
-        for (const QString &nom : { QStringLiteral("absent.txt"), QStringLiteral("."), QStringLiteral("vide.txt") }) {
+        for (const QString &nom :
+            { QStringLiteral("absent.txt"), QStringLiteral("."), QStringLiteral("vide.txt") }) {
             const ResultatImport r = ImporterTexte(dir.filePath(nom));
             QVERIFY2(!r.ok(), qPrintable(nom));
             QVERIFY(r.noeuds.isEmpty());

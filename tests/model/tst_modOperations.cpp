@@ -56,8 +56,11 @@ private slots:
         QTest::addColumn<qint32>("index");
         QTest::addColumn<QString>("texte");
         QTest::newRow("root") << 0 << QStringLiteral("impossible de supprimer le premier noeud !");
-        QTest::newRow("none") << -1 << QStringLiteral("Tentative de suppression d'un noeud inexistant");
-        QTest::newRow("past end") << 3 << QStringLiteral("Tentative de suppression d'un noeud inexistant");
+        QTest::newRow("none") << -1
+                              << QStringLiteral("Tentative de suppression d'un noeud inexistant");
+        QTest::newRow("past end") << 3
+                                  << QStringLiteral(
+                                         "Tentative de suppression d'un noeud inexistant");
     }
     void removalRefused()
     {
@@ -133,8 +136,9 @@ private slots:
                               << QStringLiteral("Ramifex v0.5.2 [/home/a/projet.rfx] ");
         QTest::newRow("file edited") << QStringLiteral("/home/a/projet.rfx") << true
                                      << QStringLiteral("Ramifex v0.5.2 [/home/a/projet.rfx] *");
-        QTest::newRow("brackets and spaces") << QStringLiteral("/tmp/mes [cartes]/a b.rfx") << false
-                                             << QStringLiteral("Ramifex v0.5.2 [/tmp/mes [cartes]/a b.rfx] ");
+        QTest::newRow("brackets and spaces")
+            << QStringLiteral("/tmp/mes [cartes]/a b.rfx") << false
+            << QStringLiteral("Ramifex v0.5.2 [/tmp/mes [cartes]/a b.rfx] ");
     }
     void caption()
     {

@@ -1,6 +1,6 @@
 // Printed copies on a real PDF writer: pages of one file, or one document per copy.
-#include "TestFiles.h"
 #include "MapBuilder.h"
+#include "TestFiles.h"
 #include "print/modImpression.h"
 
 #include <QBuffer>

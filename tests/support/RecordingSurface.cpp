@@ -54,11 +54,12 @@ void RecordingSurface::box(float x1, float y1, float x2, float y2)
     log << QStringLiteral("box %1,%2 %3,%4 %5").arg(num(x1), num(y1), num(x2), num(y2), state());
 }
 
-void RecordingSurface::ellipse(float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
+void RecordingSurface::ellipse(
+    float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
 {
     log << QStringLiteral("ellipse %1,%2 r=%3 aspect=%4 outline=%5 %6")
                .arg(num(cx), num(cy), num(radius), num(aspect),
-                    outline ? colour(*outline) : QStringLiteral("none"), state());
+                   outline ? colour(*outline) : QStringLiteral("none"), state());
 }
 
 FontDesc RecordingSurface::currentDesc() const

@@ -21,13 +21,17 @@ public:
     float width() const override { return m_width; }
     float height() const override { return m_height; }
     float twipsPerPixelY() const override { return m_twips; }
-    void setSize(float w, float h) { m_width = w; m_height = h; }
+    void setSize(float w, float h)
+    {
+        m_width = w;
+        m_height = h;
+    }
 
     void clear() override;
     void line(float x1, float y1, float x2, float y2) override;
     void box(float x1, float y1, float x2, float y2) override;
     void ellipse(float cx, float cy, float radius, float aspect,
-                 std::optional<QColor> outline = std::nullopt) override;
+        std::optional<QColor> outline = std::nullopt) override;
     void print(const QString &text) override;
     float textWidth(const QString &text) override;
     float textHeight(const QString &text) override;

@@ -50,24 +50,24 @@ QVector<ToolkitRequest> ScriptedToolkit::requestsOf(const QString &kind) const
     return out;
 }
 
-template<typename T>
-std::optional<T> ScriptedToolkit::take(const ToolkitRequest &request)
+template <typename T> std::optional<T> ScriptedToolkit::take(const ToolkitRequest &request)
 {
     requests << request;
     if (m_answers.isEmpty() || !std::holds_alternative<T>(m_answers.head())) {
-        const QByteArray why = "unexpected " + request.kind.toUtf8() + " \"" + request.title.toUtf8()
-            + "\": " + request.text.toUtf8();
+        const QByteArray why = "unexpected " + request.kind.toUtf8() + " \""
+            + request.title.toUtf8() + "\": " + request.text.toUtf8();
         QTest::qFail(why.constData(), __FILE__, __LINE__);
         return std::nullopt;
     }
     return std::get<T>(m_answers.dequeue());
 }
 
-MsgAnswer ScriptedToolkit::messageBox(const QString &text, const QString &title, MsgIcon icon,
-                                      MsgButtons buttons)
+MsgAnswer ScriptedToolkit::messageBox(
+    const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
     // An OK-only box needs no prepared answer: it can only be closed.
-    if (buttons == MsgButtons::Ok && (m_answers.isEmpty() || !std::holds_alternative<MsgAnswer>(m_answers.head()))) {
+    if (buttons == MsgButtons::Ok
+        && (m_answers.isEmpty() || !std::holds_alternative<MsgAnswer>(m_answers.head()))) {
         requests << ToolkitRequest { QStringLiteral("message"), text, title, icon, buttons, {} };
         return MsgAnswer::Ok;
     }
@@ -75,27 +75,32 @@ MsgAnswer ScriptedToolkit::messageBox(const QString &text, const QString &title,
     return a.value_or(MsgAnswer::Cancel);
 }
 
-QString ScriptedToolkit::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+QString ScriptedToolkit::inputBox(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
-    const auto a = take<Input>({ QStringLiteral("input"), prompt, title, MsgIcon::None, MsgButtons::Ok, defaultText });
+    const auto a = take<Input>(
+        { QStringLiteral("input"), prompt, title, MsgIcon::None, MsgButtons::Ok, defaultText });
     return a ? a->text : QString();
 }
 
 std::optional<QString> ScriptedToolkit::openFileName(const QString &title, const QString &filter)
 {
-    const auto a = take<File>({ QStringLiteral("open"), {}, title, MsgIcon::None, MsgButtons::Ok, filter });
+    const auto a
+        = take<File>({ QStringLiteral("open"), {}, title, MsgIcon::None, MsgButtons::Ok, filter });
     return a ? a->path : std::nullopt;
 }
 
 std::optional<QString> ScriptedToolkit::saveFileName(const QString &title, const QString &filter)
 {
-    const auto a = take<File>({ QStringLiteral("save"), {}, title, MsgIcon::None, MsgButtons::Ok, filter });
+    const auto a
+        = take<File>({ QStringLiteral("save"), {}, title, MsgIcon::None, MsgButtons::Ok, filter });
     return a ? a->path : std::nullopt;
 }
 
 bool ScriptedToolkit::printDialog(const QString &title, QPrinter &printer)
 {
-    const auto a = take<Print>({ QStringLiteral("print"), {}, title, MsgIcon::None, MsgButtons::Ok, {} });
+    const auto a
+        = take<Print>({ QStringLiteral("print"), {}, title, MsgIcon::None, MsgButtons::Ok, {} });
     if (!a)
         return false;
     if (a->setup)
@@ -105,13 +110,14 @@ bool ScriptedToolkit::printDialog(const QString &title, QPrinter &printer)
 
 void ScriptedToolkit::showHelp(HelpCommand command, int context)
 {
-    requests << ToolkitRequest { QStringLiteral("help"), QString::number(int(command)), {}, MsgIcon::None,
-                                 MsgButtons::Ok, QString::number(context) };
+    requests << ToolkitRequest { QStringLiteral("help"), QString::number(int(command)), {},
+        MsgIcon::None, MsgButtons::Ok, QString::number(context) };
 }
 
 int ScriptedToolkit::runModal(QDialog &dialog)
 {
-    const auto a = take<Modal>({ QStringLiteral("modal"), {}, dialog.windowTitle(), MsgIcon::None, MsgButtons::Ok, {} });
+    const auto a = take<Modal>(
+        { QStringLiteral("modal"), {}, dialog.windowTitle(), MsgIcon::None, MsgButtons::Ok, {} });
     if (!a)
         return QDialog::Rejected;
     dialog.show();
@@ -126,7 +132,8 @@ int ScriptedToolkit::runModal(QDialog &dialog)
 
 QAction *ScriptedToolkit::popupMenu(QMenu &menu, const QPoint &)
 {
-    const auto a = take<Popup>({ QStringLiteral("popup"), {}, menu.title(), MsgIcon::None, MsgButtons::Ok, {} });
+    const auto a = take<Popup>(
+        { QStringLiteral("popup"), {}, menu.title(), MsgIcon::None, MsgButtons::Ok, {} });
     if (!a || a->text.isEmpty())
         return nullptr;
     for (QAction *action : menu.actions()) {
@@ -141,13 +148,14 @@ QAction *ScriptedToolkit::popupMenu(QMenu &menu, const QPoint &)
 
 bool ScriptedToolkit::openUrl(const QUrl &url)
 {
-    requests << ToolkitRequest { QStringLiteral("url"), url.toString(), {}, MsgIcon::None, MsgButtons::Ok, {} };
+    requests << ToolkitRequest { QStringLiteral("url"), url.toString(), {}, MsgIcon::None,
+        MsgButtons::Ok, {} };
     return openUrlResult;
 }
 
 bool ScriptedToolkit::startProgram(const QString &program, const QStringList &arguments)
 {
-    requests << ToolkitRequest { QStringLiteral("program"), program, {}, MsgIcon::None, MsgButtons::Ok,
-                                 arguments.join(QLatin1Char(' ')) };
+    requests << ToolkitRequest { QStringLiteral("program"), program, {}, MsgIcon::None,
+        MsgButtons::Ok, arguments.join(QLatin1Char(' ')) };
     return startProgramResult;
 }

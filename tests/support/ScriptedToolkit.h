@@ -11,7 +11,8 @@
 #include <variant>
 
 struct ToolkitRequest {
-    QString kind; // "message", "input", "open", "save", "print", "help", "modal", "popup", "url", "program"
+    QString kind; // "message", "input", "open", "save", "print", "help", "modal", "popup", "url",
+                  // "program"
     QString text; // message or prompt text; program or address
     QString title;
     MsgIcon icon = MsgIcon::None;
@@ -47,8 +48,9 @@ public:
     }
 
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
-                         MsgButtons buttons = MsgButtons::Ok) override;
-    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+        MsgButtons buttons = MsgButtons::Ok) override;
+    QString inputBox(
+        const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;
     std::optional<QString> saveFileName(const QString &title, const QString &filter) override;
     bool printDialog(const QString &title, QPrinter &printer) override;
@@ -77,8 +79,7 @@ private:
     };
     using Answer = std::variant<MsgAnswer, Input, File, Print, Modal, Popup>;
 
-    template<typename T>
-    std::optional<T> take(const ToolkitRequest &request);
+    template <typename T> std::optional<T> take(const ToolkitRequest &request);
 
     QQueue<Answer> m_answers;
 };

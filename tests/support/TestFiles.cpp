@@ -49,6 +49,6 @@ int pagesPdf(const QString &pdf)
 QString textePagePdf(const QString &pdf, int page)
 {
     return sortieOutil(QStringLiteral("pdftotext"),
-                       { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                         QString::number(page), pdf, QStringLiteral("-") });
+        { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+            pdf, QStringLiteral("-") });
 }

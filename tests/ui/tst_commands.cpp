@@ -1,8 +1,8 @@
 // The frame's file commands through its real menus, shortcuts and toolbar, offscreen, with the
 // scripted toolkit answering and real files in a temporary folder; the menu tree and pictures.
-#include "TestFiles.h"
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "TestFiles.h"
 #include "ui/QtToolkit.h"
 
 #include <QApplication>
@@ -20,8 +20,10 @@
 namespace {
 
 const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
-const QString FiltreCartes = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
-const QString FiltreTexte = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
+const QString FiltreCartes
+    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+const QString FiltreTexte
+    = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // A map file holding R with the children A and B.
 const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
 
@@ -80,7 +82,9 @@ QString decrire(QMenu *menu)
         else if (a->menu())
             out << a->text() + QStringLiteral(" > ") + decrire(a->menu());
         else
-            out << a->text() + (a->shortcut().isEmpty() ? QString() : QLatin1Char('\t') + a->shortcut().toString());
+            out << a->text()
+                    + (a->shortcut().isEmpty() ? QString()
+                                               : QLatin1Char('\t') + a->shortcut().toString());
     }
     return out.join(QStringLiteral(" | "));
 }
@@ -95,19 +99,26 @@ private slots:
     {
         QTest::addColumn<int>("menu");
         QTest::addColumn<QString>("items");
-        QTest::newRow("Fichier") << 0
-                                 << QStringLiteral("&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | - | "
-                                                   "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
-                                                   "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
-                                                   "&Quitter\tCtrl+X");
+        QTest::newRow("Fichier")
+            << 0
+            << QStringLiteral(
+                   "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
+                   "- | "
+                   "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
+                   "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
+                   "&Quitter\tCtrl+X");
         QTest::newRow("Noeud") << 1
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
                                                  "&Déforcer toutes les positions forcées");
-        QTest::newRow("?") << 2
-                           << QStringLiteral("&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
-                                             "&A propos de...");
-        QTest::newRow("pop-up") << 3 << QStringLiteral("&Insérer un fils... | &Supprimer un fils... | -");
+        QTest::newRow("?")
+            << 2
+            << QStringLiteral(
+                   "&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
+                   "&A propos de...");
+        QTest::newRow("pop-up") << 3
+                                << QStringLiteral(
+                                       "&Insérer un fils... | &Supprimer un fils... | -");
     }
     void menuTree()
     {
@@ -125,8 +136,9 @@ private slots:
     void toolbar()
     {
         FrameFixture f;
-        const QStringList bulles { {}, "Nouveau mindmap", "Ouvrir un mindmap", "Enregistrer un mindmap",
-                                   "Imprimer le mindmap", {}, "Insérer un noeud", "Supprimer un noeud", {}, {} };
+        const QStringList bulles { {}, "Nouveau mindmap", "Ouvrir un mindmap",
+            "Enregistrer un mindmap", "Imprimer le mindmap", {}, "Insérer un noeud",
+            "Supprimer un noeud", {}, {} };
         QVector<QImage> images;
         for (int i = 1; i <= 9; ++i) {
             QAction *a = f.frame.toolbarButton(i);
@@ -153,13 +165,18 @@ private slots:
         QTest::addColumn<bool>("modified");
         QTest::addColumn<bool>("toolbar");
         QTest::addColumn<QVector<MsgAnswer>>("answers");
-        QTest::addColumn<QString>("saveAs"); // the save dialog's answer: empty for none, "-" cancelled
+        QTest::addColumn<QString>(
+            "saveAs"); // the save dialog's answer: empty for none, "-" cancelled
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("unchanged: no question") << false << true << QVector<MsgAnswer> {} << QString() << true;
-        QTest::newRow("Cancel") << true << false << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString() << false;
-        QTest::newRow("No") << true << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
-        QTest::newRow("Yes, dialog cancelled") << true << false << QVector<MsgAnswer> { MsgAnswer::Yes }
-                                               << QStringLiteral("-") << false;
+        QTest::newRow("unchanged: no question")
+            << false << true << QVector<MsgAnswer> {} << QString() << true;
+        QTest::newRow("Cancel") << true << false << QVector<MsgAnswer> { MsgAnswer::Cancel }
+                                << QString() << false;
+        QTest::newRow("No") << true << true << QVector<MsgAnswer> { MsgAnswer::No } << QString()
+                            << true;
+        QTest::newRow("Yes, dialog cancelled")
+            << true << false << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-")
+            << false;
         QTest::newRow("Yes, saved") << true << true << QVector<MsgAnswer> { MsgAnswer::Yes }
                                     << QStringLiteral("neuf.rfx") << true;
         // A save that fails must not let the map go.
@@ -204,7 +221,8 @@ private slots:
             QCOMPARE(dialogue.extra, FiltreCartes);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
-            QCOMPARE(lireFichier(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+            QCOMPARE(lireFichier(f.path(saveAs)),
+                QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("ancien.rfx"))));
         if (replaced) {
             QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
@@ -228,7 +246,8 @@ private slots:
         raccourci(f, Qt::Key_S);
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Enregistrement du mindmap..."));
-        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+        QCOMPARE(
+            lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 [%1] ").arg(chemin));
@@ -240,7 +259,8 @@ private slots:
         f.frame.marquerModifie();
         cliquerBouton(f, 3);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
+        QCOMPARE(
+            lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
         QVERIFY(!f.doc.Modifie);
 
         // Save as always asks; cancelled, it changes nothing.
@@ -258,8 +278,10 @@ private slots:
         QTest::addColumn<bool>("opened");
         QTest::newRow("unchanged") << false << QVector<MsgAnswer> {} << true << true;
         QTest::newRow("dialog cancelled") << false << QVector<MsgAnswer> {} << false << false;
-        QTest::newRow("changes, Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << false << false;
-        QTest::newRow("changes, No") << true << QVector<MsgAnswer> { MsgAnswer::No } << true << true;
+        QTest::newRow("changes, Cancel")
+            << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << false << false;
+        QTest::newRow("changes, No")
+            << true << QVector<MsgAnswer> { MsgAnswer::No } << true << true;
     }
     void open()
     {
@@ -302,9 +324,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::newRow("export") << true << QStringLiteral("Exportation du mindmap...")
-                                << QStringLiteral("L'exportation a echoué !") << QStringLiteral("Erreur à l'exportation...");
+                                << QStringLiteral("L'exportation a echoué !")
+                                << QStringLiteral("Erreur à l'exportation...");
         QTest::newRow("import") << false << QStringLiteral("Importation du mindmap...")
-                                << QStringLiteral("L'importation a echoué !") << QStringLiteral("Erreur à l'importation...");
+                                << QStringLiteral("L'importation a echoué !")
+                                << QStringLiteral("Erreur à l'importation...");
     }
     void exportImportCancelled()
     {
@@ -381,7 +405,8 @@ private slots:
         f.frame.mnuFichierImporterTxt->trigger();
         // No question about the changes: only the file dialog.
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
-        QCOMPARE(legendes(f.doc), QStringList({ "Projet", "Budget", "Salaires", "Achats", "Planning" }));
+        QCOMPARE(
+            legendes(f.doc), QStringList({ "Projet", "Budget", "Salaires", "Achats", "Planning" }));
         QCOMPARE(f.doc.Noeuds[1].Fils, QVector<qint32>({ 2, 3 }));
         QCOMPARE(f.doc.NoeudCourant, 0);
         QCOMPARE(f.doc.NomFichier, carteRfx);
@@ -392,8 +417,9 @@ private slots:
         f.toolkit.clear();
         raccourci(f, Qt::Key_S);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(lireFichier(carteRfx), QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
-                                           "        Achats,\r\n    Planning,\r\n"));
+        QCOMPARE(lireFichier(carteRfx),
+            QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
+                       "        Achats,\r\n    Planning,\r\n"));
     }
 
     void importMessages_data()
@@ -403,7 +429,8 @@ private slots:
         QTest::addColumn<QStringList>("map");
         QTest::newRow("level jumps, in order")
             << QByteArray("R\r\n\t\tA\r\nB\r\n\t\t\tC\r\n")
-            << QStringList { "Erreur au chargement...", "Erreur au chargement..." } << QStringList { "R", "A", "B", "C" };
+            << QStringList { "Erreur au chargement...", "Erreur au chargement..." }
+            << QStringList { "R", "A", "B", "C" };
         QTest::newRow("empty file") << QByteArray() << QStringList { "Erreur à l'importation..." }
                                     << QStringList { "R", "A", "B" };
     }
@@ -429,17 +456,21 @@ private slots:
     void recentFiles_data()
     {
         QTest::addColumn<int>("entry");
-        QTest::addColumn<QString>("stored"); // file name in the store; the file exists unless "gone"
+        QTest::addColumn<QString>(
+            "stored"); // file name in the store; the file exists unless "gone"
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QVector<MsgAnswer>>("answers");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("file gone: nothing at all") << 1 << QStringLiteral("gone") << true << QVector<MsgAnswer> {} << false;
-        QTest::newRow("empty slot: nothing at all") << 3 << QString() << true << QVector<MsgAnswer> {} << false;
+        QTest::newRow("file gone: nothing at all")
+            << 1 << QStringLiteral("gone") << true << QVector<MsgAnswer> {} << false;
+        QTest::newRow("empty slot: nothing at all")
+            << 3 << QString() << true << QVector<MsgAnswer> {} << false;
         QTest::newRow("changes, Cancel") << 2 << QStringLiteral("rab.rfx") << true
                                          << QVector<MsgAnswer> { MsgAnswer::Cancel } << false;
-        QTest::newRow("changes, No") << 2 << QStringLiteral("rab.rfx") << true << QVector<MsgAnswer> { MsgAnswer::No }
-                                     << true;
-        QTest::newRow("unchanged") << 1 << QStringLiteral("rab.rfx") << false << QVector<MsgAnswer> {} << true;
+        QTest::newRow("changes, No") << 2 << QStringLiteral("rab.rfx") << true
+                                     << QVector<MsgAnswer> { MsgAnswer::No } << true;
+        QTest::newRow("unchanged")
+            << 1 << QStringLiteral("rab.rfx") << false << QVector<MsgAnswer> {} << true;
     }
     void recentFiles()
     {
@@ -451,9 +482,11 @@ private slots:
         FrameFixture f;
         ecrireFichier(f.path(QStringLiteral("rab.rfx")), FichierRAB);
         // The caption shows another path: the entry opens what the store holds.
-        f.settings.setValue(QStringLiteral("Options/File%1").arg(entry), f.path(QStringLiteral("autre.rfx")));
+        f.settings.setValue(
+            QStringLiteral("Options/File%1").arg(entry), f.path(QStringLiteral("autre.rfx")));
         f.frame.MajDerniersFichiers();
-        f.settings.setValue(QStringLiteral("Options/File%1").arg(entry), stored.isEmpty() ? QString() : f.path(stored));
+        f.settings.setValue(QStringLiteral("Options/File%1").arg(entry),
+            stored.isEmpty() ? QString() : f.path(stored));
         carteModifiee(f);
         f.doc.Modifie = modified;
         for (MsgAnswer a : answers)
@@ -483,12 +516,13 @@ private slots:
         QTest::addColumn<QString>("saveAs");
         QTest::addColumn<bool>("closed");
         QTest::newRow("unchanged") << false << QVector<MsgAnswer> {} << QString() << true;
-        QTest::newRow("Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString() << false;
+        QTest::newRow("Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString()
+                                << false;
         QTest::newRow("No") << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
-        QTest::newRow("Yes, dialog cancelled") << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-")
-                                               << false;
-        QTest::newRow("Yes, saved") << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("fin.rfx")
-                                    << true;
+        QTest::newRow("Yes, dialog cancelled")
+            << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-") << false;
+        QTest::newRow("Yes, saved")
+            << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("fin.rfx") << true;
     }
     void quit()
     {
@@ -511,7 +545,8 @@ private slots:
         QCOMPARE(f.frame.isVisible(), !closed);
         QCOMPARE(f.frame.carte() == nullptr, closed);
         if (saveAs == QLatin1String("fin.rfx"))
-            QCOMPARE(lireFichier(f.path(saveAs)), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+            QCOMPARE(lireFichier(f.path(saveAs)),
+                QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
     }
 
     void closeBoxAsksNothing()
@@ -548,12 +583,16 @@ private slots:
         QVERIFY(f.frame.isVisible());
 
         switch (command) {
-        case 0: f.frame.mnuFichierNouveau->trigger(); break;
+        case 0:
+            f.frame.mnuFichierNouveau->trigger();
+            break;
         case 1:
             f.toolkit.answerFile(rfx);
             f.frame.mnuFichierOuvrir->trigger();
             break;
-        case 2: f.frame.mnuFichierLast[1]->trigger(); break;
+        case 2:
+            f.frame.mnuFichierLast[1]->trigger();
+            break;
         case 3:
             f.toolkit.answerFile(plan);
             f.frame.mnuFichierImporterTxt->trigger();

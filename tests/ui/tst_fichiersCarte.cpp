@@ -1,8 +1,8 @@
 // Saving and opening map files through the real frame: what reaches the disk, what the user is
 // told, and that no failure changes the file on disk or the map in the editor.
-#include "TestFiles.h"
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "TestFiles.h"
 #include "files/modES.h"
 
 #include <QAction>
@@ -24,8 +24,8 @@ Etat etat(FrameFixture &f)
     QStringList arbre;
     for (const Noeud &n : f.doc.Noeuds)
         arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
-    return { arbre.join(u';'), f.doc.NomFichier, f.frame.windowTitle(), f.frame.mnuFichierLast[1]->text(),
-             f.doc.Modifie, f.doc.NoeudCourant };
+    return { arbre.join(u';'), f.doc.NomFichier, f.frame.windowTitle(),
+        f.frame.mnuFichierLast[1]->text(), f.doc.Modifie, f.doc.NoeudCourant };
 }
 
 }
@@ -96,11 +96,14 @@ private slots:
     {
         FrameFixture f;
         const QString chemin = f.path("sauts.rfx");
-        ecrireFichier(chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
+        ecrireFichier(
+            chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
         QVERIFY(f.frame.Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
         for (const ToolkitRequest &r : f.toolkit.requests) {
-            QCOMPARE(r.text, QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
+            QCOMPARE(r.text,
+                QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de "
+                               "continuer..."));
             QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
             QCOMPARE(r.icon, MsgIcon::Information);
         }
@@ -113,20 +116,25 @@ private slots:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QByteArray>("octets"); // "<none>": no file written
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "absent.rfx" << QByteArray("<none>") << "Erreur : le fichier « %1 » est introuvable !";
-        QTest::newRow("folder") << "" << QByteArray("<none>")
-                                << "Erreur : « %1 » n'est pas un fichier ordinaire (dossier, tube ou périphérique) !";
+        QTest::newRow("missing") << "absent.rfx" << QByteArray("<none>")
+                                 << "Erreur : le fichier « %1 » est introuvable !";
+        QTest::newRow("folder")
+            << "" << QByteArray("<none>")
+            << "Erreur : « %1 » n'est pas un fichier ordinaire (dossier, tube ou périphérique) !";
         QTest::newRow("wrong format") << "m.rfx" << QByteArray("RFX V1.1\r\n 0 \r\nR,\r\n")
                                       << "Erreur : le fichier spécifié n'est pas au bon format !";
-        QTest::newRow("empty") << "m.rfx" << QByteArray() << "Erreur : le fichier spécifié n'est pas au bon format !";
+        QTest::newRow("empty") << "m.rfx" << QByteArray()
+                               << "Erreur : le fichier spécifié n'est pas au bon format !";
         QTest::newRow("ends before the root") << "m.rfx" << QByteArray("RFX v1.1\r\n 0 \r\n")
-                                              << "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !";
+                                              << "Erreur : le fichier spécifié est incomplet : il "
+                                                 "s'arrête avant la ligne de la racine !";
         QByteArray trop = "RFX v1.1\r\n 0 \r\nR,\r\n";
         for (int i = 0; i < 256; ++i)
             trop += "    x,\r\n";
-        QTest::newRow("256th child") << "m.rfx" << trop
-                                     << "Erreur : la ligne 259 donnerait un 256e fils au noeud « R » ; un noeud a au plus "
-                                        "255 fils. Le fichier n'a pas été chargé.";
+        QTest::newRow("256th child")
+            << "m.rfx" << trop
+            << "Erreur : la ligne 259 donnerait un 256e fils au noeud « R » ; un noeud a au plus "
+               "255 fils. Le fichier n'a pas été chargé.";
     }
     void failedReadLeavesEverything()
     {
@@ -157,11 +165,14 @@ private slots:
     {
         QTest::addColumn<QString>("cible");
         QTest::addColumn<QString>("raison");
-        QTest::newRow("a folder") << "dossier" << "ce nom est celui d'un dossier";
-        QTest::newRow("under a regular file") << "ancien.rfx/nouveau.rfx"
-                                              << "le dossier n'existe pas ou n'est pas accessible en écriture";
-        QTest::newRow("under /proc") << "/proc/self/nouveau.rfx"
-                                     << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("a folder") << "dossier"
+                                  << "ce nom est celui d'un dossier";
+        QTest::newRow("under a regular file")
+            << "ancien.rfx/nouveau.rfx"
+            << "le dossier n'existe pas ou n'est pas accessible en écriture";
+        QTest::newRow("under /proc")
+            << "/proc/self/nouveau.rfx"
+            << "le dossier n'existe pas ou n'est pas accessible en écriture";
     }
     void failedSaveKeepsTheOldFile()
     {
@@ -186,7 +197,8 @@ private slots:
         QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
         QCOMPARE(lireFichier(ancien), octetsAnciens);
         QVERIFY(etat(f) == avant);
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList({ "ancien.rfx", "settings.ini" }));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
+            QStringList({ "ancien.rfx", "settings.ini" }));
     }
 
     void overwriteKeepsNothingOfTheOldFile()

@@ -1,7 +1,7 @@
 // "&Imprimer" in the real frame: the print dialog, the author prompts, and the PDF written
 // when the dialog chose a file.
-#include "TestFiles.h"
 #include "FrameFixture.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDate>

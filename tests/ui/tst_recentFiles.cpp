@@ -39,20 +39,25 @@ private slots:
         QTest::addColumn<QStringList>("ajouts");
         QTest::addColumn<QStringList>("apres");
         const QStringList abcde { "A", "B", "C", "D", "E" };
-        QTest::newRow("first run, A then B then C") << QStringList {} << QStringList { "A", "B", "C" }
-                                                   << QStringList { "C", "B", "A", "", "" };
-        QTest::newRow("new path, E falls off") << abcde << QStringList { "F" } << QStringList { "F", "A", "B", "C", "D" };
-        QTest::newRow("middle") << abcde << QStringList { "C" } << QStringList { "C", "A", "B", "D", "E" };
-        QTest::newRow("last") << abcde << QStringList { "E" } << QStringList { "E", "A", "B", "C", "D" };
+        QTest::newRow("first run, A then B then C")
+            << QStringList {} << QStringList { "A", "B", "C" }
+            << QStringList { "C", "B", "A", "", "" };
+        QTest::newRow("new path, E falls off")
+            << abcde << QStringList { "F" } << QStringList { "F", "A", "B", "C", "D" };
+        QTest::newRow("middle") << abcde << QStringList { "C" }
+                                << QStringList { "C", "A", "B", "D", "E" };
+        QTest::newRow("last") << abcde << QStringList { "E" }
+                              << QStringList { "E", "A", "B", "C", "D" };
         QTest::newRow("first") << abcde << QStringList { "A" } << abcde;
-        QTest::newRow("letter case counts") << QStringList { "C:\\x.rfx" } << QStringList { "C:\\X.RFX" }
-                                            << QStringList { "C:\\X.RFX", "C:\\x.rfx", "", "", "" };
-        QTest::newRow("free slot in the middle") << QStringList { "A", "", "B" } << QStringList { "B" }
-                                                 << QStringList { "B", "A", "", "", "" };
-        QTest::newRow("same path twice in a row, one stays")
-            << QStringList { "A", "A", "B", "C", "D" } << QStringList { "A" } << QStringList { "A", "A", "B", "C", "D" };
-        QTest::newRow("same path apart, both go")
-            << QStringList { "A", "B", "A", "C", "D" } << QStringList { "A" } << QStringList { "A", "B", "C", "D", "D" };
+        QTest::newRow("letter case counts")
+            << QStringList { "C:\\x.rfx" } << QStringList { "C:\\X.RFX" }
+            << QStringList { "C:\\X.RFX", "C:\\x.rfx", "", "", "" };
+        QTest::newRow("free slot in the middle") << QStringList { "A", "",
+            "B" } << QStringList { "B" } << QStringList { "B", "A", "", "", "" };
+        QTest::newRow("same path twice in a row, one stays") << QStringList { "A", "A", "B", "C",
+            "D" } << QStringList { "A" } << QStringList { "A", "A", "B", "C", "D" };
+        QTest::newRow("same path apart, both go") << QStringList { "A", "B", "A", "C",
+            "D" } << QStringList { "A" } << QStringList { "A", "B", "C", "D", "D" };
     }
     void shuffle()
     {
@@ -80,7 +85,8 @@ private slots:
         const QString b = f.path("b & c.rfx");
         QVERIFY(f.frame.Enregistrer(a));
         QVERIFY(f.frame.Enregistrer(b));
-        QCOMPARE(legendesMenu(f.frame), QStringList({ "&1 " + f.path("b && c.rfx"), "&2 " + a, "&3 -", "&4 -", "&5 -" }));
+        QCOMPARE(legendesMenu(f.frame),
+            QStringList({ "&1 " + f.path("b && c.rfx"), "&2 " + a, "&3 -", "&4 -", "&5 -" }));
         // Saving again under the same name moves nothing.
         QVERIFY(f.frame.Enregistrer(b));
         QCOMPARE(emplacements(f.settings), QStringList({ b, a, "", "", "" }));

@@ -53,7 +53,9 @@ private slots:
         QTest::addColumn<qint32>("selection");
         QTest::addColumn<QString>("texte");
         QTest::newRow("root") << 0 << QStringLiteral("impossible de supprimer le premier noeud !");
-        QTest::newRow("nothing") << -1 << QStringLiteral("Tentative de suppression d'un noeud inexistant");
+        QTest::newRow("nothing") << -1
+                                 << QStringLiteral(
+                                        "Tentative de suppression d'un noeud inexistant");
     }
     void deleteRefusals()
     {
