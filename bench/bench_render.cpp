@@ -6,6 +6,7 @@
 //   plain|cached) bench_render edits RENDERER       edits on the balanced 10,000-node map
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
+#include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
 #include "model/Document.h"
 #include "model/modOperations.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,16 +63,26 @@ double peakMiB()
     return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-TextRendering rendu(const QString &nom)
+// The plain QPainter surface or the map window's cached one.
+std::unique_ptr<ImageSurface> rendu(const QString &nom)
 {
-    return nom == QLatin1String("plain") ? TextRendering::Plain : TextRendering::Cached;
+    if (nom == QLatin1String("plain"))
+        return std::make_unique<ImageSurface>(Fenetre, 96, FondCarte, QGuiApplication::font());
+    return std::make_unique<CachedImageSurface>(Fenetre, 96, FondCarte, QGuiApplication::font());
+}
+
+std::size_t cacheBytes(ImageSurface &surface)
+{
+    const auto *cached = dynamic_cast<CachedImageSurface *>(&surface);
+    return cached ? cached->cacheBytes() : 0;
 }
 
 // Prints: first-drawing ms, median ms, runs, cache MiB, peak MiB.
 int une(const QString &forme, int count, const QString &renderer)
 {
     Document doc = carte(forme, count);
-    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
+    const auto owned = rendu(renderer);
+    ImageSurface &surface = *owned;
     const double premier = ms([&] { redessiner(doc, surface); });
     const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
         ? qEnvironmentVariableIntValue("BENCH_RUNS")
@@ -82,7 +94,7 @@ int une(const QString &forme, int count, const QString &renderer)
         for (double v : t)
             std::fprintf(stderr, "%.1f ", v);
     std::printf("%.2f %.2f %d %.1f %.1f\n", premier, mediane(t), runs,
-        double(surface.cacheBytes()) / 1048576.0, peakMiB());
+        double(cacheBytes(surface)) / 1048576.0, peakMiB());
     return 0;
 }
 
@@ -90,7 +102,8 @@ int une(const QString &forme, int count, const QString &renderer)
 int edits(const QString &renderer)
 {
     Document doc = carte(QStringLiteral("balanced"), 10000);
-    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
+    const auto owned = rendu(renderer);
+    ImageSurface &surface = *owned;
     redessiner(doc, surface);
     redessiner(doc, surface);
     const int runs = 7;

@@ -48,12 +48,11 @@ bool peindre(
 {
     Document copie = sansSelection(doc);
     PainterSurface surface(device, QSizeF(placement.area), FondCarte, font);
-    QPainter *painter = surface.painter();
-    if (!painter || !painter->isActive())
+    if (!surface.isActive())
         return false;
     // The canvas may be larger than the area on every side: its rim gets the background too.
-    painter->fillRect(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), FondCarte);
-    painter->translate(placement.offset);
+    surface.fillCanvas(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), FondCarte);
+    surface.shiftOrigin(placement.offset);
     modMap::Redessiner(copie, surface, DrawOptions {});
     surface.end();
     return true;

@@ -25,7 +25,7 @@ frmMap::frmMap(frmMDI &mdi)
     setMinimumSize(1, 1);
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(
+    m_surface = std::make_unique<CachedImageSurface>(
         QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
 }
 

@@ -1,7 +1,7 @@
 // The map window: shows the map's persistent image and turns mouse and keys into edits.
 #pragma once
 
-#include "display/PainterSurface.h"
+#include "display/cache/CachedImageSurface.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
     // Clears the image, lays the map out and draws it, then shows the image.
     void Redessiner();
 
-    ImageSurface &surface() { return *m_surface; }
+    CachedImageSurface &surface() { return *m_surface; }
     const QImage &image() const { return m_surface->image(); }
 
     // The node being dragged, or -1.
@@ -66,7 +66,7 @@ private:
     void ajusterImage();
 
     frmMDI &m_mdi;
-    std::unique_ptr<ImageSurface> m_surface;
+    std::unique_ptr<CachedImageSurface> m_surface;
     // A press inside the window not yet released: its release is a click.
     bool m_appuye = false;
 };

@@ -2,7 +2,8 @@
 // noise, on first and later redraws; the sprite cache stays within its budget.
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
-#include "display/SpriteCache.h"
+#include "display/cache/CachedImageSurface.h"
+#include "display/cache/SpriteCache.h"
 #include "display/modMap.h"
 #include "model/Document.h"
 
@@ -111,8 +112,8 @@ private slots:
     void sameMapBothWays()
     {
         QFETCH(QString, nom);
-        ImageSurface plain(Taille, 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(Taille, 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(Taille, 96, Fond, QApplication::font());
+        CachedImageSurface cached(Taille, 96, Fond, QApplication::font());
         Document docPlain = carteTest(nom);
         Document docCached = carteTest(nom);
 
@@ -139,15 +140,14 @@ private slots:
         }
         // The cached surface did draw from its sprites.
         QVERIFY(cached.cacheBytes() > 0);
-        QCOMPARE(plain.cacheBytes(), std::size_t(0));
     }
 
     // A cache far too small for the map: what does not fit is drawn without being kept, and
     // the picture is the same on every redraw.
     void cacheTooSmall()
     {
-        ImageSurface plain(Taille, 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(Taille, 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(Taille, 96, Fond, QApplication::font());
+        CachedImageSurface cached(Taille, 96, Fond, QApplication::font());
         cached.setSpriteBudget(256 << 10);
         Document docPlain = carteTest(QStringLiteral("grande"));
         Document docCached = carteTest(QStringLiteral("grande"));
@@ -167,8 +167,8 @@ private slots:
     // Text in every direction and at every sub-pixel phase, some of it cut by the edges.
     void slantedTextAtAnyPhase()
     {
-        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
         for (int passe = 0; passe < 2; ++passe) {
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 s->clear();
@@ -200,8 +200,8 @@ private slots:
     // Widths come from the same metrics either way, whatever the rotation.
     void sameWidths()
     {
-        ImageSurface plain(QSize(100, 100), 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(QSize(100, 100), 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(QSize(100, 100), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(100, 100), 96, Fond, QApplication::font());
         for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) })
             QCOMPARE(
                 s->textWidth(QStringLiteral("Racine")), plain.textWidth(QStringLiteral("Racine")));

@@ -38,7 +38,23 @@ struct Carte : FrameFixture {
     }
     QPoint pixelDe(qint32 i) { return pixel(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
     // Paints a mark in a corner of the window's image; a redraw clears it.
-    void marquer() { carte().surface().painter()->fillRect(0, 0, 4, 4, Qt::black); }
+    void marquer()
+    {
+        Surface &s = carte().surface();
+        const QColor trait = s.foreColor();
+        const QColor fond = s.fillColor();
+        const FillStyle style = s.fillStyle();
+        const int largeur = s.drawWidth();
+        s.setForeColor(Qt::black);
+        s.setFillColor(Qt::black);
+        s.setFillStyle(FillStyle::Solid);
+        s.setDrawWidth(1);
+        s.box(0, 0, 3, 3);
+        s.setForeColor(trait);
+        s.setFillColor(fond);
+        s.setFillStyle(style);
+        s.setDrawWidth(largeur);
+    }
     bool redessinee() { return carte().image().pixelColor(1, 1) == QColor(255, 255, 224); }
     QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
 };
