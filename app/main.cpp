@@ -1,7 +1,7 @@
 // Start-up: the command line, then either a conversion with no window or the editor.
+#include "CommandLine.h"
+#include "export/Convert.h"
 #include "model/Document.h"
-#include "ui/CommandLine.h"
-#include "ui/Convert.h"
 #include "ui/OpenAtStartup.h"
 #include "ui/QtToolkit.h"
 #include "ui/frmMDI.h"
@@ -73,10 +73,10 @@ int sansFenetre(const CommandLine &c, int &argc, char **argv, QGuiApplication *a
         const auto report = [](const Message &m) { signaler(m.text); };
         qInstallMessageHandler(messagesQt);
         if (app)
-            return Convertir(c, report);
+            return Convertir(c.convert, report);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication offscreen(argc, argv);
-        return Convertir(c, report);
+        return Convertir(c.convert, report);
     }
     case CommandLine::Mode::Editor:
         break;

@@ -1,5 +1,5 @@
 // Measuring the drawn map and painting it shifted onto a canvas.
-#include "display/MapPicture.h"
+#include "export/MapPicture.h"
 
 #include "display/BoundsSurface.h"
 #include "display/PainterSurface.h"

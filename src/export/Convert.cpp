@@ -1,9 +1,9 @@
 // Reading the input of a conversion, and writing each kind of output in one piece.
-#include "ui/Convert.h"
+#include "export/Convert.h"
 
 #include "display/BoundsSurface.h"
-#include "display/MapPicture.h"
 #include "display/modMap.h"
+#include "export/MapPicture.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -11,6 +11,7 @@
 #include "print/modImpression.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,22 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+
+FileKind fileKind(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("rfx"))
+        return FileKind::Map;
+    if (ext == QLatin1String("txt"))
+        return FileKind::Outline;
+    if (ext == QLatin1String("png"))
+        return FileKind::Png;
+    if (ext == QLatin1String("svg"))
+        return FileKind::Svg;
+    if (ext == QLatin1String("pdf"))
+        return FileKind::Pdf;
+    return FileKind::Unknown;
+}
 
 namespace {
 
@@ -58,13 +75,13 @@ bool tailleAcceptable(
     return false;
 }
 
-MapPlacement placement(const Document &doc, const CommandLine &ligne)
+MapPlacement placement(const Document &doc, const ConvertRequest &ligne)
 {
     return MapPicture::placer(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
         QGuiApplication::font());
 }
 
-std::optional<QByteArray> imagePng(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> imagePng(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placement(doc, ligne);
@@ -91,7 +108,7 @@ std::optional<QByteArray> imagePng(const Document &doc, const CommandLine &ligne
     return data;
 }
 
-std::optional<QByteArray> dessinSvg(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> dessinSvg(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placement(doc, ligne);
@@ -114,8 +131,8 @@ std::optional<QByteArray> dessinSvg(const Document &doc, const CommandLine &lign
     return data;
 }
 
-std::optional<QByteArray> pagesPdf(
-    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> pagesPdf(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
 {
     disposer(doc, ligne.size);
     QByteArray data;
@@ -144,15 +161,15 @@ std::optional<QByteArray> pagesPdf(
 }
 
 // A message about the input, prefixed with its path unless it names it already.
-Message surEntree(const CommandLine &ligne, Message m)
+Message surEntree(const ConvertRequest &ligne, Message m)
 {
     if (!m.text.contains(ligne.input))
         m.text = QStringLiteral("%1: %2").arg(ligne.input, m.text);
     return m;
 }
 
-bool lireEntree(
-    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+bool lireEntree(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
 {
     const TextFile::FileContent contenu = TextFile::readFileChecked(ligne.input);
     if (!contenu.ok()) {
@@ -189,7 +206,7 @@ bool lireEntree(
     return true;
 }
 
-std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> carte(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
     const float W = float(ligne.size.width());
@@ -204,7 +221,7 @@ std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
 
 } // namespace
 
-int Convertir(const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+int Convertir(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler)
 {
     // The platform's default family may be an alias ("Sans Serif") that an SVG viewer would not
     // know; the family it stands for is named instead, so the captions keep their widths there.
