@@ -120,6 +120,6 @@ int main(int argc, char *argv[])
     frame.showMaximized();
     frame.MDIForm_Load();
     if (!ligne.file.isEmpty())
-        ouvrirAuDemarrage(frame, ligne.file);
+        openAtStartup(frame.editor(), ligne.file);
     return app.exec();
 }

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-QString dossierDonnees(const QString &name)
+QString dataFolder(const QString &name)
 {
     const QString aCote = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     if (QFileInfo(aCote).isDir())

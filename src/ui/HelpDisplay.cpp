@@ -86,7 +86,7 @@ HelpWindow *show(
     return window;
 }
 
-QCursor pointeurAide(const QString &iconPath)
+QCursor helpCursor(const QString &iconPath)
 {
     const QPixmap image(iconPath);
     if (image.isNull())

@@ -42,7 +42,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_precedent, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_suivant, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::majTitre);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
     m_precedent->setEnabled(false);
     m_suivant->setEnabled(false);
 
@@ -55,7 +55,7 @@ void HelpWindow::showPage(const QString &folder, const QString &page)
     m_folder = folder;
     m_browser->setSearchPaths({ folder });
     m_browser->setSource(QUrl::fromLocalFile(QDir(folder).filePath(page)));
-    majTitre();
+    updateTitle();
 }
 
 QString HelpWindow::currentPage() const
@@ -63,7 +63,7 @@ QString HelpWindow::currentPage() const
     return QFileInfo(m_browser->source().path()).fileName();
 }
 
-void HelpWindow::majTitre()
+void HelpWindow::updateTitle()
 {
     const QString titre = m_browser->documentTitle();
     setWindowTitle(titre.isEmpty() ? QStringLiteral("Aide de Ramifex")

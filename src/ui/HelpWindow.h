@@ -20,7 +20,7 @@ public:
     QString currentPage() const;
 
 private:
-    void majTitre();
+    void updateTitle();
 
     QTextBrowser *m_browser = nullptr;
     QPushButton *m_sommaire = nullptr;

@@ -55,7 +55,7 @@ void ajusterPolice(QPushButton *bouton)
 
 }
 
-frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *parent)
+frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
@@ -90,7 +90,7 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     place(lblVersion, 1050, 780, 3885, 225);
 
     lblDescription = new QLabel(
-        QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresseProduit,
+        QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + productAddress,
         this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
@@ -140,7 +140,7 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     Form_Load();
 }
 
-QString frmAbout::adresseProduit(const QSettings &settings)
+QString frmAbout::productAddress(const QSettings &settings)
 {
     QString site
         = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(SiteParDefaut))

@@ -3,6 +3,7 @@
 
 #include "ui/DataFiles.h"
 #include "ui/frmMap.h"
+#include "ui/frmProperties.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,21 +14,28 @@
 
 frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent)
     : QMainWindow(parent)
-    , m_doc(doc)
     , m_toolkit(toolkit)
     , m_settings(settings)
+    , m_editor(doc, toolkit, settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
-    creerMenus();
-    creerBarreOutils();
+    createMenus();
+    createToolbar();
+    connect(&m_editor, &Editor::titleChanged, this, &frmMDI::setCaption);
+    connect(&m_editor, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
+    m_editor.setMapWindowMaker([this] { openMapWindow(); });
+    m_editor.setPropertiesDialog([this](qint32 index) {
+        frmProperties proprietes(m_editor.document(), m_toolkit, this);
+        return proprietes.EditerNoeud(index);
+    });
 }
 
 frmMDI::~frmMDI() = default;
 
-void frmMDI::creerMenus()
+void frmMDI::createMenus()
 {
     auto action = [this](QMenu *menu, const QString &caption, void (frmMDI::*handler)(),
                       const QKeySequence &shortcut = {}) {
@@ -82,6 +90,8 @@ void frmMDI::creerMenus()
     mnuNoeudsAffNPosForcee->setChecked(true);
     connect(mnuNoeudsAffNPosForcee, &QAction::triggered, mnuNoeudsAffNPosForcee,
         [this] { mnuNoeudsAffNPosForcee->setChecked(true); });
+    connect(mnuNoeudsAffNPosForcee, &QAction::toggled, this,
+        [this](bool on) { m_editor.setShowForcedMarks(on); });
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
         &frmMDI::mnuNoeudDeforcer_Click);
 
@@ -110,7 +120,7 @@ void frmMDI::creerMenus()
         = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
 }
 
-void frmMDI::creerBarreOutils()
+void frmMDI::createToolbar()
 {
     struct Bouton {
         const char *toolTip;
@@ -133,7 +143,7 @@ void frmMDI::creerBarreOutils()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(16, 16));
-    const QString dossier = dossierDonnees(QStringLiteral("img")) + QLatin1Char('/');
+    const QString dossier = dataFolder(QStringLiteral("img")) + QLatin1Char('/');
     for (int i = 1; i <= 9; ++i) {
         const Bouton &b = boutons[i];
         if (!b.image) {
@@ -153,68 +163,68 @@ void frmMDI::MDIForm_Load()
 {
     MajTitre();
     MajDerniersFichiers();
-    creerCarte();
+    createMapWindow();
 }
 
-void frmMDI::creerCarte()
+void frmMDI::createMapWindow()
 {
-    auto *carte = new frmMap(*this);
-    m_carte = carte;
+    auto *carte = new frmMap(m_editor);
+    m_mapWindow = carte;
+    connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
+    connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
+    connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     carte->Form_Load();
 }
 
-frmMap *frmMDI::carte() const
+frmMap *frmMDI::mapWindow() const
 {
-    return m_carte;
+    return m_mapWindow;
 }
 
-frmMap &frmMDI::carteOuverte()
+frmMap &frmMDI::openMapWindow()
 {
-    if (!m_carte)
-        creerCarte();
-    return *m_carte;
+    if (!m_mapWindow)
+        createMapWindow();
+    return *m_mapWindow;
 }
 
 void frmMDI::MajTitre()
 {
-    m_titre = ::MajTitre(m_doc);
-    setWindowTitle(m_titre);
+    m_editor.requestTitle();
+}
+
+void frmMDI::setCaption(const QString &title)
+{
+    m_caption = title;
+    setWindowTitle(m_caption);
 }
 
 void frmMDI::changeEvent(QEvent *event)
 {
     // A maximised MDI child appends its own title to the frame's; the caption stays the
     // program's own.
-    if (event->type() == QEvent::WindowTitleChange && !m_titre.isEmpty()
-        && windowTitle() != m_titre)
-        setWindowTitle(m_titre);
+    if (event->type() == QEvent::WindowTitleChange && !m_caption.isEmpty()
+        && windowTitle() != m_caption)
+        setWindowTitle(m_caption);
     QMainWindow::changeEvent(event);
 }
 
-void frmMDI::marquerModifie()
+void frmMDI::showNodeMenu(const QPoint &globalPos)
 {
-    if (!m_doc.Modifie) {
-        m_doc.Modifie = true;
-        MajTitre();
-    }
-}
-
-void frmMDI::Redessiner()
-{
-    if (m_carte)
-        m_carte->Redessiner();
-}
-
-bool frmMDI::afficherPosForcees() const
-{
-    return mnuNoeudsAffNPosForcee->isChecked();
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(doc.NoeudCourant))
+        return;
+    mnuPopFrmMapForcerPos->setText(doc.Noeuds[doc.NoeudCourant].PosForcee
+            ? QStringLiteral("Déforcer la position")
+            : QStringLiteral("Forcer la position"));
+    m_toolkit.popupMenu(*mnuPopFrmMap, globalPos);
 }
 
 void frmMDI::Toolbar1_ButtonClick(int index)
 {
-    if (m_aideContextuelle && index != 9) {
+    if (m_contextHelp && index != 9) {
         const bool connu = (index >= 1 && index <= 4) || index == 6 || index == 7;
         m_toolkit.showHelp(HelpCommand::Topic, connu ? index + 99 : 9999);
         return;

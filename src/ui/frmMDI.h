@@ -2,11 +2,11 @@
 #pragma once
 
 #include "model/Document.h"
+#include "ui/Editor.h"
 #include "ui/Toolkit.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QSizeF>
 
 #include <array>
 
@@ -25,26 +25,21 @@ public:
     frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent = nullptr);
     ~frmMDI() override;
 
-    Document &document() { return m_doc; }
+    Editor &editor() { return m_editor; }
+    Document &document() { return m_editor.document(); }
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
 
     // The map window, or null once the user has closed it.
-    frmMap *carte() const;
+    frmMap *mapWindow() const;
     // The map window, made again (running its load steps) when it has been closed.
-    frmMap &carteOuverte();
+    frmMap &openMapWindow();
 
     // Caption and recent-files menu; then the map window is created and loaded.
     void MDIForm_Load();
     // Rebuilds the caption from the document.
     void MajTitre();
-    // Marks the document modified: sets the flag and rebuilds the caption if it was clear.
-    void marquerModifie();
-    // Redraws the map window, if there is one.
-    void Redessiner();
-    // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
-    bool afficherPosForcees() const;
 
     // Menu items, named after their menu path.
     QMenu *mnuFichier = nullptr;
@@ -107,45 +102,29 @@ public:
     // Toolbar, by button index 1 to 9.
     void Toolbar1_ButtonClick(int index);
 
-    // The save-before prompt: true when the command may go on.
-    bool demanderEnregistrement();
-    // Save as: true when a name was chosen and the map written.
-    bool EnregistrerSous();
-    QString EnregistrerSous_DemanderNomFichier();
-    QString Ouvrir_DemanderNomFichier();
-    QString Exporter_DemanderNomFichier();
-    QString Importer_DemanderNomFichier();
-
-    // Map files and the recent-files list.
-    bool Enregistrer(const QString &path);
-    bool Ouvrir(const QString &path);
+    // The recent-files menu, from the store.
     void MajDerniersFichiers();
 
-    // --- Map files (frmMDI_ES.cpp) ---
-    // The drawing area's size for the positions in map files: the map window's, or the last
-    // non-zero size it had when it is closed or empty.
-    QSizeF tailleZoneDessin();
-    // --- end of map files ---
-
     // Contextual-help mode: on while the frame shows the help pointer.
-    bool aideContextuelle() const { return m_aideContextuelle; }
+    bool contextHelpOn() const { return m_contextHelp; }
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void creerMenus();
-    void creerBarreOutils();
-    void creerCarte();
+    void createMenus();
+    void createToolbar();
+    void createMapWindow();
+    // The node pop-up menu over the map window, its last item named after the node's state.
+    void showNodeMenu(const QPoint &globalPos);
+    void setCaption(const QString &title);
 
-    Document &m_doc;
     Toolkit &m_toolkit;
     QSettings &m_settings;
+    Editor m_editor;
     QMdiArea *m_mdiArea = nullptr;
-    QPointer<frmMap> m_carte;
+    QPointer<frmMap> m_mapWindow;
     std::array<QAction *, 10> m_toolbarButtons {};
-    bool m_aideContextuelle = false;
-    QString m_titre;
-    // Map files: the drawing area's last non-zero size (the map image starts at 640 × 480).
-    QSizeF m_derniereTailleCarte { 640, 480 };
+    bool m_contextHelp = false;
+    QString m_caption;
 };

@@ -10,7 +10,7 @@
 #include <QPrinterInfo>
 
 namespace {
-QString fichierPdfParDefaut(const QString &nomFichier)
+QString defaultPdfFile(const QString &nomFichier)
 {
     if (nomFichier.isEmpty())
         return QDir(QDir::homePath()).filePath(QStringLiteral("mindmap.pdf"));
@@ -25,7 +25,7 @@ void frmMDI::mnuFichierImprimer_Click()
     // With no printer installed the dialog can only write a PDF file: offer one named after the
     // map, beside its file, rather than an empty name.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
-        printer.setOutputFileName(fichierPdfParDefaut(m_doc.NomFichier));
+        printer.setOutputFileName(defaultPdfFile(m_editor.document().NomFichier));
     // Cancel, or a dialog that could not be shown: nothing printed, nothing said.
     if (!m_toolkit.printDialog(QStringLiteral("Impression d'un Mindmap"), printer))
         return;
@@ -44,9 +44,9 @@ void frmMDI::mnuFichierImprimer_Click()
 
     // The layout positions refer to the map window's drawing area; with no map window there is
     // no area to scale from, and each copy stops after its title block.
-    const frmMap *fenetre = carte();
+    const frmMap *fenetre = mapWindow();
     const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
-    const modImpression::Impression impression { m_doc.Noeuds, zone,
+    const modImpression::Impression impression { m_editor.document().Noeuds, zone,
         [this] {
             return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
                 QStringLiteral("Impression"), QStringLiteral("Anonyme"));

@@ -4,8 +4,7 @@
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/modOperations.h"
-#include "ui/frmMDI.h"
-#include "ui/frmProperties.h"
+#include "ui/Editor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,8 +15,8 @@
 
 #include <cmath>
 
-frmMap::frmMap(frmMDI &mdi)
-    : m_mdi(mdi)
+frmMap::frmMap(Editor &editor)
+    : m_editor(editor)
 {
     setWindowTitle(QStringLiteral("MindMap"));
     setFocusPolicy(Qt::StrongFocus);
@@ -27,6 +26,7 @@ frmMap::frmMap(frmMDI &mdi)
     setMouseTracking(true);
     m_surface = std::make_unique<CachedImageSurface>(
         QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+    connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
 }
 
 frmMap::~frmMap() = default;
@@ -35,25 +35,33 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    Document &doc = m_mdi.document();
-    NouveauMindmap(doc);
-    Redessiner();
-    m_mdi.MajTitre();
-    Redessiner();
+    {
+        Editor::ChangeScope scope(m_editor);
+        NouveauMindmap(m_editor.document());
+        m_editor.requestRedraw();
+        m_editor.requestTitle();
+    }
     NoeudGlisse = -1;
     setFocus();
 }
 
-void frmMap::ajusterImage()
+void frmMap::resizeSurface(const QSize &size)
+{
+    m_surface->resize(size);
+    m_editor.setDrawingAreaSize(QSizeF(m_surface->width(), m_surface->height()));
+}
+
+void frmMap::fitImage()
 {
     if (m_surface->image().size() != size() && !size().isEmpty())
-        m_surface->resize(size());
+        resizeSurface(size());
 }
 
 void frmMap::Redessiner()
 {
-    ajusterImage();
-    modMap::Redessiner(m_mdi.document(), *m_surface, DrawOptions { m_mdi.afficherPosForcees() });
+    fitImage();
+    modMap::Redessiner(m_editor.document(), *m_surface, DrawOptions { m_editor.showForcedMarks() });
+    ++m_drawCount;
     update();
 }
 
@@ -68,20 +76,20 @@ void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!event->size().isEmpty()) {
-        m_surface->resize(event->size());
+        resizeSurface(event->size());
         Redessiner();
     }
 }
 
 namespace {
-int boutonsVb(Qt::MouseButtons boutons)
+int vbButtons(Qt::MouseButtons boutons)
 {
     return (boutons & Qt::LeftButton ? frmMap::BoutonGauche : 0)
         | (boutons & Qt::RightButton ? frmMap::BoutonDroit : 0)
         | (boutons & Qt::MiddleButton ? frmMap::BoutonMilieu : 0);
 }
 
-int shiftVb(Qt::KeyboardModifiers m)
+int vbShift(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? frmMap::ToucheShift : 0)
         | (m & Qt::ControlModifier ? frmMap::ToucheCtrl : 0)
@@ -89,7 +97,7 @@ int shiftVb(Qt::KeyboardModifiers m)
 }
 }
 
-qint32 frmMap::rayonSelection()
+qint32 frmMap::selectionRadius()
 {
     const FontHandle avant = m_surface->selectFont(0);
     const float largeur = m_surface->textWidth(QStringLiteral("OOOO"));
@@ -99,27 +107,24 @@ qint32 frmMap::rayonSelection()
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_editor.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, rayonSelection());
-    doc.NoeudCourant = proche;
+    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
+    m_editor.select(proche);
     if (Shift & ToucheShift)
         NoeudGlisse = proche;
     if (Button == BoutonDroit && proche >= 0) {
-        m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
-                ? QStringLiteral("Déforcer la position")
-                : QStringLiteral("Forcer la position"));
         const auto avant = doc.Noeuds.size();
-        m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
+        emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
         if (doc.Noeuds.size() < avant)
             NoeudGlisse = -1;
         // The menu took the release: no click follows.
-        m_appuye = false;
+        m_pressed = false;
         // Counted as an edit however the menu was closed.
-        m_mdi.marquerModifie();
+        m_editor.markModified();
     }
     // The press draws nothing: the click that follows shows the selection.
 }
@@ -128,19 +133,13 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
 {
     if (NoeudGlisse < 0)
         return;
-    Document &doc = m_mdi.document();
     // Only a valid record is ever written.
-    if (!doc.isNode(NoeudGlisse)) {
+    if (!m_editor.document().isNode(NoeudGlisse)) {
         NoeudGlisse = -1;
         return;
     }
-    Noeud &n = doc.Noeuds[NoeudGlisse];
-    n.X = qint32(std::lrint(double(x) - m_surface->width() / 2.0));
-    n.Y = qint32(std::lrint(double(y) - m_surface->height() / 2.0));
-    n.PosForcee = true;
-    // Moves only write the record; the release redraws once and shows the unsaved mark.
-    doc.Modifie = true;
-    doc.NoeudCourant = NoeudGlisse;
+    m_editor.dragTo(NoeudGlisse, qint32(std::lrint(double(x) - m_surface->width() / 2.0)),
+        qint32(std::lrint(double(y) - m_surface->height() / 2.0)));
 }
 
 void frmMap::Form_MouseUp(int, int, float, float)
@@ -148,34 +147,29 @@ void frmMap::Form_MouseUp(int, int, float, float)
     if (NoeudGlisse < 0)
         return;
     NoeudGlisse = -1;
-    Redessiner();
-    m_mdi.MajTitre();
+    m_editor.endDrag();
 }
 
 void frmMap::Form_Click()
 {
-    Redessiner();
+    m_editor.requestRedraw();
 }
 
 void frmMap::Form_DblClick()
 {
-    Document &doc = m_mdi.document();
-    frmProperties proprietes(m_mdi);
-    proprietes.EditerNoeud(doc.NoeudCourant);
-    Redessiner();
-    m_mdi.marquerModifie();
+    m_editor.editSelected();
 }
 
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_editor.document();
     bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
     switch (KeyCode) {
     case VkSuppr:
-        m_mdi.mnuNoeudSupprimer_Click();
+        emit deleteRequested();
         return;
     case VkInser:
-        m_mdi.mnuNoeudInsererFils_Click();
+        emit insertRequested();
         return;
     case VkDroite:
         aller = modDeplacements::AllerADroite;
@@ -195,16 +189,18 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     // No selection, or one past the end after a removal: the arrows do nothing.
     if (!doc.isNode(doc.NoeudCourant))
         return;
-    ajusterImage();
-    if (aller(doc, *m_surface, DrawOptions { m_mdi.afficherPosForcees() }))
+    fitImage();
+    if (aller(doc, *m_surface, DrawOptions { m_editor.showForcedMarks() }))
         update();
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
 {
-    m_appuye = true;
+    // Whatever the event asks for is drawn once, when it has been handled.
+    Editor::ChangeScope scope(m_editor);
+    m_pressed = true;
     const QPointF p = event->position();
-    Form_MouseDown(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
+    Form_MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
 
@@ -212,25 +208,27 @@ void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     Form_MouseMove(
-        boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->buttons()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
+    Editor::ChangeScope scope(m_editor);
     const QPointF p = event->position();
     Form_MouseUp(
-        boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
-    if (m_appuye) {
-        m_appuye = false;
+    if (m_pressed) {
+        m_pressed = false;
         Form_Click();
     }
 }
 
 void frmMap::mouseDoubleClickEvent(QMouseEvent *)
 {
+    Editor::ChangeScope scope(m_editor);
     // The press of the second click has already selected; its release is no click.
-    m_appuye = false;
+    m_pressed = false;
     Form_DblClick();
 }
 
@@ -260,5 +258,6 @@ void frmMap::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    Form_KeyDown(code, shiftVb(event->modifiers()));
+    Editor::ChangeScope scope(m_editor);
+    Form_KeyDown(code, vbShift(event->modifiers()));
 }

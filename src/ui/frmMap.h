@@ -7,19 +7,22 @@
 
 #include <memory>
 
-class frmMDI;
+class Editor;
 
 class frmMap : public QWidget {
     Q_OBJECT
 
 public:
-    explicit frmMap(frmMDI &mdi);
+    explicit frmMap(Editor &editor);
     ~frmMap() override;
 
     // Runs once when the window is created: maximise, a new map, drawn.
     void Form_Load();
     // Clears the image, lays the map out and draws it, then shows the image.
     void Redessiner();
+
+    // How many times the map has been drawn since the window was made.
+    int drawCount() const { return m_drawCount; }
 
     CachedImageSurface &surface() { return *m_surface; }
     const QImage &image() const { return m_surface->image(); }
@@ -50,7 +53,14 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
 
     // The hit radius of a press: the width of "OOOO" in the window's own font.
-    qint32 rayonSelection();
+    qint32 selectionRadius();
+
+signals:
+    // A right-press on a node, after it was selected: the frame shows the node pop-up menu.
+    void nodeMenuRequested(const QPoint &globalPos);
+    // The Delete and Insert keys.
+    void deleteRequested();
+    void insertRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -63,10 +73,12 @@ protected:
 
 private:
     // Makes the image the window's size, as the drawing area must be before any layout.
-    void ajusterImage();
+    void fitImage();
+    void resizeSurface(const QSize &size);
 
-    frmMDI &m_mdi;
+    Editor &m_editor;
     std::unique_ptr<CachedImageSurface> m_surface;
     // A press inside the window not yet released: its release is a click.
-    bool m_appuye = false;
+    bool m_pressed = false;
+    int m_drawCount = 0;
 };

@@ -39,8 +39,8 @@ QStringList legendes(const Document &doc)
 void carteModifiee(FrameFixture &f)
 {
     f.doc.Noeuds = carte(QStringLiteral("R\n  A\n    B"));
-    f.frame.marquerModifie();
-    f.frame.Redessiner();
+    f.frame.editor().markModified();
+    f.frame.editor().requestRedraw();
 }
 
 void cliquerBouton(FrameFixture &f, int index)
@@ -256,7 +256,7 @@ private slots:
         // Now that it has a name, Save writes there without a dialog.
         f.toolkit.clear();
         f.doc.Noeuds[2].Legende = QStringLiteral("C");
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         cliquerBouton(f, 3);
         QVERIFY(f.toolkit.requests.isEmpty());
         QCOMPARE(
@@ -393,10 +393,10 @@ private slots:
         FrameFixture f;
         const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
         ecrireFichier(carteRfx, FichierRAB);
-        QVERIFY(f.frame.Ouvrir(carteRfx));
+        QVERIFY(f.frame.editor().Ouvrir(carteRfx));
         f.doc.NoeudCourant = 2;
         if (modified)
-            f.frame.marquerModifie();
+            f.frame.editor().markModified();
         const QString titre = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
         ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
@@ -543,7 +543,7 @@ private slots:
         supprimerFermees();
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.frame.isVisible(), !closed);
-        QCOMPARE(f.frame.carte() == nullptr, closed);
+        QCOMPARE(f.frame.mapWindow() == nullptr, closed);
         if (saveAs == QLatin1String("fin.rfx"))
             QCOMPARE(lireFichier(f.path(saveAs)),
                 QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
@@ -579,7 +579,7 @@ private slots:
         f.settings.setValue(QStringLiteral("Options/File1"), rfx);
         f.carte().parentWidget()->close();
         supprimerFermees();
-        QVERIFY(!f.frame.carte());
+        QVERIFY(!f.frame.mapWindow());
         QVERIFY(f.frame.isVisible());
 
         switch (command) {
@@ -599,7 +599,7 @@ private slots:
             break;
         }
         QVERIFY(f.toolkit.allAnswered());
-        QVERIFY(f.frame.carte());
+        QVERIFY(f.frame.mapWindow());
         QVERIFY(f.carte().isVisible());
         QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
         QCOMPARE(legendes(f.doc), map);

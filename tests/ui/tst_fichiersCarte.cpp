@@ -45,10 +45,10 @@ private slots:
         budget.X = qint32(W / 4);
         budget.Y = -qint32(H / 4);
         f.doc.Noeuds[2].URL = QStringLiteral("plan.htm");
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const QString chemin = f.path("projet.rfx");
 
-        QVERIFY(f.frame.Enregistrer(chemin));
+        QVERIFY(f.frame.editor().Enregistrer(chemin));
         const QByteArray attendu = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
             + modES::ecrireNombre(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
             + modES::ecrireNombre(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
@@ -63,7 +63,7 @@ private slots:
         NouveauMindmap(f.doc);
         f.doc.NoeudCourant = -1;
         f.frame.MajTitre();
-        QVERIFY(f.frame.Ouvrir(chemin));
+        QVERIFY(f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("Projet"));
         QVERIFY(f.doc.Noeuds[1].PosForcee);
@@ -80,15 +80,15 @@ private slots:
     void closedMapWindowUsesTheLastSize()
     {
         FrameFixture f;
-        const QSizeF taille = f.frame.tailleZoneDessin();
+        const QSizeF taille = f.frame.editor().drawingAreaSize();
         QVERIFY(taille.width() > 0 && taille.height() > 0);
         f.doc.Noeuds = carte(QStringLiteral("R\n  A"));
         f.doc.Noeuds[1].PosForcee = true;
         f.doc.Noeuds[1].X = qint32(taille.width());
-        delete f.frame.carte();
-        QVERIFY(!f.frame.carte());
-        QCOMPARE(f.frame.tailleZoneDessin(), taille);
-        QVERIFY(f.frame.Enregistrer(f.path("r.rfx")));
+        delete f.frame.mapWindow();
+        QVERIFY(!f.frame.mapWindow());
+        QCOMPARE(f.frame.editor().drawingAreaSize(), taille);
+        QVERIFY(f.frame.editor().Enregistrer(f.path("r.rfx")));
         QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
@@ -98,7 +98,7 @@ private slots:
         const QString chemin = f.path("sauts.rfx");
         ecrireFichier(
             chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
-        QVERIFY(f.frame.Ouvrir(chemin));
+        QVERIFY(f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
         for (const ToolkitRequest &r : f.toolkit.requests) {
             QCOMPARE(r.text,
@@ -143,16 +143,16 @@ private slots:
         QFETCH(QString, message);
         FrameFixture f;
         // A named, modified map with a selection, and a recent list.
-        QVERIFY(f.frame.Enregistrer(f.path("avant.rfx")));
+        QVERIFY(f.frame.editor().Enregistrer(f.path("avant.rfx")));
         f.doc.Noeuds = carte(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const Etat avant = etat(f);
 
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
             ecrireFichier(chemin, octets);
-        QVERIFY(!f.frame.Ouvrir(chemin));
+        QVERIFY(!f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
@@ -182,14 +182,14 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir("dossier"));
         const QString ancien = f.path("ancien.rfx");
         f.doc.Noeuds = carte(QStringLiteral("Ancien\n  A"));
-        QVERIFY(f.frame.Enregistrer(ancien));
+        QVERIFY(f.frame.editor().Enregistrer(ancien));
         const QByteArray octetsAnciens = lireFichier(ancien);
         f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const Etat avant = etat(f);
 
         const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
-        QVERIFY(!f.frame.Enregistrer(chemin));
+        QVERIFY(!f.frame.editor().Enregistrer(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
@@ -206,7 +206,7 @@ private slots:
         FrameFixture f;
         const QString chemin = f.path("m.rfx");
         ecrireFichier(chemin, QByteArray(10000, 'x'));
-        QVERIFY(f.frame.Enregistrer(chemin));
+        QVERIFY(f.frame.editor().Enregistrer(chemin));
         QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 };

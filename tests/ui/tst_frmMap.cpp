@@ -5,8 +5,10 @@
 #include "MapBuilder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -149,7 +151,7 @@ private slots:
             f.frame.resize(f.frame.width(), f.frame.height() + 1);
         QCoreApplication::processEvents();
         QVERIFY(f.carte().width() % 2 == 1 && f.carte().height() % 2 == 1);
-        const qint32 r = f.carte().rayonSelection();
+        const qint32 r = f.carte().selectionRadius();
         QVERIFY(r > 10);
         // Map point (-0.5, 200.5): the press reads (-1, 200), exactly r - 1 from the node.
         f.epingler(1, -r, 200);
@@ -270,6 +272,72 @@ private slots:
         // Confirmed, cancelled or refused, the document counts as modified.
         QCOMPARE(f.frame.windowTitle(), TitreModifie);
         QCOMPARE(f.doc.Noeuds.size(), 4);
+    }
+
+    // One gesture that changes the map draws it once, however many steps ask for a redraw.
+    void drawsOncePerChange_data()
+    {
+        QTest::addColumn<QString>("geste");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Shift-drag release") << "drag";
+        QTest::newRow("double-click, Ok") << "dblclick ok";
+        QTest::newRow("double-click, Annuler") << "dblclick cancel";
+        QTest::newRow("Delete key") << "delete";
+        QTest::newRow("pop-up, Supprimer") << "popup delete";
+        QTest::newRow("pop-up, Forcer") << "popup pin";
+    }
+    void drawsOncePerChange()
+    {
+        QFETCH(QString, geste);
+        Carte f;
+        const QPoint ou = f.pixelDe(2);
+        QWidget *w = &f.carte();
+        if (geste == QLatin1String("drag")) {
+            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, ou);
+            QTest::mouseMove(w, f.pixel(-50, 60));
+        } else if (geste != QLatin1String("click") && !geste.startsWith(QLatin1String("popup"))) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, ou);
+        }
+        if (geste.startsWith(QLatin1String("dblclick")))
+            f.toolkit.answerModal([&](QDialog &d) {
+                QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), "x");
+                const char *bouton = geste.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler";
+                QTest::mouseClick(
+                    d.findChild<QPushButton *>(QString::fromLatin1(bouton)), Qt::LeftButton);
+            });
+        const int avant = f.carte().drawCount();
+        const QString titreAvant = f.frame.windowTitle();
+        if (geste == QLatin1String("click")) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, ou);
+        } else if (geste == QLatin1String("drag")) {
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixel(-50, 60));
+            QCOMPARE(f.position(2), QPoint(-50, 60));
+        } else if (geste.startsWith(QLatin1String("dblclick"))) {
+            // The second press of a double-click comes before the double-click itself.
+            QTest::mousePress(w, Qt::LeftButton, {}, ou);
+            QCOMPARE(f.carte().drawCount(), avant);
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(ou), w->mapToGlobal(QPointF(ou)),
+                Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(w, &dbl);
+            QVERIFY(f.toolkit.allAnswered());
+            QCOMPARE(f.doc.Noeuds[2].Legende,
+                geste.endsWith(QLatin1String("ok")) ? QStringLiteral("x") : QStringLiteral("B"));
+        } else if (geste == QLatin1String("delete")) {
+            QTest::keyClick(w, Qt::Key_Delete);
+            QCOMPARE(f.doc.Noeuds.size(), 3);
+        } else {
+            f.toolkit.answerPopup(geste.endsWith(QLatin1String("delete"))
+                    ? QStringLiteral("Supprimer un fils...")
+                    : QStringLiteral("Forcer la position"));
+            QTest::mousePress(w, Qt::RightButton, {}, ou);
+            QVERIFY(f.toolkit.allAnswered());
+            QTest::mouseRelease(w, Qt::RightButton, {}, ou);
+        }
+        QCOMPARE(f.carte().drawCount(), avant + 1);
+        QVERIFY(f.redessinee());
+        // A change shows the unsaved mark; a plain click leaves the title as it was.
+        QCOMPARE(
+            f.frame.windowTitle(), geste == QLatin1String("click") ? titreAvant : TitreModifie);
     }
 
     void deleteKey_data()

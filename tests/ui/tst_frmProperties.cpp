@@ -77,7 +77,7 @@ class tst_frmProperties : public QObject {
         void editer(qint32 index, std::function<void(QDialog &)> work)
         {
             toolkit.answerModal(std::move(work));
-            frmProperties(frame).EditerNoeud(index);
+            frame.editor().editProperties(index);
             QVERIFY(toolkit.allAnswered());
         }
     };
@@ -358,7 +358,7 @@ private slots:
     {
         QFETCH(qint32, index);
         Fixture f;
-        frmProperties(f.frame).EditerNoeud(index);
+        f.frame.editor().editProperties(index);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests[0];
         QCOMPARE(r.text, QStringLiteral("Indice non valide"));

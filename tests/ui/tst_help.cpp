@@ -86,7 +86,7 @@ private slots:
         prepare(f);
         const NoeudList avant = f.doc.Noeuds;
         f.frame.toolbarButton(9)->trigger();
-        QVERIFY(f.frame.aideContextuelle());
+        QVERIFY(f.frame.contextHelpOn());
         // The tests run without the icon beside them: the standard help pointer stands in.
         QVERIFY(helpPointerShown(f.frame));
 
@@ -98,7 +98,7 @@ private slots:
             QCOMPARE(f.toolkit.kinds(), QStringList({ "help" }));
             QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("1"));
             QCOMPARE(f.toolkit.requests[0].extra, QString::number(context));
-            QVERIFY(f.frame.aideContextuelle());
+            QVERIFY(f.frame.contextHelpOn());
             QVERIFY(helpPointerShown(f.frame));
         }
         QCOMPARE(f.doc.Noeuds.size(), avant.size());
@@ -123,13 +123,13 @@ private slots:
         QFETCH(bool, menuOff);
         FrameFixture f;
         prepare(f);
-        QVERIFY(!f.frame.aideContextuelle());
+        QVERIFY(!f.frame.contextHelpOn());
         QCOMPARE(f.frame.cursor().shape(), Qt::ArrowCursor);
         (menuOn ? f.frame.mnuAideContextuelle : f.frame.toolbarButton(9))->trigger();
-        QVERIFY(f.frame.aideContextuelle());
+        QVERIFY(f.frame.contextHelpOn());
         QVERIFY(helpPointerShown(f.frame));
         (menuOff ? f.frame.mnuAideContextuelle : f.frame.toolbarButton(9))->trigger();
-        QVERIFY(!f.frame.aideContextuelle());
+        QVERIFY(!f.frame.contextHelpOn());
         QCOMPARE(f.frame.cursor().shape(), Qt::ArrowCursor);
         // Switching shows no topic; with the mode off the buttons run again (Delete: the
         // selected node goes).
@@ -141,7 +141,7 @@ private slots:
     void helpPointer()
     {
         const QCursor pointeur
-            = HelpDisplay::pointeurAide(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
+            = HelpDisplay::helpCursor(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
         QCOMPARE(pointeur.shape(), Qt::BitmapCursor);
         QCOMPARE(pointeur.pixmap().size(), QSize(32, 32));
         QCOMPARE(pointeur.hotSpot(), QPoint(0, 0));
@@ -153,8 +153,8 @@ private slots:
         QTemporaryDir dir;
         const QString faux = dir.filePath(QStringLiteral("aidecontextuelle.ico"));
         writeFile(faux, "pas une icône");
-        QCOMPARE(HelpDisplay::pointeurAide(faux).shape(), Qt::WhatsThisCursor);
-        QCOMPARE(HelpDisplay::pointeurAide(dir.filePath(QStringLiteral("absent.ico"))).shape(),
+        QCOMPARE(HelpDisplay::helpCursor(faux).shape(), Qt::WhatsThisCursor);
+        QCOMPARE(HelpDisplay::helpCursor(dir.filePath(QStringLiteral("absent.ico"))).shape(),
             Qt::WhatsThisCursor);
     }
 

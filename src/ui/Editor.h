@@ -1,0 +1,128 @@
+// The editor: the one map being edited and every command that changes it, with no widget.
+// The windows turn menus, toolbar, mouse and keys into its calls; it announces each change
+// once, when the outermost command or input event ends.
+#pragma once
+
+#include "model/Document.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+class QSettings;
+class Toolkit;
+
+class Editor : public QObject {
+    Q_OBJECT
+
+public:
+    // `settings` is the per-user store of the recent-files list.
+    Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *parent = nullptr);
+    ~Editor() override;
+
+    Document &document() { return m_doc; }
+    const Document &document() const { return m_doc; }
+    Toolkit &toolkit() { return m_toolkit; }
+    QSettings &settings() { return m_settings; }
+
+    // --- What only the windows can do, handed in by the frame ---
+    // Makes the map window again (it runs its load steps) when the user has closed it.
+    void setMapWindowMaker(std::function<void()> make) { m_makeMapWindow = std::move(make); }
+    // Shows the properties dialog on a node; true when it was closed with "&Ok".
+    void setPropertiesDialog(std::function<bool(qint32)> show)
+    {
+        m_propertiesDialog = std::move(show);
+    }
+
+    // --- The drawing area ---
+    // The map window reports each non-empty size its image takes.
+    void setDrawingAreaSize(const QSizeF &size);
+    // The drawing area's size for the positions in map files: the last non-zero size it had
+    // (the map image starts at 640 × 480).
+    QSizeF drawingAreaSize() const { return m_drawingAreaSize; }
+    // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
+    bool showForcedMarks() const { return m_showForcedMarks; }
+    void setShowForcedMarks(bool show) { m_showForcedMarks = show; }
+
+    // --- Change announcements ---
+    // Holds the announcements back until the outermost scope ends, so that one command or one
+    // input event rebuilds the title and redraws the map once at most.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(Editor &editor);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope &) = delete;
+        ChangeScope &operator=(const ChangeScope &) = delete;
+
+    private:
+        Editor &m_editor;
+    };
+    void requestRedraw();
+    void requestTitle();
+    // Sets the unsaved flag; the title is rebuilt when the flag was clear.
+    void markModified();
+    // The caption as last announced.
+    QString title() const { return m_title; }
+
+    // --- File commands, one entry point each ---
+    void newMap();
+    void openAsked();
+    void save();
+    bool saveAs();
+    void importText();
+    void exportText();
+    void openRecent(int index);
+    // The save-before prompt: true when the command may go on.
+    bool askToSave();
+
+    // The program's file procedures.
+    bool Enregistrer(const QString &path);
+    bool Ouvrir(const QString &path);
+    QString EnregistrerSous_DemanderNomFichier();
+    QString Ouvrir_DemanderNomFichier();
+    QString Exporter_DemanderNomFichier();
+    QString Importer_DemanderNomFichier();
+
+    // --- Node commands, one entry point each ---
+    void insertChild();
+    // From the menu, the toolbar or the Delete key: counted as an edit even when refused.
+    void deleteSelected();
+    // From the pop-up menu, which counts the edit itself.
+    void deleteSelectedFromPopup();
+    void toggleForcedSelected();
+    void unforceAll();
+    // The properties dialog on a node; its edits are announced when closed with "&Ok".
+    void editProperties(qint32 index);
+    // A double-click: the dialog on the selection, then a redraw, counted as an edit.
+    void editSelected();
+    void select(qint32 index) { m_doc.NoeudCourant = index; }
+    // A Shift-drag writes the node's record at each move; the release redraws and retitles.
+    void dragTo(qint32 index, qint32 x, qint32 y);
+    void endDrag();
+
+signals:
+    // Once per change, after the redraw and title announcements it carries.
+    void changed();
+    void redrawRequested();
+    void titleChanged(const QString &title);
+    // The recent-files store was written.
+    void recentFilesChanged();
+
+private:
+    void flush();
+    void ensureMapWindow();
+
+    Document &m_doc;
+    Toolkit &m_toolkit;
+    QSettings &m_settings;
+    std::function<void()> m_makeMapWindow;
+    std::function<bool(qint32)> m_propertiesDialog;
+    QSizeF m_drawingAreaSize { 640, 480 };
+    bool m_showForcedMarks = true;
+    int m_scopeDepth = 0;
+    bool m_redrawPending = false;
+    bool m_titlePending = false;
+    QString m_title;
+};
