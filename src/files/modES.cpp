@@ -3,6 +3,7 @@
 
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
+#include "model/TreeWalk.h"
 
 #include <charconv>
 #include <cmath>
@@ -243,36 +244,23 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
     static const NoeudList racineSeule(1);
     const NoeudList &carte = noeuds.isEmpty() ? racineSeule : noeuds;
 
-    // Depth-first pre-order with an explicit stack: a node, then its children's subtrees in the
-    // order of its child list. A node is written once even if a damaged child list names it
-    // twice, so that no cycle can make the writer run forever.
+    // Depth-first pre-order: a node, then its children's subtrees in the order of its child
+    // list; a node is written once even if a damaged child list names it twice.
     struct Ligne {
         qint32 index;
         qint64 profondeur;
     };
     QVector<Ligne> ordre;
     ordre.reserve(carte.size());
-    QVector<bool> ecrit(carte.size(), false);
-    QVector<Ligne> pile { { 0, 0 } };
-    ecrit[0] = true;
     TextCodec::EncodingChooser chooser;
     qint64 indentationTotale = 0;
-    while (!pile.isEmpty()) {
-        const Ligne ligne = pile.takeLast();
-        ordre.append(ligne);
-        const Noeud &noeud = carte[ligne.index];
+    walkTree(carte, 0, 0, [&](const TreeStep &step) {
+        ordre.append({ step.node, step.level });
+        const Noeud &noeud = carte[step.node];
         chooser.add(noeud.Legende);
         chooser.add(noeud.URL);
-        indentationTotale += 4 * ligne.profondeur;
-        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        for (int k = nbFils - 1; k >= 0; --k) {
-            const qint32 fils = noeud.Fils[k];
-            if (fils > 0 && fils < carte.size() && !ecrit[fils]) {
-                ecrit[fils] = true;
-                pile.append({ fils, ligne.profondeur + 1 });
-            }
-        }
-    }
+        indentationTotale += 4 * qint64(step.level);
+    });
 
     const Message tropGrand {
         QStringLiteral("Erreur : la carte est trop volumineuse pour être enregistrée : le fichier "

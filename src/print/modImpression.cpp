@@ -5,6 +5,7 @@
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
+#include "model/TreeWalk.h"
 
 #include <QDate>
 #include <QLocale>
@@ -131,36 +132,13 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
     };
 
     // Depth first, as the drawing order matters: a branch, its caption, its whole subtree,
-    // then the next sibling. An explicit stack keeps deep maps off the call stack.
-    struct Etape {
-        qint32 index;
-        int niveau;
-        int suivant;
-        double px, py;
-    };
-    const auto [px0, py0] = decalage(noeuds[index]);
-    std::vector<Etape> pile { { index, niveau, 0, px0, py0 } };
-    // A node listed twice (a damaged map) is printed once, and a loop cannot go round forever.
-    std::vector<bool> vu(std::size_t(noeuds.size()), false);
-    vu[std::size_t(index)] = true;
-    while (!pile.empty()) {
-        Etape &e = pile.back();
-        const Noeud &noeud = noeuds[e.index];
-        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        if (e.suivant >= nbFils) {
-            if (e.niveau == 1)
-                ImprimerBulle(page, noeuds, e.px, e.py, e.index);
-            pile.pop_back();
-            continue;
-        }
-        const qint32 fils = noeud.Fils[e.suivant++];
-        if (fils < 0 || fils >= noeuds.size() || vu[std::size_t(fils)])
-            continue;
-        vu[std::size_t(fils)] = true;
-        const int l = e.niveau;
-        const double px = e.px;
-        const double py = e.py;
-        const auto [cx, cy] = decalage(noeuds[fils]);
+    // then the next sibling; the root's bubble once its branches are drawn.
+    const auto entrer = [&](const TreeStep &step) {
+        if (step.parent < 0)
+            return;
+        const int l = step.level - 1;
+        const auto [px, py] = decalage(noeuds[step.parent]);
+        const auto [cx, cy] = decalage(noeuds[step.node]);
 
         // Whole degrees between -90 and 90, so that no caption reads upside down.
         const qint32 angle
@@ -173,9 +151,15 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
         const quint8 taille = modMap::TailleLegende(profondeur, l);
         const qint32 x = pixel(demiW + (px + cx) / 2);
         const qint32 y = pixel(demiH + (py + cy) / 2);
-        EcrireInclineImprimante(page, x, y, angle, noeuds[fils].Legende, taille);
-        pile.push_back({ fils, l + 1, 0, cx, cy });
-    }
+        EcrireInclineImprimante(page, x, y, angle, noeuds[step.node].Legende, taille);
+    };
+    const auto sortir = [&](const TreeStep &step) {
+        if (step.level == 1) {
+            const auto [px, py] = decalage(noeuds[step.node]);
+            ImprimerBulle(page, noeuds, px, py, step.node);
+        }
+    };
+    walkTree(noeuds, index, niveau, entrer, sortir);
     return true;
 }
 
