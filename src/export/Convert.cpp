@@ -179,27 +179,15 @@ bool lireEntree(Document &doc, const ConvertRequest &ligne,
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
     // Both readers report level jumps as warnings and refuse a file with a message.
-    NoeudList noeuds;
-    QVector<Message> avertissements;
-    std::optional<Message> erreur;
-    if (fileKind(ligne.input) == FileKind::Map) {
-        modES::Lecture lecture = modES::Ouvrir(contenu.bytes, W, H);
-        noeuds = std::move(lecture.noeuds);
-        avertissements = std::move(lecture.avertissements);
-        erreur = std::move(lecture.erreur);
-    } else {
-        modES::ResultatImport import = modES::ImporterTexte(contenu.bytes);
-        noeuds = std::move(import.noeuds);
-        avertissements = std::move(import.messages);
-        erreur = std::move(import.erreur);
-    }
-    for (const Message &m : avertissements)
+    ReadResult lu = fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
+                                                           : modES::ImporterTexte(contenu.bytes);
+    for (const Message &m : std::as_const(lu.warnings))
         signaler(surEntree(ligne, m));
-    if (erreur) {
-        signaler(surEntree(ligne, *erreur));
+    if (lu.error) {
+        signaler(surEntree(ligne, *lu.error));
         return false;
     }
-    doc.Noeuds = std::move(noeuds);
+    doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
     doc.Modifie = false;

@@ -370,9 +370,9 @@ namespace {
 
 }
 
-Lecture Ouvrir(const QByteArray &octets, float W, float H)
+ReadResult Ouvrir(const QByteArray &octets, float W, float H)
 {
-    Lecture resultat;
+    ReadResult resultat;
     TextCodec::LineReader lecteur(octets);
     const Message incomplet = erreurChargement(QStringLiteral(
         "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
@@ -380,36 +380,36 @@ Lecture Ouvrir(const QByteArray &octets, float W, float H)
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.
     if (lecteur.atEnd()) {
-        resultat.erreur = messageFormat();
+        resultat.error = messageFormat();
         return resultat;
     }
     const QString premiere = lecteur.readLine();
     const QString item = sansEspacesDebut(premiere);
     const qsizetype virgule = item.indexOf(u',');
     if (!(virgule < 0 ? item : item.left(virgule)).startsWith(QLatin1String("RFX v1"))) {
-        resultat.erreur = messageFormat();
+        resultat.error = messageFormat();
         return resultat;
     }
     // The count line plays no part in reading.
     if (virgule < 0) {
         if (lecteur.atEnd()) {
-            resultat.erreur = incomplet;
+            resultat.error = incomplet;
             return resultat;
         }
         lecteur.readLine();
     }
     if (lecteur.atEnd()) {
-        resultat.erreur = incomplet;
+        resultat.error = incomplet;
         return resultat;
     }
 
-    NoeudList &noeuds = resultat.noeuds;
+    NoeudList &noeuds = resultat.nodes;
     const QString ligneRacine = lecteur.readLine();
     noeuds.resize(1);
     noeuds[0].Legende = ExtraireLegende(ligneRacine);
     noeuds[0].URL = ExtraireURL(ligneRacine);
 
-    resultat.erreur = LireFils(lecteur, noeuds, resultat.avertissements, W, H);
+    resultat.error = LireFils(lecteur, noeuds, resultat.warnings, W, H);
     return resultat;
 }
 

@@ -135,12 +135,12 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
     }
 }
 
-ResultatImport ImporterTexte(const QByteArray &contenu)
+ReadResult ImporterTexte(const QByteArray &contenu)
 {
-    ResultatImport r;
+    ReadResult r;
     TextCodec::LineReader lecteur(contenu);
     if (lecteur.atEnd()) {
-        r.erreur
+        r.error
             = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"),
                   TitreImport, MsgIcon::Error };
         return r;
@@ -151,24 +151,24 @@ ResultatImport ImporterTexte(const QByteArray &contenu)
     noeuds[0].URL = ExtraireURL(racine);
     std::optional<QString> ligneCourante;
     while (ligneCourante || !lecteur.atEnd()) {
-        if (auto echec = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.messages)) {
+        if (auto echec = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.warnings)) {
             // The import is abandoned as a whole: the level messages of a tree that will not
             // be shown go with it.
-            r.messages.clear();
-            r.erreur = std::move(echec);
+            r.warnings.clear();
+            r.error = std::move(echec);
             return r;
         }
     }
-    r.noeuds = std::move(noeuds);
+    r.nodes = std::move(noeuds);
     return r;
 }
 
-ResultatImport ImporterTexte(const QString &path)
+ReadResult ImporterTexte(const QString &path)
 {
     const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
-        ResultatImport r;
-        r.erreur = Message { contenu.error, TitreImport, MsgIcon::Error };
+        ReadResult r;
+        r.error = Message { contenu.error, TitreImport, MsgIcon::Error };
         return r;
     }
     return ImporterTexte(contenu.bytes);

@@ -52,17 +52,17 @@ bool frmMDI::Ouvrir(const QString &path)
         return false;
     }
     const QSizeF taille = tailleZoneDessin();
-    modES::Lecture lecture
+    ReadResult lecture
         = modES::Ouvrir(contenu.bytes, float(taille.width()), float(taille.height()));
     // The level messages come in file order, before anything else is said or changed.
-    for (const Message &m : std::as_const(lecture.avertissements))
+    for (const Message &m : std::as_const(lecture.warnings))
         m_toolkit.show(m);
-    if (lecture.erreur) {
-        m_toolkit.show(*lecture.erreur);
+    if (lecture.error) {
+        m_toolkit.show(*lecture.error);
         return false;
     }
     // The whole file was read: only now does it take the place of the current map.
-    m_doc.Noeuds = std::move(lecture.noeuds);
+    m_doc.Noeuds = std::move(lecture.nodes);
     DerniersFichiers::AjouterDernierFichier(m_settings, path);
     MajDerniersFichiers();
     m_doc.NomFichier = path;

@@ -122,16 +122,16 @@ void frmMDI::mnuFichierImporterTxt_Click()
     }
     // The file is read in full before anything changes, so a file that cannot be imported
     // leaves the map as it was.
-    modES::ResultatImport lu = modES::ImporterTexte(nom);
-    for (const Message &m : lu.messages)
+    ReadResult lu = modES::ImporterTexte(nom);
+    for (const Message &m : lu.warnings)
         m_toolkit.show(m);
     if (!lu.ok()) {
-        m_toolkit.show(*lu.erreur);
+        m_toolkit.show(*lu.error);
         return;
     }
     // The imported tree takes the place of the map under the same file name and flag.
     carteOuverte();
-    m_doc.Noeuds = std::move(lu.noeuds);
+    m_doc.Noeuds = std::move(lu.nodes);
     m_doc.NoeudCourant = 0;
     Redessiner();
 }
