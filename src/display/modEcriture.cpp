@@ -1,11 +1,9 @@
 // Slanted captions through the surface's font layer.
 #include "display/modEcriture.h"
 
-#include <cmath>
+#include "model/Geometry.h"
 
-namespace {
-constexpr double Pi = 3.1415926535;
-}
+#include <cmath>
 
 namespace modEcriture {
 

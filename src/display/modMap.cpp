@@ -4,6 +4,7 @@
 #include "display/modMap.h"
 
 #include "display/modEcriture.h"
+#include "model/Geometry.h"
 #include "model/TreeWalk.h"
 
 #include <algorithm>
@@ -18,20 +19,7 @@ using modMap::LargeurBranche;
 using modMap::Profondeur;
 using modMap::TailleLegende;
 
-constexpr double Pi = 3.1415926535;
 const QString DeuxO = QStringLiteral("OO");
-
-// Whole pixels, halves to even, kept within the 32-bit range of a stored position.
-qint32 arrondi(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (v <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(std::llrint(v));
-}
 
 // Remainder by 360 of an angle first rounded to whole degrees, sign of the angle kept.
 qint64 reste360(double angle)
@@ -72,8 +60,8 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
 
     auto poser = [&](qint32 n, double a, double b, double x, double y, qint32 niveau) {
         Noeud &noeud = noeuds[n];
-        noeud.X = arrondi(x);
-        noeud.Y = arrondi(y);
+        noeud.X = roundToInt32(x);
+        noeud.Y = roundToInt32(y);
         Cadre cadre { 0, 0, x, y, 0, 0 };
         const int k = noeud.NbFils;
         if (k == 0) {
@@ -157,12 +145,12 @@ void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
 {
     Surface &surface = d.surface;
     const Noeud &noeud = d.doc.Noeuds[index];
-    const qint32 w = arrondi(surface.textWidth(noeud.Legende));
-    const qint32 h = arrondi(surface.textHeight(noeud.Legende));
+    const qint32 w = roundToInt32(surface.textWidth(noeud.Legende));
+    const qint32 h = roundToInt32(surface.textHeight(noeud.Legende));
     const double c = w / 2.0;
     const double e = h / 2.0;
-    const qint32 rx = arrondi(c + surface.textWidth(DeuxO));
-    const qint32 ry = arrondi(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
+    const qint32 rx = roundToInt32(c + surface.textWidth(DeuxO));
+    const qint32 ry = roundToInt32(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
 
     surface.setFillColor(QColor(255, 255, 255));
     surface.setFillStyle(FillStyle::Solid);
@@ -224,17 +212,17 @@ void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, f
     qint32 ax;
     qint32 ay;
     if (niveau == 1) {
-        ax = arrondi(d.demiLargeur + (3.0 * xc + 2.0 * x0) / 5.0);
-        ay = arrondi(d.demiHauteur + (3.0 * yc + 2.0 * y0) / 5.0);
+        ax = roundToInt32(d.demiLargeur + (3.0 * xc + 2.0 * x0) / 5.0);
+        ay = roundToInt32(d.demiHauteur + (3.0 * yc + 2.0 * y0) / 5.0);
     } else {
-        ax = arrondi(d.demiLargeur + (double(x0) + double(xc)) / 2.0);
-        ay = arrondi(d.demiHauteur + (double(y0) + double(yc)) / 2.0);
+        ax = roundToInt32(d.demiLargeur + (double(x0) + double(xc)) / 2.0);
+        ay = roundToInt32(d.demiHauteur + (double(y0) + double(yc)) / 2.0);
     }
     // Half a letter off the branch, on the side below the caption's baseline.
     const double quart = double(hauteurO / 4.0f);
     const double normale = double(90.0f - alpha) * Pi / 180.0;
-    ax = arrondi(quart * std::cos(normale) * 2.0 + ax);
-    ay = arrondi(quart * std::sin(normale) * 2.0 + ay);
+    ax = roundToInt32(quart * std::cos(normale) * 2.0 + ax);
+    ay = roundToInt32(quart * std::sin(normale) * 2.0 + ay);
     // Each caption makes and deletes its own fonts, so that between two captions the
     // window's font is the only one there is.
     modEcriture::EcrireIncline(surface, ax, ay, alpha, fils.Legende, s);

@@ -7,6 +7,7 @@
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
+#include "model/Geometry.h"
 #include "print/PrintPage.h"
 #include "print/modImpression.h"
 
@@ -95,9 +96,8 @@ std::optional<QByteArray> imagePng(const Document &doc, const ConvertRequest &li
                 .arg(p.canvas.height())));
         return std::nullopt;
     }
-    const int dotsPerMeter = int(std::lround(ConversionDpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+    image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
+    image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
     if (!MapPicture::peindre(doc, &image, p, QGuiApplication::font())

@@ -3,6 +3,7 @@
 
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
+#include "model/Geometry.h"
 #include "model/TreeWalk.h"
 
 #include <charconv>
@@ -46,19 +47,6 @@ namespace {
         if (v.deuxieme >= 0)
             v.troisieme = ligne.indexOf(u',', v.deuxieme + 1);
         return v;
-    }
-
-    // A position read from a file, in pixels, clamped to what a node's coordinate can hold.
-    qint32 pixels(double valeur)
-    {
-        if (std::isnan(valeur))
-            return 0;
-        const double arrondi = std::nearbyint(valeur);
-        if (arrondi >= double(std::numeric_limits<qint32>::max()))
-            return std::numeric_limits<qint32>::max();
-        if (arrondi <= double(std::numeric_limits<qint32>::min()))
-            return std::numeric_limits<qint32>::min();
-        return qint32(arrondi);
     }
 
     double parMille(qint32 position, qint32 origine, float taille)
@@ -358,8 +346,8 @@ namespace {
             noeud.Legende = ExtraireLegende(ligne);
             noeud.URL = ExtraireURL(ligne);
             if (virgules(ligne).troisieme >= 0) {
-                noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
-                noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+                noeud.X = roundToInt32(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
+                noeud.Y = roundToInt32(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
                 noeud.PosForcee = true;
             }
             noeuds.append(std::move(noeud));

@@ -5,6 +5,7 @@
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
+#include "model/Geometry.h"
 #include "model/TreeWalk.h"
 
 #include <QDate>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr double Pi = 3.1415926535;
-
 // The first `count` characters; a character outside the basic plane is never split in two.
 QString premiersCaracteres(const QString &text, int count)
 {
@@ -29,14 +28,6 @@ QString premiersCaracteres(const QString &text, int count)
         fin += paire ? 2 : 1;
     }
     return text.left(fin);
-}
-
-// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
-qint32 pixel(double v)
-{
-    constexpr double bas = std::numeric_limits<qint32>::min();
-    constexpr double haut = std::numeric_limits<qint32>::max();
-    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
 }
 
 void ecrire(Surface &page, float x, float y, const QString &text)
@@ -149,8 +140,8 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
         page.line(float(demiW + px), float(demiH + py), float(demiW + cx), float(demiH + cy));
         page.setDrawWidth(1);
         const quint8 taille = modMap::TailleLegende(profondeur, l);
-        const qint32 x = pixel(demiW + (px + cx) / 2);
-        const qint32 y = pixel(demiH + (py + cy) / 2);
+        const qint32 x = roundToInt32(demiW + (px + cx) / 2);
+        const qint32 y = roundToInt32(demiH + (py + cy) / 2);
         EcrireInclineImprimante(page, x, y, angle, noeuds[step.node].Legende, taille);
     };
     const auto sortir = [&](const TreeStep &step) {
