@@ -2,6 +2,7 @@
 // captions slanted along the branches.
 #include "print/modImpression.h"
 
+#include "display/ScopedFont.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
@@ -49,23 +50,15 @@ FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle)
 
 float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size)
 {
-    const FontHandle police = page.createFont(policeImprimante(page, size, 0));
-    const FontHandle avant = page.selectFont(police);
-    const bool choisie = page.currentFont() == police;
-    const float largeur = page.textWidth(text);
-    if (choisie)
-        page.selectFont(avant);
-    page.deleteFont(police);
-    return largeur;
+    const ScopedFont police(page, policeImprimante(page, size, 0));
+    return page.textWidth(text);
 }
 
 void EcrireInclineImprimante(
     Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size)
 {
-    const FontHandle police = page.createFont(policeImprimante(page, size, angle));
-    const FontHandle avant = page.selectFont(police);
     // A font that could not be made leaves the current one in place, unrotated.
-    const bool choisie = page.currentFont() == police;
+    const ScopedFont police(page, policeImprimante(page, size, angle));
     const double theta = angle * Pi / 180;
     const double largeur = LargeurTexteInclineImprimante(page, text, size);
     // Start half the width back along the slant, so that (x, y) is the middle of the top edge.
@@ -73,9 +66,6 @@ void EcrireInclineImprimante(
     page.setCurrentY(float(y + std::sin(theta) * largeur / 2));
     page.setTransparentText(true);
     page.print(text);
-    if (choisie)
-        page.selectFont(avant);
-    page.deleteFont(police);
 }
 
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index)
