@@ -39,25 +39,25 @@ QStringList forme(const NoeudList &noeuds, bool &fidele)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
-    const modES::ResultatImport lu = modES::ImporterTexte(octets);
+    const ReadResult lu = modES::ImporterTexte(octets);
     if (!lu.ok()) {
-        verifier(lu.noeuds.isEmpty() && lu.messages.isEmpty());
+        verifier(lu.nodes.isEmpty() && lu.warnings.isEmpty());
         return 0;
     }
-    verifierArbre(lu.noeuds);
-    verifierSansPosition(lu.noeuds);
+    verifierArbre(lu.nodes);
+    verifierSansPosition(lu.nodes);
     bool fidele = true;
-    const QStringList avant = forme(lu.noeuds, fidele);
-    const QByteArray exporte = modES::ExporterTexte(lu.noeuds);
-    const modES::ResultatImport relu = modES::ImporterTexte(exporte);
+    const QStringList avant = forme(lu.nodes, fidele);
+    const QByteArray exporte = modES::ExporterTexte(lu.nodes);
+    const ReadResult relu = modES::ImporterTexte(exporte);
     verifier(relu.ok());
-    verifierArbre(relu.noeuds);
+    verifierArbre(relu.nodes);
     if (fidele) {
         bool ignore = true;
-        verifier(relu.messages.isEmpty());
-        verifier(forme(relu.noeuds, ignore) == avant);
+        verifier(relu.warnings.isEmpty());
+        verifier(forme(relu.nodes, ignore) == avant);
         // What we write we read back the same: exporting again gives the same bytes.
-        verifier(modES::ExporterTexte(relu.noeuds) == exporte);
+        verifier(modES::ExporterTexte(relu.nodes) == exporte);
     }
     return 0;
 }

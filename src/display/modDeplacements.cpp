@@ -1,6 +1,8 @@
 // Arrow-key navigation over the laid-out map.
 #include "display/modDeplacements.h"
 
+#include "model/Geometry.h"
+
 #include <cmath>
 
 namespace modDeplacements {
@@ -10,8 +12,6 @@ namespace {
     // Bearings and distances are single precision on purpose: the sector bounds below are
     // single-precision values, and which of two keys reaches a node near a diagonal depends on
     // the rounding.
-    constexpr double Pi = 3.1415926535;
-
     constexpr float borne(int quarts, double marge)
     {
         return float(quarts * Pi / 4 + marge);

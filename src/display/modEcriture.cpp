@@ -1,11 +1,10 @@
 // Slanted captions through the surface's font layer.
 #include "display/modEcriture.h"
 
-#include <cmath>
+#include "display/ScopedFont.h"
+#include "model/Geometry.h"
 
-namespace {
-constexpr double Pi = 3.1415926535;
-}
+#include <cmath>
 
 namespace modEcriture {
 
@@ -36,10 +35,7 @@ float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s)
 void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s)
 {
     const float twips = surface.twipsPerPixelY();
-    const FontHandle police
-        = surface.createFont(FontDesc { HauteurPolice(twips, s), Inclinaison(alpha) });
-    const FontHandle avant = surface.selectFont(police);
-    const bool choisie = surface.currentFont() == police;
+    const ScopedFont police(surface, FontDesc { HauteurPolice(twips, s), Inclinaison(alpha) });
 
     // The width comes from an unrotated font of the same height, so that a caption measures
     // the same whatever its angle; the start point is then half of it back along the line.
@@ -55,10 +51,6 @@ void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QStr
     surface.setCurrentX(float(double(x) - std::cos(r) * premiere / 2.0));
     surface.setCurrentY(float(double(y) + std::sin(r) * seconde / 2.0));
     surface.print(text);
-
-    if (choisie)
-        surface.selectFont(avant);
-    surface.deleteFont(police);
 }
 
 CaptionFonts::CaptionFonts(Surface &surface)
@@ -87,13 +79,11 @@ float CaptionFonts::largeur(const QString &text, quint8 s)
 {
     if (m_derniereTaille == s && m_dernierTexte == text)
         return m_derniereLargeur;
-    const FontHandle police = this->police(s);
-    const FontHandle avant = m_surface.selectFont(police);
-    // A font that could not be made is not selected: the text is measured in the current one.
-    const bool choisie = m_surface.currentFont() == police;
-    const float largeur = m_surface.textWidth(text);
-    if (choisie)
-        m_surface.selectFont(avant);
+    float largeur;
+    {
+        const ScopedFont enVigueur(m_surface, police(s));
+        largeur = m_surface.textWidth(text);
+    }
     m_dernierTexte = text;
     m_derniereTaille = s;
     m_derniereLargeur = largeur;

@@ -7,6 +7,7 @@
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
+#include "model/Geometry.h"
 #include "print/PrintPage.h"
 #include "print/modImpression.h"
 
@@ -95,9 +96,8 @@ std::optional<QByteArray> imagePng(const Document &doc, const ConvertRequest &li
                 .arg(p.canvas.height())));
         return std::nullopt;
     }
-    const int dotsPerMeter = int(std::lround(ConversionDpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+    image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
+    image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
     if (!MapPicture::peindre(doc, &image, p, QGuiApplication::font())
@@ -179,27 +179,15 @@ bool lireEntree(Document &doc, const ConvertRequest &ligne,
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
     // Both readers report level jumps as warnings and refuse a file with a message.
-    NoeudList noeuds;
-    QVector<Message> avertissements;
-    std::optional<Message> erreur;
-    if (fileKind(ligne.input) == FileKind::Map) {
-        modES::Lecture lecture = modES::Ouvrir(contenu.bytes, W, H);
-        noeuds = std::move(lecture.noeuds);
-        avertissements = std::move(lecture.avertissements);
-        erreur = std::move(lecture.erreur);
-    } else {
-        modES::ResultatImport import = modES::ImporterTexte(contenu.bytes);
-        noeuds = std::move(import.noeuds);
-        avertissements = std::move(import.messages);
-        erreur = std::move(import.erreur);
-    }
-    for (const Message &m : avertissements)
+    ReadResult lu = fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
+                                                           : modES::ImporterTexte(contenu.bytes);
+    for (const Message &m : std::as_const(lu.warnings))
         signaler(surEntree(ligne, m));
-    if (erreur) {
-        signaler(surEntree(ligne, *erreur));
+    if (lu.error) {
+        signaler(surEntree(ligne, *lu.error));
         return false;
     }
-    doc.Noeuds = std::move(noeuds);
+    doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
     doc.Modifie = false;

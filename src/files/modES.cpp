@@ -3,6 +3,8 @@
 
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
+#include "model/Geometry.h"
+#include "model/TreeWalk.h"
 
 #include <charconv>
 #include <cmath>
@@ -45,19 +47,6 @@ namespace {
         if (v.deuxieme >= 0)
             v.troisieme = ligne.indexOf(u',', v.deuxieme + 1);
         return v;
-    }
-
-    // A position read from a file, in pixels, clamped to what a node's coordinate can hold.
-    qint32 pixels(double valeur)
-    {
-        if (std::isnan(valeur))
-            return 0;
-        const double arrondi = std::nearbyint(valeur);
-        if (arrondi >= double(std::numeric_limits<qint32>::max()))
-            return std::numeric_limits<qint32>::max();
-        if (arrondi <= double(std::numeric_limits<qint32>::min()))
-            return std::numeric_limits<qint32>::min();
-        return qint32(arrondi);
     }
 
     double parMille(qint32 position, qint32 origine, float taille)
@@ -243,36 +232,23 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
     static const NoeudList racineSeule(1);
     const NoeudList &carte = noeuds.isEmpty() ? racineSeule : noeuds;
 
-    // Depth-first pre-order with an explicit stack: a node, then its children's subtrees in the
-    // order of its child list. A node is written once even if a damaged child list names it
-    // twice, so that no cycle can make the writer run forever.
+    // Depth-first pre-order: a node, then its children's subtrees in the order of its child
+    // list; a node is written once even if a damaged child list names it twice.
     struct Ligne {
         qint32 index;
         qint64 profondeur;
     };
     QVector<Ligne> ordre;
     ordre.reserve(carte.size());
-    QVector<bool> ecrit(carte.size(), false);
-    QVector<Ligne> pile { { 0, 0 } };
-    ecrit[0] = true;
     TextCodec::EncodingChooser chooser;
     qint64 indentationTotale = 0;
-    while (!pile.isEmpty()) {
-        const Ligne ligne = pile.takeLast();
-        ordre.append(ligne);
-        const Noeud &noeud = carte[ligne.index];
+    walkTree(carte, 0, 0, [&](const TreeStep &step) {
+        ordre.append({ step.node, step.level });
+        const Noeud &noeud = carte[step.node];
         chooser.add(noeud.Legende);
         chooser.add(noeud.URL);
-        indentationTotale += 4 * ligne.profondeur;
-        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        for (int k = nbFils - 1; k >= 0; --k) {
-            const qint32 fils = noeud.Fils[k];
-            if (fils > 0 && fils < carte.size() && !ecrit[fils]) {
-                ecrit[fils] = true;
-                pile.append({ fils, ligne.profondeur + 1 });
-            }
-        }
-    }
+        indentationTotale += 4 * qint64(step.level);
+    });
 
     const Message tropGrand {
         QStringLiteral("Erreur : la carte est trop volumineuse pour être enregistrée : le fichier "
@@ -370,8 +346,8 @@ namespace {
             noeud.Legende = ExtraireLegende(ligne);
             noeud.URL = ExtraireURL(ligne);
             if (virgules(ligne).troisieme >= 0) {
-                noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
-                noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+                noeud.X = roundToInt32(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
+                noeud.Y = roundToInt32(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
                 noeud.PosForcee = true;
             }
             noeuds.append(std::move(noeud));
@@ -382,9 +358,9 @@ namespace {
 
 }
 
-Lecture Ouvrir(const QByteArray &octets, float W, float H)
+ReadResult Ouvrir(const QByteArray &octets, float W, float H)
 {
-    Lecture resultat;
+    ReadResult resultat;
     TextCodec::LineReader lecteur(octets);
     const Message incomplet = erreurChargement(QStringLiteral(
         "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
@@ -392,36 +368,36 @@ Lecture Ouvrir(const QByteArray &octets, float W, float H)
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.
     if (lecteur.atEnd()) {
-        resultat.erreur = messageFormat();
+        resultat.error = messageFormat();
         return resultat;
     }
     const QString premiere = lecteur.readLine();
     const QString item = sansEspacesDebut(premiere);
     const qsizetype virgule = item.indexOf(u',');
     if (!(virgule < 0 ? item : item.left(virgule)).startsWith(QLatin1String("RFX v1"))) {
-        resultat.erreur = messageFormat();
+        resultat.error = messageFormat();
         return resultat;
     }
     // The count line plays no part in reading.
     if (virgule < 0) {
         if (lecteur.atEnd()) {
-            resultat.erreur = incomplet;
+            resultat.error = incomplet;
             return resultat;
         }
         lecteur.readLine();
     }
     if (lecteur.atEnd()) {
-        resultat.erreur = incomplet;
+        resultat.error = incomplet;
         return resultat;
     }
 
-    NoeudList &noeuds = resultat.noeuds;
+    NoeudList &noeuds = resultat.nodes;
     const QString ligneRacine = lecteur.readLine();
     noeuds.resize(1);
     noeuds[0].Legende = ExtraireLegende(ligneRacine);
     noeuds[0].URL = ExtraireURL(ligneRacine);
 
-    resultat.erreur = LireFils(lecteur, noeuds, resultat.avertissements, W, H);
+    resultat.error = LireFils(lecteur, noeuds, resultat.warnings, W, H);
     return resultat;
 }
 

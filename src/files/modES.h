@@ -1,6 +1,7 @@
 // Map files: the writer, the reader and the field functions shared with the outline import.
 #pragma once
 
+#include "files/ReadResult.h"
 #include "model/Message.h"
 #include "model/Noeud.h"
 
@@ -55,19 +56,9 @@ struct Ecriture {
 // would be too large to be read again.
 Ecriture Enregistrer(const NoeudList &noeuds, float W, float H);
 
-struct Lecture {
-    // The map read; meaningful only when there is no error.
-    NoeudList noeuds;
-    // The level-jump messages, in file order, one per line that jumped.
-    QVector<Message> avertissements;
-    // Why the file was not read; the map must then stay as it was.
-    std::optional<Message> erreur;
-    bool ok() const { return !erreur.has_value(); }
-};
-
 // Reads a map file's bytes into a fresh node array; forced positions are scaled to a drawing
 // area of W × H pixels. Never recursive, so no depth of nesting can overflow the stack.
-Lecture Ouvrir(const QByteArray &octets, float W, float H);
+ReadResult Ouvrir(const QByteArray &octets, float W, float H);
 
 // The messages of reading, as the user sees them.
 Message messageFormat();

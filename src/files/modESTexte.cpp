@@ -1,9 +1,10 @@
-// Text outline export and import, with explicit stacks so that no depth overflows the call stack.
+// Text outline export and import, without recursion so that no depth overflows the call stack.
 #include "files/modESTexte.h"
 
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
+#include "model/TreeWalk.h"
 
 namespace modES {
 
@@ -12,24 +13,13 @@ namespace {
     const QString TitreImport = QStringLiteral("Erreur à l'importation...");
     const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
 
-    // Characters of the outline, line ends included, counted without building it; the count stops
-    // once it passes `limite`.
-    qint64 longueurTexte(const NoeudList &noeuds, qint64 limite)
+    // Characters of the outline, line ends included, counted without building it.
+    qint64 longueurTexte(const NoeudList &noeuds)
     {
         qint64 total = 0;
-        QVector<bool> compte(noeuds.size(), false);
-        QVector<std::pair<qint32, qint64>> pile { { 0, 0 } };
-        while (!pile.isEmpty() && total <= limite) {
-            const auto [i, tabs] = pile.takeLast();
-            if (i < 0 || i >= noeuds.size() || compte[i])
-                continue;
-            compte[i] = true;
-            const Noeud &n = noeuds[i];
-            total += tabs + n.Legende.size() + 2;
-            const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-            for (int k = nb - 1; k >= 0; --k)
-                pile.append({ n.Fils[k], tabs + (i == 0 ? 0 : 1) });
-        }
+        walkTree(noeuds, 0, 0, [&](const TreeStep &step) {
+            total += std::max<qint64>(step.level - 1, 0) + noeuds[step.node].Legende.size() + 2;
+        });
         return total;
     }
 
@@ -37,21 +27,9 @@ namespace {
 
 void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes)
 {
-    // Children are pushed last first so that they come off the stack in child-list order. A
-    // damaged child list (an index out of range, or a node listed twice) writes each node once.
-    QVector<bool> ecrit(noeuds.size(), false);
-    QVector<std::pair<qint32, qint32>> pile { { i, n } };
-    while (!pile.isEmpty()) {
-        const auto [noeud, tabs] = pile.takeLast();
-        if (noeud < 0 || noeud >= noeuds.size() || ecrit[noeud])
-            continue;
-        ecrit[noeud] = true;
-        const Noeud &nd = noeuds[noeud];
-        lignes << QString(std::max(tabs, 0), QLatin1Char('\t')) + nd.Legende;
-        const int nb = std::min<int>(nd.NbFils, int(nd.Fils.size()));
-        for (int k = nb - 1; k >= 0; --k)
-            pile.append({ nd.Fils[k], tabs + 1 });
-    }
+    walkTree(noeuds, i, n, [&](const TreeStep &step) {
+        lignes << QString(std::max(step.level, 0), QLatin1Char('\t')) + noeuds[step.node].Legende;
+    });
 }
 
 QStringList ExporterLignes(const NoeudList &noeuds)
@@ -89,7 +67,7 @@ std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &pat
         TitreExport, MsgIcon::Error
     };
     // A very deep map is mostly tabs: refuse it before building anything.
-    if (longueurTexte(noeuds, TextFile::MaxFileSize) > TextFile::MaxFileSize)
+    if (longueurTexte(noeuds) > TextFile::MaxFileSize)
         return tropGrand;
     const QByteArray octets = ExporterTexte(noeuds);
     if (octets.size() > TextFile::MaxFileSize)
@@ -157,12 +135,12 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
     }
 }
 
-ResultatImport ImporterTexte(const QByteArray &contenu)
+ReadResult ImporterTexte(const QByteArray &contenu)
 {
-    ResultatImport r;
+    ReadResult r;
     TextCodec::LineReader lecteur(contenu);
     if (lecteur.atEnd()) {
-        r.erreur
+        r.error
             = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"),
                   TitreImport, MsgIcon::Error };
         return r;
@@ -173,24 +151,24 @@ ResultatImport ImporterTexte(const QByteArray &contenu)
     noeuds[0].URL = ExtraireURL(racine);
     std::optional<QString> ligneCourante;
     while (ligneCourante || !lecteur.atEnd()) {
-        if (auto echec = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.messages)) {
+        if (auto echec = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.warnings)) {
             // The import is abandoned as a whole: the level messages of a tree that will not
             // be shown go with it.
-            r.messages.clear();
-            r.erreur = std::move(echec);
+            r.warnings.clear();
+            r.error = std::move(echec);
             return r;
         }
     }
-    r.noeuds = std::move(noeuds);
+    r.nodes = std::move(noeuds);
     return r;
 }
 
-ResultatImport ImporterTexte(const QString &path)
+ReadResult ImporterTexte(const QString &path)
 {
     const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
-        ResultatImport r;
-        r.erreur = Message { contenu.error, TitreImport, MsgIcon::Error };
+        ReadResult r;
+        r.error = Message { contenu.error, TitreImport, MsgIcon::Error };
         return r;
     }
     return ImporterTexte(contenu.bytes);

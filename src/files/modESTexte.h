@@ -1,6 +1,7 @@
 // Text outlines: one caption per line, leading tabs for the depth; export and import.
 #pragma once
 
+#include "files/ReadResult.h"
 #include "files/TextCodec.h"
 #include "model/Message.h"
 #include "model/Noeud.h"
@@ -29,17 +30,6 @@ QByteArray ExporterTexte(const NoeudList &noeuds);
 // refused before anything is written.
 std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &path);
 
-// What an import produced. On failure `erreur` holds the message and `noeuds` is empty: the
-// caller keeps its map.
-struct ResultatImport {
-    NoeudList noeuds;
-    // The level-jump messages, in the order of their lines.
-    QVector<Message> messages;
-    std::optional<Message> erreur;
-
-    bool ok() const { return !erreur.has_value(); }
-};
-
 // The number of tabs at the start of the line.
 qint32 NiveauTabulations(const QString &ligne);
 
@@ -52,8 +42,8 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
     std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages);
 
 // Builds a tree from an outline's bytes (decoded, any line ends): the first line is the root.
-ResultatImport ImporterTexte(const QByteArray &contenu);
+ReadResult ImporterTexte(const QByteArray &contenu);
 // The same from a file, refusing what cannot be read as a text file.
-ResultatImport ImporterTexte(const QString &path);
+ReadResult ImporterTexte(const QString &path);
 
 }

@@ -2,9 +2,12 @@
 // captions slanted along the branches.
 #include "print/modImpression.h"
 
+#include "display/ScopedFont.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
+#include "model/Geometry.h"
+#include "model/TreeWalk.h"
 
 #include <QDate>
 #include <QLocale>
@@ -16,8 +19,6 @@
 
 namespace {
 
-constexpr double Pi = 3.1415926535;
-
 // The first `count` characters; a character outside the basic plane is never split in two.
 QString premiersCaracteres(const QString &text, int count)
 {
@@ -28,14 +29,6 @@ QString premiersCaracteres(const QString &text, int count)
         fin += paire ? 2 : 1;
     }
     return text.left(fin);
-}
-
-// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
-qint32 pixel(double v)
-{
-    constexpr double bas = std::numeric_limits<qint32>::min();
-    constexpr double haut = std::numeric_limits<qint32>::max();
-    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
 }
 
 void ecrire(Surface &page, float x, float y, const QString &text)
@@ -57,23 +50,15 @@ FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle)
 
 float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size)
 {
-    const FontHandle police = page.createFont(policeImprimante(page, size, 0));
-    const FontHandle avant = page.selectFont(police);
-    const bool choisie = page.currentFont() == police;
-    const float largeur = page.textWidth(text);
-    if (choisie)
-        page.selectFont(avant);
-    page.deleteFont(police);
-    return largeur;
+    const ScopedFont police(page, policeImprimante(page, size, 0));
+    return page.textWidth(text);
 }
 
 void EcrireInclineImprimante(
     Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size)
 {
-    const FontHandle police = page.createFont(policeImprimante(page, size, angle));
-    const FontHandle avant = page.selectFont(police);
     // A font that could not be made leaves the current one in place, unrotated.
-    const bool choisie = page.currentFont() == police;
+    const ScopedFont police(page, policeImprimante(page, size, angle));
     const double theta = angle * Pi / 180;
     const double largeur = LargeurTexteInclineImprimante(page, text, size);
     // Start half the width back along the slant, so that (x, y) is the middle of the top edge.
@@ -81,9 +66,6 @@ void EcrireInclineImprimante(
     page.setCurrentY(float(y + std::sin(theta) * largeur / 2));
     page.setTransparentText(true);
     page.print(text);
-    if (choisie)
-        page.selectFont(avant);
-    page.deleteFont(police);
 }
 
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index)
@@ -131,36 +113,13 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
     };
 
     // Depth first, as the drawing order matters: a branch, its caption, its whole subtree,
-    // then the next sibling. An explicit stack keeps deep maps off the call stack.
-    struct Etape {
-        qint32 index;
-        int niveau;
-        int suivant;
-        double px, py;
-    };
-    const auto [px0, py0] = decalage(noeuds[index]);
-    std::vector<Etape> pile { { index, niveau, 0, px0, py0 } };
-    // A node listed twice (a damaged map) is printed once, and a loop cannot go round forever.
-    std::vector<bool> vu(std::size_t(noeuds.size()), false);
-    vu[std::size_t(index)] = true;
-    while (!pile.empty()) {
-        Etape &e = pile.back();
-        const Noeud &noeud = noeuds[e.index];
-        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        if (e.suivant >= nbFils) {
-            if (e.niveau == 1)
-                ImprimerBulle(page, noeuds, e.px, e.py, e.index);
-            pile.pop_back();
-            continue;
-        }
-        const qint32 fils = noeud.Fils[e.suivant++];
-        if (fils < 0 || fils >= noeuds.size() || vu[std::size_t(fils)])
-            continue;
-        vu[std::size_t(fils)] = true;
-        const int l = e.niveau;
-        const double px = e.px;
-        const double py = e.py;
-        const auto [cx, cy] = decalage(noeuds[fils]);
+    // then the next sibling; the root's bubble once its branches are drawn.
+    const auto entrer = [&](const TreeStep &step) {
+        if (step.parent < 0)
+            return;
+        const int l = step.level - 1;
+        const auto [px, py] = decalage(noeuds[step.parent]);
+        const auto [cx, cy] = decalage(noeuds[step.node]);
 
         // Whole degrees between -90 and 90, so that no caption reads upside down.
         const qint32 angle
@@ -171,11 +130,17 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
         page.line(float(demiW + px), float(demiH + py), float(demiW + cx), float(demiH + cy));
         page.setDrawWidth(1);
         const quint8 taille = modMap::TailleLegende(profondeur, l);
-        const qint32 x = pixel(demiW + (px + cx) / 2);
-        const qint32 y = pixel(demiH + (py + cy) / 2);
-        EcrireInclineImprimante(page, x, y, angle, noeuds[fils].Legende, taille);
-        pile.push_back({ fils, l + 1, 0, cx, cy });
-    }
+        const qint32 x = roundToInt32(demiW + (px + cx) / 2);
+        const qint32 y = roundToInt32(demiH + (py + cy) / 2);
+        EcrireInclineImprimante(page, x, y, angle, noeuds[step.node].Legende, taille);
+    };
+    const auto sortir = [&](const TreeStep &step) {
+        if (step.level == 1) {
+            const auto [px, py] = decalage(noeuds[step.node]);
+            ImprimerBulle(page, noeuds, px, py, step.node);
+        }
+    };
+    walkTree(noeuds, index, niveau, entrer, sortir);
     return true;
 }
 

@@ -125,16 +125,16 @@ void Editor::importText()
     }
     // The file is read in full before anything changes, so a file that cannot be imported
     // leaves the map as it was.
-    modES::ResultatImport lu = modES::ImporterTexte(nom);
-    for (const Message &m : lu.messages)
+    ReadResult lu = modES::ImporterTexte(nom);
+    for (const Message &m : lu.warnings)
         m_toolkit.show(m);
     if (!lu.ok()) {
-        m_toolkit.show(*lu.erreur);
+        m_toolkit.show(*lu.error);
         return;
     }
     // The imported tree takes the place of the map under the same file name and flag.
     ensureMapWindow();
-    m_doc.Noeuds = std::move(lu.noeuds);
+    m_doc.Noeuds = std::move(lu.nodes);
     m_doc.NoeudCourant = 0;
     requestRedraw();
 }
@@ -187,17 +187,17 @@ bool Editor::Ouvrir(const QString &path)
             contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
         return false;
     }
-    modES::Lecture lecture = modES::Ouvrir(
+    ReadResult lecture = modES::Ouvrir(
         contenu.bytes, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
     // The level messages come in file order, before anything else is said or changed.
-    for (const Message &m : std::as_const(lecture.avertissements))
+    for (const Message &m : std::as_const(lecture.warnings))
         m_toolkit.show(m);
-    if (lecture.erreur) {
-        m_toolkit.show(*lecture.erreur);
+    if (lecture.error) {
+        m_toolkit.show(*lecture.error);
         return false;
     }
     // The whole file was read: only now does it take the place of the current map.
-    m_doc.Noeuds = std::move(lecture.noeuds);
+    m_doc.Noeuds = std::move(lecture.nodes);
     DerniersFichiers::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;

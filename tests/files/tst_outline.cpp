@@ -31,7 +31,7 @@ const Message SautDeNiveau {
 };
 
 // An outline file of these lines, each ended by LF.
-ResultatImport importer(const QStringList &lignes)
+ReadResult importer(const QStringList &lignes)
 {
     QByteArray octets;
     for (const QString &ligne : lignes)
@@ -129,12 +129,12 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QStringList, tree);
         QFETCH(int, jumps);
-        const ResultatImport r = importer(lines);
+        const ReadResult r = importer(lines);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), tree);
-        QCOMPARE(r.messages, QVector<Message>(jumps, SautDeNiveau));
-        for (qint32 i = 0; i < r.noeuds.size(); ++i) {
-            const Noeud &n = r.noeuds[i];
+        QCOMPARE(forme(r.nodes), tree);
+        QCOMPARE(r.warnings, QVector<Message>(jumps, SautDeNiveau));
+        for (qint32 i = 0; i < r.nodes.size(); ++i) {
+            const Noeud &n = r.nodes[i];
             QVERIFY(!n.PosForcee);
             QCOMPARE(n.X, 0);
             QCOMPARE(n.Y, 0);
@@ -147,13 +147,13 @@ private slots:
     void importFields()
     {
         // The first comma ends the caption; the text up to the next one is the URL.
-        const ResultatImport r = importer({ "  Racine , site.htm ,x", "\tA,b,c", "B,", "  C  " });
+        const ReadResult r = importer({ "  Racine , site.htm ,x", "\tA,b,c", "B,", "  C  " });
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), QStringList({ "Racine ", ".A", ".B", ".C  " }));
-        QCOMPARE(r.noeuds[0].URL, QStringLiteral(" site.htm"));
-        QCOMPARE(r.noeuds[1].URL, QStringLiteral("b"));
-        QCOMPARE(r.noeuds[2].URL, QString());
-        QCOMPARE(r.noeuds[3].URL, QString());
+        QCOMPARE(forme(r.nodes), QStringList({ "Racine ", ".A", ".B", ".C  " }));
+        QCOMPARE(r.nodes[0].URL, QStringLiteral(" site.htm"));
+        QCOMPARE(r.nodes[1].URL, QStringLiteral("b"));
+        QCOMPARE(r.nodes[2].URL, QString());
+        QCOMPARE(r.nodes[3].URL, QString());
     }
 
     void roundTripKeepsShapeAndCaptionsOnly()
@@ -166,15 +166,15 @@ private slots:
         n[2].Y = -40;
         n[0].URL = QStringLiteral("racine.htm");
         const QByteArray bytes = ExporterTexte(n);
-        const ResultatImport r = ImporterTexte(bytes);
+        const ReadResult r = ImporterTexte(bytes);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), forme(n));
-        for (const Noeud &m : r.noeuds) {
+        QCOMPARE(forme(r.nodes), forme(n));
+        for (const Noeud &m : r.nodes) {
             QVERIFY(m.URL.isEmpty());
             QVERIFY(!m.PosForcee);
             QCOMPARE(m.X, 0);
         }
-        QCOMPARE(ExporterTexte(r.noeuds), bytes);
+        QCOMPARE(ExporterTexte(r.nodes), bytes);
     }
 
     void encodings_data()
@@ -193,16 +193,16 @@ private slots:
         NoeudList n(1);
         n[0].Legende = caption;
         QCOMPARE(ExporterTexte(n), bytes);
-        const ResultatImport r = ImporterTexte(bytes);
+        const ReadResult r = ImporterTexte(bytes);
         QVERIFY(r.ok());
-        QCOMPARE(r.noeuds[0].Legende, caption);
+        QCOMPARE(r.nodes[0].Legende, caption);
     }
 
     void lineEndsAndBom()
     {
-        const ResultatImport r = ImporterTexte(QByteArray("\xef\xbb\xbfR\nA\r\n\tB\rC"));
+        const ReadResult r = ImporterTexte(QByteArray("\xef\xbb\xbfR\nA\r\n\tB\rC"));
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), QStringList({ "R", ".A", "..B", ".C" }));
+        QCOMPARE(forme(r.nodes), QStringList({ "R", ".A", "..B", ".C" }));
     }
 
     void childLimit_data()
@@ -220,29 +220,29 @@ private slots:
         for (int i = 0; i < children; ++i)
             lines << QStringLiteral("\t\tF%1").arg(
                 i); // level jumps too: their messages go with a refusal
-        const ResultatImport r = importer(lines);
+        const ReadResult r = importer(lines);
         QCOMPARE(r.ok(), accepted);
         if (accepted) {
-            QCOMPARE(r.noeuds.size(), children + 2);
-            QCOMPARE(int(r.noeuds[1].NbFils), children);
-            QCOMPARE(r.messages.size(), children);
+            QCOMPARE(r.nodes.size(), children + 2);
+            QCOMPARE(int(r.nodes[1].NbFils), children);
+            QCOMPARE(r.warnings.size(), children);
         } else {
-            QVERIFY(r.noeuds.isEmpty());
-            QVERIFY(r.messages.isEmpty());
-            QCOMPARE(r.erreur->title, QStringLiteral("Erreur à l'importation..."));
-            QCOMPARE(r.erreur->icon, MsgIcon::Error);
-            QVERIFY(r.erreur->text.contains(QStringLiteral("258"))); // the line that did not fit
+            QVERIFY(r.nodes.isEmpty());
+            QVERIFY(r.warnings.isEmpty());
+            QCOMPARE(r.error->title, QStringLiteral("Erreur à l'importation..."));
+            QCOMPARE(r.error->icon, MsgIcon::Error);
+            QVERIFY(r.error->text.contains(QStringLiteral("258"))); // the line that did not fit
         }
     }
 
     void noLineIsRefused()
     {
         for (const QByteArray &contenu : { QByteArray(), QByteArray("\xef\xbb\xbf") }) {
-            const ResultatImport r = ImporterTexte(contenu);
+            const ReadResult r = ImporterTexte(contenu);
             QVERIFY(!r.ok());
-            QVERIFY(r.noeuds.isEmpty());
-            QCOMPARE(r.erreur->title, QStringLiteral("Erreur à l'importation..."));
-            QVERIFY(r.erreur->text.contains(QStringLiteral("aucune ligne")));
+            QVERIFY(r.nodes.isEmpty());
+            QCOMPARE(r.error->title, QStringLiteral("Erreur à l'importation..."));
+            QVERIFY(r.error->text.contains(QStringLiteral("aucune ligne")));
         }
     }
 
@@ -251,11 +251,11 @@ private slots:
         // Deep enough to matter on a small stack; the outline itself grows with the square of
         // the depth.
         const NoeudList n = chaine(4000);
-        const ResultatImport r = ImporterTexte(ExporterTexte(n));
+        const ReadResult r = ImporterTexte(ExporterTexte(n));
         QVERIFY(r.ok());
-        QCOMPARE(r.noeuds.size(), n.size());
-        QCOMPARE(r.noeuds.last().Legende, QStringLiteral("N3999"));
-        QCOMPARE(r.noeuds[3998].Fils, QVector<qint32>({ 3999 }));
+        QCOMPARE(r.nodes.size(), n.size());
+        QCOMPARE(r.nodes.last().Legende, QStringLiteral("N3999"));
+        QCOMPARE(r.nodes[3998].Fils, QVector<qint32>({ 3999 }));
     }
 
     void files()
@@ -265,9 +265,9 @@ private slots:
         ecrire(path, "old content that is longer than the outline\r\n");
         QVERIFY(!ExporterTexte(carte(QStringLiteral("R\n  A\n    B")), path));
         QCOMPARE(lire(path), QByteArray("R\r\nA\r\n\tB\r\n"));
-        const ResultatImport r = ImporterTexte(path);
+        const ReadResult r = ImporterTexte(path);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), QStringList({ "R", ".A", "..B" }));
+        QCOMPARE(forme(r.nodes), QStringList({ "R", ".A", "..B" }));
     }
 
     void fileFailures()
@@ -284,10 +284,10 @@ private slots:
         QCOMPARE(lire(fichier), QByteArray("R\r\n"));
         for (const QString &nom :
             { QStringLiteral("absent.txt"), QStringLiteral("."), QStringLiteral("vide.txt") }) {
-            const ResultatImport r = ImporterTexte(dir.filePath(nom));
+            const ReadResult r = ImporterTexte(dir.filePath(nom));
             QVERIFY2(!r.ok(), qPrintable(nom));
-            QVERIFY(r.noeuds.isEmpty());
-            QVERIFY(!r.erreur->text.isEmpty());
+            QVERIFY(r.nodes.isEmpty());
+            QVERIFY(!r.error->text.isEmpty());
         }
     }
 
