@@ -12,6 +12,14 @@ namespace {
     const QString TitreImport = QStringLiteral("Erreur à l'importation...");
     const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
 
+    // Below the root, an empty line would end a level and a caption's leading tab would read as
+    // one more level: such a caption is written after one space, which the import drops with
+    // the other leading spaces. Every other caption is written as it is.
+    bool besoinEspace(const QString &legende)
+    {
+        return legende.isEmpty() || legende.startsWith(QLatin1Char('\t'));
+    }
+
     // Characters of the outline, line ends included, counted without building it; the count stops
     // once it passes `limite`.
     qint64 longueurTexte(const NoeudList &noeuds, qint64 limite)
@@ -25,7 +33,7 @@ namespace {
                 continue;
             compte[i] = true;
             const Noeud &n = noeuds[i];
-            total += tabs + n.Legende.size() + 2;
+            total += tabs + n.Legende.size() + 2 + (i > 0 && besoinEspace(n.Legende) ? 1 : 0);
             const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
             for (int k = nb - 1; k >= 0; --k)
                 pile.append({ n.Fils[k], tabs + (i == 0 ? 0 : 1) });
@@ -47,7 +55,9 @@ void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lig
             continue;
         ecrit[noeud] = true;
         const Noeud &nd = noeuds[noeud];
-        lignes << QString(std::max(tabs, 0), QLatin1Char('\t')) + nd.Legende;
+        lignes << QString(std::max(tabs, 0), QLatin1Char('\t'))
+                + (tabs >= 0 && besoinEspace(nd.Legende) ? QLatin1Char(' ') + nd.Legende
+                                                         : nd.Legende);
         const int nb = std::min<int>(nd.NbFils, int(nd.Fils.size()));
         for (int k = nb - 1; k >= 0; --k)
             pile.append({ nd.Fils[k], tabs + 1 });
