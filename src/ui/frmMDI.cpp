@@ -179,7 +179,7 @@ frmMap &frmMDI::carteOuverte()
 
 void frmMDI::MajTitre()
 {
-    m_titre = ::MajTitre(m_doc);
+    m_titre = titreFenetre(::MajTitre(m_doc));
     setWindowTitle(m_titre);
 }
 
