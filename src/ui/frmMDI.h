@@ -111,6 +111,11 @@ public:
     bool demanderEnregistrement();
     // Save as: true when a name was chosen and the map written.
     bool EnregistrerSous();
+    // The name of a file to write, from the save dialog: `extension` added when the name has
+    // none, and a question before an existing file is replaced (No shows the dialog again).
+    // Empty when the user cancelled. Every save and export asks its name this way.
+    QString nomEnregistrement(
+        const QString &titre, const QString &filtre, const QString &extension);
     QString EnregistrerSous_DemanderNomFichier();
     QString Ouvrir_DemanderNomFichier();
     QString Exporter_DemanderNomFichier();
@@ -132,6 +137,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The close box, Alt+F4 or the session ending: the same question as "&Quitter".
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void creerMenus();
@@ -145,6 +152,8 @@ private:
     QPointer<frmMap> m_carte;
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_aideContextuelle = false;
+    // Set once "&Quitter" has asked its question, so that closing asks nothing more.
+    bool m_quitterConfirme = false;
     QString m_titre;
     // Map files: the drawing area's last non-zero size (the map image starts at 640 × 480).
     QSizeF m_derniereTailleCarte { 640, 480 };

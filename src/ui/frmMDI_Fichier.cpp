@@ -5,7 +5,9 @@
 #include "model/DerniersFichiers.h"
 #include "ui/frmMap.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QFileInfo>
 
 namespace {
 const QString FiltreCartes
@@ -37,10 +39,34 @@ bool frmMDI::EnregistrerSous()
     return Enregistrer(nom);
 }
 
+QString frmMDI::nomEnregistrement(
+    const QString &titre, const QString &filtre, const QString &extension)
+{
+    for (;;) {
+        QString nom = m_toolkit.saveFileName(titre, filtre).value_or(QString());
+        if (nom.isEmpty())
+            return nom;
+        // A name typed without an extension gets the one of the kind of file written, so that
+        // the file can be found and opened again by its type.
+        if (QFileInfo(nom).suffix().isEmpty() && !nom.endsWith(QLatin1Char('/')))
+            nom += QLatin1Char('.') + extension;
+        if (!QFileInfo::exists(nom))
+            return nom;
+        // The dialog keeps the last name chosen, so a careless Enter would otherwise replace
+        // the map it came from. No goes back to the dialog.
+        if (m_toolkit.messageBox(
+                QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                    .arg(QFileInfo(nom).fileName()),
+                titre, MsgIcon::Warning, MsgButtons::YesNo)
+            == MsgAnswer::Yes)
+            return nom;
+    }
+}
+
 QString frmMDI::EnregistrerSous_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), FiltreCartes)
-        .value_or(QString());
+    return nomEnregistrement(
+        QStringLiteral("Enregistrement du mindmap..."), FiltreCartes, QStringLiteral("rfx"));
 }
 
 QString frmMDI::Ouvrir_DemanderNomFichier()
@@ -51,8 +77,8 @@ QString frmMDI::Ouvrir_DemanderNomFichier()
 
 QString frmMDI::Exporter_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Exportation du mindmap..."), FiltreTexte)
-        .value_or(QString());
+    return nomEnregistrement(
+        QStringLiteral("Exportation du mindmap..."), FiltreTexte, QStringLiteral("txt"));
 }
 
 QString frmMDI::Importer_DemanderNomFichier()
@@ -152,6 +178,7 @@ void frmMDI::mnuFichierQuitter_Click()
 {
     if (!demanderEnregistrement())
         return;
+    m_quitterConfirme = true;
     // The map window, then any dialog still open, then the frame: closing the last main
     // window ends the program.
     if (frmMap *c = carte())
@@ -161,4 +188,14 @@ void frmMDI::mnuFichierQuitter_Click()
         if (d->isVisible())
             d->close();
     close();
+}
+
+void frmMDI::closeEvent(QCloseEvent *event)
+{
+    if (!m_quitterConfirme && !demanderEnregistrement()) {
+        event->ignore();
+        return;
+    }
+    m_quitterConfirme = false;
+    QMainWindow::closeEvent(event);
 }
