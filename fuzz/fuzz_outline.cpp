@@ -17,7 +17,8 @@ void verifierSansPosition(const NoeudList &noeuds)
 }
 
 // Depth and caption of every node, depth-first. `fidele` turns false for a caption that the
-// outline cannot carry back: an empty one, or one that begins with a tab, reads as indentation.
+// outline cannot carry back: one that begins with a space (the import drops leading spaces, so
+// no imported tree has one). Empty captions and leading tabs must come back.
 QStringList forme(const NoeudList &noeuds, bool &fidele)
 {
     QStringList out;
@@ -25,7 +26,7 @@ QStringList forme(const NoeudList &noeuds, bool &fidele)
     while (!pile.isEmpty()) {
         const auto [i, profondeur] = pile.takeLast();
         const Noeud &n = noeuds[i];
-        if (i > 0 && (n.Legende.isEmpty() || n.Legende.startsWith(QLatin1Char('\t'))))
+        if (i > 0 && n.Legende.startsWith(QLatin1Char(' ')))
             fidele = false;
         out << QString::number(profondeur) + QLatin1Char(':') + n.Legende;
         for (int k = n.NbFils - 1; k >= 0; --k)

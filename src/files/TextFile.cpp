@@ -1,11 +1,13 @@
-// Checked whole-file reads over POSIX calls, and atomic writes over QSaveFile.
+// Checked whole-file reads and atomic, synced writes over POSIX calls.
 #include "files/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,9 +111,67 @@ FileContent readFileChecked(const QString &path)
     return result;
 }
 
+namespace {
+
+    // The cause of a failed system call, in the user's words.
+    QString cause(int erreur)
+    {
+        switch (erreur) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("disque plein");
+        case EFBIG:
+            return QStringLiteral("disque plein ou taille de fichier permise dépassée");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("accès refusé");
+        case EROFS:
+            return QStringLiteral("disque en lecture seule");
+        case EIO:
+            return QStringLiteral("erreur d'entrée-sortie du disque");
+        default:
+            return QString::fromLocal8Bit(std::strerror(erreur));
+        }
+    }
+
+    bool ecrireTout(int fd, const char *octets, qint64 taille)
+    {
+        while (taille > 0) {
+            const ssize_t n = ::write(fd, octets, size_t(std::min<qint64>(taille, 1 << 20)));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            octets += n;
+            taille -= n;
+        }
+        return true;
+    }
+
+    // A new temporary file beside the target: open() applies the umask to a new file's mode,
+    // as for any file the program creates.
+    int creerTemporaire(const QByteArray &dossier, const QByteArray &base, QByteArray &nom)
+    {
+        for (int essai = 0; essai < 100; ++essai) {
+            nom = dossier + '.' + base + '.'
+                + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+        errno = EEXIST;
+        return -1;
+    }
+
+}
+
 QString writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo info(path);
+    QFileInfo info(path);
+    // A link is followed: the file it points to is replaced, the link stays.
+    if (info.isSymLink() && info.exists())
+        info = QFileInfo(info.canonicalFilePath());
     const bool existait = info.isFile();
     auto echec = [&](const QString &raison) {
         QString texte = QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
@@ -127,17 +187,61 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
     if (info.exists() && !existait)
         return echec(QStringLiteral("ce nom n'est pas celui d'un fichier ordinaire"));
 
-    // QSaveFile's own error texts are not the user's language and say "Unknown error" when the
-    // disk fills; each step says in our words what went wrong.
-    QSaveFile fichier(path);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return echec(QStringLiteral("le dossier n'existe pas ou n'est pas accessible en écriture"));
-    if (fichier.write(bytes) != bytes.size()) {
-        fichier.cancelWriting();
-        return echec(QStringLiteral("l'écriture a échoué (disque plein ?)"));
+    const QByteArray cible = QFile::encodeName(info.absoluteFilePath());
+    const qsizetype barre = cible.lastIndexOf('/');
+    const QByteArray dossier = cible.left(barre + 1);
+    QByteArray temporaire;
+    // Written straight with system calls, unbuffered: every failure is seen where it happens,
+    // the last block included (a buffered writer may lose the error of its final flush and
+    // still rename an empty file over the old one).
+    Descripteur d { creerTemporaire(dossier, cible.mid(barre + 1), temporaire) };
+    if (d.fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            return echec(
+                QStringLiteral("le dossier n'existe pas ou n'est pas accessible en écriture"));
+        return echec(cause(e)
+            + QStringLiteral(" (le dossier n'existe pas ou n'est pas accessible en écriture)"));
     }
-    if (!fichier.commit())
-        return echec(QStringLiteral("le fichier n'a pas pu être terminé (disque plein ?)"));
+    auto abandon = [&](int e) {
+        ::close(d.fd);
+        d.fd = -1;
+        ::unlink(temporaire.constData());
+        return echec(cause(e));
+    };
+    if (existait) {
+        // The replacement keeps the old file's permissions, and its owner and group where
+        // the process may give them (a save by root leaves a user's file that user's).
+        struct stat ancien { };
+        if (::stat(cible.constData(), &ancien) == 0) {
+            if (::fchown(d.fd, ancien.st_uid, ancien.st_gid) != 0)
+                (void)!::fchown(d.fd, uid_t(-1), ancien.st_gid);
+            ::fchmod(d.fd, ancien.st_mode & 07777);
+        }
+    }
+    if (!ecrireTout(d.fd, bytes.constData(), bytes.size()))
+        return abandon(errno);
+    // On the disk before it takes the old file's place, so that a crash never leaves an
+    // empty file under the name.
+    if (::fsync(d.fd) != 0)
+        return abandon(errno);
+    const int fd = d.fd;
+    d.fd = -1;
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temporaire.constData());
+        return echec(cause(e));
+    }
+    if (::rename(temporaire.constData(), cible.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temporaire.constData());
+        return echec(cause(e));
+    }
+    // The rename itself is made durable by syncing the folder that holds the name.
+    Descripteur rep { ::open(
+        dossier.isEmpty() ? "." : dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    if (rep.fd >= 0)
+        ::fsync(rep.fd);
     return {};
 }
 

@@ -21,9 +21,12 @@ struct FileContent {
 // (a folder, a pipe, a device) or is larger than MaxFileSize; a pipe is never waited on.
 FileContent readFileChecked(const QString &path);
 
-// Writes `bytes` to a temporary file beside `path` and puts it in the place of the old file only
-// once it is complete, so that a failure leaves any old file intact. Returns the empty text on
-// success, else why it failed as a sentence for the user.
+// Writes `bytes` to a temporary file beside `path`, syncs it to the disk and puts it in the place
+// of the old file only once it is complete (then syncs the folder), so that a failure or a crash
+// leaves any old file intact byte for byte. Every save and export goes through here. The new
+// file keeps the old one's permission bits, owner and group (as far as the process may set
+// them). Returns the empty text on success, else a sentence for the user naming the file and
+// the cause ("disque plein", "accès refusé"...).
 QString writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 }

@@ -13,12 +13,22 @@ namespace {
     const QString TitreImport = QStringLiteral("Erreur à l'importation...");
     const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
 
+    // Below the root, an empty line would end a level and a caption's leading tab would read as
+    // one more level: such a caption is written after one space, which the import drops with
+    // the other leading spaces. Every other caption is written as it is.
+    bool besoinEspace(const QString &legende)
+    {
+        return legende.isEmpty() || legende.startsWith(QLatin1Char('\t'));
+    }
+
     // Characters of the outline, line ends included, counted without building it.
     qint64 longueurTexte(const NoeudList &noeuds)
     {
         qint64 total = 0;
         walkTree(noeuds, 0, 0, [&](const TreeStep &step) {
-            total += std::max<qint64>(step.level - 1, 0) + noeuds[step.node].Legende.size() + 2;
+            const QString &legende = noeuds[step.node].Legende;
+            total += std::max<qint64>(step.level - 1, 0) + legende.size() + 2
+                + (step.level > 0 && besoinEspace(legende) ? 1 : 0);
         });
         return total;
     }
@@ -28,7 +38,9 @@ namespace {
 void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes)
 {
     walkTree(noeuds, i, n, [&](const TreeStep &step) {
-        lignes << QString(std::max(step.level, 0), QLatin1Char('\t')) + noeuds[step.node].Legende;
+        const QString &legende = noeuds[step.node].Legende;
+        lignes << QString(std::max(step.level, 0), QLatin1Char('\t'))
+                + (step.level >= 0 && besoinEspace(legende) ? QLatin1Char(' ') + legende : legende);
     });
 }
 

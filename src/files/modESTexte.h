@@ -15,7 +15,9 @@
 namespace modES {
 
 // Appends the line of node `i` with `n` leading tabs (none when n <= 0), then the lines of its
-// children's subtrees in child-list order, each level one tab deeper.
+// children's subtrees in child-list order, each level one tab deeper. At n >= 0, an empty
+// caption or one that begins with a tab is written after one space, so that it reads back as
+// it was.
 void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes);
 
 // The outline of the map: the root's caption, then every other node reachable from the root,

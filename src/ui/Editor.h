@@ -80,6 +80,10 @@ public:
     // The program's file procedures.
     bool Enregistrer(const QString &path);
     bool Ouvrir(const QString &path);
+    // The name of a file to write, from the save dialog: `extension` added when the name has
+    // none, and a question before an existing file is replaced (No shows the dialog again).
+    // Empty when the user cancelled. Every save and export asks its name this way.
+    QString askNameToWrite(const QString &titre, const QString &filtre, const QString &extension);
     QString EnregistrerSous_DemanderNomFichier();
     QString Ouvrir_DemanderNomFichier();
     QString Exporter_DemanderNomFichier();

@@ -8,6 +8,8 @@
 #include "model/DerniersFichiers.h"
 #include "ui/Toolkit.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace {
@@ -41,10 +43,34 @@ bool Editor::saveAs()
     return Enregistrer(nom);
 }
 
+QString Editor::askNameToWrite(
+    const QString &titre, const QString &filtre, const QString &extension)
+{
+    for (;;) {
+        QString nom = m_toolkit.saveFileName(titre, filtre).value_or(QString());
+        if (nom.isEmpty())
+            return nom;
+        // A name typed without an extension gets the one of the kind of file written, so that
+        // the file can be found and opened again by its type.
+        if (QFileInfo(nom).suffix().isEmpty() && !nom.endsWith(QLatin1Char('/')))
+            nom += QLatin1Char('.') + extension;
+        if (!QFileInfo::exists(nom))
+            return nom;
+        // The dialog keeps the last name chosen, so a careless Enter would otherwise replace
+        // the map it came from. No goes back to the dialog.
+        if (m_toolkit.messageBox(
+                QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                    .arg(QFileInfo(nom).fileName()),
+                titre, MsgIcon::Warning, MsgButtons::YesNo)
+            == MsgAnswer::Yes)
+            return nom;
+    }
+}
+
 QString Editor::EnregistrerSous_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), FiltreCartes)
-        .value_or(QString());
+    return askNameToWrite(
+        QStringLiteral("Enregistrement du mindmap..."), FiltreCartes, QStringLiteral("rfx"));
 }
 
 QString Editor::Ouvrir_DemanderNomFichier()
@@ -55,8 +81,8 @@ QString Editor::Ouvrir_DemanderNomFichier()
 
 QString Editor::Exporter_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Exportation du mindmap..."), FiltreTexte)
-        .value_or(QString());
+    return askNameToWrite(
+        QStringLiteral("Exportation du mindmap..."), FiltreTexte, QStringLiteral("txt"));
 }
 
 QString Editor::Importer_DemanderNomFichier()

@@ -1,6 +1,8 @@
 // The help window.
 #include "ui/HelpWindow.h"
 
+#include "ui/Toolkit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -66,6 +68,7 @@ QString HelpWindow::currentPage() const
 void HelpWindow::updateTitle()
 {
     const QString titre = m_browser->documentTitle();
+    // The page's title is text from a file: shown as it is written.
     setWindowTitle(titre.isEmpty() ? QStringLiteral("Aide de Ramifex")
-                                   : QStringLiteral("Aide de Ramifex - ") + titre);
+                                   : titreFenetre(QStringLiteral("Aide de Ramifex - ") + titre));
 }

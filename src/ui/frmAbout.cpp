@@ -123,6 +123,10 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *par
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(lblDisclaimer, 255, 2625, 3870, 825);
 
+    // The product address comes from a setting: no label reads its text as markup.
+    for (QLabel *l : { lblTitle, lblVersion, lblDescription, lblDisclaimer })
+        l->setTextFormat(Qt::PlainText);
+
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

@@ -197,7 +197,7 @@ void frmMDI::MajTitre()
 
 void frmMDI::setCaption(const QString &title)
 {
-    m_caption = title;
+    m_caption = titreFenetre(title);
     setWindowTitle(m_caption);
 }
 

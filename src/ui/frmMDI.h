@@ -110,6 +110,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The close box, Alt+F4 or the session ending: the same question as "&Quitter".
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenus();
@@ -127,4 +129,6 @@ private:
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_contextHelp = false;
     QString m_caption;
+    // Set once "&Quitter" has asked its question, so that closing asks nothing more.
+    bool m_quitConfirmed = false;
 };

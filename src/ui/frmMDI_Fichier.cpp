@@ -5,6 +5,7 @@
 #include "ui/frmMap.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 
 void frmMDI::mnuFichierNouveau_Click()
@@ -53,6 +54,7 @@ void frmMDI::mnuFichierQuitter_Click()
 {
     if (!m_editor.askToSave())
         return;
+    m_quitConfirmed = true;
     // The map window, then any dialog still open, then the frame: closing the last main
     // window ends the program.
     if (frmMap *c = mapWindow())
@@ -62,4 +64,14 @@ void frmMDI::mnuFichierQuitter_Click()
         if (d->isVisible())
             d->close();
     close();
+}
+
+void frmMDI::closeEvent(QCloseEvent *event)
+{
+    if (!m_quitConfirmed && !m_editor.askToSave()) {
+        event->ignore();
+        return;
+    }
+    m_quitConfirmed = false;
+    QMainWindow::closeEvent(event);
 }

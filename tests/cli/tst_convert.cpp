@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,9 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 struct Run {
@@ -21,9 +25,17 @@ struct Run {
     QString err;
 };
 
-Run ramifex(const QStringList &arguments)
+// `limiteFichier` > 0 runs the program as on a disk that holds no more than that many bytes
+// per file: writes past it fail (EFBIG, the signal that would end the process ignored).
+Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
 {
     QProcess p;
+    if (limiteFichier > 0)
+        p.setChildProcessModifier([limiteFichier] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite { limiteFichier, limiteFichier };
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program must pick its offscreen platform by itself.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -286,6 +298,54 @@ private slots:
 
     // Files that cannot be read or written: status 1, the message says which file and why,
     // and an existing output is left as it was.
+    // A write that fails part way, before or after the first 16 KiB, is reported and leaves
+    // the old file as it was, for each kind of output.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<int>("noeuds");
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("small map") << "carte.rfx" << 300 << 2048 << QStringList {};
+        QTest::newRow("large map") << "carte.rfx" << 2000 << 20000 << QStringList {};
+        QTest::newRow("small outline") << "plan.txt" << 300 << 2048 << QStringList {};
+        QTest::newRow("large outline") << "plan.txt" << 2000 << 20000 << QStringList {};
+        QTest::newRow("small image") << "carte.png" << 10 << 2048 << QStringList {};
+        QTest::newRow("large image")
+            << "carte.png" << 400 << 40000 << QStringList { "--size", "3000x3000" };
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, sortie);
+        QFETCH(int, noeuds);
+        QFETCH(int, limite);
+        QFETCH(QStringList, options);
+        QByteArray plan = "Racine\r\n";
+        for (int i = 0; i < noeuds; ++i)
+            plan += (i % 10 ? "\tNoeud " : "Branche ") + QByteArray::number(i) + "\r\n";
+        const QString entree = chemin("entree.txt");
+        ecrireFichier(entree, plan);
+        const QString cible = chemin(sortie);
+        const QByteArray ancien = "ancien contenu\r\n";
+        ecrireFichier(cible, ancien);
+
+        // Without the limit the output is the size the row is about.
+        const QString libre = chemin("libre." + QFileInfo(sortie).suffix());
+        QCOMPARE(ramifex(QStringList { "--convert", entree, libre } + options).status, 0);
+        const qint64 taille = QFileInfo(libre).size();
+        QVERIFY2(taille > limite && (limite > 16384 || taille < 16384),
+            qPrintable(QString::number(taille)));
+
+        const Run r = ramifex(QStringList { "--convert", entree, cible } + options, rlim_t(limite));
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(cible)), qPrintable(r.err));
+        QVERIFY2(r.err.contains("disque plein"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Le fichier existant n'a pas été modifié."), qPrintable(r.err));
+        QCOMPARE(lireFichier(cible), ancien);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 3);
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QByteArray>("entree");

@@ -25,6 +25,17 @@ QStringList forme(const NoeudList &noeuds)
     return out;
 }
 
+// "~" as a whole caption becomes an empty one, "^" a tab.
+NoeudList avecVidesEtTabs(NoeudList noeuds)
+{
+    for (Noeud &n : noeuds) {
+        if (n.Legende == QStringLiteral("~"))
+            n.Legende.clear();
+        n.Legende.replace(QLatin1Char('^'), QLatin1Char('\t'));
+    }
+    return noeuds;
+}
+
 const Message SautDeNiveau {
     QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
     QStringLiteral("Erreur au chargement..."), MsgIcon::Information
@@ -70,12 +81,46 @@ private slots:
             << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
         QTest::newRow("deeper, comma verbatim") << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
                                                 << QByteArray("R\r\na,b\r\n\tc\r\n\t\td\r\ne\r\n");
+        // "~" stands for an empty caption and "^" for a tab, which carte() cannot take.
+        QTest::newRow("empty captions after one space")
+            << QStringLiteral("~\n  ~\n    ~\n  B") << QByteArray("\r\n \r\n\t \r\nB\r\n");
+        QTest::newRow("leading tab after one space")
+            << QStringLiteral("^R\n  ^A\n    b^c") << QByteArray("\tR\r\n \tA\r\n\tb\tc\r\n");
     }
     void exportLines()
     {
         QFETCH(QString, map);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ExporterTexte(carte(map)), bytes);
+        QCOMPARE(ExporterTexte(avecVidesEtTabs(carte(map))), bytes);
+    }
+
+    // Every tree the editor can make comes back from its outline with the same shape and
+    // captions: empty captions and leading tabs anywhere, even where the lines below them
+    // would otherwise fall to an ancestor that cannot take them.
+    void roundTripEmptyCaptions_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::newRow("empty child of the root") << QStringLiteral("R\n  ~\n    A\n  B");
+        QTest::newRow("empty chain") << QStringLiteral("~\n  ~\n    ~\n      ~\n  ~");
+        QTest::newRow("empty leaf last") << QStringLiteral("R\n  A\n    ~");
+        QTest::newRow("tabs first") << QStringLiteral("R\n  ^\n    ^^x\n  ^y");
+        QString large = QStringLiteral("R\n  ~");
+        for (int i = 0; i < 200; ++i)
+            large += QStringLiteral("\n    F%1").arg(i);
+        for (int i = 0; i < 200; ++i)
+            large += QStringLiteral("\n  S%1").arg(i);
+        QTest::newRow("200 children under an empty one") << large;
+    }
+    void roundTripEmptyCaptions()
+    {
+        QFETCH(QString, map);
+        const NoeudList n = avecVidesEtTabs(carte(map));
+        const QByteArray bytes = ExporterTexte(n);
+        const ReadResult r = ImporterTexte(bytes);
+        QVERIFY2(r.ok(), r.ok() ? "" : qPrintable(r.error->text));
+        QVERIFY(r.warnings.isEmpty());
+        QCOMPARE(forme(r.nodes), forme(n));
+        QCOMPARE(ExporterTexte(r.nodes), bytes);
     }
 
     void exportFollowsTheChildList()

@@ -509,23 +509,38 @@ private slots:
         }
     }
 
+    // "&Quitter" and the window's close box (or Alt+F4) ask the same question about unsaved
+    // changes; Cancel, or a save that does not happen, keeps the program open.
     void quit_data()
     {
+        QTest::addColumn<bool>("closeBox");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QVector<MsgAnswer>>("answers");
         QTest::addColumn<QString>("saveAs");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("unchanged") << false << QVector<MsgAnswer> {} << QString() << true;
-        QTest::newRow("Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString()
-                                << false;
-        QTest::newRow("No") << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
-        QTest::newRow("Yes, dialog cancelled")
-            << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-") << false;
-        QTest::newRow("Yes, saved")
-            << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("fin.rfx") << true;
+        for (const bool closeBox : { false, true }) {
+            const char *how = closeBox ? "close box" : "Ctrl+X";
+            QTest::addRow("%s, unchanged", how)
+                << closeBox << false << QVector<MsgAnswer> {} << QString() << true;
+            QTest::addRow("%s, Cancel", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString()
+                << false;
+            QTest::addRow("%s, No", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
+            QTest::addRow("%s, Yes, dialog cancelled", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-")
+                << false;
+            QTest::addRow("%s, Yes, save failed", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Yes }
+                << QStringLiteral("absent/fin.rfx") << false;
+            QTest::addRow("%s, Yes, saved", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Yes }
+                << QStringLiteral("fin.rfx") << true;
+        }
     }
     void quit()
     {
+        QFETCH(bool, closeBox);
         QFETCH(bool, modified);
         QFETCH(QVector<MsgAnswer>, answers);
         QFETCH(QString, saveAs);
@@ -539,23 +554,26 @@ private slots:
             f.toolkit.answerFile(std::nullopt);
         else if (!saveAs.isEmpty())
             f.toolkit.answerFile(f.path(saveAs));
-        raccourci(f, Qt::Key_X);
+        if (closeBox)
+            QCOMPARE(f.frame.close(), closed);
+        else
+            raccourci(f, Qt::Key_X);
         supprimerFermees();
         QVERIFY(f.toolkit.allAnswered());
+        const auto questions = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(questions.isEmpty(), !modified);
+        if (modified) {
+            QCOMPARE(questions[0].text, Invite);
+            QCOMPARE(questions[0].buttons, MsgButtons::YesNoCancel);
+        }
         QCOMPARE(f.frame.isVisible(), !closed);
-        QCOMPARE(f.frame.mapWindow() == nullptr, closed);
+        if (!closeBox)
+            QCOMPARE(f.frame.mapWindow() == nullptr, closed);
+        if (!closed)
+            QCOMPARE(f.doc.Modifie, modified);
         if (saveAs == QLatin1String("fin.rfx"))
             QCOMPARE(lireFichier(f.path(saveAs)),
                 QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
-    }
-
-    void closeBoxAsksNothing()
-    {
-        FrameFixture f;
-        carteModifiee(f);
-        QVERIFY(f.frame.close());
-        QVERIFY(f.toolkit.requests.isEmpty());
-        QVERIFY(!f.frame.isVisible());
     }
 
     void closedMapWindowComesBack_data()
@@ -606,6 +624,69 @@ private slots:
         QCOMPARE(f.doc.NoeudCourant, 0);
     }
 
+    // Save as and Export add their extension to a name typed without one, and ask before
+    // replacing a file; No shows the dialog again.
+    void replaceAsked_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<bool>("replaced");
+        for (const bool exp : { false, true }) {
+            const char *how = exp ? "Export" : "Save as";
+            const QString ext = exp ? "txt" : "rfx";
+            QTest::addRow("%s, new name without extension", how)
+                << exp << "neuf"
+                << "neuf." + ext << QVector<MsgAnswer> {} << true;
+            QTest::addRow("%s, other extension kept", how)
+                << exp << "neuf.bak"
+                << "neuf.bak" << QVector<MsgAnswer> {} << true;
+            QTest::addRow("%s, existing, Yes", how)
+                << exp << "ancien"
+                << "ancien." + ext << QVector<MsgAnswer> { MsgAnswer::Yes } << true;
+            QTest::addRow("%s, existing, No then cancel", how)
+                << exp << "ancien." + ext << "ancien." + ext << QVector<MsgAnswer> { MsgAnswer::No }
+                << false;
+        }
+    }
+    void replaceAsked()
+    {
+        QFETCH(bool, exporting);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(bool, replaced);
+        FrameFixture f;
+        carteModifiee(f);
+        const QByteArray ancien = "ancien\r\n";
+        ecrireFichier(f.path("ancien.rfx"), ancien);
+        ecrireFichier(f.path("ancien.txt"), ancien);
+        f.toolkit.answerFile(f.path(typed));
+        for (MsgAnswer a : answers) {
+            f.toolkit.answerMessage(a);
+            if (a == MsgAnswer::No)
+                f.toolkit.answerFile(std::nullopt);
+        }
+        (exporting ? f.frame.mnuFichierExporterTxt : f.frame.mnuFichierEnregistrerSous)->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        const auto questions = f.toolkit.requestsOf(QStringLiteral("message"));
+        if (!answers.isEmpty()) {
+            QCOMPARE(questions[0].text,
+                QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                    .arg(written));
+            QCOMPARE(questions[0].buttons, MsgButtons::YesNo);
+            QCOMPARE(questions[0].icon, MsgIcon::Warning);
+        }
+        const QByteArray attendu = !replaced ? ancien
+            : exporting                      ? QByteArray("R\r\nA\r\n\tB\r\n")
+                        : QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n");
+        QCOMPARE(lireFichier(f.path(written)), attendu);
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("save")).size(), replaced ? 1 : 2);
+        if (!exporting)
+            QCOMPARE(f.doc.NomFichier, replaced ? f.path(written) : QString());
+    }
+
     // The real file dialog: it opens on the name chosen last in any of the four questions.
     void exportProposesTheFileLastOpened()
     {
@@ -640,10 +721,29 @@ private slots:
             propose = d->selectedFiles().value(0);
             static_cast<QDialog *>(d)->accept();
         };
+        // The name proposed is the map's own: replacing it is asked first, and Enter, as held
+        // down by a hurried user, answers No.
         etapes << [&](QWidget *w) {
             auto *b = qobject_cast<QMessageBox *>(w);
             QVERIFY(b);
-            QCOMPARE(b->text(), QStringLiteral("Le fichier a été exporté !"));
+            QCOMPARE(b->text(),
+                QStringLiteral(
+                    "Le fichier « rab.rfx » existe déjà.\r\nVoulez-vous le remplacer ?"));
+            QCOMPARE(b->windowTitle(), QStringLiteral("Exportation du mindmap..."));
+            QCOMPARE(b->textFormat(), Qt::PlainText);
+            QTest::keyClick(b, Qt::Key_Return);
+        };
+        // No goes back to the dialog, still on the same name; cancelling it ends the export.
+        etapes << [&](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->selectedFiles().value(0), rfx);
+            static_cast<QDialog *>(d)->reject();
+        };
+        etapes << [&](QWidget *w) {
+            auto *b = qobject_cast<QMessageBox *>(w);
+            QVERIFY(b);
+            QCOMPARE(b->text(), QStringLiteral("L'exportation a echoué !"));
             b->accept();
         };
         QTimer veille;
@@ -669,7 +769,7 @@ private slots:
         QVERIFY(etapes.isEmpty());
         QCOMPARE(imprevus, 0);
         QCOMPARE(propose, rfx);
-        QCOMPARE(lireFichier(rfx), QByteArray("R\r\nA\r\nB\r\n"));
+        QCOMPARE(lireFichier(rfx), FichierRAB);
     }
 };
 

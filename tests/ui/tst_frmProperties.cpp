@@ -290,6 +290,50 @@ private slots:
         }
     }
 
+    // A comma in the caption or the URL is refused: said so, the dialog stays open with the
+    // focus on that field, and nothing is written until it is gone.
+    void commaRefused_data()
+    {
+        QTest::addColumn<QByteArray>("nom");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("debut");
+        QTest::newRow("caption") << QByteArray("txtLegende") << "Budget, TVA comprise"
+                                 << "La légende";
+        QTest::newRow("URL") << QByteArray("txtURL") << "http://a.example/?a=1,2"
+                             << "L'URL";
+    }
+    void commaRefused()
+    {
+        QFETCH(QByteArray, nom);
+        QFETCH(QString, texte);
+        QFETCH(QString, debut);
+        Fixture f;
+        f.editer(2, [&](QDialog &d) {
+            QLineEdit *e = champ(d, nom.constData());
+            remplacer(e, texte);
+            cliquer(d, "cmdOk");
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.focusWidget(), e);
+            QCOMPARE(f.doc.Noeuds[2].Legende, QStringLiteral("B"));
+            QCOMPARE(f.doc.Noeuds[2].URL, QString());
+            QVERIFY(!f.doc.Modifie);
+            // Once the comma is replaced the same dialog takes the text.
+            remplacer(e, QString(texte).replace(QLatin1Char(','), QLatin1Char(';')));
+            cliquer(d, "cmdOk");
+            QVERIFY(!d.isVisible());
+        });
+        const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, MsgIcon::Error);
+        QCOMPARE(messages[0].title, QStringLiteral("Erreur lors de l'édition du noeud..."));
+        QVERIFY2(messages[0].text.startsWith(debut + " ne peut pas contenir de virgule"),
+            qPrintable(messages[0].text));
+        const Noeud &n = f.doc.Noeuds[2];
+        QCOMPARE(nom == "txtURL" ? n.URL : n.Legende,
+            QString(texte).replace(QLatin1Char(','), QLatin1Char(';')));
+        QVERIFY(f.doc.Modifie);
+    }
+
     void cancel_data()
     {
         QTest::addColumn<QString>("legende");
