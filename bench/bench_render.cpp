@@ -70,7 +70,7 @@ TextRendering rendu(const QString &nom)
 int une(const QString &forme, int count, const QString &renderer)
 {
     Document doc = carte(forme, count);
-    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
+    ImageSurface surface(Fenetre, 96, MapBackground, QGuiApplication::font(), rendu(renderer));
     const double premier = ms([&] { redessiner(doc, surface); });
     const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
         ? qEnvironmentVariableIntValue("BENCH_RUNS")
@@ -90,7 +90,7 @@ int une(const QString &forme, int count, const QString &renderer)
 int edits(const QString &renderer)
 {
     Document doc = carte(QStringLiteral("balanced"), 10000);
-    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
+    ImageSurface surface(Fenetre, 96, MapBackground, QGuiApplication::font(), rendu(renderer));
     redessiner(doc, surface);
     redessiner(doc, surface);
     const int runs = 7;

@@ -3,7 +3,7 @@
 
 #include "files/TextFile.h"
 #include "files/modES.h"
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -23,19 +23,19 @@ bool frmMDI::Enregistrer(const QString &path)
     // Positions are written relative to the drawing area; a zero-sized or closed map window
     // gives the last size it had.
     const QSizeF taille = tailleZoneDessin();
-    const modES::Ecriture ecriture
+    const modES::WriteResult ecriture
         = modES::Enregistrer(m_doc.Noeuds, float(taille.width()), float(taille.height()));
-    if (ecriture.erreur) {
-        m_toolkit.show(*ecriture.erreur);
+    if (ecriture.error) {
+        m_toolkit.show(*ecriture.error);
         return false;
     }
-    const QString erreur = TextFile::writeFileAtomically(path, ecriture.octets);
+    const QString erreur = TextFile::writeFileAtomically(path, ecriture.bytes);
     if (!erreur.isEmpty()) {
         m_toolkit.messageBox(
             erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
         return false;
     }
-    DerniersFichiers::AjouterDernierFichier(m_settings, path);
+    RecentFiles::AjouterDernierFichier(m_settings, path);
     MajDerniersFichiers();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
@@ -63,7 +63,7 @@ bool frmMDI::Ouvrir(const QString &path)
     }
     // The whole file was read: only now does it take the place of the current map.
     m_doc.Noeuds = std::move(lecture.nodes);
-    DerniersFichiers::AjouterDernierFichier(m_settings, path);
+    RecentFiles::AjouterDernierFichier(m_settings, path);
     MajDerniersFichiers();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
@@ -75,7 +75,7 @@ bool frmMDI::Ouvrir(const QString &path)
 
 void frmMDI::MajDerniersFichiers()
 {
-    const QStringList legendes = DerniersFichiers::MajDerniersFichiers(m_settings);
-    for (int i = 1; i <= DerniersFichiers::NbEntrees; ++i)
+    const QStringList legendes = RecentFiles::MajDerniersFichiers(m_settings);
+    for (int i = 1; i <= RecentFiles::EntryCount; ++i)
         mnuFichierLast[size_t(i)]->setText(legendes[i - 1]);
 }

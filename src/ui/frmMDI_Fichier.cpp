@@ -2,7 +2,7 @@
 #include "ui/frmMDI.h"
 
 #include "files/modESTexte.h"
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
 #include "ui/frmMap.h"
 
 #include <QDialog>
@@ -139,8 +139,8 @@ void frmMDI::mnuFichierImporterTxt_Click()
 void frmMDI::mnuFichierLast_Click(int index)
 {
     // The path comes from the store, not from the entry's caption.
-    const QString chemin = DerniersFichiers::lireEntree(m_settings, index);
-    if (!DerniersFichiers::FichierExiste(chemin))
+    const QString chemin = RecentFiles::readEntry(m_settings, index);
+    if (!RecentFiles::FichierExiste(chemin))
         return;
     if (!demanderEnregistrement())
         return;

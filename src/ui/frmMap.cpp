@@ -26,7 +26,7 @@ frmMap::frmMap(frmMDI &mdi)
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
     m_surface = std::make_unique<ImageSurface>(
-        QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+        QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
 }
 
 frmMap::~frmMap() = default;
