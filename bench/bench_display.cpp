@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    CachedImageSurface surface(QSize(1920, 1080), 96, FondCarte, QGuiApplication::font());
+    CachedImageSurface surface(QSize(1920, 1080), 96, MapBackground, QGuiApplication::font());
     std::printf("%-9s %8s %14s %14s %16s %16s\n", "map", "nodes", "layout (ms)", "redraw (ms)",
         "layout/node (us)", "redraw/node (us)");
     const struct {

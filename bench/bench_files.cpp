@@ -64,7 +64,7 @@ int main()
             std::function<void()> travail;
         };
         const Etape etapes[] = {
-            { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).octets; } },
+            { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).bytes; } },
             { "read from bytes", [&] { lecture = modES::Ouvrir(octets, 1024, 768); } },
             { "save to disk (QSaveFile)",
                 [&] { (void)TextFile::writeFileAtomically(chemin, octets); } },

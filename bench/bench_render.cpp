@@ -67,8 +67,8 @@ double peakMiB()
 std::unique_ptr<ImageSurface> rendu(const QString &nom)
 {
     if (nom == QLatin1String("plain"))
-        return std::make_unique<ImageSurface>(Fenetre, 96, FondCarte, QGuiApplication::font());
-    return std::make_unique<CachedImageSurface>(Fenetre, 96, FondCarte, QGuiApplication::font());
+        return std::make_unique<ImageSurface>(Fenetre, 96, MapBackground, QGuiApplication::font());
+    return std::make_unique<CachedImageSurface>(Fenetre, 96, MapBackground, QGuiApplication::font());
 }
 
 std::size_t cacheBytes(ImageSurface &surface)

@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         verifierArbre(lecture.nodes);
         verifier(!lecture.nodes[0].PosForcee);
-        const modES::Ecriture ecriture = modES::Enregistrer(lecture.nodes, W, 600);
-        verifier(!ecriture.erreur);
-        const ReadResult relue = modES::Ouvrir(ecriture.octets, W, 600);
+        const modES::WriteResult ecriture = modES::Enregistrer(lecture.nodes, W, 600);
+        verifier(!ecriture.error);
+        const ReadResult relue = modES::Ouvrir(ecriture.bytes, W, 600);
         verifier(relue.ok());
         verifier(relue.warnings.isEmpty());
         verifier(memeArbre(lecture.nodes, relue.nodes));
         // What we write we read back the same: writing again gives the same bytes.
-        verifier(modES::Enregistrer(relue.nodes, W, 600).octets == ecriture.octets);
+        verifier(modES::Enregistrer(relue.nodes, W, 600).bytes == ecriture.bytes);
     }
     return 0;
 }

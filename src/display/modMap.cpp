@@ -14,27 +14,27 @@
 
 namespace {
 
-using modMap::CouleurNiveau;
-using modMap::LargeurBranche;
+using modMap::branchWidth;
+using modMap::captionSize;
+using modMap::levelColor;
 using modMap::Profondeur;
-using modMap::TailleLegende;
 
-const QString DeuxO = QStringLiteral("OO");
+const QString TwoOs = QStringLiteral("OO");
 
 // Remainder by 360 of an angle first rounded to whole degrees, sign of the angle kept.
-qint64 reste360(double angle)
+qint64 remainder360(double angle)
 {
     constexpr double borne = 9.0e18;
     const double a = std::clamp(angle, -borne, borne);
     return std::llrint(a) % 360;
 }
 
-bool valide(const NoeudList &noeuds, qint32 index)
+bool inRange(const NoeudList &noeuds, qint32 index)
 {
     return index >= 0 && index < noeuds.size();
 }
 
-struct Placement {
+struct Layout {
     NoeudList &noeuds;
     modEcriture::CaptionFonts &polices;
     qint32 profondeur;
@@ -42,9 +42,9 @@ struct Placement {
 
 // The walk behind PlacerNoeud. Each node entered leaves a frame for its children: its
 // corrected sector start, the step between its children and its unrounded position.
-void placer(Placement &p, qint32 index, double debut, double fin, double x, double y, qint32 niveau)
+void layOut(Layout &p, qint32 index, double debut, double fin, double x, double y, qint32 niveau)
 {
-    struct Cadre {
+    struct Frame {
         double a;
         double pas;
         double x;
@@ -54,7 +54,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
         float racine;
     };
     // The frames of the nodes from the start down to the one entered last.
-    std::vector<Cadre> cadres;
+    std::vector<Frame> cadres;
     // Written through once detached: the walk reads the same array's child lists.
     Noeud *noeuds = p.noeuds.data();
 
@@ -62,7 +62,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
         Noeud &noeud = noeuds[n];
         noeud.X = roundToInt32(x);
         noeud.Y = roundToInt32(y);
-        Cadre cadre { 0, 0, x, y, 0, 0 };
+        Frame cadre { 0, 0, x, y, 0, 0 };
         const int k = noeud.NbFils;
         if (k == 0) {
             cadres.push_back(cadre);
@@ -76,7 +76,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
         if (k == 1) {
             pas = 0;
             a = (a + b) / 2;
-        } else if (reste360(a) == reste360(b)) {
+        } else if (remainder360(a) == remainder360(b)) {
             // A full circle: the last child must not fall on the first.
             pas = (b - a) / k;
         } else {
@@ -85,9 +85,9 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
         cadre.a = a;
         cadre.pas = pas;
         if (n == 0) {
-            const quint8 s = TailleLegende(p.profondeur, niveau);
-            cadre.racineOO = p.polices.largeur(noeud.Legende + DeuxO, s);
-            cadre.racine = p.polices.largeur(noeud.Legende, s);
+            const quint8 s = captionSize(p.profondeur, niveau);
+            cadre.racineOO = p.polices.width(noeud.Legende + TwoOs, s);
+            cadre.racine = p.polices.width(noeud.Legende, s);
         }
         cadres.push_back(cadre);
     };
@@ -97,7 +97,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
             poser(step.node, debut, fin, x, y, step.level);
             return;
         }
-        const Cadre cadre = cadres.back();
+        const Frame cadre = cadres.back();
         const qint32 niveauParent = step.level - 1;
         const Noeud &fils = noeuds[step.node];
         const double theta = cadre.a + step.slot * cadre.pas;
@@ -112,8 +112,8 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
             const float radians = float(Pi * (theta / 180.0));
             const double cosinus = std::cos(double(radians));
             const double sinus = std::sin(double(radians));
-            const quint8 s = TailleLegende(p.profondeur, niveauParent);
-            const double d = p.polices.largeur(fils.Legende + DeuxO, s);
+            const quint8 s = captionSize(p.profondeur, niveauParent);
+            const double d = p.polices.width(fils.Legende + TwoOs, s);
             xf = cadre.x + cosinus * d;
             yf = cadre.y - sinus * d;
             if (step.parent == 0) {
@@ -126,7 +126,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
     walkTree(p.noeuds, index, niveau, entrer, [&](const TreeStep &) { cadres.pop_back(); });
 }
 
-struct Dessin {
+struct Drawing {
     Document &doc;
     Surface &surface;
     const DrawOptions &options;
@@ -135,13 +135,14 @@ struct Dessin {
     double demiHauteur;
 };
 
-Dessin preparer(Document &doc, Surface &surface, const DrawOptions &options, qint32 profondeur)
+Drawing prepareDrawing(
+    Document &doc, Surface &surface, const DrawOptions &options, qint32 profondeur)
 {
-    return Dessin { doc, surface, options, profondeur, double(surface.width() / 2.0f),
+    return Drawing { doc, surface, options, profondeur, double(surface.width() / 2.0f),
         double(surface.height() / 2.0f) };
 }
 
-void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
+void drawBubble(Drawing &d, qint32 x, qint32 y, qint32 index)
 {
     Surface &surface = d.surface;
     const Noeud &noeud = d.doc.Noeuds[index];
@@ -149,7 +150,7 @@ void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
     const qint32 h = roundToInt32(surface.textHeight(noeud.Legende));
     const double c = w / 2.0;
     const double e = h / 2.0;
-    const qint32 rx = roundToInt32(c + surface.textWidth(DeuxO));
+    const qint32 rx = roundToInt32(c + surface.textWidth(TwoOs));
     const qint32 ry = roundToInt32(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
 
     surface.setFillColor(QColor(255, 255, 255));
@@ -177,7 +178,7 @@ void bulle(Dessin &d, qint32 x, qint32 y, qint32 index)
 }
 
 // One child's forced mark, branch and caption, drawn before the child's own subtree.
-void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, float hauteurO)
+void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 niveau, float hauteurO)
 {
     Surface &surface = d.surface;
     const qint32 x0 = parent.X;
@@ -194,19 +195,19 @@ void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, f
     const float pxc = float(d.demiLargeur + xc);
     const float pyc = float(d.demiHauteur + yc);
 
-    if (fils.PosForcee && d.options.afficherPosForcees) {
+    if (fils.PosForcee && d.options.showForcedPositions) {
         surface.setFillStyle(FillStyle::Solid);
         surface.setFillColor(QColor(0, 0, 255));
         surface.circle(pxc, pyc, 5, QColor(0, 0, 255));
         surface.setFillStyle(FillStyle::Transparent);
     }
 
-    surface.setForeColor(CouleurNiveau(niveau));
-    surface.setDrawWidth(LargeurBranche(d.profondeur, niveau));
+    surface.setForeColor(levelColor(niveau));
+    surface.setDrawWidth(branchWidth(d.profondeur, niveau));
     surface.line(px0, py0, pxc, pyc);
     surface.setDrawWidth(1);
 
-    const quint8 s = TailleLegende(d.profondeur, niveau);
+    const quint8 s = captionSize(d.profondeur, niveau);
     // The root's children are captioned three fifths of the way out, clear of the bubble;
     // deeper captions sit on the middle of their branch.
     qint32 ax;
@@ -228,7 +229,7 @@ void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, f
     modEcriture::EcrireIncline(surface, ax, ay, alpha, fils.Legende, s);
 }
 
-void dessiner(Dessin &d, qint32 index, qint32 niveau)
+void drawTree(Drawing &d, qint32 index, qint32 niveau)
 {
     const NoeudList &noeuds = d.doc.Noeuds;
     // The letter height that moves captions off their branches, in the window's own font,
@@ -236,14 +237,14 @@ void dessiner(Dessin &d, qint32 index, qint32 niveau)
     const float hauteurO = d.surface.textHeight(QStringLiteral("O"));
     const auto entrer = [&](const TreeStep &step) {
         if (step.parent >= 0)
-            branche(d, noeuds[step.parent], noeuds[step.node], step.level - 1, hauteurO);
+            drawBranch(d, noeuds[step.parent], noeuds[step.node], step.level - 1, hauteurO);
     };
     // All children done: the bubble covers the starts of the root's branches, and a selection
     // disc covers the ends of the branches it joins.
     const auto sortir = [&](const TreeStep &step) {
         const Noeud &noeud = noeuds[step.node];
         if (step.level == 1)
-            bulle(d, noeud.X, noeud.Y, step.node);
+            drawBubble(d, noeud.X, noeud.Y, step.node);
         if (step.node == d.doc.NoeudCourant && step.node != 0) {
             Surface &surface = d.surface;
             surface.setFillColor(QColor(255, 255, 255));
@@ -260,19 +261,19 @@ void dessiner(Dessin &d, qint32 index, qint32 niveau)
 
 namespace modMap {
 
-quint8 TailleLegende(qint32 profondeur, qint32 niveau)
+quint8 captionSize(qint32 profondeur, qint32 niveau)
 {
     const double t = double(3 * (qint64(profondeur) - niveau)) / profondeur;
     return quint8(std::clamp<qint64>(std::llrint(t * t + 8), 0, 255));
 }
 
-int LargeurBranche(qint32 profondeur, qint32 niveau)
+int branchWidth(qint32 profondeur, qint32 niveau)
 {
     const double t = 3.0 * (double(qint64(profondeur) - niveau) / profondeur);
     return int(std::clamp<qint64>(std::llrint(t * t + 1), 0, 1 << 20));
 }
 
-QColor CouleurNiveau(qint32 niveau)
+QColor levelColor(qint32 niveau)
 {
     const qint64 l = niveau;
     return QColor(int((64 * l) % 256), int((128 * l) % 256), int((32 * l) % 256));
@@ -289,11 +290,11 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index)
 void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
     double x, double y, qint32 niveau)
 {
-    if (!valide(noeuds, index))
+    if (!inRange(noeuds, index))
         return;
     modEcriture::CaptionFonts polices(surface);
-    Placement p { noeuds, polices, Profondeur(noeuds, 0) };
-    placer(p, index, debut, fin, x, y, niveau);
+    Layout p { noeuds, polices, Profondeur(noeuds, 0) };
+    layOut(p, index, debut, fin, x, y, niveau);
 }
 
 void CalculerPositions(NoeudList &noeuds, Surface &surface)
@@ -306,16 +307,16 @@ void DessinerArbre(
 {
     if (!doc.isNode(index))
         return;
-    Dessin d = preparer(doc, surface, options, Profondeur(doc.Noeuds, 0));
-    dessiner(d, index, niveau);
+    Drawing d = prepareDrawing(doc, surface, options, Profondeur(doc.Noeuds, 0));
+    drawTree(d, index, niveau);
 }
 
 void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index)
 {
     if (!doc.isNode(index))
         return;
-    Dessin d = preparer(doc, surface, DrawOptions {}, Profondeur(doc.Noeuds, 0));
-    bulle(d, x, y, index);
+    Drawing d = prepareDrawing(doc, surface, DrawOptions {}, Profondeur(doc.Noeuds, 0));
+    drawBubble(d, x, y, index);
 }
 
 void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
@@ -327,11 +328,11 @@ void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
     const qint32 profondeur = Profondeur(doc.Noeuds, 0);
     {
         modEcriture::CaptionFonts polices(surface);
-        Placement p { doc.Noeuds, polices, profondeur };
-        placer(p, 0, 0, 360, 0, 0, 1);
+        Layout p { doc.Noeuds, polices, profondeur };
+        layOut(p, 0, 0, 360, 0, 0, 1);
     }
-    Dessin d = preparer(doc, surface, options, profondeur);
-    dessiner(d, 0, 1);
+    Drawing d = prepareDrawing(doc, surface, options, profondeur);
+    drawTree(d, 0, 1);
 }
 
 }

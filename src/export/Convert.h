@@ -45,4 +45,4 @@ inline constexpr int ConversionMargin = 20;
 // Reads `ligne.input`, writes `ligne.output` (only once it is whole) and returns the exit
 // status. Every message the editor would show in a box, warnings met while reading included,
 // goes to `signaler` in order; a failure's message names the file and the reason.
-int Convertir(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler);
+int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler);

@@ -16,20 +16,20 @@ namespace TextFile {
 
 namespace {
 
-    QString nonOrdinaire(const QString &path)
+    QString notRegularFile(const QString &path)
     {
         return QStringLiteral(
             "Erreur : « %1 » n'est pas un fichier ordinaire (dossier, tube ou périphérique) !")
             .arg(path);
     }
 
-    QString tropGros(const QString &path)
+    QString tooLarge(const QString &path)
     {
         return QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !")
             .arg(path);
     }
 
-    QString erreurOuverture(const QString &path, int erreur)
+    QString openError(const QString &path, int erreur)
     {
         switch (erreur) {
         case ENOENT:
@@ -59,7 +59,7 @@ FileContent readFileChecked(const QString &path)
 {
     FileContent result;
     if (path.isEmpty()) {
-        result.error = erreurOuverture(path, ENOENT);
+        result.error = openError(path, ENOENT);
         return result;
     }
     const QByteArray nom = QFile::encodeName(path);
@@ -67,24 +67,24 @@ FileContent readFileChecked(const QString &path)
     // actually opened, in case the path changed in between.
     struct stat info { };
     if (::stat(nom.constData(), &info) != 0) {
-        result.error = erreurOuverture(path, errno);
+        result.error = openError(path, errno);
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
-        result.error = nonOrdinaire(path);
+        result.error = notRegularFile(path);
         return result;
     }
     if (info.st_size > MaxFileSize) {
-        result.error = tropGros(path);
+        result.error = tooLarge(path);
         return result;
     }
     Descripteur d { ::open(nom.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) };
     if (d.fd < 0) {
-        result.error = erreurOuverture(path, errno);
+        result.error = openError(path, errno);
         return result;
     }
     if (::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = nonOrdinaire(path);
+        result.error = notRegularFile(path);
         return result;
     }
     // The size is only a hint (files under /proc say 0): read to the end, within the limit.
@@ -96,13 +96,13 @@ FileContent readFileChecked(const QString &path)
         if (lu < 0) {
             if (errno == EINTR)
                 continue;
-            result.error = erreurOuverture(path, errno == EISDIR ? EISDIR : EIO);
+            result.error = openError(path, errno == EISDIR ? EISDIR : EIO);
             return result;
         }
         if (lu == 0)
             break;
         if (octets.size() + lu > MaxFileSize) {
-            result.error = tropGros(path);
+            result.error = tooLarge(path);
             return result;
         }
         octets.append(tampon, qsizetype(lu));

@@ -15,10 +15,10 @@ namespace modES {
 
 namespace {
 
-    const QString TitreChargement = QStringLiteral("Erreur au chargement...");
-    const QString TitreEnregistrement = QStringLiteral("Erreur à l'enregistrement...");
+    const QString LoadTitle = QStringLiteral("Erreur au chargement...");
+    const QString SaveTitle = QStringLiteral("Erreur à l'enregistrement...");
 
-    QString sansEspacesDebut(const QString &texte)
+    QString withoutLeadingSpaces(const QString &texte)
     {
         qsizetype i = 0;
         while (i < texte.size() && texte[i] == u' ')
@@ -26,7 +26,7 @@ namespace {
         return texte.mid(i);
     }
 
-    QString sansEspacesFin(const QString &texte)
+    QString withoutTrailingSpaces(const QString &texte)
     {
         qsizetype n = texte.size();
         while (n > 0 && texte[n - 1] == u' ')
@@ -34,13 +34,13 @@ namespace {
         return texte.left(n);
     }
 
-    struct Virgules {
+    struct Commas {
         qsizetype premiere = -1, deuxieme = -1, troisieme = -1;
     };
 
-    Virgules virgules(const QString &ligne)
+    Commas commas(const QString &ligne)
     {
-        Virgules v;
+        Commas v;
         v.premiere = ligne.indexOf(u',');
         if (v.premiere >= 0)
             v.deuxieme = ligne.indexOf(u',', v.premiere + 1);
@@ -49,7 +49,7 @@ namespace {
         return v;
     }
 
-    double parMille(qint32 position, qint32 origine, float taille)
+    double perMille(qint32 position, qint32 origine, float taille)
     {
         // In 64 bits, so that no pair of positions can overflow the difference.
         const qint64 ecart = qint64(position) - qint64(origine);
@@ -57,19 +57,19 @@ namespace {
     }
 
     // The fields of a node line, everything after the indentation.
-    QString champs(const Noeud &noeud, const Noeud &racine, float W, float H)
+    QString fields(const Noeud &noeud, const Noeud &racine, float W, float H)
     {
         QString ligne = noeud.Legende + u',' + noeud.URL;
         if (noeud.PosForcee) {
-            ligne += u',' + ecrireNombre(parMille(noeud.X, racine.X, W)) + u','
-                + ecrireNombre(parMille(noeud.Y, racine.Y, H));
+            ligne += u',' + writeNumber(perMille(noeud.X, racine.X, W)) + u','
+                + writeNumber(perMille(noeud.Y, racine.Y, H));
         }
         return ligne;
     }
 
-    Message erreurChargement(const QString &texte)
+    Message loadError(const QString &texte)
     {
-        return Message { texte, TitreChargement, MsgIcon::Error };
+        return Message { texte, LoadTitle, MsgIcon::Error };
     }
 
 }
@@ -77,32 +77,32 @@ namespace {
 QString ExtraireLegende(const QString &ligne)
 {
     const qsizetype virgule = ligne.indexOf(u',');
-    return sansEspacesDebut(virgule < 0 ? ligne : ligne.left(virgule));
+    return withoutLeadingSpaces(virgule < 0 ? ligne : ligne.left(virgule));
 }
 
 QString ExtraireURL(const QString &ligne)
 {
-    const Virgules v = virgules(ligne);
+    const Commas v = commas(ligne);
     if (v.premiere < 0 || v.premiere == ligne.size() - 1)
         return {};
     const qsizetype fin = v.deuxieme < 0 ? ligne.size() : v.deuxieme;
-    return sansEspacesFin(ligne.mid(v.premiere + 1, fin - v.premiere - 1));
+    return withoutTrailingSpaces(ligne.mid(v.premiere + 1, fin - v.premiere - 1));
 }
 
 QString ExtraireX(const QString &ligne)
 {
-    const Virgules v = virgules(ligne);
+    const Commas v = commas(ligne);
     if (v.troisieme < 0)
         return QStringLiteral("-1");
-    return sansEspacesFin(ligne.mid(v.deuxieme + 1, v.troisieme - v.deuxieme - 1));
+    return withoutTrailingSpaces(ligne.mid(v.deuxieme + 1, v.troisieme - v.deuxieme - 1));
 }
 
 QString ExtraireY(const QString &ligne)
 {
-    const Virgules v = virgules(ligne);
+    const Commas v = commas(ligne);
     if (v.troisieme < 0)
         return QStringLiteral("-1");
-    return sansEspacesFin(ligne.mid(v.troisieme + 1));
+    return withoutTrailingSpaces(ligne.mid(v.troisieme + 1));
 }
 
 qint32 NiveauEspaces(const QString &ligne)
@@ -120,7 +120,7 @@ qint32 NiveauEspaces(const QString &ligne)
     return quotient % 2 == 0 ? quotient : quotient + 1;
 }
 
-double lireNombre(const QString &champ)
+double readNumber(const QString &champ)
 {
     std::string texte;
     texte.reserve(size_t(champ.size()));
@@ -192,7 +192,7 @@ double lireNombre(const QString &champ)
     return negatif ? -valeur : valeur;
 }
 
-QString ecrireNombre(double valeur)
+QString writeNumber(double valeur)
 {
     if (!std::isfinite(valeur) || valeur == 0.0)
         return QStringLiteral("0");
@@ -223,12 +223,12 @@ QString ecrireNombre(double valeur)
 
 QString EcrireNoeud(const Noeud &noeud, const Noeud &racine, qint64 indentation, float W, float H)
 {
-    return QString(qsizetype(indentation), u' ') + champs(noeud, racine, W, H);
+    return QString(qsizetype(indentation), u' ') + fields(noeud, racine, W, H);
 }
 
-Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
+WriteResult Enregistrer(const NoeudList &noeuds, float W, float H)
 {
-    Ecriture resultat;
+    WriteResult resultat;
     static const NoeudList racineSeule(1);
     const NoeudList &carte = noeuds.isEmpty() ? racineSeule : noeuds;
 
@@ -253,17 +253,17 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
     const Message tropGrand {
         QStringLiteral("Erreur : la carte est trop volumineuse pour être enregistrée : le fichier "
                        "dépasserait 256 Mo et ne pourrait plus être ouvert !"),
-        TitreEnregistrement, MsgIcon::Error
+        SaveTitle, MsgIcon::Error
     };
     // A very deep map is mostly indentation: refuse it before building anything.
     if (indentationTotale > TextFile::MaxFileSize) {
-        resultat.erreur = tropGrand;
+        resultat.error = tropGrand;
         return resultat;
     }
 
     const TextCodec::Encoding encoding = chooser.encoding();
-    QByteArray &octets = resultat.octets;
-    octets.append(LigneFormat);
+    QByteArray &octets = resultat.bytes;
+    octets.append(FormatLine);
     octets.append("\r\n ");
     octets.append(QByteArray::number(carte.size() - 1));
     octets.append(" \r\n");
@@ -273,26 +273,25 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
             EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
         octets.append("\r\n");
         if (octets.size() > TextFile::MaxFileSize) {
-            resultat.octets.clear();
-            resultat.erreur = tropGrand;
+            resultat.bytes.clear();
+            resultat.error = tropGrand;
             return resultat;
         }
     }
     return resultat;
 }
 
-Message messageFormat()
+Message formatError()
 {
-    return erreurChargement(
-        QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
+    return loadError(QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
 }
 
-Message messageNiveau()
+Message levelJumpWarning()
 {
     return Message {
         QStringLiteral(
             "Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
-        TitreChargement, MsgIcon::Information
+        LoadTitle, MsgIcon::Information
     };
 }
 
@@ -327,16 +326,16 @@ namespace {
                 // lower level, so it becomes a child of the root as if indented once.
                 niveau = 1;
             } else if (niveau > haut.niveau + 1) {
-                avertissements.append(messageNiveau());
+                avertissements.append(levelJumpWarning());
             }
 
             Noeud &parent = noeuds[haut.parent];
             if (parent.NbFils == MaxFils) {
-                return erreurChargement(QStringLiteral(
+                return loadError(QStringLiteral(
                     "Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
                     "au plus 255 fils. Le fichier n'a pas été chargé.")
-                                            .arg(lecteur.lineNumber())
-                                            .arg(parent.Legende));
+                                     .arg(lecteur.lineNumber())
+                                     .arg(parent.Legende));
             }
             const qint32 q = qint32(noeuds.size());
             parent.Fils.append(q);
@@ -345,9 +344,9 @@ namespace {
             Noeud noeud;
             noeud.Legende = ExtraireLegende(ligne);
             noeud.URL = ExtraireURL(ligne);
-            if (virgules(ligne).troisieme >= 0) {
-                noeud.X = roundToInt32(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
-                noeud.Y = roundToInt32(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+            if (commas(ligne).troisieme >= 0) {
+                noeud.X = roundToInt32(readNumber(ExtraireX(ligne)) * double(W) / 1000.0);
+                noeud.Y = roundToInt32(readNumber(ExtraireY(ligne)) * double(H) / 1000.0);
                 noeud.PosForcee = true;
             }
             noeuds.append(std::move(noeud));
@@ -362,20 +361,20 @@ ReadResult Ouvrir(const QByteArray &octets, float W, float H)
 {
     ReadResult resultat;
     TextCodec::LineReader lecteur(octets);
-    const Message incomplet = erreurChargement(QStringLiteral(
+    const Message incomplet = loadError(QStringLiteral(
         "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
 
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.
     if (lecteur.atEnd()) {
-        resultat.error = messageFormat();
+        resultat.error = formatError();
         return resultat;
     }
     const QString premiere = lecteur.readLine();
-    const QString item = sansEspacesDebut(premiere);
+    const QString item = withoutLeadingSpaces(premiere);
     const qsizetype virgule = item.indexOf(u',');
     if (!(virgule < 0 ? item : item.left(virgule)).startsWith(QLatin1String("RFX v1"))) {
-        resultat.error = messageFormat();
+        resultat.error = formatError();
         return resultat;
     }
     // The count line plays no part in reading.

@@ -10,8 +10,8 @@ namespace modES {
 
 namespace {
 
-    const QString TitreImport = QStringLiteral("Erreur à l'importation...");
-    const QString TitreExport = QStringLiteral("Erreur à l'exportation...");
+    const QString ImportTitle = QStringLiteral("Erreur à l'importation...");
+    const QString ExportTitle = QStringLiteral("Erreur à l'exportation...");
 
     // Below the root, an empty line would end a level and a caption's leading tab would read as
     // one more level: such a caption is written after one space, which the import drops with
@@ -22,7 +22,7 @@ namespace {
     }
 
     // Characters of the outline, line ends included, counted without building it.
-    qint64 longueurTexte(const NoeudList &noeuds)
+    qint64 outlineLength(const NoeudList &noeuds)
     {
         qint64 total = 0;
         walkTree(noeuds, 0, 0, [&](const TreeStep &step) {
@@ -44,7 +44,7 @@ void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lig
     });
 }
 
-QStringList ExporterLignes(const NoeudList &noeuds)
+QStringList outlineLines(const NoeudList &noeuds)
 {
     QStringList lignes;
     if (!noeuds.isEmpty())
@@ -54,7 +54,7 @@ QStringList ExporterLignes(const NoeudList &noeuds)
 
 QByteArray ExporterTexte(const NoeudList &noeuds)
 {
-    const QStringList lignes = ExporterLignes(noeuds);
+    const QStringList lignes = outlineLines(noeuds);
     TextCodec::EncodingChooser choix;
     for (const QString &ligne : lignes)
         choix.add(ligne);
@@ -76,17 +76,17 @@ std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &pat
     const Message tropGrand {
         QStringLiteral("Erreur : le texte exporté dépasserait 256 Mo et ne pourrait pas être "
                        "importé à nouveau. Le fichier n'a pas été écrit."),
-        TitreExport, MsgIcon::Error
+        ExportTitle, MsgIcon::Error
     };
     // A very deep map is mostly tabs: refuse it before building anything.
-    if (longueurTexte(noeuds) > TextFile::MaxFileSize)
+    if (outlineLength(noeuds) > TextFile::MaxFileSize)
         return tropGrand;
     const QByteArray octets = ExporterTexte(noeuds);
     if (octets.size() > TextFile::MaxFileSize)
         return tropGrand;
     const QString echec = TextFile::writeFileAtomically(path, octets);
     if (!echec.isEmpty())
-        return Message { echec, TitreExport, MsgIcon::Error };
+        return Message { echec, ExportTitle, MsgIcon::Error };
     return std::nullopt;
 }
 
@@ -123,7 +123,7 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
             continue;
         }
         if (niveau > niveauParent + 1)
-            messages << messageNiveau();
+            messages << levelJumpWarning();
         if (noeuds[parent].NbFils >= MaxFils)
             return Message {
                 QStringLiteral(
@@ -131,7 +131,7 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
                     "a au plus 255 fils. Le fichier n'a pas été importé.")
                     .arg(lecteur.lineNumber())
                     .arg(noeuds[parent].Legende),
-                TitreImport, MsgIcon::Error
+                ImportTitle, MsgIcon::Error
             };
         Noeud n;
         n.Legende = ExtraireLegende(ligne.mid(niveau));
@@ -154,7 +154,7 @@ ReadResult ImporterTexte(const QByteArray &contenu)
     if (lecteur.atEnd()) {
         r.error
             = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"),
-                  TitreImport, MsgIcon::Error };
+                  ImportTitle, MsgIcon::Error };
         return r;
     }
     NoeudList noeuds(1);
@@ -180,7 +180,7 @@ ReadResult ImporterTexte(const QString &path)
     const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
         ReadResult r;
-        r.error = Message { contenu.error, TitreImport, MsgIcon::Error };
+        r.error = Message { contenu.error, ImportTitle, MsgIcon::Error };
         return r;
     }
     return ImporterTexte(contenu.bytes);

@@ -22,7 +22,7 @@ void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lig
 
 // The outline of the map: the root's caption, then every other node reachable from the root,
 // depth-first, with depth - 1 tabs. Captions only.
-QStringList ExporterLignes(const NoeudList &noeuds);
+QStringList outlineLines(const NoeudList &noeuds);
 
 // The outline as file bytes: encoded, every line ended by CR LF.
 QByteArray ExporterTexte(const NoeudList &noeuds);

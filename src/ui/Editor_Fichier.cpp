@@ -5,7 +5,7 @@
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
 #include "ui/Toolkit.h"
 
 #include <QFileInfo>
@@ -169,8 +169,8 @@ void Editor::openRecent(int index)
 {
     ChangeScope scope(*this);
     // The path comes from the store, not from the entry's caption.
-    const QString chemin = DerniersFichiers::lireEntree(m_settings, index);
-    if (!DerniersFichiers::FichierExiste(chemin))
+    const QString chemin = RecentFiles::readEntry(m_settings, index);
+    if (!RecentFiles::FichierExiste(chemin))
         return;
     if (!askToSave())
         return;
@@ -184,19 +184,19 @@ bool Editor::Enregistrer(const QString &path)
     // The file holds the positions of the last layout: a drawing still held back is done first.
     if (std::exchange(m_redrawPending, false))
         emit redrawRequested();
-    const modES::Ecriture ecriture = modES::Enregistrer(
+    const modES::WriteResult ecriture = modES::Enregistrer(
         m_doc.Noeuds, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
-    if (ecriture.erreur) {
-        m_toolkit.show(*ecriture.erreur);
+    if (ecriture.error) {
+        m_toolkit.show(*ecriture.error);
         return false;
     }
-    const QString erreur = TextFile::writeFileAtomically(path, ecriture.octets);
+    const QString erreur = TextFile::writeFileAtomically(path, ecriture.bytes);
     if (!erreur.isEmpty()) {
         m_toolkit.messageBox(
             erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
         return false;
     }
-    DerniersFichiers::AjouterDernierFichier(m_settings, path);
+    RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
@@ -224,7 +224,7 @@ bool Editor::Ouvrir(const QString &path)
     }
     // The whole file was read: only now does it take the place of the current map.
     m_doc.Noeuds = std::move(lecture.nodes);
-    DerniersFichiers::AjouterDernierFichier(m_settings, path);
+    RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;

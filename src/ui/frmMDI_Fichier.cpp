@@ -1,7 +1,7 @@
 // The file menu's commands, carried out by the editor, and quitting.
 #include "ui/frmMDI.h"
 
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -45,8 +45,8 @@ void frmMDI::mnuFichierLast_Click(int index)
 
 void frmMDI::MajDerniersFichiers()
 {
-    const QStringList legendes = DerniersFichiers::MajDerniersFichiers(m_settings);
-    for (int i = 1; i <= DerniersFichiers::NbEntrees; ++i)
+    const QStringList legendes = RecentFiles::MajDerniersFichiers(m_settings);
+    for (int i = 1; i <= RecentFiles::EntryCount; ++i)
         mnuFichierLast[size_t(i)]->setText(legendes[i - 1]);
 }
 

@@ -46,7 +46,7 @@ void frmMDI::mnuFichierImprimer_Click()
     // no area to scale from, and each copy stops after its title block.
     const frmMap *fenetre = mapWindow();
     const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
-    const modImpression::Impression impression { m_editor.document().Noeuds, zone,
+    const modImpression::PrintJob impression { m_editor.document().Noeuds, zone,
         [this] {
             return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
                 QStringLiteral("Impression"), QStringLiteral("Anonyme"));

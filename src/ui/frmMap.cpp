@@ -25,7 +25,7 @@ frmMap::frmMap(Editor &editor)
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
     m_surface = std::make_unique<CachedImageSurface>(
-        QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+        QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
 }
 

@@ -69,9 +69,9 @@ class tst_modES : public QObject {
 private slots:
     void writesTheExample()
     {
-        const Ecriture e = Enregistrer(exemple(), 800, 600);
-        QVERIFY(!e.erreur);
-        QCOMPARE(e.octets, ExempleOctets);
+        const WriteResult e = Enregistrer(exemple(), 800, 600);
+        QVERIFY(!e.error);
+        QCOMPARE(e.bytes, ExempleOctets);
     }
 
     void readsTheExample_data()
@@ -105,17 +105,17 @@ private slots:
         n[2].PosForcee = true;
         n[2].X = -2147483648;
         n[2].Y = 2147483647;
-        const Ecriture e = Enregistrer(n, 787, 787);
-        QVERIFY(e.octets.contains("    A,,127.064803049555,-2.54129606099111\r\n"));
-        QVERIFY(e.octets.contains("    B,,-2728695876.74714,2728695862.77001\r\n"));
-        const ReadResult l = lire(e.octets, 787, 787);
+        const WriteResult e = Enregistrer(n, 787, 787);
+        QVERIFY(e.bytes.contains("    A,,127.064803049555,-2.54129606099111\r\n"));
+        QVERIFY(e.bytes.contains("    B,,-2728695876.74714,2728695862.77001\r\n"));
+        const ReadResult l = lire(e.bytes, 787, 787);
         QCOMPARE(l.nodes[1].X, 100);
         QCOMPARE(l.nodes[1].Y, -2);
         // The positions were written relative to a root at (7, 3) (the difference taken in 64
         // bits) and come back relative to a root at (0, 0); beyond 32 bits they are clamped.
         QCOMPARE(l.nodes[2].X, std::numeric_limits<qint32>::min());
         QCOMPARE(l.nodes[2].Y, 2147483647 - 3);
-        const ReadResult grand = lire(e.octets, 1e6f, 1e6f);
+        const ReadResult grand = lire(e.bytes, 1e6f, 1e6f);
         QCOMPARE(grand.nodes[2].X, std::numeric_limits<qint32>::min());
         QCOMPARE(grand.nodes[2].Y, std::numeric_limits<qint32>::max());
     }
@@ -125,7 +125,7 @@ private slots:
         NoeudList n(1);
         n[0].Legende = QStringLiteral("Seul");
         n[0].URL = QStringLiteral("u");
-        const QByteArray octets = Enregistrer(n, 800, 600).octets;
+        const QByteArray octets = Enregistrer(n, 800, 600).bytes;
         QCOMPARE(octets, QByteArray("RFX v1.1\r\n 0 \r\nSeul,u\r\n"));
         QCOMPARE(decrire(lire(octets).nodes), QStringLiteral("Seul|u|-|"));
     }
@@ -136,7 +136,7 @@ private slots:
         n[0].PosForcee = true;
         n[0].X = 55;
         n[0].Y = -5;
-        const QByteArray octets = Enregistrer(n, 800, 600).octets;
+        const QByteArray octets = Enregistrer(n, 800, 600).bytes;
         QCOMPARE(octets, QByteArray("RFX v1.1\r\n 1 \r\nR,,0,0\r\n    A,\r\n"));
         QCOMPARE(decrire(lire(octets).nodes), QStringLiteral("R||-|1\nA||-|"));
     }
@@ -145,8 +145,7 @@ private slots:
     {
         NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
         n[0].NbFils = 1; // B is no longer reachable; a stale entry stays in Fils
-        QCOMPARE(
-            Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
+        QCOMPARE(Enregistrer(n, 800, 600).bytes, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
     }
 
     void formatLine_data()
@@ -176,7 +175,7 @@ private slots:
         QFETCH(QString, arbre);
         const ReadResult l = lire(octets);
         if (arbre.isEmpty()) {
-            QCOMPARE(l.error, messageFormat());
+            QCOMPARE(l.error, formatError());
             QCOMPARE(l.error->text,
                 QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
             QCOMPARE(l.error->title, QStringLiteral("Erreur au chargement..."));
@@ -267,12 +266,12 @@ private slots:
         QCOMPARE(decrire(l.nodes), arbre);
         QCOMPARE(l.warnings.size(), messages);
         for (const Message &m : l.warnings)
-            QCOMPARE(m, messageNiveau());
+            QCOMPARE(m, levelJumpWarning());
     }
 
     void levelMessageText()
     {
-        const Message m = messageNiveau();
+        const Message m = levelJumpWarning();
         QCOMPARE(m.text,
             QStringLiteral(
                 "Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
@@ -335,9 +334,9 @@ private slots:
         n[2].X = -40;
         n[2].Y = 30;
         n[3].Legende = u'c' + texte;
-        const Ecriture e = Enregistrer(n, 800, 600);
-        QVERIFY(!e.erreur);
-        const ReadResult l = lire(e.octets);
+        const WriteResult e = Enregistrer(n, 800, 600);
+        QVERIFY(!e.error);
+        const ReadResult l = lire(e.bytes);
         QVERIFY(l.ok());
         QCOMPARE(decrire(l.nodes), decrire(n));
         QVERIFY(l.warnings.isEmpty());
@@ -346,11 +345,11 @@ private slots:
     void windows1252WhenItFits()
     {
         NoeudList n = carte(QStringLiteral("Idée\n  Œuvre"));
-        QCOMPARE(Enregistrer(n, 800, 600).octets,
+        QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 1 \r\nId\xE9"
                        "e,\r\n    \x8Cuvre,\r\n"));
         n[1].URL = QStringLiteral("Ω");
-        QCOMPARE(Enregistrer(n, 800, 600).octets,
+        QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 1 \r\nId\xC3\xA9"
                        "e,\r\n    \xC5\x92uvre,\xCE\xA9\r\n"));
     }
@@ -420,7 +419,7 @@ private slots:
     {
         QFETCH(QString, champ);
         QFETCH(double, valeur);
-        QCOMPARE(lireNombre(champ), valeur);
+        QCOMPARE(readNumber(champ), valeur);
     }
 
     void numbersWritten_data()
@@ -445,34 +444,34 @@ private slots:
     {
         QFETCH(double, valeur);
         QFETCH(QString, texte);
-        QCOMPARE(ecrireNombre(valeur), texte);
+        QCOMPARE(writeNumber(valeur), texte);
     }
 
     void zeroSizeWritesZero()
     {
         NoeudList n = exemple();
-        QVERIFY(Enregistrer(n, 0, 0).octets.contains("    Budget,,0,0\r\n"));
+        QVERIFY(Enregistrer(n, 0, 0).bytes.contains("    Budget,,0,0\r\n"));
     }
 
     void tooDeepToSaveIsRefused()
     {
         // 100,000 levels would need 20 GB of indentation: refused at once, nothing built.
-        const Ecriture e = Enregistrer(chaine(100000), 800, 600);
-        QVERIFY(e.erreur);
-        QVERIFY(e.octets.isEmpty());
-        QCOMPARE(e.erreur->title, QStringLiteral("Erreur à l'enregistrement..."));
-        QVERIFY(e.erreur->text.contains("256 Mo"));
+        const WriteResult e = Enregistrer(chaine(100000), 800, 600);
+        QVERIFY(e.error);
+        QVERIFY(e.bytes.isEmpty());
+        QCOMPARE(e.error->title, QStringLiteral("Erreur à l'enregistrement..."));
+        QVERIFY(e.error->text.contains("256 Mo"));
     }
 
     void deepMapsOnASmallStack()
     {
         // 4,000 levels (32 MB of indentation), written and read on a 256 KiB stack.
         const NoeudList profond = chaine(4000);
-        Ecriture e;
+        WriteResult e;
         surPetitePile([&] { e = Enregistrer(profond, 800, 600); });
-        QVERIFY(!e.erreur);
+        QVERIFY(!e.error);
         ReadResult l;
-        surPetitePile([&] { l = Ouvrir(e.octets, 800, 600); });
+        surPetitePile([&] { l = Ouvrir(e.bytes, 800, 600); });
         QVERIFY(l.ok());
         QCOMPARE(l.nodes.size(), 4000);
         QCOMPARE(decrire(l.nodes), decrire(profond));
@@ -528,7 +527,7 @@ private slots:
         NoeudList n = carte(QStringLiteral("R\n  A\n    B"));
         n[2].Fils = { 0, 1, 2, 99, -1 };
         n[2].NbFils = 6; // more than the list holds
-        QCOMPARE(Enregistrer(n, 800, 600).octets,
+        QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
     }
 };

@@ -129,12 +129,12 @@ private slots:
         NoeudList n = carte(QStringLiteral("R\n  A\n  B\n  C"));
         n[0].Fils = { 3, 1, 2 };
         n[0].NbFils = 2;
-        QCOMPARE(ExporterLignes(n), QStringList({ "R", "C", "A" }));
+        QCOMPARE(outlineLines(n), QStringList({ "R", "C", "A" }));
         // A damaged list (a node twice, the root as a child, an index out of range) still
         // writes every node once.
         n[0].Fils = { 1, 1, 0, 7, 2 };
         n[0].NbFils = 5;
-        QCOMPARE(ExporterLignes(n), QStringList({ "R", "A", "B" }));
+        QCOMPARE(outlineLines(n), QStringList({ "R", "A", "B" }));
     }
 
     void importTree_data()

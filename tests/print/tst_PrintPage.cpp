@@ -47,9 +47,9 @@ private slots:
             QPdfWriter writer(pdf);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::PagesOfOneDocument);
-            Imprimer(page, 3, Impression { carteTest(), QSizeF(1000, 700), [&] {
-                                              return auteurs.value(question++);
-                                          } });
+            Imprimer(page, 3, PrintJob { carteTest(), QSizeF(1000, 700), [&] {
+                                            return auteurs.value(question++);
+                                        } });
         }
         QCOMPARE(pagesPdf(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -76,9 +76,9 @@ private slots:
             QPdfWriter writer(&flux);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::SeparateDocuments);
-            Imprimer(page, 2, Impression { carteTest(), QSizeF(1000, 700), [&] {
-                                              return QStringLiteral("Auteur%1").arg(++question);
-                                          } });
+            Imprimer(page, 2, PrintJob { carteTest(), QSizeF(1000, 700), [&] {
+                                            return QStringLiteral("Auteur%1").arg(++question);
+                                        } });
         }
         const QByteArray donnees = flux.data();
         QCOMPARE(donnees.count("%PDF-"), 2);
@@ -119,7 +119,7 @@ private slots:
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies(mode));
             Imprimer(page, copies,
-                Impression { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
+                PrintJob { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
         }
         QCOMPARE(flux.data().count("%PDF-"), documents);
         if (documents == 0)

@@ -50,8 +50,8 @@ private slots:
 
         QVERIFY(f.frame.editor().Enregistrer(chemin));
         const QByteArray attendu = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
-            + modES::ecrireNombre(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
-            + modES::ecrireNombre(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
+            + modES::writeNumber(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
+            + modES::writeNumber(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
             + "\r\n    Planning,plan.htm\r\n";
         QCOMPARE(lireFichier(chemin), attendu);
         QCOMPARE(f.doc.NomFichier, chemin);

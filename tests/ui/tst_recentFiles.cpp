@@ -1,7 +1,7 @@
 // The recent-files list: the shuffle of the five slots, the menu captions of the real frame,
 // the existence test, and a settings store that cannot be written.
 #include "FrameFixture.h"
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,8 +14,8 @@ namespace {
 QStringList emplacements(const QSettings &store)
 {
     QStringList s;
-    for (int i = 1; i <= DerniersFichiers::NbEntrees; ++i)
-        s << DerniersFichiers::lireEntree(store, i);
+    for (int i = 1; i <= RecentFiles::EntryCount; ++i)
+        s << RecentFiles::readEntry(store, i);
     return s;
 }
 
@@ -69,7 +69,7 @@ private slots:
         for (int i = 0; i < avant.size(); ++i)
             store.setValue(QStringLiteral("Options/File%1").arg(i + 1), avant[i]);
         for (const QString &p : ajouts)
-            DerniersFichiers::AjouterDernierFichier(store, p);
+            RecentFiles::AjouterDernierFichier(store, p);
         QCOMPARE(emplacements(store), apres);
         // All five keys are written, empty ones included, and reach the disk.
         QSettings relu(dir.filePath("s.ini"), QSettings::IniFormat);
@@ -135,14 +135,14 @@ private slots:
         QFile f(present);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QVERIFY(DerniersFichiers::FichierExiste(present));
-        QVERIFY(!DerniersFichiers::FichierExiste(dir.filePath("absent.rfx")));
-        QVERIFY(!DerniersFichiers::FichierExiste(QString()));
-        QVERIFY(!DerniersFichiers::FichierExiste(dir.path()));
+        QVERIFY(RecentFiles::FichierExiste(present));
+        QVERIFY(!RecentFiles::FichierExiste(dir.filePath("absent.rfx")));
+        QVERIFY(!RecentFiles::FichierExiste(QString()));
+        QVERIFY(!RecentFiles::FichierExiste(dir.path()));
         const QString tube = dir.filePath("tube");
         QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
-        QVERIFY(!DerniersFichiers::FichierExiste(tube)); // would block if opened
-        QVERIFY(!DerniersFichiers::FichierExiste(present + "/x"));
+        QVERIFY(!RecentFiles::FichierExiste(tube)); // would block if opened
+        QVERIFY(!RecentFiles::FichierExiste(present + "/x"));
     }
 };
 
