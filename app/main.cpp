@@ -15,7 +15,7 @@
 
 namespace {
 
-void ecrire(FILE *stream, const QString &text)
+void writeText(FILE *stream, const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stream);
     std::fflush(stream);
@@ -26,25 +26,25 @@ void signaler(const QString &text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    ecrire(stderr, QStringLiteral("ramifex: %1\n").arg(t));
+    writeText(stderr, QStringLiteral("ramifex: %1\n").arg(t));
 }
 
 // A conversion's standard error holds the program's messages only: Qt's notes about the
 // session it runs in (no runtime folder, no display...) are left out, its errors kept.
-void messagesQt(QtMsgType type, const QMessageLogContext &, const QString &text)
+void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        ecrire(stderr, text + QLatin1Char('\n'));
+        writeText(stderr, text + QLatin1Char('\n'));
 }
 
-int erreurUtilisation(const CommandLine &c)
+int usageError(const CommandLine &c)
 {
     signaler(c.error);
-    ecrire(stderr, QStringLiteral("Essayez « ramifex --help » pour plus d'informations.\n"));
+    writeText(stderr, QStringLiteral("Essayez « ramifex --help » pour plus d'informations.\n"));
     return ExitUsage;
 }
 
-bool optionQt(const QString &argument)
+bool isQtOption(const QString &argument)
 {
     static const QStringList options { "-platform", "-platformpluginpath", "-platformtheme",
         "-plugin", "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-reverse", "-session",
@@ -55,23 +55,23 @@ bool optionQt(const QString &argument)
 
 // Help, version, usage errors and conversions need no window; -1 means "start the editor".
 // `app` is the application already made, or null.
-int sansFenetre(const CommandLine &c, int &argc, char **argv, QGuiApplication *app)
+int runWithoutWindow(const CommandLine &c, int &argc, char **argv, QGuiApplication *app)
 {
     switch (c.mode) {
     case CommandLine::Mode::Help:
-        ecrire(stdout, helpText());
+        writeText(stdout, helpText());
         return ExitOk;
     case CommandLine::Mode::Version:
-        ecrire(
+        writeText(
             stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(Version::Titre), Version::text()));
         return ExitOk;
     case CommandLine::Mode::Error:
-        return erreurUtilisation(c);
+        return usageError(c);
     case CommandLine::Mode::Convert: {
         // Nothing is shown, so no display is needed: the offscreen platform still gives
         // fonts and painting.
         const auto report = [](const Message &m) { signaler(m.text); };
-        qInstallMessageHandler(messagesQt);
+        qInstallMessageHandler(qtMessages);
         if (app)
             return Convertir(c, report);
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -95,14 +95,14 @@ int main(int argc, char *argv[])
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.
     const bool peutEtreQt
-        = ligne.mode == CommandLine::Mode::Error && optionQt(ligne.faultyArgument);
+        = ligne.mode == CommandLine::Mode::Error && isQtOption(ligne.faultyArgument);
     if (ligne.mode != CommandLine::Mode::Editor && !peutEtreQt)
-        return sansFenetre(ligne, argc, argv, nullptr);
+        return runWithoutWindow(ligne, argc, argv, nullptr);
 
     QApplication app(argc, argv);
     ligne = parseCommandLine(QCoreApplication::arguments().mid(1));
     if (ligne.mode != CommandLine::Mode::Editor) {
-        const int status = sansFenetre(ligne, argc, argv, &app);
+        const int status = runWithoutWindow(ligne, argc, argv, &app);
         if (status >= 0)
             return status;
     }
