@@ -20,7 +20,7 @@ namespace {
 const char *const SiteParDefaut = "https://ramifex.example.org/";
 
 // A small picture of a map: a bubble with four branches.
-QPixmap iconeCarte(int cote)
+QPixmap mapIcon(int cote)
 {
     QPixmap image(cote, cote);
     image.fill(Qt::transparent);
@@ -41,7 +41,7 @@ QPixmap iconeCarte(int cote)
 }
 
 // Narrows the button's font until its caption fits the button's fixed width.
-void ajusterPolice(QPushButton *bouton)
+void fitButtonFont(QPushButton *bouton)
 {
     const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
     QFont police = bouton->font();
@@ -72,7 +72,7 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *par
 
     auto *picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    const QPixmap icone = iconeCarte(qRound(540 * sx));
+    const QPixmap icone = mapIcon(qRound(540 * sx));
     picIcon->setPixmap(icone);
     place(picIcon, 240, 240, 540, 540);
     picIcon->resize(icone.size());
@@ -138,8 +138,8 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *par
     cmdSysInfo->setAutoDefault(false);
     place(cmdSysInfo, 4260, 3075, 1245, 345);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
-    ajusterPolice(cmdOK);
-    ajusterPolice(cmdSysInfo);
+    fitButtonFont(cmdOK);
+    fitButtonFont(cmdSysInfo);
 
     Form_Load();
 }
@@ -157,7 +157,7 @@ QString frmAbout::productAddress(const QSettings &settings)
     return site + QStringLiteral("redirect.html?ramifexv04fr");
 }
 
-QStringList frmAbout::outilsInfosSysteme()
+QStringList frmAbout::systemInfoTools()
 {
     return { QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
         QStringLiteral("gnome-system-monitor"), QStringLiteral("mate-system-monitor"),
@@ -184,7 +184,7 @@ void frmAbout::cmdSysInfo_Click()
 
 void frmAbout::StartSysInfo()
 {
-    for (const QString &outil : outilsInfosSysteme()) {
+    for (const QString &outil : systemInfoTools()) {
         const QString chemin = QStandardPaths::findExecutable(outil);
         if (chemin.isEmpty())
             continue;

@@ -19,7 +19,7 @@ public:
     // of our own) followed by "redirect.html?ramifexv04fr".
     static QString productAddress(const QSettings &settings);
     // The system information tools tried in turn, the first found on PATH being started.
-    static QStringList outilsInfosSysteme();
+    static QStringList systemInfoTools();
 
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;

@@ -36,31 +36,31 @@ frmProperties::frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent)
         w->setGeometry(
             pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
     };
-    auto etiquette = [&](const QString &texte) { return new QLabel(texte, this); };
-    auto champ = [&]() {
+    auto label = [&](const QString &texte) { return new QLabel(texte, this); };
+    auto field = [&]() {
         auto *e = new QLineEdit(this);
         // No length limit on any field.
         e->setMaxLength(std::numeric_limits<int>::max());
         return e;
     };
 
-    Label1 = etiquette(QStringLiteral("Légende"));
+    Label1 = label(QStringLiteral("Légende"));
     place(Label1, "Label1", 120, 120, 1215, 255);
-    txtLegende = champ();
+    txtLegende = field();
     place(txtLegende, "txtLegende", 960, 120, 3375, 285);
-    Label2 = etiquette(QStringLiteral("URL :"));
+    Label2 = label(QStringLiteral("URL :"));
     place(Label2, "Label2", 120, 480, 735, 255);
-    txtURL = champ();
+    txtURL = field();
     place(txtURL, "txtURL", 960, 480, 3375, 285);
     chkPosForcee = new QCheckBox(QStringLiteral("&Position forcée"), this);
     place(chkPosForcee, "chkPosForcee", 120, 840, 1815, 255);
-    lblx = etiquette(QStringLiteral("X"));
+    lblx = label(QStringLiteral("X"));
     place(lblx, "lblx", 120, 1200, 855, 255);
-    txtX = champ();
+    txtX = field();
     place(txtX, "txtX", 360, 1200, 855, 285);
-    lbly = etiquette(QStringLiteral("Y"));
+    lbly = label(QStringLiteral("Y"));
     place(lbly, "lbly", 1440, 1200, 375, 255);
-    txtY = champ();
+    txtY = field();
     place(txtY, "txtY", 1680, 1200, 975, 285);
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
     place(cmdOk, "cmdOk", 240, 1680, 1335, 375);

@@ -2,6 +2,7 @@
 // on small real files, checked on their content, the help and version texts, and each failure
 // with its exit status and message. The program runs with no display named at all.
 #include "TestFiles.h"
+#include "VersionTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +92,8 @@ private slots:
     {
         const Run v = ramifex({ QStringLiteral("--version") });
         QCOMPARE(v.status, 0);
-        QCOMPARE(v.out, QByteArray("Ramifex 0.5.2\n"));
+        QCOMPARE(
+            v.out, (QStringLiteral("Ramifex ") + Version::text() + QLatin1Char('\n')).toUtf8());
 
         const Run h = ramifex({ QStringLiteral("--help") });
         QCOMPARE(h.status, 0);

@@ -1,6 +1,7 @@
 // Printed copies on a real PDF writer: pages of one file, or one document per copy.
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 #include "print/modImpression.h"
 
 #include <QBuffer>
@@ -56,7 +57,7 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             const QString texte = textePagePdf(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     QStringLiteral("Ramifex v0.5.2"), auteurs[i - 1], date })
+                     nomVersion(), auteurs[i - 1], date })
                 QVERIFY2(texte.contains(attendu),
                     qPrintable(
                         QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(attendu, texte)));

@@ -2,6 +2,7 @@
 // level colours and widths, slanted captions and the root's bubble.
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
+#include "VersionTexts.h"
 #include "print/modImpression.h"
 
 #include <QDate>
@@ -112,7 +113,7 @@ private slots:
         for (int i = 0; i < attendu.size(); ++i)
             QVERIFY2(log[i + 1].startsWith(attendu[i] + QLatin1Char(' ')), qPrintable(log[i + 1]));
         QCOMPARE(texte(log[6]), QStringLiteral("Projet"));
-        QCOMPARE(texte(log[7]), QStringLiteral("Ramifex v0.5.2"));
+        QCOMPARE(texte(log[7]), nomVersion());
         QCOMPARE(texte(log[8]), QStringLiteral("Alice"));
         QCOMPARE(texte(log[9]), dateDuJour());
         // Frame and block: white solid fill, black thin outline; texts black, no background.

@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 #include "ui/QtToolkit.h"
 
 #include <QApplication>
@@ -95,42 +96,54 @@ class tst_commands : public QObject {
     Q_OBJECT
 
 private slots:
+    // The one table of the menus: the bar, then each menu by its title, then the pop-up.
     void menuTree_data()
     {
-        QTest::addColumn<int>("menu");
+        QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("items");
+        QTest::newRow("bar") << QString() << QStringLiteral("&Fichier | &Noeud | &?");
         QTest::newRow("Fichier")
-            << 0
+            << "&Fichier"
             << QStringLiteral(
                    "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
                    "- | "
                    "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
                    "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
-        QTest::newRow("Noeud") << 1
+        QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
                                                  "&Déforcer toutes les positions forcées");
         QTest::newRow("?")
-            << 2
+            << "&?"
             << QStringLiteral(
                    "&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
                    "&A propos de...");
-        QTest::newRow("pop-up") << 3
+        QTest::newRow("pop-up") << "frmMapPopMenu"
                                 << QStringLiteral(
                                        "&Insérer un fils... | &Supprimer un fils... | -");
     }
     void menuTree()
     {
-        QFETCH(int, menu);
+        QFETCH(QString, menu);
         QFETCH(QString, items);
         FrameFixture f;
-        QMenu *m = menu < 3 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
-        QCOMPARE(decrire(m), items);
+        if (menu.isEmpty()) {
+            QStringList barre;
+            for (QAction *a : f.frame.menuBar()->actions())
+                barre << a->text();
+            QCOMPARE(barre.join(QStringLiteral(" | ")), items);
+        } else {
+            QMenu *m = f.frame.mnuPopFrmMap;
+            for (QAction *a : f.frame.menuBar()->actions())
+                if (a->text() == menu)
+                    m = a->menu();
+            QCOMPARE(m->title(), menu);
+            QCOMPARE(decrire(m), items);
+        }
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isChecked());
-        QCOMPARE(f.frame.mnuPopFrmMap->title(), QStringLiteral("frmMapPopMenu"));
     }
 
     void toolbar()
@@ -228,7 +241,7 @@ private slots:
             QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
             QVERIFY(f.doc.NomFichier.isEmpty());
             QVERIFY(!f.doc.Modifie);
-            QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 "));
+            QCOMPARE(f.frame.windowTitle(), titreFenetre());
         } else {
             QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
             QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("ancien.rfx")));
@@ -250,7 +263,7 @@ private slots:
             lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 [%1] ").arg(chemin));
+        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
 
         // Now that it has a name, Save writes there without a dialog.

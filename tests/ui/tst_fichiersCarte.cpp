@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 #include "files/modES.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ private slots:
         QCOMPARE(lireFichier(chemin), attendu);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
+        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + chemin);
 
         // Open it again over a different map.
@@ -73,7 +74,7 @@ private slots:
         QCOMPARE(f.doc.NoeudCourant, 0);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
+        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 

@@ -3,6 +3,7 @@
 // and the arrows.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "VersionTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,8 +15,8 @@
 #include <QTest>
 
 namespace {
-const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
-const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
+const QString Titre = titreFenetre();
+const QString TitreModifie = titreFenetre(QStringLiteral("*"));
 
 // The frame on a small map: the root, A pinned at (100, 0), B unforced, C pinned at (0, 150).
 struct Carte : FrameFixture {

@@ -2,6 +2,7 @@
 // when the dialog chose a file.
 #include "FrameFixture.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 
 #include <QAction>
 #include <QDate>
@@ -80,7 +81,7 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             const QString texte = textePagePdf(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     QStringLiteral("Planning"), QStringLiteral("Ramifex v0.5.2"), date })
+                     QStringLiteral("Planning"), nomVersion(), date })
                 QVERIFY2(texte.contains(attendu),
                     qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
             QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
