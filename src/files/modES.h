@@ -58,8 +58,9 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H);
 struct Lecture {
     // The map read; meaningful only when there is no error.
     NoeudList noeuds;
-    // The level-jump messages, in file order, one per line that jumped.
+    // The level-jump messages, in file order, one per line that jumped, and those lines.
     QVector<Message> avertissements;
+    QVector<qint64> lignesAvertissements;
     // Why the file was not read; the map must then stay as it was.
     std::optional<Message> erreur;
     bool ok() const { return !erreur.has_value(); }
@@ -72,5 +73,7 @@ Lecture Ouvrir(const QByteArray &octets, float W, float H);
 // The messages of reading, as the user sees them.
 Message messageFormat();
 Message messageNiveau();
+// A file holding NUL characters is refused with this message under the given title.
+Message messageNul(const QString &titre);
 
 }

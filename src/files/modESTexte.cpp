@@ -119,7 +119,8 @@ qint32 NiveauTabulations(const QString &ligne)
 }
 
 std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
-    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages)
+    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages,
+    QVector<qint64> *lignes)
 {
     // One entry per reader still reading, innermost last: its node and that node's level.
     QVector<std::pair<qint32, qint32>> lecteurs { { p, lp } };
@@ -142,8 +143,11 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
                 return std::nullopt;
             continue;
         }
-        if (niveau > niveauParent + 1)
+        if (niveau > niveauParent + 1) {
             messages << messageNiveau();
+            if (lignes)
+                lignes->append(lecteur.lineNumber());
+        }
         if (noeuds[parent].NbFils >= MaxFils)
             return Message {
                 QStringLiteral(
@@ -171,6 +175,10 @@ ResultatImport ImporterTexte(const QByteArray &contenu)
 {
     ResultatImport r;
     TextCodec::LineReader lecteur(contenu);
+    if (lecteur.holdsNul()) {
+        r.erreur = messageNul(TitreImport);
+        return r;
+    }
     if (lecteur.atEnd()) {
         r.erreur
             = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"),
@@ -183,10 +191,12 @@ ResultatImport ImporterTexte(const QByteArray &contenu)
     noeuds[0].URL = ExtraireURL(racine);
     std::optional<QString> ligneCourante;
     while (ligneCourante || !lecteur.atEnd()) {
-        if (auto echec = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.messages)) {
+        if (auto echec
+            = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.messages, &r.lignesMessages)) {
             // The import is abandoned as a whole: the level messages of a tree that will not
             // be shown go with it.
             r.messages.clear();
+            r.lignesMessages.clear();
             r.erreur = std::move(echec);
             return r;
         }

@@ -130,6 +130,12 @@ public:
     // The drawing area's size for the positions in map files: the map window's, or the last
     // non-zero size it had when it is closed or empty.
     QSizeF tailleZoneDessin();
+    // Shows the level-jump messages of one read: the first MaxMessagesSauts one by one, then
+    // one message with the count and the lines of the others.
+    static constexpr int MaxMessagesSauts = 20;
+    void montrerSauts(const QVector<Message> &messages, const QVector<qint64> &lignes);
+    // "3, 7-9, 12": the lines, runs of consecutive ones joined.
+    static QString listeLignes(const QVector<qint64> &lignes);
     // --- end of map files ---
 
     // Contextual-help mode: on while the frame shows the help pointer.

@@ -55,8 +55,7 @@ bool frmMDI::Ouvrir(const QString &path)
     modES::Lecture lecture
         = modES::Ouvrir(contenu.bytes, float(taille.width()), float(taille.height()));
     // The level messages come in file order, before anything else is said or changed.
-    for (const Message &m : std::as_const(lecture.avertissements))
-        m_toolkit.show(m);
+    montrerSauts(lecture.avertissements, lecture.lignesAvertissements);
     if (lecture.erreur) {
         m_toolkit.show(*lecture.erreur);
         return false;
@@ -71,6 +70,43 @@ bool frmMDI::Ouvrir(const QString &path)
     MajTitre();
     Redessiner();
     return true;
+}
+
+QString frmMDI::listeLignes(const QVector<qint64> &lignes)
+{
+    // Runs of consecutive lines as "a-b"; a very long list ends with "..." after 100 runs.
+    QStringList morceaux;
+    for (qsizetype i = 0; i < lignes.size();) {
+        qsizetype j = i;
+        while (j + 1 < lignes.size() && lignes[j + 1] == lignes[j] + 1)
+            ++j;
+        if (morceaux.size() == 100) {
+            morceaux << QStringLiteral("...");
+            break;
+        }
+        morceaux << (j == i ? QString::number(lignes[i])
+                            : QStringLiteral("%1-%2").arg(lignes[i]).arg(lignes[j]));
+        i = j + 1;
+    }
+    return morceaux.join(QStringLiteral(", "));
+}
+
+void frmMDI::montrerSauts(const QVector<Message> &messages, const QVector<qint64> &lignes)
+{
+    // A file with thousands of jumps would open as many boxes one after another: after the
+    // first ones, the rest are told at once.
+    const qsizetype montres = std::min<qsizetype>(messages.size(), MaxMessagesSauts);
+    for (qsizetype i = 0; i < montres; ++i)
+        m_toolkit.show(messages[i]);
+    if (messages.size() <= montres)
+        return;
+    const qsizetype reste = messages.size() - montres;
+    m_toolkit.messageBox(QStringLiteral("Erreur lors du chargement de l'arbre : %1 autres sauts "
+                                        "de niveau, aux lignes %2.\r\nJe tente cependant de "
+                                        "continuer...")
+                             .arg(reste)
+                             .arg(listeLignes(lignes.mid(montres))),
+        messages[montres].title, messages[montres].icon);
 }
 
 void frmMDI::MajDerniersFichiers()

@@ -149,8 +149,7 @@ void frmMDI::mnuFichierImporterTxt_Click()
     // The file is read in full before anything changes, so a file that cannot be imported
     // leaves the map as it was.
     modES::ResultatImport lu = modES::ImporterTexte(nom);
-    for (const Message &m : lu.messages)
-        m_toolkit.show(m);
+    montrerSauts(lu.messages, lu.lignesMessages);
     if (!lu.ok()) {
         m_toolkit.show(*lu.erreur);
         return;
