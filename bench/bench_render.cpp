@@ -168,10 +168,10 @@ int ouvrir(int count, const QString &renderer)
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("carte.rfx"));
     {
-        const modES::Ecriture e = modES::Enregistrer(
+        const modES::WriteResult e = modES::Enregistrer(
             carteEquilibree(count), float(Fenetre.width()), float(Fenetre.height()));
         QFile f(chemin);
-        if (e.erreur || !f.open(QIODevice::WriteOnly) || f.write(e.octets) != e.octets.size())
+        if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
             return 1;
     }
     const auto owned = rendu(renderer);
@@ -183,9 +183,9 @@ int ouvrir(int count, const QString &renderer)
             QFile f(chemin);
             if (!f.open(QIODevice::ReadOnly))
                 return;
-            modES::Lecture l
+            ReadResult l
                 = modES::Ouvrir(f.readAll(), float(Fenetre.width()), float(Fenetre.height()));
-            doc.Noeuds = std::move(l.noeuds);
+            doc.Noeuds = std::move(l.nodes);
             doc.NoeudCourant = 0;
         });
         redessiner(doc, surface);

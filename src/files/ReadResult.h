@@ -11,8 +11,9 @@
 struct ReadResult {
     // The tree read; empty, or meaningless, when there is an error.
     NoeudList nodes;
-    // The level-jump messages, in file order, one per line that jumped.
+    // The level-jump messages, in file order, one per line that jumped, and those lines.
     QVector<Message> warnings;
+    QVector<qint64> warningLines;
     // Why the file was not read; the caller's map must then stay as it was.
     std::optional<Message> error;
 

@@ -206,6 +206,16 @@ QStringList splitLines(const QString &text)
 LineReader::LineReader(const QByteArray &bytes)
     : m_bytes(bytes)
 {
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        // Converted once to UTF-8, so that lines are found and decoded as in any other file;
+        // an odd last byte or a lone surrogate becomes U+FFFD.
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString texte = utf16.decode(QByteArrayView(bytes).sliced(2));
+        m_bytes = texte.toUtf8();
+        m_encoding = Encoding::Utf8;
+        return;
+    }
     qsizetype bom = 0;
     m_encoding = detectEncoding(bytes, &bom);
     m_pos = bom;

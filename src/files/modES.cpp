@@ -286,6 +286,14 @@ Message formatError()
     return loadError(QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
 }
 
+Message nulError(const QString &titre)
+{
+    return Message { QStringLiteral("Erreur : le fichier contient des caractères nuls ; ce "
+                                    "n'est pas un fichier texte que Ramifex sait lire. Il n'a "
+                                    "pas été chargé."),
+        titre, MsgIcon::Error };
+}
+
 Message levelJumpWarning()
 {
     return Message {
@@ -300,7 +308,7 @@ namespace {
     // Reads every line after the root's into the tree, as children of the nearest preceding node
     // whose level is lower, with an explicit stack instead of one nested call per level.
     std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
-        QVector<Message> &avertissements, float W, float H)
+        QVector<Message> &avertissements, QVector<qint64> &lignes, float W, float H)
     {
         // The children's readers, innermost last: each holds its node and that node's level. A line
         // at a level no deeper than the innermost reader's ends that reader and goes to the one
@@ -327,6 +335,7 @@ namespace {
                 niveau = 1;
             } else if (niveau > haut.niveau + 1) {
                 avertissements.append(levelJumpWarning());
+                lignes.append(lecteur.lineNumber());
             }
 
             Noeud &parent = noeuds[haut.parent];
@@ -364,6 +373,10 @@ ReadResult Ouvrir(const QByteArray &octets, float W, float H)
     const Message incomplet = loadError(QStringLiteral(
         "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
 
+    if (lecteur.holdsNul()) {
+        resultat.error = nulError(LoadTitle);
+        return resultat;
+    }
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.
     if (lecteur.atEnd()) {
@@ -396,7 +409,7 @@ ReadResult Ouvrir(const QByteArray &octets, float W, float H)
     noeuds[0].Legende = ExtraireLegende(ligneRacine);
     noeuds[0].URL = ExtraireURL(ligneRacine);
 
-    resultat.error = LireFils(lecteur, noeuds, resultat.warnings, W, H);
+    resultat.error = LireFils(lecteur, noeuds, resultat.warnings, resultat.warningLines, W, H);
     return resultat;
 }
 

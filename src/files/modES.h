@@ -63,5 +63,7 @@ ReadResult Ouvrir(const QByteArray &octets, float W, float H);
 // The messages of reading, as the user sees them.
 Message formatError();
 Message levelJumpWarning();
+// A file holding NUL characters is refused with this message under the given title.
+Message nulError(const QString &title);
 
 }

@@ -99,7 +99,8 @@ qint32 NiveauTabulations(const QString &ligne)
 }
 
 std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
-    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages)
+    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages,
+    QVector<qint64> *lignes)
 {
     // One entry per reader still reading, innermost last: its node and that node's level.
     QVector<std::pair<qint32, qint32>> lecteurs { { p, lp } };
@@ -122,8 +123,11 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
                 return std::nullopt;
             continue;
         }
-        if (niveau > niveauParent + 1)
+        if (niveau > niveauParent + 1) {
             messages << levelJumpWarning();
+            if (lignes)
+                lignes->append(lecteur.lineNumber());
+        }
         if (noeuds[parent].NbFils >= MaxFils)
             return Message {
                 QStringLiteral(
@@ -151,6 +155,10 @@ ReadResult ImporterTexte(const QByteArray &contenu)
 {
     ReadResult r;
     TextCodec::LineReader lecteur(contenu);
+    if (lecteur.holdsNul()) {
+        r.error = nulError(ImportTitle);
+        return r;
+    }
     if (lecteur.atEnd()) {
         r.error
             = Message { QStringLiteral("Erreur : le fichier spécifié ne contient aucune ligne !"),
@@ -163,10 +171,12 @@ ReadResult ImporterTexte(const QByteArray &contenu)
     noeuds[0].URL = ExtraireURL(racine);
     std::optional<QString> ligneCourante;
     while (ligneCourante || !lecteur.atEnd()) {
-        if (auto echec = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.warnings)) {
+        if (auto echec
+            = ImporterFils(noeuds, lecteur, ligneCourante, 0, -1, r.warnings, &r.warningLines)) {
             // The import is abandoned as a whole: the level messages of a tree that will not
             // be shown go with it.
             r.warnings.clear();
+            r.warningLines.clear();
             r.error = std::move(echec);
             return r;
         }

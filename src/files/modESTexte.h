@@ -40,8 +40,10 @@ qint32 NiveauTabulations(const QString &ligne);
 // read but not yet turned into a node; on return it holds the line left for a reader further
 // up, if any. Level jumps add a message and attach the line all the same. A line that would be
 // a 256th child stops the reading with the error returned.
+// `lignes`, when given, receives the line number of each level jump.
 std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
-    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages);
+    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages,
+    QVector<qint64> *lignes = nullptr);
 
 // Builds a tree from an outline's bytes (decoded, any line ends): the first line is the root.
 ReadResult ImporterTexte(const QByteArray &contenu);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "model/Document.h"
+#include "model/Message.h"
 
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -83,6 +85,12 @@ public:
     // The name of a file to write, from the save dialog: `extension` added when the name has
     // none, and a question before an existing file is replaced (No shows the dialog again).
     // Empty when the user cancelled. Every save and export asks its name this way.
+    // Shows the level-jump messages of one read: the first MaxLevelJumpMessages one by one, then
+    // one message with the count and the lines of the others.
+    static constexpr int MaxLevelJumpMessages = 20;
+    void showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes);
+    // "3, 7-9, 12": the lines, runs of consecutive ones joined.
+    static QString lineList(const QVector<qint64> &lignes);
     QString askNameToWrite(const QString &titre, const QString &filtre, const QString &extension);
     QString EnregistrerSous_DemanderNomFichier();
     QString Ouvrir_DemanderNomFichier();

@@ -9,7 +9,9 @@
 #include "ui/Toolkit.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -152,8 +154,7 @@ void Editor::importText()
     // The file is read in full before anything changes, so a file that cannot be imported
     // leaves the map as it was.
     ReadResult lu = modES::ImporterTexte(nom);
-    for (const Message &m : lu.warnings)
-        m_toolkit.show(m);
+    showLevelJumps(lu.warnings, lu.warningLines);
     if (!lu.ok()) {
         m_toolkit.show(*lu.error);
         return;
@@ -216,8 +217,7 @@ bool Editor::Ouvrir(const QString &path)
     ReadResult lecture = modES::Ouvrir(
         contenu.bytes, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
     // The level messages come in file order, before anything else is said or changed.
-    for (const Message &m : std::as_const(lecture.warnings))
-        m_toolkit.show(m);
+    showLevelJumps(lecture.warnings, lecture.warningLines);
     if (lecture.error) {
         m_toolkit.show(*lecture.error);
         return false;
@@ -232,4 +232,41 @@ bool Editor::Ouvrir(const QString &path)
     requestTitle();
     requestRedraw();
     return true;
+}
+
+QString Editor::lineList(const QVector<qint64> &lignes)
+{
+    // Runs of consecutive lines as "a-b"; a very long list ends with "..." after 100 runs.
+    QStringList morceaux;
+    for (qsizetype i = 0; i < lignes.size();) {
+        qsizetype j = i;
+        while (j + 1 < lignes.size() && lignes[j + 1] == lignes[j] + 1)
+            ++j;
+        if (morceaux.size() == 100) {
+            morceaux << QStringLiteral("...");
+            break;
+        }
+        morceaux << (j == i ? QString::number(lignes[i])
+                            : QStringLiteral("%1-%2").arg(lignes[i]).arg(lignes[j]));
+        i = j + 1;
+    }
+    return morceaux.join(QStringLiteral(", "));
+}
+
+void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes)
+{
+    // A file with thousands of jumps would open as many boxes one after another: after the
+    // first ones, the rest are told at once.
+    const qsizetype montres = std::min<qsizetype>(messages.size(), MaxLevelJumpMessages);
+    for (qsizetype i = 0; i < montres; ++i)
+        m_toolkit.show(messages[i]);
+    if (messages.size() <= montres)
+        return;
+    const qsizetype reste = messages.size() - montres;
+    m_toolkit.messageBox(QStringLiteral("Erreur lors du chargement de l'arbre : %1 autres sauts "
+                                        "de niveau, aux lignes %2.\r\nJe tente cependant de "
+                                        "continuer...")
+                             .arg(reste)
+                             .arg(lineList(lignes.mid(montres))),
+        messages[montres].title, messages[montres].icon);
 }

@@ -69,6 +69,7 @@ void HelpWindow::updateTitle()
 {
     const QString titre = m_browser->documentTitle();
     // The page's title is text from a file: shown as it is written.
-    setWindowTitle(titre.isEmpty() ? QStringLiteral("Aide de Ramifex")
-                                   : titreFenetre(QStringLiteral("Aide de Ramifex - ") + titre));
+    setWindowTitle(titre.isEmpty()
+            ? QStringLiteral("Aide de Ramifex")
+            : escapedWindowTitle(QStringLiteral("Aide de Ramifex - ") + titre));
 }

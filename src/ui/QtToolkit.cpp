@@ -26,7 +26,7 @@ MsgAnswer QtToolkit::messageBox(
     const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(m_owner);
-    box.setWindowTitle(titreFenetre(title));
+    box.setWindowTitle(escapedWindowTitle(title));
     // Texts hold captions, file names and settings: never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -78,7 +78,7 @@ QString QtToolkit::inputBox(const QString &prompt, const QString &title, const Q
 {
     bool ok = false;
     const QString text = QInputDialog::getText(
-        m_owner, titreFenetre(title), prompt, QLineEdit::Normal, defaultText, &ok);
+        m_owner, escapedWindowTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
@@ -100,7 +100,7 @@ QStringList QtToolkit::nameFilters(const QString &filter)
 
 std::optional<QString> QtToolkit::fileName(bool save, const QString &title, const QString &filter)
 {
-    QFileDialog dialog(m_owner, titreFenetre(title));
+    QFileDialog dialog(m_owner, escapedWindowTitle(title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The open dialog does not insist that the file exists either.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -129,7 +129,7 @@ std::optional<QString> QtToolkit::saveFileName(const QString &title, const QStri
 bool QtToolkit::printDialog(const QString &title, QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_owner);
-    dialog.setWindowTitle(titreFenetre(title));
+    dialog.setWindowTitle(escapedWindowTitle(title));
     return dialog.exec() == QDialog::Accepted;
 }
 

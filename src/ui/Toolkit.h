@@ -19,7 +19,7 @@ class QWidget;
 
 // A title for a window, shown as it is written: Qt reads "[*]" in a title as the place of the
 // unsaved mark and hides it, so a file name holding it is escaped.
-inline QString titreFenetre(const QString &texte)
+inline QString escapedWindowTitle(const QString &texte)
 {
     QString t = texte;
     return t.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));

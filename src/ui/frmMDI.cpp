@@ -197,7 +197,7 @@ void frmMDI::MajTitre()
 
 void frmMDI::setCaption(const QString &title)
 {
-    m_caption = titreFenetre(title);
+    m_caption = escapedWindowTitle(title);
     setWindowTitle(m_caption);
 }
 

@@ -308,8 +308,9 @@ private slots:
         QTest::addColumn<QString>("texte");
         QString tout;
         for (int b = 0; b < 256; ++b) {
-            // Line ends and commas cannot be carried by a line of comma-separated fields.
-            if (b != '\r' && b != '\n' && b != ',')
+            // Line ends and commas cannot be carried by a line of comma-separated fields; a
+            // file holding NUL is no text and is refused.
+            if (b != '\r' && b != '\n' && b != ',' && b != 0)
                 tout += TextCodec::decode(QByteArray(1, char(b)), TextCodec::Encoding::Windows1252);
         }
         QTest::newRow("windows-1252") << tout;

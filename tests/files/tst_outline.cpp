@@ -1,6 +1,7 @@
 // Text outlines: the export's lines and bytes, the import's tree, level jumps, blank lines,
 // refusals, and round trips through real files.
 #include "MapBuilder.h"
+#include "files/modES.h"
 #include "files/modESTexte.h"
 
 #include <QFile>
@@ -220,6 +221,61 @@ private slots:
             QCOMPARE(m.X, 0);
         }
         QCOMPARE(ExporterTexte(r.nodes), bytes);
+    }
+
+    // UTF-16 with its mark, as Windows Notepad writes it, reads as the same text in both
+    // readers; NUL characters are never imported: such a file is refused.
+    void utf16AndNul_data()
+    {
+        QTest::addColumn<bool>("carte");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("arbre");
+        auto utf16 = [](const QString &t, bool le) {
+            QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (QChar c : t) {
+                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+                b.append(le ? lo : hi);
+                b.append(le ? hi : lo);
+            }
+            return b;
+        };
+        const QString plan = QStringLiteral("Idée\r\nÉté\r\n\t思维\r\nΩ 💡\r\n");
+        const QString rfx
+            = QStringLiteral("RFX v1.1\r\n 3 \r\nIdée,\r\n    Été,\r\n        思维,\r\n");
+        const QStringList arbrePlan { "Idée", ".Été", "..思维", ".Ω 💡" };
+        const QStringList arbreCarte { "Idée", ".Été", "..思维" };
+        QTest::newRow("outline UTF-16 LE") << false << utf16(plan, true) << arbrePlan;
+        QTest::newRow("outline UTF-16 BE") << false << utf16(plan, false) << arbrePlan;
+        QTest::newRow("map UTF-16 LE") << true << utf16(rfx, true) << arbreCarte;
+        QTest::newRow("map UTF-16 BE") << true << utf16(rfx, false) << arbreCarte;
+        QTest::newRow("outline UTF-16 without mark")
+            << false << utf16(plan, true).mid(2) << QStringList {};
+        QTest::newRow("outline with a NUL")
+            << false << QByteArray("R\r\nA\0B\r\n", 8) << QStringList {};
+        QTest::newRow("map with a NUL")
+            << true << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A\0,\r\n", 26) << QStringList {};
+        QTest::newRow("UTF-16 NUL")
+            << false << utf16(QStringLiteral("R\r\nA\u0000"), true) << QStringList {};
+    }
+    void utf16AndNul()
+    {
+        QFETCH(bool, carte);
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, arbre);
+        NoeudList noeuds;
+        std::optional<Message> erreur;
+        const ReadResult r = carte ? modES::Ouvrir(octets, 800, 600) : ImporterTexte(octets);
+        noeuds = r.nodes;
+        erreur = r.error;
+        if (arbre.isEmpty()) {
+            QVERIFY(erreur);
+            QVERIFY2(
+                erreur->text.contains(QStringLiteral("caractères nuls")), qPrintable(erreur->text));
+            QCOMPARE(erreur->icon, MsgIcon::Error);
+            return;
+        }
+        QVERIFY2(!erreur, erreur ? qPrintable(erreur->text) : "");
+        QCOMPARE(forme(noeuds), arbre);
     }
 
     void encodings_data()

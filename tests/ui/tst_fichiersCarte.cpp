@@ -210,6 +210,63 @@ private slots:
         QVERIFY(f.frame.editor().Enregistrer(chemin));
         QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
+
+    // The first 20 level-jump messages of one read are shown one by one; the others are told
+    // in one message with their count and lines, so that no file opens thousands of boxes.
+    void levelJumpsGathered_data()
+    {
+        QTest::addColumn<bool>("importing");
+        QTest::addColumn<int>("sauts");
+        QTest::addColumn<QString>("resume");
+        QTest::newRow("open, 5") << false << 5 << QString();
+        QTest::newRow("open, 20") << false << 20 << QString();
+        QStringList lignes;
+        for (int k = 20; k < 65; ++k)
+            lignes << QString::number(5 + 2 * k);
+        QTest::newRow("open, 65") << false << 65
+                                  << "45 autres sauts de niveau, aux lignes " + lignes.join(", ");
+        QTest::newRow("import, 21") << true << 21 << "1 autres sauts de niveau, aux lignes 22";
+        QTest::newRow("import, 65") << true << 65 << "45 autres sauts de niveau, aux lignes 22-66";
+    }
+    void levelJumpsGathered()
+    {
+        QFETCH(bool, importing);
+        QFETCH(int, sauts);
+        QFETCH(QString, resume);
+        FrameFixture f;
+        QByteArray octets;
+        if (importing) {
+            // Every line after the root jumps a level: lines 2 to sauts + 1.
+            octets = "R\r\n";
+            for (int k = 1; k <= sauts; ++k)
+                octets += QByteArray(2 * k - 1, '\t') + "N\r\n";
+        } else {
+            // A line at level 1, then one at level 3: the jumps are lines 5, 7, 9...
+            octets = "RFX v1.1\r\n 0 \r\nR,\r\n";
+            for (int k = 0; k < sauts; ++k)
+                octets += "    A,\r\n            B,\r\n";
+        }
+        const QString chemin = f.path(importing ? "plan.txt" : "sauts.rfx");
+        ecrireFichier(chemin, octets);
+        if (importing) {
+            f.toolkit.answerFile(chemin);
+            f.frame.mnuFichierImporterTxt->trigger();
+        } else {
+            QVERIFY(f.frame.editor().Ouvrir(chemin));
+        }
+        const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), std::min(sauts, 20) + (resume.isEmpty() ? 0 : 1));
+        for (int i = 0; i < std::min(sauts, 20); ++i)
+            QCOMPARE(messages[i].text, modES::levelJumpWarning().text);
+        if (!resume.isEmpty()) {
+            QCOMPARE(messages.last().text,
+                "Erreur lors du chargement de l'arbre : " + resume
+                    + ".\r\nJe tente cependant de continuer...");
+            QCOMPARE(messages.last().title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(messages.last().icon, MsgIcon::Information);
+        }
+        QCOMPARE(f.doc.Noeuds.size(), importing ? sauts + 1 : 2 * sauts + 1);
+    }
 };
 
 QTEST_MAIN(tst_fichiersCarte)
