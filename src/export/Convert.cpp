@@ -147,9 +147,8 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
         pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
         // A file holds every copy as one of its pages.
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
-        const QString auteur = ligne.author;
         const modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
-            [&auteur] { return auteur; } };
+            [&ligne] { return ligne.author; } };
         modImpression::Imprimer(page, ligne.copies, impression);
         page.finish();
     }

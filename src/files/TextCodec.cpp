@@ -230,7 +230,7 @@ QString LineReader::readLine()
     qsizetype fin = m_pos;
     while (fin < n && p[fin] != '\r' && p[fin] != '\n')
         ++fin;
-    const QString ligne = decode(QByteArrayView(p + m_pos, fin - m_pos), m_encoding);
+    QString ligne = decode(QByteArrayView(p + m_pos, fin - m_pos), m_encoding);
     if (fin < n)
         fin += (p[fin] == '\r' && fin + 1 < n && p[fin + 1] == '\n') ? 2 : 1;
     m_pos = fin;

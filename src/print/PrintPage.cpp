@@ -12,7 +12,8 @@ DevicePage::DevicePage(QPagedPaintDevice &device, Copies copies, const QFont &fo
 
 DevicePage::~DevicePage()
 {
-    finish();
+    // This class's own finish, on purpose: a derived part is already gone here.
+    DevicePage::finish();
 }
 
 bool DevicePage::beginCopy()

@@ -34,7 +34,8 @@ private slots:
     void initTestCase()
     {
         if (!popplerDisponible())
-            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+            QFAIL(
+                "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
     }
 
     // All copies are pages of one file, each with its own author.

@@ -55,7 +55,8 @@ private slots:
     {
         QFETCH(bool, barreOutils);
         if (!popplerDisponible())
-            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+            QFAIL(
+                "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
         FrameFixture f;
         planter(f.doc);
         const QString pdf = f.path(QStringLiteral("carte.pdf"));
