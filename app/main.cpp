@@ -1,6 +1,7 @@
 // Start-up: the command line, then either a conversion with no window or the editor.
 #include "CommandLine.h"
 #include "export/Convert.h"
+#include "files/TextFile.h"
 #include "model/Document.h"
 #include "ui/OpenAtStartup.h"
 #include "ui/QtToolkit.h"
@@ -21,12 +22,40 @@ void writeText(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Control characters (escape sequences in a caption could move the cursor or retitle the
+// terminal) and the bytes of a file name that is not UTF-8 are written as \xHH.
+QString forTerminal(const QString &text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool controle = (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+        const bool octetBrut = u >= 0xDC80 && u <= 0xDCFF;
+        if (controle || octetBrut)
+            t += QStringLiteral("\\x")
+                + QString::number(octetBrut ? u - 0xDC00 : u, 16).toUpper().rightJustified(2, u'0');
+        else
+            t += c;
+    }
+    return t;
+}
+
 // One message on standard error: the message box's text, its CR LF pairs as line ends.
 void printMessage(const QString &text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    writeText(stderr, QStringLiteral("ramifex: %1\n").arg(t));
+    writeText(stderr, QStringLiteral("ramifex: %1\n").arg(forTerminal(t)));
+}
+
+// The arguments as the system gives them: a file name in any bytes stays those bytes.
+QStringList rawArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << TextFile::decodeName(QByteArray(argv[i]));
+    return arguments;
 }
 
 // A conversion's standard error holds the program's messages only: Qt's notes about the
@@ -88,10 +117,7 @@ int runWithoutWindow(const CommandLine &c, int &argc, char **argv, QGuiApplicati
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    CommandLine ligne = parseCommandLine(arguments);
+    CommandLine ligne = parseCommandLine(rawArguments(argc, argv));
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.
     const bool peutEtreQt
@@ -100,7 +126,8 @@ int main(int argc, char *argv[])
         return runWithoutWindow(ligne, argc, argv, nullptr);
 
     QApplication app(argc, argv);
-    ligne = parseCommandLine(QCoreApplication::arguments().mid(1));
+    // QApplication has taken its own options out of argv.
+    ligne = parseCommandLine(rawArguments(argc, argv));
     if (ligne.mode != CommandLine::Mode::Editor) {
         const int status = runWithoutWindow(ligne, argc, argv, &app);
         if (status >= 0)

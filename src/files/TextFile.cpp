@@ -2,11 +2,11 @@
 #include "files/TextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +55,69 @@ namespace {
 
 }
 
+QString decodeName(const QByteArray &bytes)
+{
+    QString nom;
+    nom.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        // The length of the strict UTF-8 sequence at i (no overlong form, no surrogate,
+        // nothing above U+10FFFF), or 0 when the byte starts none.
+        int longueur = 0;
+        unsigned char min2 = 0x80, max2 = 0xBF;
+        if (c < 0x80)
+            longueur = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            longueur = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            longueur = 3;
+            min2 = c == 0xE0 ? 0xA0 : 0x80;
+            max2 = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            longueur = 4;
+            min2 = c == 0xF0 ? 0x90 : 0x80;
+            max2 = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (longueur > 1) {
+            if (n - i < longueur || p[i + 1] < min2 || p[i + 1] > max2)
+                longueur = 0;
+            for (int k = 2; k < longueur; ++k)
+                if ((p[i + k] & 0xC0) != 0x80)
+                    longueur = 0;
+        }
+        if (longueur == 0) {
+            nom += QChar(char16_t(0xDC00 + c));
+            ++i;
+            continue;
+        }
+        nom += QString::fromUtf8(reinterpret_cast<const char *>(p + i), longueur);
+        i += longueur;
+    }
+    return nom;
+}
+
+QByteArray encodeName(const QString &name)
+{
+    QByteArray octets;
+    octets.reserve(name.size());
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        const bool seul = u >= 0xDC80 && u <= 0xDCFF
+            && (i == 0 || !QChar::isHighSurrogate(name[i - 1].unicode()));
+        if (!seul)
+            continue;
+        octets += QStringView(name).sliced(debut, i - debut).toUtf8();
+        octets += char(u - 0xDC00);
+        debut = i + 1;
+    }
+    octets += QStringView(name).sliced(debut).toUtf8();
+    return octets;
+}
+
 FileContent readFileChecked(const QString &path)
 {
     FileContent result;
@@ -62,7 +125,7 @@ FileContent readFileChecked(const QString &path)
         result.error = openError(path, ENOENT);
         return result;
     }
-    const QByteArray nom = QFile::encodeName(path);
+    const QByteArray nom = encodeName(path);
     // Look before opening, so that no pipe or device is ever opened; then check again what was
     // actually opened, in case the path changed in between.
     struct stat info { };
@@ -168,11 +231,20 @@ namespace {
 
 QString writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QFileInfo info(path);
+    QByteArray cible = encodeName(path);
     // A link is followed: the file it points to is replaced, the link stays.
-    if (info.isSymLink() && info.exists())
-        info = QFileInfo(info.canonicalFilePath());
-    const bool existait = info.isFile();
+    struct stat info { };
+    bool present = ::stat(cible.constData(), &info) == 0;
+    if (present) {
+        struct stat lien { };
+        if (::lstat(cible.constData(), &lien) == 0 && S_ISLNK(lien.st_mode)) {
+            if (char *vrai = ::realpath(cible.constData(), nullptr)) {
+                cible = vrai;
+                std::free(vrai);
+            }
+        }
+    }
+    const bool existait = present && S_ISREG(info.st_mode);
     auto echec = [&](const QString &raison) {
         QString texte = QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
                             .arg(path, raison);
@@ -182,12 +254,11 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
     };
     if (path.isEmpty())
         return echec(QStringLiteral("aucun nom de fichier n'a été donné"));
-    if (info.isDir())
+    if (present && S_ISDIR(info.st_mode))
         return echec(QStringLiteral("ce nom est celui d'un dossier"));
-    if (info.exists() && !existait)
+    if (present && !existait)
         return echec(QStringLiteral("ce nom n'est pas celui d'un fichier ordinaire"));
 
-    const QByteArray cible = QFile::encodeName(info.absoluteFilePath());
     const qsizetype barre = cible.lastIndexOf('/');
     const QByteArray dossier = cible.left(barre + 1);
     QByteArray temporaire;
@@ -212,12 +283,9 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
     if (existait) {
         // The replacement keeps the old file's permissions, and its owner and group where
         // the process may give them (a save by root leaves a user's file that user's).
-        struct stat ancien { };
-        if (::stat(cible.constData(), &ancien) == 0) {
-            if (::fchown(d.fd, ancien.st_uid, ancien.st_gid) != 0)
-                (void)!::fchown(d.fd, uid_t(-1), ancien.st_gid);
-            ::fchmod(d.fd, ancien.st_mode & 07777);
-        }
+        if (::fchown(d.fd, info.st_uid, info.st_gid) != 0)
+            (void)!::fchown(d.fd, uid_t(-1), info.st_gid);
+        ::fchmod(d.fd, info.st_mode & 07777);
     }
     if (!ecrireTout(d.fd, bytes.constData(), bytes.size()))
         return abandon(errno);

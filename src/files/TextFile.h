@@ -7,6 +7,13 @@
 
 namespace TextFile {
 
+// File names as the system gives them, in any bytes: valid UTF-8 is decoded, and each byte that
+// is not part of valid UTF-8 becomes the lone surrogate U+DC80 + (byte - 0x80), which
+// encodeName turns back into that byte. A name that is not UTF-8 thus opens and saves under
+// its own bytes (QFile::decodeName would turn such bytes into U+FFFD for good).
+QString decodeName(const QByteArray &bytes);
+QByteArray encodeName(const QString &name);
+
 // Files larger than this are refused before they are read.
 inline constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
 

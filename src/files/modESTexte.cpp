@@ -58,7 +58,13 @@ QByteArray ExporterTexte(const NoeudList &noeuds)
     TextCodec::EncodingChooser choix;
     for (const QString &ligne : lignes)
         choix.add(ligne);
-    const TextCodec::Encoding encodage = choix.encoding();
+    TextCodec::Encoding encodage = choix.encoding();
+    // "þÿ" or "ÿþ" first would be, in Windows-1252, the bytes of a UTF-16 mark: the file is
+    // then written in UTF-8, which the reader tells apart.
+    if (encodage == TextCodec::Encoding::Windows1252 && !lignes.isEmpty()
+        && (lignes[0].startsWith(QStringLiteral("\u00FE\u00FF"))
+            || lignes[0].startsWith(QStringLiteral("\u00FF\u00FE"))))
+        encodage = TextCodec::Encoding::Utf8;
     QByteArray octets;
     // A caption that begins with U+FEFF keeps it: the reader skips a leading mark.
     if (!lignes.isEmpty() && lignes[0].startsWith(QChar(0xFEFF))

@@ -5,6 +5,7 @@
 #include "VersionTexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -16,7 +17,10 @@
 #include <memory>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -346,6 +350,66 @@ private slots:
         QCOMPARE(lireFichier(cible), ancien);
         // No temporary file is left beside it.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 3);
+    }
+
+    // What a caption or a file name holds reaches the terminal escaped: no escape sequence of
+    // a file can move the cursor or retitle the window.
+    void controlCharactersEscaped()
+    {
+        QByteArray plan = "R\x1B]0;pirate\x07\x1B[2J\r\n";
+        for (int i = 0; i < 256; ++i)
+            plan += "A\r\n";
+        const QString entree = chemin("plan.txt");
+        ecrireFichier(entree, plan);
+        const Run r = ramifex({ "--convert", entree, chemin("c.rfx") });
+        QCOMPARE(r.status, 1);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("« R\\x1B]0;pirate\\x07\\x1B[2J »")), qPrintable(r.err));
+        for (const QChar c : r.err)
+            QVERIFY(c >= QChar(0x20) || c == QLatin1Char('\n'));
+    }
+
+    // A file name that is not UTF-8 is opened and written under its own bytes, and shown
+    // with those bytes escaped.
+    void rawFileNames()
+    {
+        const QByteArray dossier = QFile::encodeName(m_dir->path());
+        const QByteArray entree = dossier + "/caf\xE9.txt";
+        const QByteArray sortie = dossier + "/r\xE9sum\xE9.rfx";
+        {
+            const int fd = ::open(entree.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, PlanProjet.constData(), size_t(PlanProjet.size())),
+                ssize_t(PlanProjet.size()));
+            ::close(fd);
+        }
+        // QProcess would re-encode the names: they go through the shell as hexadecimal and
+        // come out as raw bytes.
+        QProcess p;
+        const QString script
+            = QStringLiteral("x() { printf \"$(printf '%s' \"$1\" | sed 's/../\\\\x&/g')\"; }; "
+                             "exec \"$0\" --convert \"$(x \"$1\")\" \"$(x \"$2\")\"");
+        p.start(QStringLiteral("/bin/bash"),
+            { QStringLiteral("-c"), script, QStringLiteral(RAMIFEX_EXE),
+                QString::fromLatin1(entree.toHex()), QString::fromLatin1(sortie.toHex()) });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        struct stat info { };
+        QCOMPARE(::stat(sortie.constData(), &info), 0);
+        QVERIFY(info.st_size > 0);
+
+        // A missing one is named with its byte escaped.
+        const QByteArray absent = dossier + "/absent\xFF.txt";
+        p.start(QStringLiteral("/bin/bash"),
+            { QStringLiteral("-c"), script, QStringLiteral(RAMIFEX_EXE),
+                QString::fromLatin1(absent.toHex()), QString::fromLatin1(sortie.toHex()) });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("absent\\xFF.txt")), qPrintable(err));
+        // QTemporaryDir cannot remove names that are not UTF-8.
+        ::unlink(entree.constData());
+        ::unlink(sortie.constData());
     }
 
     void fileErrors_data()

@@ -272,6 +272,34 @@ private slots:
         QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("nouveau"));
     }
 
+    // Any bytes of a file name come back from decodeName and encodeName; valid UTF-8 reads
+    // as its text.
+    void fileNamesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("UTF-8") << QByteArray("/tmp/été 💡.rfx") << QStringLiteral("/tmp/été 💡.rfx");
+        QTest::newRow("Latin-1 byte") << QByteArray(
+            "caf\xE9.rfx") << QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".rfx");
+        QTest::newRow("overlong, surrogate, cut")
+            << QByteArray("\xC0\xAF\xED\xA0\x80\xE2\x82") << QString();
+        QTest::newRow("every byte") << [] {
+            QByteArray b;
+            for (int i = 1; i < 256; ++i)
+                b += char(i);
+            return b;
+        }() << QString();
+    }
+    void fileNamesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, texte);
+        const QString nom = TextFile::decodeName(octets);
+        if (!texte.isEmpty())
+            QCOMPARE(nom, texte);
+        QCOMPARE(TextFile::encodeName(nom), octets);
+    }
+
     void overwrite()
     {
         QTemporaryDir dir;

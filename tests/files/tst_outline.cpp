@@ -254,6 +254,11 @@ private slots:
             << false << QByteArray("R\r\nA\0B\r\n", 8) << QStringList {};
         QTest::newRow("map with a NUL")
             << true << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A\0,\r\n", 26) << QStringList {};
+        // A root caption whose Windows-1252 bytes would look like a UTF-16 mark.
+        QTest::newRow("caption like a mark")
+            << false
+            << ExporterTexte(avecVidesEtTabs(carte(QStringLiteral("\u00FE\u00FF\u00FF\n  ~"))))
+            << QStringList { "\u00FE\u00FF\u00FF", "." };
         QTest::newRow("UTF-16 NUL")
             << false << utf16(QStringLiteral("R\r\nA\u0000"), true) << QStringList {};
     }
