@@ -95,8 +95,15 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
     if (x + reach < 0 || y + reach < 0 || x - reach > image.width() || y - reach > image.height())
         return;
     const auto box = [&] { return spriteBox(f, text, phaseX, phaseY); };
+    // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
+    // hints them as the plain surface does.
+    std::optional<CaptionRun> caption;
+    if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
+        caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
+            text, phaseX, phaseY, advance(*f.face, text) };
     // Drawn later, maybe in another thread: everything by value.
-    const bool drawn = drawSprite(std::move(key), box, int(originX), int(originY),
+    const bool drawn = drawSprite(
+        std::move(key), box, int(originX), int(originY),
         [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
             escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
             p.setFont(threadFont(face, font));
@@ -104,7 +111,8 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
             if (escapement != 0)
                 p.rotate(-escapement / 10.0);
             p.drawText(QPointF(0, ascent), text);
-        });
+        },
+        std::move(caption));
     if (!drawn)
         ImageSurface::drawLine(f, text, x, y);
 }
@@ -147,7 +155,7 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
 }
 
 bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
-    int originY, const std::function<void(QPainter &)> &draw)
+    int originY, const std::function<void(QPainter &)> &draw, std::optional<CaptionRun> caption)
 {
     const Sprite *whole = m_sprites.find(key);
     const QRect box = whole ? whole->box : boxOf();
@@ -161,7 +169,7 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
         if (whole)
             blend(*whole, originX, originY);
         else
-            rasteriseLater(std::move(key), box, draw, false, originX, originY);
+            rasteriseLater(std::move(key), box, draw, std::move(caption), false, originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
@@ -172,14 +180,16 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
         return true;
     }
     const QRect cut = key.clip;
-    rasteriseLater(std::move(key), cut, draw, true, originX, originY);
+    rasteriseLater(std::move(key), cut, draw, std::move(caption), true, originX, originY);
     return true;
 }
 
 void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
-    std::function<void(QPainter &)> draw, bool cutAtEdges, int originX, int originY)
+    std::function<void(QPainter &)> draw, std::optional<CaptionRun> caption, bool cutAtEdges,
+    int originX, int originY)
 {
-    m_jobs.push_back({ std::move(key), box, cutAtEdges, std::move(draw), Sprite() });
+    m_jobs.push_back(
+        { std::move(key), box, cutAtEdges, std::move(draw), std::move(caption), Sprite() });
     blend(m_jobs.back().sprite, originX, originY);
     if (m_jobs.size() >= MaxJobs)
         flush();
@@ -206,6 +216,12 @@ void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
     m_pendingPixels += qint64(sprite.coverage.size());
 }
 
+void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
+{
+    if (!job.caption || !glyphs.run(*job.caption, job.box, job.sprite))
+        job.sprite = masks.run(job.box, job.draw, job.cutAtEdges);
+}
+
 void CachedImageSurface::rasteriseJobs() const
 {
     // The sprites first met since the last flush, side by side: QPainter paints text on
@@ -218,18 +234,17 @@ void CachedImageSurface::rasteriseJobs() const
         if (!m_rasteriser || !m_rasteriser->resolution(dpmX, dpmY))
             m_rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
         for (Job &job : m_jobs)
-            job.sprite = m_rasteriser->run(job.box, job.draw, job.cutAtEdges);
+            rasterise(job, m_glyphs, *m_rasteriser);
     } else {
         std::atomic<int> next { 0 };
         const auto work = [&] {
             // Each pool thread keeps its mask and painter from one flush to the next.
             thread_local std::unique_ptr<MaskRasteriser> rasteriser;
+            thread_local GlyphRasteriser glyphs;
             if (!rasteriser || !rasteriser->resolution(dpmX, dpmY))
                 rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
-            for (int i = next++; i < count; i = next++) {
-                Job &job = m_jobs[size_t(i)];
-                job.sprite = rasteriser->run(job.box, job.draw, job.cutAtEdges);
-            }
+            for (int i = next++; i < count; i = next++)
+                rasterise(m_jobs[size_t(i)], glyphs, *rasteriser);
         };
         m_pool.runEverywhere(threads, work);
     }

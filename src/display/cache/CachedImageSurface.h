@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display/PainterSurface.h"
+#include "display/cache/GlyphRasteriser.h"
 #include "display/cache/MaskRasteriser.h"
 #include "display/cache/RenderPool.h"
 #include "display/cache/SpriteBlend.h"
@@ -11,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Paints the same picture as ImageSurface, up to antialiasing noise. Measured widths are
@@ -52,25 +54,29 @@ private:
     // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
     // draw it after all (too big for a sprite).
     bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
-        const std::function<void(QPainter &)> &draw);
+        const std::function<void(QPainter &)> &draw, std::optional<CaptionRun> caption = {});
     // Sprites are blended in batches, in drawing order, before anything else touches the
     // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
     // A sprite first met: rasterised at the next flush, then kept if the budget allows.
     void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
-        bool cutAtEdges, int originX, int originY);
+        std::optional<CaptionRun> caption, bool cutAtEdges, int originX, int originY);
 
     WidthCache m_widths;
     mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
     mutable std::unique_ptr<MaskRasteriser> m_rasteriser; // this thread's
+    mutable GlyphRasteriser m_glyphs; // this thread's
     mutable std::vector<PlacedSprite> m_pending;
     struct Job {
         SpriteKey key;
         QRect box;
         bool cutAtEdges = false;
         std::function<void(QPainter &)> draw;
+        // A caption that suits the glyph path; `draw` stays the fallback.
+        std::optional<CaptionRun> caption;
         Sprite sprite;
     };
+    static void rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks);
     mutable std::deque<Job> m_jobs; // stable addresses: pending blends point at their sprites
     mutable qint64 m_pendingPixels = 0;
     mutable RenderPool m_pool;
