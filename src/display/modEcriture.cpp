@@ -100,4 +100,15 @@ float CaptionFonts::largeur(const QString &text, quint8 s)
     return largeur;
 }
 
+float CaptionFonts::hauteur(const QString &text, quint8 s)
+{
+    const FontHandle police = this->police(s);
+    const FontHandle avant = m_surface.selectFont(police);
+    const bool choisie = m_surface.currentFont() == police;
+    const float hauteur = m_surface.textHeight(text);
+    if (choisie)
+        m_surface.selectFont(avant);
+    return hauteur;
+}
+
 }

@@ -39,6 +39,8 @@ public:
 
     // Width of `text` in an unrotated caption font of size `s`; the current font stays.
     float largeur(const QString &text, quint8 s);
+    // Height of `text` in the same font; the current font stays.
+    float hauteur(const QString &text, quint8 s);
 
 private:
     FontHandle police(quint8 s);

@@ -60,6 +60,8 @@ void frmMDI::creerMenus()
     mnuFichierMEP->setEnabled(false);
     mnuFichierImprimer
         = action(mnuFichier, QStringLiteral("&Imprimer"), &frmMDI::mnuFichierImprimer_Click);
+    mnuFichierApercu = action(
+        mnuFichier, QStringLiteral("Aperçu avant im&pression..."), &frmMDI::mnuFichierApercu_Click);
     mnuFichier->addSeparator();
     for (int i = 1; i <= 5; ++i) {
         mnuFichierLast[size_t(i)] = mnuFichier->addAction(QStringLiteral("%1.").arg(i));

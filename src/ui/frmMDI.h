@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/Document.h"
+#include "print/PrintPage.h"
 #include "ui/Toolkit.h"
 
 #include <QMainWindow>
@@ -9,10 +10,12 @@
 #include <QSizeF>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QSettings;
 class QToolBar;
 class frmMap;
@@ -58,6 +61,7 @@ public:
     QAction *mnuFichierExporterTxt = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
+    QAction *mnuFichierApercu = nullptr;
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
@@ -89,6 +93,7 @@ public:
     void mnuFichierImporterTxt_Click();
     void mnuFichierExporterTxt_Click();
     void mnuFichierImprimer_Click();
+    void mnuFichierApercu_Click();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Node menu.
@@ -134,6 +139,13 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Printing (frmMDI_Imprimer.cpp): the default output, the author prompt, and the copies
+    // drawn on a printer whose dialog has closed.
+    void preparerImprimante(QPrinter &printer);
+    QString demanderAuteur();
+    void imprimerCopies(
+        QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
+
     void creerMenus();
     void creerBarreOutils();
     void creerCarte();

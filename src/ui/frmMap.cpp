@@ -1,6 +1,7 @@
 // The map window: load, persistent image, paint and resize, mouse and keys.
 #include "ui/frmMap.h"
 
+#include "display/CaptionHit.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/modOperations.h"
@@ -97,13 +98,24 @@ qint32 frmMap::rayonSelection()
     return qint32(std::lrint(largeur));
 }
 
+qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
+{
+    Document &doc = m_mdi.document();
+    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, rayonSelection());
+    if (proche >= 0)
+        return proche;
+    // Missing a node's very position by a few pixels while pointing at its caption is the
+    // commonest miss: the caption names the node it belongs to.
+    return modMap::LegendeSous(doc, *m_surface, double(x), double(y));
+}
+
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
     Document &doc = m_mdi.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, rayonSelection());
+    const qint32 proche = noeudSous(x, y, px, py);
     doc.NoeudCourant = proche;
     if (Shift & ToucheShift)
         NoeudGlisse = proche;
@@ -174,6 +186,9 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     case VkSuppr:
         m_mdi.mnuNoeudSupprimer_Click();
         return;
+    case VkDebut:
+        selectionnerRacine();
+        return;
     case VkInser:
         m_mdi.mnuNoeudInsererFils_Click();
         return;
@@ -192,9 +207,12 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     default:
         return;
     }
-    // No selection, or one past the end after a removal: the arrows do nothing.
-    if (!doc.isNode(doc.NoeudCourant))
+    // No selection, or one past the end after a removal: an arrow starts again from the root,
+    // so that the keyboard alone never gets stuck.
+    if (!doc.isNode(doc.NoeudCourant)) {
+        selectionnerRacine();
         return;
+    }
     ajusterImage();
     if (aller(doc, *m_surface, DrawOptions { m_mdi.afficherPosForcees() }))
         update();
@@ -244,6 +262,9 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Insert:
         code = VkInser;
         break;
+    case Qt::Key_Home:
+        code = VkDebut;
+        break;
     case Qt::Key_Left:
         code = VkGauche;
         break;
@@ -261,4 +282,14 @@ void frmMap::keyPressEvent(QKeyEvent *event)
         return;
     }
     Form_KeyDown(code, shiftVb(event->modifiers()));
+}
+
+void frmMap::selectionnerRacine()
+{
+    Document &doc = m_mdi.document();
+    if (doc.Noeuds.isEmpty())
+        return;
+    // Moving the selection is no change to the document.
+    doc.NoeudCourant = 0;
+    Redessiner();
 }

@@ -32,6 +32,7 @@ public:
     enum Touche : int { ToucheShift = 1, ToucheCtrl = 2, ToucheAlt = 4 };
     // Key codes of Form_KeyDown.
     enum CodeTouche : int {
+        VkDebut = 36,
         VkGauche = 37,
         VkHaut = 38,
         VkDroite = 39,
@@ -62,6 +63,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The node a press at (x, y) in the drawing area finds: within the hit radius of the
+    // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
+    qint32 noeudSous(float x, float y, qint32 px, qint32 py);
+    // Selects the root and redraws: Home, or an arrow key with no node selected.
+    void selectionnerRacine();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void ajusterImage();
 

@@ -105,7 +105,8 @@ private slots:
                    "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
                    "- | "
                    "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
-                   "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
+                   "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
+                   "- | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
         QTest::newRow("Noeud") << 1
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
