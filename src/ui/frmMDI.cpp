@@ -87,6 +87,8 @@ void frmMDI::creerMenus()
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
         &frmMDI::mnuNoeudDeforcer_Click);
 
+    creerMenuAffichage();
+
     mnuAide = menuBar()->addMenu(QStringLiteral("&?"));
     mnuAideIndex = action(
         mnuAide, QStringLiteral("&Index"), &frmMDI::mnuAideIndex_Click, QKeySequence(Qt::Key_F1));

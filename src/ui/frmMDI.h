@@ -70,6 +70,12 @@ public:
     QAction *mnuNoeudSupprimer = nullptr;
     QAction *mnuNoeudsAffNPosForcee = nullptr;
     QAction *mnuNoeudDeforcer = nullptr;
+    QMenu *mnuAffichage = nullptr;
+    QAction *mnuAffichageZoomAvant = nullptr;
+    QAction *mnuAffichageZoomArriere = nullptr;
+    QAction *mnuAffichageAjuster = nullptr;
+    QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichageCarte = nullptr;
     QMenu *mnuAide = nullptr;
     QAction *mnuAideIndex = nullptr;
     QAction *mnuAideContextuelle = nullptr;
@@ -100,6 +106,13 @@ public:
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
     void mnuNoeudDeforcer_Click();
+    // View menu (frmMDI_Affichage.cpp).
+    void mnuAffichageZoomAvant_Click();
+    void mnuAffichageZoomArriere_Click();
+    void mnuAffichageAjuster_Click();
+    void mnuAffichageTailleReelle_Click();
+    // Brings the map window back over the map still open, or to the front.
+    void mnuAffichageCarte_Click();
     // Help menu.
     void mnuAideIndex_Click();
     void mnuAideContextuelle_Click();
@@ -147,6 +160,7 @@ private:
         QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
 
     void creerMenus();
+    void creerMenuAffichage();
     void creerBarreOutils();
     void creerCarte();
 

@@ -69,6 +69,9 @@ bool frmMDI::Ouvrir(const QString &path)
     m_doc.Modifie = false;
     m_doc.NoeudCourant = 0;
     MajTitre();
+    // A map just opened is shown at 100 %, centred.
+    if (m_carte)
+        m_carte->vueParDefaut();
     Redessiner();
     return true;
 }

@@ -67,6 +67,7 @@ void frmMDI::mnuFichierNouveau_Click()
         return;
     frmMap &carte = carteOuverte();
     NouveauMindmap(m_doc);
+    carte.vueParDefaut();
     carte.Redessiner();
     MajTitre();
 }
@@ -130,7 +131,7 @@ void frmMDI::mnuFichierImporterTxt_Click()
         return;
     }
     // The imported tree takes the place of the map under the same file name and flag.
-    carteOuverte();
+    carteOuverte().vueParDefaut();
     m_doc.Noeuds = std::move(lu.noeuds);
     m_doc.NoeudCourant = 0;
     Redessiner();

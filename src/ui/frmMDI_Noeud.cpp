@@ -15,7 +15,11 @@ void frmMDI::mnuNoeudInsererFils_Click()
     }
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
     frmProperties proprietes(*this);
-    proprietes.EditerNoeud(qint32(m_doc.Noeuds.size() - 1));
+    const qint32 nouveau = qint32(m_doc.Noeuds.size() - 1);
+    proprietes.EditerNoeud(nouveau);
+    // A child kept ("Annuler" takes it away) is brought into view.
+    if (frmMap *c = carte(); c && m_doc.isNode(nouveau))
+        c->ensureNodeVisible(nouveau);
 }
 
 void frmMDI::mnuNoeudSupprimer_Click()

@@ -28,6 +28,7 @@ frmMap::frmMap(frmMDI &mdi)
     setMouseTracking(true);
     m_surface = std::make_unique<ImageSurface>(
         QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+    creerBarres();
 }
 
 frmMap::~frmMap() = default;
@@ -54,7 +55,15 @@ void frmMap::ajusterImage()
 void frmMap::Redessiner()
 {
     ajusterImage();
-    modMap::Redessiner(m_mdi.document(), *m_surface, DrawOptions { m_mdi.afficherPosForcees() });
+    if (m_vue.identite()) {
+        modMap::Redessiner(
+            m_mdi.document(), *m_surface, DrawOptions { m_mdi.afficherPosForcees() });
+    } else {
+        // The layout is the one of 100 %, whatever the view shows.
+        modMap::CalculerPositions(m_mdi.document().Noeuds, *m_surface);
+        dessinerVue();
+    }
+    majBarres();
     update();
 }
 
@@ -68,6 +77,7 @@ void frmMap::paintEvent(QPaintEvent *event)
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placerBarres();
     if (!event->size().isEmpty()) {
         m_surface->resize(event->size());
         Redessiner();
@@ -181,7 +191,7 @@ void frmMap::Form_DblClick()
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
     Document &doc = m_mdi.document();
-    bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
+    qint32 direction = -1;
     switch (KeyCode) {
     case VkSuppr:
         m_mdi.mnuNoeudSupprimer_Click();
@@ -193,16 +203,16 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         m_mdi.mnuNoeudInsererFils_Click();
         return;
     case VkDroite:
-        aller = modDeplacements::AllerADroite;
+        direction = modDeplacements::Droite;
         break;
     case VkGauche:
-        aller = modDeplacements::AllerAGauche;
+        direction = modDeplacements::Gauche;
         break;
     case VkHaut:
-        aller = modDeplacements::AllerEnHaut;
+        direction = modDeplacements::Haut;
         break;
     case VkBas:
-        aller = modDeplacements::AllerEnBas;
+        direction = modDeplacements::Bas;
         break;
     default:
         return;
@@ -214,28 +224,48 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         return;
     }
     ajusterImage();
-    if (aller(doc, *m_surface, DrawOptions { m_mdi.afficherPosForcees() }))
-        update();
+    const qint32 voisin
+        = modDeplacements::ChercherVoisin(doc.Noeuds, *m_surface, doc.NoeudCourant, direction);
+    if (voisin < 0)
+        return;
+    doc.NoeudCourant = voisin;
+    // The view follows the selection before the one redraw that shows both.
+    suivre(voisin);
+    Redessiner();
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
 {
     m_appuye = true;
-    const QPointF p = event->position();
+    if (event->button() == Qt::MiddleButton) {
+        m_glisseVue = true;
+        m_dernierePosition = event->position().toPoint();
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseDown(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
 
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    // The middle button drags the view, unless a node is being dragged.
+    if (m_glisseVue && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
+        const QPoint ici = event->position().toPoint();
+        const QPoint decalage = ici - m_dernierePosition;
+        m_dernierePosition = ici;
+        deplacerVue(decalage);
+        return;
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseMove(
         boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    if (event->button() == Qt::MiddleButton)
+        m_glisseVue = false;
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseUp(
         boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.

@@ -112,12 +112,17 @@ private slots:
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
                                                  "&Déforcer toutes les positions forcées");
-        QTest::newRow("?")
+        QTest::newRow("Affichage")
             << 2
+            << QStringLiteral("Zoom &avant\tCtrl++ | Zoom a&rrière\tCtrl+- | "
+                              "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | - | "
+                              "Afficher la &carte");
+        QTest::newRow("?")
+            << 3
             << QStringLiteral(
                    "&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
                    "&A propos de...");
-        QTest::newRow("pop-up") << 3
+        QTest::newRow("pop-up") << 4
                                 << QStringLiteral(
                                        "&Insérer un fils... | &Supprimer un fils... | -");
     }
@@ -126,7 +131,7 @@ private slots:
         QFETCH(int, menu);
         QFETCH(QString, items);
         FrameFixture f;
-        QMenu *m = menu < 3 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
+        QMenu *m = menu < 4 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
         QCOMPARE(decrire(m), items);
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());
