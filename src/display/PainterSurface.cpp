@@ -56,6 +56,17 @@ void PainterSurface::shiftOrigin(QPointF offset)
         m_painter->translate(offset);
 }
 
+void PainterSurface::setClip(const QRect &area)
+{
+    if (!isActive())
+        return;
+    settle();
+    if (area.isNull())
+        m_painter->setClipping(false);
+    else
+        m_painter->setClipRect(area);
+}
+
 void PainterSurface::fillCanvas(const QRectF &area, const QColor &color)
 {
     if (!isActive())
@@ -263,6 +274,21 @@ ImageSurface::ImageSurface(QSize size, qreal dpi, const QColor &background, cons
 ImageSurface::~ImageSurface()
 {
     end();
+}
+
+void ImageSurface::scroll(QPoint offset)
+{
+    if (!isActive() || offset.isNull())
+        return;
+    settle();
+    const QImage before = m_image->copy();
+    QPainter &p = painter();
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(offset, before);
+    p.restore();
 }
 
 void ImageSurface::resize(QSize size)

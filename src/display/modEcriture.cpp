@@ -90,4 +90,10 @@ float CaptionFonts::width(const QString &text, quint8 s)
     return largeur;
 }
 
+float CaptionFonts::height(const QString &text, quint8 s)
+{
+    const ScopedFont enVigueur(m_surface, font(s));
+    return m_surface.textHeight(text);
+}
+
 }

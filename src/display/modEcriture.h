@@ -39,6 +39,8 @@ public:
 
     // Width of `text` in an unrotated caption font of size `s`; the current font stays.
     float width(const QString &text, quint8 s);
+    // Height of `text` in the same font; the current font stays.
+    float height(const QString &text, quint8 s);
 
 private:
     FontHandle font(quint8 s);

@@ -185,10 +185,6 @@ void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 nivea
     const qint32 y0 = parent.Y;
     const qint32 xc = fils.X;
     const qint32 yc = fils.Y;
-    // Between -90 and 90 degrees, so that no caption reads upside down.
-    const float alpha = xc == x0
-        ? 90.0f
-        : float(-std::atan((double(yc) - double(y0)) / (double(xc) - double(x0))) * 180.0 / Pi);
 
     const float px0 = float(d.demiLargeur + x0);
     const float py0 = float(d.demiHauteur + y0);
@@ -208,25 +204,11 @@ void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 nivea
     surface.setDrawWidth(1);
 
     const quint8 s = captionSize(d.profondeur, niveau);
-    // The root's children are captioned three fifths of the way out, clear of the bubble;
-    // deeper captions sit on the middle of their branch.
-    qint32 ax;
-    qint32 ay;
-    if (niveau == 1) {
-        ax = roundToInt32(d.demiLargeur + (3.0 * xc + 2.0 * x0) / 5.0);
-        ay = roundToInt32(d.demiHauteur + (3.0 * yc + 2.0 * y0) / 5.0);
-    } else {
-        ax = roundToInt32(d.demiLargeur + (double(x0) + double(xc)) / 2.0);
-        ay = roundToInt32(d.demiHauteur + (double(y0) + double(yc)) / 2.0);
-    }
-    // Half a letter off the branch, on the side below the caption's baseline.
-    const double quart = double(hauteurO / 4.0f);
-    const double normale = double(90.0f - alpha) * Pi / 180.0;
-    ax = roundToInt32(quart * std::cos(normale) * 2.0 + ax);
-    ay = roundToInt32(quart * std::sin(normale) * 2.0 + ay);
+    const modMap::SlantedCaption place
+        = modMap::placeCaption(d.demiLargeur, d.demiHauteur, parent, fils, niveau, hauteurO);
     // Each caption makes and deletes its own fonts, so that between two captions the
     // window's font is the only one there is.
-    modEcriture::EcrireIncline(surface, ax, ay, alpha, fils.Legende, s);
+    modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
 }
 
 void drawTree(Drawing &d, qint32 index, qint32 niveau)
@@ -260,6 +242,36 @@ void drawTree(Drawing &d, qint32 index, qint32 niveau)
 }
 
 namespace modMap {
+
+SlantedCaption placeCaption(double demiLargeur, double demiHauteur, const Noeud &parent,
+    const Noeud &fils, qint32 niveau, float hauteurO)
+{
+    const qint32 x0 = parent.X;
+    const qint32 y0 = parent.Y;
+    const qint32 xc = fils.X;
+    const qint32 yc = fils.Y;
+    // Between -90 and 90 degrees, so that no caption reads upside down.
+    const float alpha = xc == x0
+        ? 90.0f
+        : float(-std::atan((double(yc) - double(y0)) / (double(xc) - double(x0))) * 180.0 / Pi);
+    // The root's children are captioned three fifths of the way out, clear of the bubble;
+    // deeper captions sit on the middle of their branch.
+    qint32 ax;
+    qint32 ay;
+    if (niveau == 1) {
+        ax = roundToInt32(demiLargeur + (3.0 * xc + 2.0 * x0) / 5.0);
+        ay = roundToInt32(demiHauteur + (3.0 * yc + 2.0 * y0) / 5.0);
+    } else {
+        ax = roundToInt32(demiLargeur + (double(x0) + double(xc)) / 2.0);
+        ay = roundToInt32(demiHauteur + (double(y0) + double(yc)) / 2.0);
+    }
+    // Half a letter off the branch, on the side below the caption's baseline.
+    const double quart = double(hauteurO / 4.0f);
+    const double normale = double(90.0f - alpha) * Pi / 180.0;
+    ax = roundToInt32(quart * std::cos(normale) * 2.0 + ax);
+    ay = roundToInt32(quart * std::sin(normale) * 2.0 + ay);
+    return SlantedCaption { ax, ay, alpha };
+}
 
 quint8 captionSize(qint32 profondeur, qint32 niveau)
 {

@@ -58,14 +58,23 @@ void Editor::markModified()
     }
 }
 
+void Editor::requestReveal(qint32 index)
+{
+    ChangeScope scope(*this);
+    m_revealPending = index;
+}
+
 void Editor::flush()
 {
-    if (!m_redrawPending && !m_titlePending)
+    if (!m_redrawPending && !m_titlePending && m_revealPending < 0)
         return;
     const bool redraw = std::exchange(m_redrawPending, false);
     const bool title = std::exchange(m_titlePending, false);
+    const qint32 reveal = std::exchange(m_revealPending, -1);
     if (redraw)
         emit redrawRequested();
+    if (m_doc.isNode(reveal))
+        emit revealRequested(reveal);
     if (title) {
         m_title = MajTitre(m_doc);
         emit titleChanged(m_title);
@@ -89,7 +98,11 @@ void Editor::insertChild()
         return;
     }
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
-    editProperties(qint32(m_doc.Noeuds.size() - 1));
+    const qint32 nouveau = qint32(m_doc.Noeuds.size() - 1);
+    editProperties(nouveau);
+    // A child kept is brought into view.
+    if (m_doc.isNode(nouveau))
+        requestReveal(nouveau);
 }
 
 void Editor::deleteSelected()

@@ -63,6 +63,8 @@ public:
     };
     void requestRedraw();
     void requestTitle();
+    // Asks the map window to bring node `index` into view once the map has been drawn again.
+    void requestReveal(qint32 index);
     // Sets the unsaved flag; the title is rebuilt when the flag was clear.
     void markModified();
     // The caption as last announced.
@@ -119,6 +121,10 @@ signals:
     void changed();
     void redrawRequested();
     void titleChanged(const QString &title);
+    // After the redraw: the map window scrolls just enough to show the node.
+    void revealRequested(qint32 index);
+    // A new, opened or imported map took the place of the one shown: the view starts afresh.
+    void mapReplaced();
     // The recent-files store was written.
     void recentFilesChanged();
 
@@ -136,5 +142,6 @@ private:
     int m_scopeDepth = 0;
     bool m_redrawPending = false;
     bool m_titlePending = false;
+    qint32 m_revealPending = -1;
     QString m_title;
 };

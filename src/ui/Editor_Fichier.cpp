@@ -100,6 +100,7 @@ void Editor::newMap()
         return;
     ensureMapWindow();
     NouveauMindmap(m_doc);
+    emit mapReplaced();
     requestRedraw();
     requestTitle();
 }
@@ -162,6 +163,7 @@ void Editor::importText()
     // The imported tree takes the place of the map under the same file name and flag.
     ensureMapWindow();
     m_doc.Noeuds = std::move(lu.nodes);
+    emit mapReplaced();
     m_doc.NoeudCourant = 0;
     requestRedraw();
 }
@@ -224,6 +226,7 @@ bool Editor::Ouvrir(const QString &path)
     }
     // The whole file was read: only now does it take the place of the current map.
     m_doc.Noeuds = std::move(lecture.nodes);
+    emit mapReplaced();
     RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;

@@ -80,6 +80,7 @@ HelpWindow *show(
             autre->hide();
     }
     window->showPage(folder, page);
+    window->restorePlace();
     window->show();
     window->raise();
     window->activateWindow();

@@ -6,10 +6,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+// Where the help window was last closed, for the next one: within one run of the program,
+// every help window opens there (a dialog's own help window included).
+QByteArray &dernierePlace()
+{
+    static QByteArray place;
+    return place;
+}
+}
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -72,4 +83,27 @@ void HelpWindow::updateTitle()
     setWindowTitle(titre.isEmpty()
             ? QStringLiteral("Aide de Ramifex")
             : escapedWindowTitle(QStringLiteral("Aide de Ramifex - ") + titre));
+}
+
+void HelpWindow::restorePlace()
+{
+    if (!isVisible() && !dernierePlace().isEmpty())
+        restoreGeometry(dernierePlace());
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A reader expects Escape to put the help away, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HelpWindow::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        dernierePlace() = saveGeometry();
+    QWidget::hideEvent(event);
 }

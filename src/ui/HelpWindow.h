@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QHideEvent;
+class QKeyEvent;
 class QPushButton;
 class QTextBrowser;
 
@@ -18,6 +20,13 @@ public:
     QTextBrowser *browser() const { return m_browser; }
     // The page shown, as a file name inside the help folder ("index.html", "100.html"...).
     QString currentPage() const;
+
+    // Puts a window that is not shown where the last help window was closed, at its size.
+    void restorePlace();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void updateTitle();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -131,6 +132,16 @@ bool QtToolkit::printDialog(const QString &title, QPrinter &printer)
     QPrintDialog dialog(&printer, m_owner);
     dialog.setWindowTitle(escapedWindowTitle(title));
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtToolkit::printPreview(
+    const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    QPrintPreviewDialog dialog(&printer, m_owner);
+    dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&paint](QPrinter *p) { paint(*p); });
+    dialog.exec();
 }
 
 void QtToolkit::showHelp(HelpCommand command, int context)

@@ -53,6 +53,12 @@ public:
     // The print dialog on `printer`: false when cancelled or when it could not be shown.
     virtual bool printDialog(const QString &title, QPrinter &printer) = 0;
 
+    // The print preview on `printer`, modal: `paint` draws the pages on the printer it is given,
+    // for the preview and again for printing from it. Returns when the preview is closed.
+    virtual void printPreview(
+        const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+        = 0;
+
     // Shows the help pages: the contents, or the topic of a context number.
     virtual void showHelp(HelpCommand command, int context = 0) = 0;
 

@@ -68,6 +68,8 @@ void frmMDI::createMenus()
     mnuFichierMEP->setEnabled(false);
     mnuFichierImprimer
         = action(mnuFichier, QStringLiteral("&Imprimer"), &frmMDI::mnuFichierImprimer_Click);
+    mnuFichierApercu = action(
+        mnuFichier, QStringLiteral("Aperçu avant im&pression..."), &frmMDI::mnuFichierApercu_Click);
     mnuFichier->addSeparator();
     for (int i = 1; i <= 5; ++i) {
         mnuFichierLast[size_t(i)] = mnuFichier->addAction(QStringLiteral("%1.").arg(i));
@@ -94,6 +96,8 @@ void frmMDI::createMenus()
         [this](bool on) { m_editor.setShowForcedMarks(on); });
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
         &frmMDI::mnuNoeudDeforcer_Click);
+
+    creerMenuAffichage();
 
     mnuAide = menuBar()->addMenu(QStringLiteral("&?"));
     mnuAideIndex = action(
@@ -166,7 +170,7 @@ void frmMDI::MDIForm_Load()
     createMapWindow();
 }
 
-void frmMDI::createMapWindow()
+frmMap *frmMDI::makeMapWindow()
 {
     auto *carte = new frmMap(m_editor);
     m_mapWindow = carte;
@@ -175,7 +179,12 @@ void frmMDI::createMapWindow()
     connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    carte->Form_Load();
+    return carte;
+}
+
+void frmMDI::createMapWindow()
+{
+    makeMapWindow()->Form_Load();
 }
 
 frmMap *frmMDI::mapWindow() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/Document.h"
+#include "print/PrintPage.h"
 #include "ui/Editor.h"
 #include "ui/Toolkit.h"
 
@@ -9,10 +10,12 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QSettings;
 class QToolBar;
 class frmMap;
@@ -53,6 +56,7 @@ public:
     QAction *mnuFichierExporterTxt = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
+    QAction *mnuFichierApercu = nullptr;
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
@@ -61,6 +65,12 @@ public:
     QAction *mnuNoeudSupprimer = nullptr;
     QAction *mnuNoeudsAffNPosForcee = nullptr;
     QAction *mnuNoeudDeforcer = nullptr;
+    QMenu *mnuAffichage = nullptr;
+    QAction *mnuAffichageZoomAvant = nullptr;
+    QAction *mnuAffichageZoomArriere = nullptr;
+    QAction *mnuAffichageAjuster = nullptr;
+    QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichageCarte = nullptr;
     QMenu *mnuAide = nullptr;
     QAction *mnuAideIndex = nullptr;
     QAction *mnuAideContextuelle = nullptr;
@@ -84,12 +94,20 @@ public:
     void mnuFichierImporterTxt_Click();
     void mnuFichierExporterTxt_Click();
     void mnuFichierImprimer_Click();
+    void mnuFichierApercu_Click();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Node menu.
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
     void mnuNoeudDeforcer_Click();
+    // View menu (frmMDI_Affichage.cpp).
+    void mnuAffichageZoomAvant_Click();
+    void mnuAffichageZoomArriere_Click();
+    void mnuAffichageAjuster_Click();
+    void mnuAffichageTailleReelle_Click();
+    // Brings the map window back over the map still open, or to the front.
+    void mnuAffichageCarte_Click();
     // Help menu.
     void mnuAideIndex_Click();
     void mnuAideContextuelle_Click();
@@ -117,9 +135,18 @@ private:
     void createMenus();
     void createToolbar();
     void createMapWindow();
+    // A map window over the editor's map, wired to the frame, not yet shown.
+    frmMap *makeMapWindow();
     // The node pop-up menu over the map window, its last item named after the node's state.
     void showNodeMenu(const QPoint &globalPos);
     void setCaption(const QString &title);
+    // Printing (frmMDI_Imprimer.cpp): the default output, the author prompt, and the copies
+    // drawn on a printer whose dialog has closed.
+    void preparerImprimante(QPrinter &printer);
+    QString demanderAuteur();
+    void imprimerCopies(
+        QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
+    void creerMenuAffichage();
 
     Toolkit &m_toolkit;
     QSettings &m_settings;

@@ -1,6 +1,7 @@
 // The map window: load, persistent image, paint and resize, mouse and keys.
 #include "ui/frmMap.h"
 
+#include "display/CaptionHit.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/modOperations.h"
@@ -27,6 +28,9 @@ frmMap::frmMap(Editor &editor)
     m_surface = std::make_unique<CachedImageSurface>(
         QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
+    connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
+    connect(&m_editor, &Editor::mapReplaced, this, [this] { vueParDefaut(); });
+    creerBarres();
 }
 
 frmMap::~frmMap() = default;
@@ -60,8 +64,16 @@ void frmMap::fitImage()
 void frmMap::Redessiner()
 {
     fitImage();
-    modMap::Redessiner(m_editor.document(), *m_surface, DrawOptions { m_editor.showForcedMarks() });
+    if (m_vue.identite()) {
+        modMap::Redessiner(
+            m_editor.document(), *m_surface, DrawOptions { m_editor.showForcedMarks() });
+    } else {
+        // The layout is the one of 100 %, whatever the view shows.
+        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface);
+        dessinerVue();
+    }
     ++m_drawCount;
+    majBarres();
     update();
 }
 
@@ -75,6 +87,7 @@ void frmMap::paintEvent(QPaintEvent *event)
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placerBarres();
     if (!event->size().isEmpty()) {
         resizeSurface(event->size());
         Redessiner();
@@ -105,13 +118,24 @@ qint32 frmMap::selectionRadius()
     return qint32(std::lrint(largeur));
 }
 
+qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
+{
+    Document &doc = m_editor.document();
+    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
+    if (proche >= 0)
+        return proche;
+    // Missing a node's very position by a few pixels while pointing at its caption is the
+    // commonest miss: the caption names the node it belongs to.
+    return modMap::captionUnder(doc, *m_surface, double(x), double(y));
+}
+
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
     Document &doc = m_editor.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
+    const qint32 proche = noeudSous(x, y, px, py);
     m_editor.select(proche);
     if (Shift & ToucheShift)
         NoeudGlisse = proche;
@@ -163,35 +187,47 @@ void frmMap::Form_DblClick()
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
     Document &doc = m_editor.document();
-    bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
+    qint32 direction = -1;
     switch (KeyCode) {
     case VkSuppr:
         emit deleteRequested();
+        return;
+    case VkDebut:
+        selectionnerRacine();
         return;
     case VkInser:
         emit insertRequested();
         return;
     case VkDroite:
-        aller = modDeplacements::AllerADroite;
+        direction = modDeplacements::Right;
         break;
     case VkGauche:
-        aller = modDeplacements::AllerAGauche;
+        direction = modDeplacements::Left;
         break;
     case VkHaut:
-        aller = modDeplacements::AllerEnHaut;
+        direction = modDeplacements::Up;
         break;
     case VkBas:
-        aller = modDeplacements::AllerEnBas;
+        direction = modDeplacements::Down;
         break;
     default:
         return;
     }
-    // No selection, or one past the end after a removal: the arrows do nothing.
-    if (!doc.isNode(doc.NoeudCourant))
+    // No selection, or one past the end after a removal: an arrow starts again from the root,
+    // so that the keyboard alone never gets stuck.
+    if (!doc.isNode(doc.NoeudCourant)) {
+        selectionnerRacine();
         return;
+    }
     fitImage();
-    if (aller(doc, *m_surface, DrawOptions { m_editor.showForcedMarks() }))
-        update();
+    const qint32 voisin
+        = modDeplacements::ChercherVoisin(doc.Noeuds, *m_surface, doc.NoeudCourant, direction);
+    if (voisin < 0)
+        return;
+    m_editor.select(voisin);
+    // The view follows the selection before the one redraw that shows both.
+    suivre(voisin);
+    Redessiner();
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
@@ -199,14 +235,26 @@ void frmMap::mousePressEvent(QMouseEvent *event)
     // Whatever the event asks for is drawn once, when it has been handled.
     Editor::ChangeScope scope(m_editor);
     m_pressed = true;
-    const QPointF p = event->position();
+    if (event->button() == Qt::MiddleButton) {
+        m_glisseVue = true;
+        m_dernierePosition = event->position().toPoint();
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
 
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    // The middle button drags the view, unless a node is being dragged.
+    if (m_glisseVue && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
+        const QPoint ici = event->position().toPoint();
+        const QPoint decalage = ici - m_dernierePosition;
+        m_dernierePosition = ici;
+        deplacerVue(decalage);
+        return;
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseMove(
         vbButtons(event->buttons()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
 }
@@ -214,7 +262,9 @@ void frmMap::mouseMoveEvent(QMouseEvent *event)
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
     Editor::ChangeScope scope(m_editor);
-    const QPointF p = event->position();
+    if (event->button() == Qt::MiddleButton)
+        m_glisseVue = false;
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseUp(
         vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
@@ -242,6 +292,9 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Insert:
         code = VkInser;
         break;
+    case Qt::Key_Home:
+        code = VkDebut;
+        break;
     case Qt::Key_Left:
         code = VkGauche;
         break;
@@ -260,4 +313,14 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     }
     Editor::ChangeScope scope(m_editor);
     Form_KeyDown(code, vbShift(event->modifiers()));
+}
+
+void frmMap::selectionnerRacine()
+{
+    Document &doc = m_editor.document();
+    if (doc.Noeuds.isEmpty())
+        return;
+    // Moving the selection is no change to the document.
+    doc.NoeudCourant = 0;
+    Redessiner();
 }

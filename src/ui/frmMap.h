@@ -1,6 +1,7 @@
 // The map window: shows the map's persistent image and turns mouse and keys into edits.
 #pragma once
 
+#include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
 
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class Editor;
+class QScrollBar;
 
 class frmMap : public QWidget {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     enum Touche : int { ToucheShift = 1, ToucheCtrl = 2, ToucheAlt = 4 };
     // Key codes of Form_KeyDown.
     enum CodeTouche : int {
+        VkDebut = 36,
         VkGauche = 37,
         VkHaut = 38,
         VkDroite = 39,
@@ -62,6 +65,30 @@ signals:
     void deleteRequested();
     void insertRequested();
 
+public:
+    // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
+    const MapView &vue() const { return m_vue; }
+    // The drawing-area point under a window pixel, as the rules see it.
+    QPointF versZoneDessin(const QPointF &fenetre) const;
+    QPointF versFenetre(const QPointF &zone) const;
+    // The view's commands; each shows the result.
+    void zoomAvant();
+    void zoomArriere();
+    void ajusterFenetre();
+    void tailleReelle();
+    // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
+    void zoomerAutour(double facteur, const QPointF &fixe);
+    // Moves what is shown by whole window pixels; the pixels still in view are kept.
+    void deplacerVue(const QPoint &decalage);
+    // Scrolls just enough to show node `index` (its position) clear of the window's edges.
+    void ensureNodeVisible(qint32 index);
+    // Back to 100 % centred, for a map just opened or made; draws nothing.
+    void vueParDefaut() { m_vue.reinitialiser(); }
+    QScrollBar *barreHorizontale() const { return m_barreH; }
+    QScrollBar *barreVerticale() const { return m_barreV; }
+    // The extent of the drawing at 100 %, in drawing-area pixels: captions and bubble too.
+    QRectF etendueDessin();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -70,11 +97,40 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The node a press at (x, y) in the drawing area finds: within the hit radius of the
+    // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
+    qint32 noeudSous(float x, float y, qint32 px, qint32 py);
+    // Selects the root and redraws: Home, or an arrow key with no node selected.
+    void selectionnerRacine();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
     void resizeSurface(const QSize &size);
+
+    // The view (frmMap_Vue.cpp).
+    void creerBarres();
+    void placerBarres();
+    // Shows a change of the view alone: the layout stays, the drawing is made again.
+    void montrerVue();
+    // Draws the map through the view; within `bande` (window pixels) alone when it is given.
+    void dessinerVue(const QRect &bande = QRect());
+    // Moves the view so that node `index` shows; true when it moved. Draws nothing.
+    bool suivre(qint32 index);
+    void majBarres();
+    void barreBougee();
+    FontDesc policePropre() const;
+
+    MapView m_vue;
+    QScrollBar *m_barreH = nullptr;
+    QScrollBar *m_barreV = nullptr;
+    // The scroll bars' values as last set, so that a move of one is a pan by the difference.
+    QPoint m_valeursBarres;
+    bool m_majBarres = false;
+    // A middle-button drag moving the view: where the mouse was last.
+    bool m_glisseVue = false;
+    QPoint m_dernierePosition;
 
     Editor &m_editor;
     std::unique_ptr<CachedImageSurface> m_surface;

@@ -101,19 +101,25 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("items");
-        QTest::newRow("bar") << QString() << QStringLiteral("&Fichier | &Noeud | &?");
+        QTest::newRow("bar") << QString() << QStringLiteral("&Fichier | &Noeud | &Affichage | &?");
         QTest::newRow("Fichier")
             << "&Fichier"
             << QStringLiteral(
                    "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
                    "- | "
                    "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
-                   "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
+                   "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
+                   "- | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
                                                  "&Déforcer toutes les positions forcées");
+        QTest::newRow("Affichage")
+            << "&Affichage"
+            << QStringLiteral("Zoom &avant\tCtrl++ | Zoom a&rrière\tCtrl+- | "
+                              "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | - | "
+                              "Afficher la &carte");
         QTest::newRow("?")
             << "&?"
             << QStringLiteral(

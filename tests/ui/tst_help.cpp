@@ -241,6 +241,45 @@ private slots:
         QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
     }
 
+    // Escape puts the help window away from wherever the focus is inside it; the next one opens
+    // where it was, at the size it had.
+    void escapeClosesAndPlaceIsKept()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("index.html")),
+            "<html><body><a href=\"100.html\">nouveau</a></body></html>");
+        writeFile(dir.filePath(QStringLiteral("100.html")), "<html><body>Nouveau</body></html>");
+        ScriptedToolkit toolkit;
+        const QRect place(130, 90, 520, 410);
+        {
+            QWidget owner;
+            HelpWindow *w
+                = HelpDisplay::show(&owner, &toolkit, HelpCommand::Contents, 0, { dir.path() });
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            w->setGeometry(place);
+            for (QWidget *focus : { static_cast<QWidget *>(w->browser()),
+                     static_cast<QWidget *>(
+                         w->findChild<QPushButton *>(QStringLiteral("sommaire"))) }) {
+                QVERIFY(w->isVisible());
+                focus->setFocus();
+                QTest::keyClick(focus, Qt::Key_Escape);
+                QVERIFY(!w->isVisible());
+                QCOMPARE(
+                    HelpDisplay::show(&owner, &toolkit, HelpCommand::Topic, 100, { dir.path() }),
+                    w);
+                QCOMPARE(w->geometry(), place);
+            }
+        }
+        // A window made anew, for another owner, opens there too.
+        QWidget autre;
+        HelpWindow *w
+            = HelpDisplay::show(&autre, &toolkit, HelpCommand::Contents, 0, { dir.path() });
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), place);
+        QVERIFY(toolkit.requests.isEmpty());
+    }
+
     // Shown from a modal dialog (the properties dialog's help button), the help window still
     // takes clicks.
     void helpOverModalDialog()

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -88,6 +89,58 @@ private slots:
             QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
             QCOMPARE(texte.contains(QStringLiteral("Carole")), i == 3);
         }
+    }
+
+    // The preview shows the pages printing draws, one per copy, each author asked once; printing
+    // from it writes those same pages.
+    void previewShowsThePrintedPages()
+    {
+        if (!popplerDisponible())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+        FrameFixture f;
+        planter(f.doc);
+        const QString imprime = f.path(QStringLiteral("imprime.pdf"));
+        const QString depuisApercu = f.path(QStringLiteral("apercu.pdf"));
+        f.toolkit.answerPrint(true, versPdf(imprime, 2));
+        f.toolkit.answerInput(QStringLiteral("Alice"));
+        f.toolkit.answerInput(QStringLiteral("Bruno"));
+        f.frame.mnuFichierImprimer->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        f.toolkit.clear();
+
+        int pagesApercu = -1;
+        f.toolkit.answerPreview(
+            [&](QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
+                printer.setCopyCount(2);
+                QPrintPreviewWidget apercu(&printer);
+                connect(&apercu, &QPrintPreviewWidget::paintRequested, &apercu,
+                    [&](QPrinter *p) { paint(*p); });
+                apercu.updatePreview();
+                // Drawn again, as when the page set-up changes: nobody is asked twice.
+                apercu.updatePreview();
+                pagesApercu = apercu.pageCount();
+                // The preview's print button: its dialog, then the pages drawn on the printer.
+                versPdf(depuisApercu, 2)(printer);
+                paint(printer);
+            });
+        f.toolkit.answerInput(QStringLiteral("Alice"));
+        f.toolkit.answerInput(QStringLiteral("Bruno"));
+        f.frame.mnuFichierApercu->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "preview", "input", "input" }));
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Aperçu avant impression"));
+        QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Entrez le nom de l'auteur"));
+        QVERIFY(!f.doc.Modifie);
+
+        QCOMPARE(pagesApercu, 2);
+        QCOMPARE(pagesPdf(depuisApercu), 2);
+        QCOMPARE(pagesPdf(imprime), 2);
+        for (int i = 1; i <= 2; ++i) {
+            const QString texte = textePagePdf(depuisApercu, i);
+            QVERIFY(texte.contains(QStringLiteral("Planning")));
+            QCOMPARE(texte, textePagePdf(imprime, i));
+        }
+        QVERIFY(textePagePdf(depuisApercu, 2).contains(QStringLiteral("Bruno")));
     }
 
     // Cancel in the print dialog: no file, no prompt, no message. With no printer installed
