@@ -8,6 +8,8 @@
 #include "model/DerniersFichiers.h"
 #include "ui/Toolkit.h"
 
+#include <QUndoStack>
+
 #include <utility>
 
 namespace {
@@ -71,7 +73,14 @@ void Editor::newMap()
     if (!askToSave())
         return;
     ensureMapWindow();
+    startNewMap();
+}
+
+void Editor::startNewMap()
+{
+    ChangeScope scope(*this);
     NouveauMindmap(m_doc);
+    clearHistory();
     requestRedraw();
     requestTitle();
 }
@@ -134,8 +143,12 @@ void Editor::importText()
     }
     // The imported tree takes the place of the map under the same file name and flag.
     ensureMapWindow();
+    commitDrag();
+    NoeudList avant = std::move(m_doc.Noeuds);
+    const qint32 selection = m_doc.NoeudCourant;
     m_doc.Noeuds = std::move(lu.noeuds);
     m_doc.NoeudCourant = 0;
+    push(mapReplaced(std::move(avant), selection, m_doc));
     requestRedraw();
 }
 
@@ -174,6 +187,8 @@ bool Editor::Enregistrer(const QString &path)
     emit recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
+    commitDrag();
+    m_history->setClean();
     requestTitle();
     return true;
 }
@@ -203,6 +218,7 @@ bool Editor::Ouvrir(const QString &path)
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
     m_doc.NoeudCourant = 0;
+    clearHistory();
     requestTitle();
     requestRedraw();
     return true;

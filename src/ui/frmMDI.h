@@ -56,6 +56,10 @@ public:
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
+    // The edit menu: undo and redo, named after the step they would take back.
+    QMenu *editMenu = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
@@ -118,6 +122,7 @@ private:
     // The node pop-up menu over the map window, its last item named after the node's state.
     void showNodeMenu(const QPoint &globalPos);
     void setCaption(const QString &title);
+    void updateEditMenu();
 
     Toolkit &m_toolkit;
     QSettings &m_settings;

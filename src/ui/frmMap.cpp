@@ -27,6 +27,7 @@ frmMap::frmMap(Editor &editor)
     m_surface = std::make_unique<ImageSurface>(
         QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
+    connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 }
 
 frmMap::~frmMap() = default;
@@ -35,12 +36,7 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    {
-        Editor::ChangeScope scope(m_editor);
-        NouveauMindmap(m_editor.document());
-        m_editor.requestRedraw();
-        m_editor.requestTitle();
-    }
+    m_editor.startNewMap();
     NoeudGlisse = -1;
     setFocus();
 }

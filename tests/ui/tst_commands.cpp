@@ -101,7 +101,7 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("items");
-        QTest::newRow("bar") << QString() << QStringLiteral("&Fichier | &Noeud | &?");
+        QTest::newRow("bar") << QString() << QStringLiteral("&Fichier | &Edition | &Noeud | &?");
         QTest::newRow("Fichier")
             << "&Fichier"
             << QStringLiteral(
@@ -110,6 +110,8 @@ private slots:
                    "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
                    "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
+        QTest::newRow("Edition") << "&Edition"
+                                 << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
