@@ -80,16 +80,16 @@ void frmMap::resizeEvent(QResizeEvent *event)
 namespace {
 int vbButtons(Qt::MouseButtons boutons)
 {
-    return (boutons & Qt::LeftButton ? frmMap::BoutonGauche : 0)
-        | (boutons & Qt::RightButton ? frmMap::BoutonDroit : 0)
-        | (boutons & Qt::MiddleButton ? frmMap::BoutonMilieu : 0);
+    return (boutons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
+        | (boutons & Qt::RightButton ? frmMap::RightButtonBit : 0)
+        | (boutons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
 }
 
 int vbShift(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? frmMap::ToucheShift : 0)
-        | (m & Qt::ControlModifier ? frmMap::ToucheCtrl : 0)
-        | (m & Qt::AltModifier ? frmMap::ToucheAlt : 0);
+    return (m & Qt::ShiftModifier ? frmMap::ShiftBit : 0)
+        | (m & Qt::ControlModifier ? frmMap::CtrlBit : 0)
+        | (m & Qt::AltModifier ? frmMap::AltBit : 0);
 }
 }
 
@@ -109,9 +109,9 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
     const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
     m_editor.select(proche);
-    if (Shift & ToucheShift)
+    if (Shift & ShiftBit)
         NoeudGlisse = proche;
-    if (Button == BoutonDroit && proche >= 0) {
+    if (Button == RightButtonBit && proche >= 0) {
         const auto avant = doc.Noeuds.size();
         emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
@@ -161,22 +161,22 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     Document &doc = m_editor.document();
     bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
     switch (KeyCode) {
-    case VkSuppr:
+    case VkDelete:
         emit deleteRequested();
         return;
-    case VkInser:
+    case VkInsert:
         emit insertRequested();
         return;
-    case VkDroite:
+    case VkRight:
         aller = modDeplacements::AllerADroite;
         break;
-    case VkGauche:
+    case VkLeft:
         aller = modDeplacements::AllerAGauche;
         break;
-    case VkHaut:
+    case VkUp:
         aller = modDeplacements::AllerEnHaut;
         break;
-    case VkBas:
+    case VkDown:
         aller = modDeplacements::AllerEnBas;
         break;
     default:
@@ -233,22 +233,22 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     int code = 0;
     switch (event->key()) {
     case Qt::Key_Delete:
-        code = VkSuppr;
+        code = VkDelete;
         break;
     case Qt::Key_Insert:
-        code = VkInser;
+        code = VkInsert;
         break;
     case Qt::Key_Left:
-        code = VkGauche;
+        code = VkLeft;
         break;
     case Qt::Key_Right:
-        code = VkDroite;
+        code = VkRight;
         break;
     case Qt::Key_Up:
-        code = VkHaut;
+        code = VkUp;
         break;
     case Qt::Key_Down:
-        code = VkBas;
+        code = VkDown;
         break;
     default:
         QWidget::keyPressEvent(event);

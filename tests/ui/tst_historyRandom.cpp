@@ -128,9 +128,9 @@ struct Session : FrameFixture {
             // A Shift-drag: the window's own move and release procedures.
             carte().NoeudGlisse = i;
             for (int k = 0, m = sous(3); k <= m; ++k)
-                carte().Form_MouseMove(0, frmMap::ToucheShift, float(sous(carte().width())),
+                carte().Form_MouseMove(0, frmMap::ShiftBit, float(sous(carte().width())),
                     float(sous(carte().height())));
-            carte().Form_MouseUp(frmMap::BoutonGauche, frmMap::ToucheShift, 0, 0);
+            carte().Form_MouseUp(frmMap::LeftButtonBit, frmMap::ShiftBit, 0, 0);
             break;
         }
         case 13:
