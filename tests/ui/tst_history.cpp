@@ -100,7 +100,9 @@ private slots:
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.texteAnnuler(), QStringLiteral("&Annuler la suppression"));
         QCOMPARE(f.texteRetablir(), QString());
+        const int dessins = f.carte().drawCount();
         f.annuler();
+        QCOMPARE(f.carte().drawCount(), dessins + 1); // the map is drawn once per step
         QCOMPARE(f.doc.Noeuds.size(), 6);
         QCOMPARE(f.octets(), avant);
         for (qsizetype i = 0; i < noeuds.size(); ++i) {
