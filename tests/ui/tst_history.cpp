@@ -317,8 +317,27 @@ private slots:
         }
         QVERIFY(!e.canUndo());
         // The saved step was dropped: the earliest state kept is not the saved one.
-        QCOMPARE(
-            f.frame.windowTitle(), titreFenetre(QLatin1Char('[') + chemin + QStringLiteral("] *")));
+        const QString propre = titreFenetre(QLatin1Char('[') + chemin + QStringLiteral("] "));
+        QCOMPARE(f.frame.windowTitle(), propre + QLatin1Char('*'));
+        // A saved step that is kept while older ones go stays the saved one.
+        while (e.canRedo())
+            e.redo();
+        QVERIFY(e.Enregistrer(chemin));
+        const int encore = gardes / 2;
+        for (int i = 0; i < encore; ++i) {
+            f.doc.NoeudCourant = 0;
+            f.toolkit.answerModal([](QDialog &d) {
+                QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")),
+                    QStringLiteral("Encore un fils avec une legende assez longue"));
+                QTest::mouseClick(
+                    d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+            });
+            e.insertChild();
+        }
+        for (int i = 0; i < encore; ++i)
+            e.undo();
+        QCOMPARE(f.frame.windowTitle(), propre);
+        QCOMPARE(f.octets(), lireFichier(chemin));
     }
 };
 
