@@ -1,7 +1,10 @@
-// What the map window costs per user action on a large map: a Shift-drag release and a
-// double-click that edits a node, through the real frame and real mouse events (offscreen).
+// What the map window costs per user action on a large map, through the real frame
+// (offscreen): a Shift-drag release and a double-click that edits a node, with real mouse
+// events; then deleting a branch of half the map, undoing and redoing it, with the memory the
+// history holds and the time of one plain redraw to compare with.
 #include "MapBuilder.h"
 #include "model/Document.h"
+#include "ui/Editor.h"
 #include "ui/Toolkit.h"
 #include "ui/frmMDI.h"
 #include "ui/frmMap.h"
@@ -118,6 +121,46 @@ int main(int argc, char *argv[])
             dessinsDoubleClic);
         std::fflush(stdout);
         doc.Modifie = false;
+    }
+
+    std::printf("\n%8s %8s %12s %12s %12s %12s %14s %8s\n", "nodes", "deleted", "redraw (ms)",
+        "delete (ms)", "undo (ms)", "redo (ms)", "history (KiB)", "drawings");
+    for (const int nombre : { 10000, 100000 }) {
+        Document doc;
+        OkToolkit toolkit;
+        frmMDI frame(doc, toolkit, settings);
+        frame.resize(1280, 900);
+        frame.show();
+        frame.MDIForm_Load();
+        frmMap &carte = *frame.mapWindow();
+        Editor &editeur = frame.editor();
+        // Two children a node: the first child's branch is half the map.
+        doc.Noeuds = carteEquilibree(nombre, 2);
+        carte.Redessiner();
+        auto chrono = [&](const std::function<void()> &travail) {
+            QElapsedTimer t;
+            t.start();
+            travail();
+            return double(t.nsecsElapsed()) * 1e-6;
+        };
+        const double dessin = meilleur(3, [&] { return chrono([&] { carte.Redessiner(); }); });
+        double supprimer = 1e300, annuler = 1e300, retablir = 1e300;
+        qsizetype memoire = 0;
+        int supprimes = 0;
+        const int avant = carte.drawCount();
+        for (int fois = 0; fois < 3; ++fois) {
+            doc.NoeudCourant = 1;
+            supprimer = std::min(supprimer, chrono([&] { editeur.deleteSelected(); }));
+            supprimes = nombre - int(doc.Noeuds.size());
+            memoire = editeur.historyBytes();
+            annuler = std::min(annuler, chrono([&] { editeur.undo(); }));
+            retablir = std::min(retablir, chrono([&] { editeur.redo(); }));
+            editeur.undo();
+        }
+        const int dessins = (carte.drawCount() - avant) / 12;
+        std::printf("%8d %8d %12.2f %12.2f %12.2f %12.2f %14.1f %8d\n", nombre, supprimes, dessin,
+            supprimer, annuler, retablir, double(memoire) / 1024.0, dessins);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "model/modOperations.h"
 #include "ui/Toolkit.h"
 
+#include <QUndoStack>
+
 #include <utility>
 
 Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *parent)
@@ -12,6 +14,7 @@ Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *pa
     , m_toolkit(toolkit)
     , m_settings(settings)
 {
+    makeHistory();
 }
 
 Editor::~Editor() = default;
@@ -91,18 +94,28 @@ void Editor::ensureMapWindow()
 void Editor::insertChild()
 {
     ChangeScope scope(*this);
+    commitDrag();
+    const qint32 parent = m_doc.NoeudCourant;
+    const Noeud avant = m_doc.isNode(parent) ? m_doc.Noeuds[parent] : Noeud {};
     // A missing selection or a parent with 255 children is refused before anything is
     // appended, so the dialog never opens on a node that is not there.
-    if (const auto refus = modOperations::InsererFils(m_doc.Noeuds, m_doc.NoeudCourant)) {
+    if (const auto refus = modOperations::InsererFils(m_doc.Noeuds, parent)) {
         m_toolkit.show(*refus);
         return;
     }
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
-    const qint32 nouveau = qint32(m_doc.Noeuds.size() - 1);
-    editProperties(nouveau);
+    const qsizetype taille = m_doc.Noeuds.size();
+    const bool ok = m_propertiesDialog && m_propertiesDialog(qint32(taille - 1));
+    if (ok) {
+        requestTitle();
+        requestRedraw();
+    }
+    // Whatever closed the dialog, a child still there is a change to take back.
+    if (m_doc.Noeuds.size() == taille)
+        push(insertedChild(m_doc, parent, avant));
     // A child kept is brought into view.
-    if (m_doc.isNode(nouveau))
-        requestReveal(nouveau);
+    if (m_doc.Noeuds.size() == taille)
+        requestReveal(qint32(taille - 1));
 }
 
 void Editor::deleteSelected()
@@ -115,18 +128,26 @@ void Editor::deleteSelected()
 void Editor::deleteSelectedFromPopup()
 {
     ChangeScope scope(*this);
-    if (const auto refus = modOperations::SupprimerNoeud(m_doc.Noeuds, m_doc.NoeudCourant))
-        m_toolkit.show(*refus);
+    commitDrag();
+    DeleteResult suppression = deleteBranch(m_doc, m_doc.NoeudCourant);
+    if (suppression.refusal)
+        m_toolkit.show(*suppression.refusal);
+    push(std::move(suppression.step));
     requestRedraw();
 }
 
 void Editor::toggleForcedSelected()
 {
     ChangeScope scope(*this);
+    commitDrag();
     // The node keeps the place the last layout gave it; freed, it goes back to its computed one.
-    if (m_doc.isNode(m_doc.NoeudCourant)) {
-        Noeud &n = m_doc.Noeuds[m_doc.NoeudCourant];
+    const qint32 i = m_doc.NoeudCourant;
+    if (m_doc.isNode(i)) {
+        const Noeud avant = m_doc.Noeuds[i];
+        Noeud &n = m_doc.Noeuds[i];
         n.PosForcee = !n.PosForcee;
+        push(nodeFieldsChanged(
+            n.PosForcee ? FieldsChange::Pin : FieldsChange::Unpin, i, avant, n, i, i));
     }
     requestRedraw();
 }
@@ -134,8 +155,8 @@ void Editor::toggleForcedSelected()
 void Editor::unforceAll()
 {
     ChangeScope scope(*this);
-    for (Noeud &n : m_doc.Noeuds)
-        n.PosForcee = false;
+    commitDrag();
+    push(::unforceAll(m_doc));
     requestRedraw();
     // The forced flags and positions are stored in the map file: this is a change to save.
     markModified();
@@ -144,12 +165,21 @@ void Editor::unforceAll()
 void Editor::editProperties(qint32 index)
 {
     ChangeScope scope(*this);
+    commitDrag();
     if (!m_propertiesDialog)
         return;
+    const bool noeud = m_doc.isNode(index);
+    const Noeud avant = noeud ? m_doc.Noeuds[index] : Noeud {};
+    const qint32 selection = m_doc.NoeudCourant;
     if (m_propertiesDialog(index)) {
         // The dialog set the unsaved flag; the title is rebuilt even when it was already set.
         requestTitle();
         requestRedraw();
+        const Noeud &n = m_doc.Noeuds[index];
+        if (n.Legende != avant.Legende || n.URL != avant.URL || n.X != avant.X || n.Y != avant.Y
+            || n.PosForcee != avant.PosForcee)
+            push(nodeFieldsChanged(
+                FieldsChange::Properties, index, avant, n, selection, m_doc.NoeudCourant));
     }
 }
 
@@ -163,6 +193,15 @@ void Editor::editSelected()
 
 void Editor::dragTo(qint32 index, qint32 x, qint32 y)
 {
+    if (m_dragging && m_dragIndex != index)
+        commitDrag();
+    if (!m_dragging) {
+        m_dragging = true;
+        m_dragIndex = index;
+        m_dragBefore = m_doc.Noeuds[index];
+        m_dragSelection = m_doc.NoeudCourant;
+        emit historyChanged();
+    }
     Noeud &n = m_doc.Noeuds[index];
     n.X = x;
     n.Y = y;
@@ -175,6 +214,7 @@ void Editor::dragTo(qint32 index, qint32 x, qint32 y)
 void Editor::endDrag()
 {
     ChangeScope scope(*this);
+    commitDrag();
     requestRedraw();
     requestTitle();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/Document.h"
+#include "model/EditSteps.h"
 #include "model/Message.h"
 
 #include <QObject>
@@ -12,8 +13,10 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QSettings;
+class QUndoStack;
 class Toolkit;
 
 class Editor : public QObject {
@@ -70,8 +73,27 @@ public:
     // The caption as last announced.
     QString title() const { return m_title; }
 
+    // --- The edit history ---
+    // Every change to the map is one step; New and Open start a fresh history, saving marks
+    // the saved step. The steps' memory is bounded: the oldest go first.
+    QUndoStack &history() { return *m_history; }
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    // What undo and redo would take back ("la suppression"), empty when nothing.
+    QString undoText() const;
+    QString redoText() const;
+    // The memory the steps hold, and its bound (64 MiB unless changed).
+    qsizetype historyBytes() const { return m_historyBytes; }
+    qsizetype historyBudget() const { return m_historyBudget; }
+    void setHistoryBudget(qsizetype bytes);
+    static constexpr qsizetype DefaultHistoryBudget = qsizetype(64) << 20;
+
     // --- File commands, one entry point each ---
     void newMap();
+    // The map reset to "SANS TITRE" alone, with a fresh history.
+    void startNewMap();
     void openAsked();
     void save();
     bool saveAs();
@@ -124,13 +146,27 @@ signals:
     // After the redraw: the map window scrolls just enough to show the node.
     void revealRequested(qint32 index);
     // A new, opened or imported map took the place of the one shown: the view starts afresh.
-    void mapReplaced();
+    void viewReset();
     // The recent-files store was written.
     void recentFilesChanged();
+    // What undo or redo can do has changed.
+    void historyChanged();
+    // Undo or redo ended the Shift-drag in progress: the map window lets the node go.
+    void dragCancelled();
 
 private:
+    friend class StepCommand;
+
     void flush();
     void ensureMapWindow();
+    // Records a change already made as the newest step; none for a null step.
+    void push(std::unique_ptr<EditStep> step);
+    // A drag in progress becomes its step, before anything else changes the map.
+    bool commitDrag();
+    void clearHistory();
+    void makeHistory();
+    void trimHistory();
+    void afterHistoryMove();
 
     Document &m_doc;
     Toolkit &m_toolkit;
@@ -144,4 +180,13 @@ private:
     bool m_titlePending = false;
     qint32 m_revealPending = -1;
     QString m_title;
+    // The Shift-drag in progress: its node as it was before the first move.
+    bool m_dragging = false;
+    qint32 m_dragIndex = -1;
+    qint32 m_dragSelection = -1;
+    Noeud m_dragBefore;
+    qsizetype m_historyBytes = 0;
+    qsizetype m_historyBudget = DefaultHistoryBudget;
+    // Declared last: its steps count their memory out of m_historyBytes as they go.
+    std::unique_ptr<QUndoStack> m_history;
 };

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <utility>
@@ -99,8 +100,15 @@ void Editor::newMap()
     if (!askToSave())
         return;
     ensureMapWindow();
+    startNewMap();
+}
+
+void Editor::startNewMap()
+{
+    ChangeScope scope(*this);
     NouveauMindmap(m_doc);
-    emit mapReplaced();
+    emit viewReset();
+    clearHistory();
     requestRedraw();
     requestTitle();
 }
@@ -162,9 +170,13 @@ void Editor::importText()
     }
     // The imported tree takes the place of the map under the same file name and flag.
     ensureMapWindow();
+    commitDrag();
+    NoeudList avant = std::move(m_doc.Noeuds);
+    const qint32 selection = m_doc.NoeudCourant;
     m_doc.Noeuds = std::move(lu.nodes);
-    emit mapReplaced();
+    emit viewReset();
     m_doc.NoeudCourant = 0;
+    push(mapReplaced(std::move(avant), selection, m_doc));
     requestRedraw();
 }
 
@@ -203,6 +215,8 @@ bool Editor::Enregistrer(const QString &path)
     emit recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
+    commitDrag();
+    m_history->setClean();
     requestTitle();
     return true;
 }
@@ -226,12 +240,13 @@ bool Editor::Ouvrir(const QString &path)
     }
     // The whole file was read: only now does it take the place of the current map.
     m_doc.Noeuds = std::move(lecture.nodes);
-    emit mapReplaced();
+    emit viewReset();
     RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
     m_doc.NoeudCourant = 0;
+    clearHistory();
     requestTitle();
     requestRedraw();
     return true;

@@ -26,38 +26,38 @@ HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    m_sommaire = new QPushButton(QStringLiteral("&Sommaire"), this);
-    m_precedent = new QPushButton(QStringLiteral("&Précédent"), this);
-    m_suivant = new QPushButton(QStringLiteral("S&uivant"), this);
+    m_contents = new QPushButton(QStringLiteral("&Sommaire"), this);
+    m_back = new QPushButton(QStringLiteral("&Précédent"), this);
+    m_forward = new QPushButton(QStringLiteral("S&uivant"), this);
     auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
-    m_sommaire->setObjectName(QStringLiteral("sommaire"));
-    m_precedent->setObjectName(QStringLiteral("precedent"));
-    m_suivant->setObjectName(QStringLiteral("suivant"));
+    m_contents->setObjectName(QStringLiteral("sommaire"));
+    m_back->setObjectName(QStringLiteral("precedent"));
+    m_forward->setObjectName(QStringLiteral("suivant"));
     fermer->setObjectName(QStringLiteral("fermer"));
     m_browser = new QTextBrowser(this);
     // Links to web pages go to the desktop's browser; links between help pages stay here.
     m_browser->setOpenExternalLinks(true);
 
     auto *boutons = new QHBoxLayout;
-    boutons->addWidget(m_sommaire);
-    boutons->addWidget(m_precedent);
-    boutons->addWidget(m_suivant);
+    boutons->addWidget(m_contents);
+    boutons->addWidget(m_back);
+    boutons->addWidget(m_forward);
     boutons->addStretch();
     boutons->addWidget(fermer);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(boutons);
     layout->addWidget(m_browser);
 
-    connect(m_sommaire, &QPushButton::clicked, this,
+    connect(m_contents, &QPushButton::clicked, this,
         [this] { showPage(m_folder, QStringLiteral("index.html")); });
-    connect(m_precedent, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
-    connect(m_suivant, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_browser, &QTextBrowser::backwardAvailable, m_precedent, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::forwardAvailable, m_suivant, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
-    m_precedent->setEnabled(false);
-    m_suivant->setEnabled(false);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
 
     setWindowTitle(QStringLiteral("Aide de Ramifex"));
     resize(640, 560);

@@ -32,8 +32,8 @@ private:
     void updateTitle();
 
     QTextBrowser *m_browser = nullptr;
-    QPushButton *m_sommaire = nullptr;
-    QPushButton *m_precedent = nullptr;
-    QPushButton *m_suivant = nullptr;
+    QPushButton *m_contents = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_forward = nullptr;
     QString m_folder;
 };

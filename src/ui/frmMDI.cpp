@@ -26,6 +26,8 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     createToolbar();
     connect(&m_editor, &Editor::titleChanged, this, &frmMDI::setCaption);
     connect(&m_editor, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
+    connect(&m_editor, &Editor::historyChanged, this, &frmMDI::updateEditMenu);
+    updateEditMenu();
     m_editor.setMapWindowMaker([this] { openMapWindow(); });
     m_editor.setPropertiesDialog([this](qint32 index) {
         frmProperties proprietes(m_editor.document(), m_toolkit, this);
@@ -79,6 +81,15 @@ void frmMDI::createMenus()
     mnuFichier->addSeparator();
     mnuFichierQuitter = action(mnuFichier, QStringLiteral("&Quitter"),
         &frmMDI::mnuFichierQuitter_Click, QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    editMenu = menuBar()->addMenu(QStringLiteral("&Edition"));
+    undoAction = editMenu->addAction(QStringLiteral("&Annuler"));
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undoAction, &QAction::triggered, &m_editor, &Editor::undo);
+    redoAction = editMenu->addAction(QStringLiteral("&Rétablir"));
+    redoAction->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    connect(redoAction, &QAction::triggered, &m_editor, &Editor::redo);
 
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
     mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
@@ -218,6 +229,18 @@ void frmMDI::changeEvent(QEvent *event)
         && windowTitle() != m_caption)
         setWindowTitle(m_caption);
     QMainWindow::changeEvent(event);
+}
+
+void frmMDI::updateEditMenu()
+{
+    const QString annuler = m_editor.undoText();
+    const QString retablir = m_editor.redoText();
+    undoAction->setText(
+        QStringLiteral("&Annuler") + (annuler.isEmpty() ? QString() : QLatin1Char(' ') + annuler));
+    redoAction->setText(QStringLiteral("&Rétablir")
+        + (retablir.isEmpty() ? QString() : QLatin1Char(' ') + retablir));
+    undoAction->setEnabled(m_editor.canUndo());
+    redoAction->setEnabled(m_editor.canRedo());
 }
 
 void frmMDI::showNodeMenu(const QPoint &globalPos)

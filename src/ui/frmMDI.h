@@ -60,6 +60,10 @@ public:
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
+    // The edit menu: undo and redo, named after the step they would take back.
+    QMenu *editMenu = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
@@ -147,6 +151,7 @@ private:
     void imprimerCopies(
         QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
     void creerMenuAffichage();
+    void updateEditMenu();
 
     Toolkit &m_toolkit;
     QSettings &m_settings;

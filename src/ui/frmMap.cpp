@@ -29,8 +29,9 @@ frmMap::frmMap(Editor &editor)
         QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
     connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
-    connect(&m_editor, &Editor::mapReplaced, this, [this] { vueParDefaut(); });
+    connect(&m_editor, &Editor::viewReset, this, [this] { vueParDefaut(); });
     creerBarres();
+    connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 }
 
 frmMap::~frmMap() = default;
@@ -39,12 +40,7 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    {
-        Editor::ChangeScope scope(m_editor);
-        NouveauMindmap(m_editor.document());
-        m_editor.requestRedraw();
-        m_editor.requestTitle();
-    }
+    m_editor.startNewMap();
     NoeudGlisse = -1;
     setFocus();
 }
@@ -97,16 +93,16 @@ void frmMap::resizeEvent(QResizeEvent *event)
 namespace {
 int vbButtons(Qt::MouseButtons boutons)
 {
-    return (boutons & Qt::LeftButton ? frmMap::BoutonGauche : 0)
-        | (boutons & Qt::RightButton ? frmMap::BoutonDroit : 0)
-        | (boutons & Qt::MiddleButton ? frmMap::BoutonMilieu : 0);
+    return (boutons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
+        | (boutons & Qt::RightButton ? frmMap::RightButtonBit : 0)
+        | (boutons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
 }
 
 int vbShift(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? frmMap::ToucheShift : 0)
-        | (m & Qt::ControlModifier ? frmMap::ToucheCtrl : 0)
-        | (m & Qt::AltModifier ? frmMap::ToucheAlt : 0);
+    return (m & Qt::ShiftModifier ? frmMap::ShiftBit : 0)
+        | (m & Qt::ControlModifier ? frmMap::CtrlBit : 0)
+        | (m & Qt::AltModifier ? frmMap::AltBit : 0);
 }
 }
 
@@ -137,9 +133,9 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
     const qint32 proche = noeudSous(x, y, px, py);
     m_editor.select(proche);
-    if (Shift & ToucheShift)
+    if (Shift & ShiftBit)
         NoeudGlisse = proche;
-    if (Button == BoutonDroit && proche >= 0) {
+    if (Button == RightButtonBit && proche >= 0) {
         const auto avant = doc.Noeuds.size();
         emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
@@ -189,25 +185,25 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     Document &doc = m_editor.document();
     qint32 direction = -1;
     switch (KeyCode) {
-    case VkSuppr:
+    case VkDelete:
         emit deleteRequested();
         return;
-    case VkDebut:
+    case VkHome:
         selectionnerRacine();
         return;
-    case VkInser:
+    case VkInsert:
         emit insertRequested();
         return;
-    case VkDroite:
+    case VkRight:
         direction = modDeplacements::Right;
         break;
-    case VkGauche:
+    case VkLeft:
         direction = modDeplacements::Left;
         break;
-    case VkHaut:
+    case VkUp:
         direction = modDeplacements::Up;
         break;
-    case VkBas:
+    case VkDown:
         direction = modDeplacements::Down;
         break;
     default:
@@ -287,25 +283,25 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     int code = 0;
     switch (event->key()) {
     case Qt::Key_Delete:
-        code = VkSuppr;
+        code = VkDelete;
         break;
     case Qt::Key_Insert:
-        code = VkInser;
+        code = VkInsert;
         break;
     case Qt::Key_Home:
-        code = VkDebut;
+        code = VkHome;
         break;
     case Qt::Key_Left:
-        code = VkGauche;
+        code = VkLeft;
         break;
     case Qt::Key_Right:
-        code = VkDroite;
+        code = VkRight;
         break;
     case Qt::Key_Up:
-        code = VkHaut;
+        code = VkUp;
         break;
     case Qt::Key_Down:
-        code = VkBas;
+        code = VkDown;
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -33,17 +33,17 @@ public:
     qint32 NoeudGlisse = -1;
 
     // Mouse buttons and the Shift bit set of the handlers below.
-    enum Bouton : int { BoutonGauche = 1, BoutonDroit = 2, BoutonMilieu = 4 };
-    enum Touche : int { ToucheShift = 1, ToucheCtrl = 2, ToucheAlt = 4 };
+    enum MouseButtonBits : int { LeftButtonBit = 1, RightButtonBit = 2, MiddleButtonBit = 4 };
+    enum ShiftBits : int { ShiftBit = 1, CtrlBit = 2, AltBit = 4 };
     // Key codes of Form_KeyDown.
-    enum CodeTouche : int {
-        VkDebut = 36,
-        VkGauche = 37,
-        VkHaut = 38,
-        VkDroite = 39,
-        VkBas = 40,
-        VkInser = 45,
-        VkSuppr = 46,
+    enum KeyCodes : int {
+        VkHome = 36,
+        VkLeft = 37,
+        VkUp = 38,
+        VkRight = 39,
+        VkDown = 40,
+        VkInsert = 45,
+        VkDelete = 46,
     };
 
     // The window's input, in pixels from the drawing area's top-left corner. The Qt events

@@ -101,7 +101,8 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("items");
-        QTest::newRow("bar") << QString() << QStringLiteral("&Fichier | &Noeud | &Affichage | &?");
+        QTest::newRow("bar") << QString()
+                             << QStringLiteral("&Fichier | &Edition | &Noeud | &Affichage | &?");
         QTest::newRow("Fichier")
             << "&Fichier"
             << QStringLiteral(
@@ -111,6 +112,8 @@ private slots:
                    "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
+        QTest::newRow("Edition") << "&Edition"
+                                 << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
