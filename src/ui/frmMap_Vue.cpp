@@ -110,25 +110,24 @@ void frmMap::barreBougee()
     deplacerVue(decalage);
 }
 
-void frmMap::dessinerVue(const QRect &bande)
+void frmMap::dessinerVue(const QRegion &bandes)
 {
     Document &doc = m_mdi.document();
     const DrawOptions options { m_mdi.afficherPosForcees() };
-    if (bande.isNull()) {
+    if (bandes.isEmpty()) {
         m_surface->clear();
-        ViewSurface vue(*m_surface, m_vue, policePropre());
+        // What lies wholly outside the window is not even sent to the surface.
+        const QRect image(QPoint(0, 0), m_surface->image().size());
+        ViewSurface vue(*m_surface, m_vue, policePropre(), QRegion(image));
         modMap::DessinerArbre(doc, vue, options, 0, 1);
         return;
     }
-    QPainter *painter = m_surface->painter();
-    painter->save();
-    painter->setClipRect(bande);
-    painter->fillRect(bande, m_surface->background());
-    {
-        ViewSurface vue(*m_surface, m_vue, policePropre(), QRectF(bande));
-        modMap::DessinerArbre(doc, vue, options, 0, 1);
-    }
-    m_surface->painter()->restore();
+    // Everything that reaches into the strips is drawn, unclipped so that captions take the
+    // surface's fast path; the caller puts back the pixels it spills outside them.
+    for (const QRect &bande : bandes)
+        m_surface->painter()->fillRect(bande, m_surface->background());
+    ViewSurface vue(*m_surface, m_vue, policePropre(), bandes);
+    modMap::DessinerArbre(doc, vue, options, 0, 1);
 }
 
 void frmMap::montrerVue()
@@ -198,23 +197,27 @@ void frmMap::deplacerVue(const QPoint &decalage)
     }
     // What stays in view moves with the map; only the strips it uncovers are drawn.
     const QImage avant = m_surface->image().copy();
-    QPainter *painter = m_surface->painter();
-    painter->save();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(decalage, avant);
-    painter->restore();
     const int w = taille.width();
     const int h = taille.height();
     const int dx = decalage.x();
     const int dy = decalage.y();
+    QRegion bandes;
     if (dx > 0)
-        dessinerVue(QRect(0, 0, dx, h));
+        bandes += QRect(0, 0, dx, h);
     else if (dx < 0)
-        dessinerVue(QRect(w + dx, 0, -dx, h));
+        bandes += QRect(w + dx, 0, -dx, h);
     if (dy > 0)
-        dessinerVue(QRect(0, 0, w, dy));
+        bandes += QRect(0, 0, w, dy);
     else if (dy < 0)
-        dessinerVue(QRect(0, h + dy, w, -dy));
+        bandes += QRect(0, h + dy, w, -dy);
+    dessinerVue(bandes);
+    // The moved pixels go over whatever the strips' drawing spilled past them.
+    QPainter *painter = m_surface->painter();
+    painter->save();
+    painter->setClipRegion(QRegion(0, 0, w, h).subtracted(bandes));
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(decalage, avant);
+    painter->restore();
     majBarres();
     update();
 }
