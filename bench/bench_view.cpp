@@ -116,9 +116,9 @@ void mesurer(int n)
     for (int i = 0; i < 10; ++i)
         peintures.push_back(ms([&] { carte.repaint(); }));
 
-    std::printf("%7d | %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.2f %9.2f %9.2f | %7.2f\n", n,
-        premier, mediane(redessin), zoomNeuf, mediane(zooms), mediane(zoomsImage),
-        mediane(pans), mediane(pansCotes), mediane(pansImage), mediane(peintures));
+    std::printf("%7d | %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.2f %9.2f %9.2f | %7.2f\n", n, premier,
+        mediane(redessin), zoomNeuf, mediane(zooms), mediane(zoomsImage), mediane(pans),
+        mediane(pansCotes), mediane(pansImage), mediane(peintures));
     std::fflush(stdout);
 }
 
@@ -142,8 +142,8 @@ int main(int argc, char **argv)
                 "not drawn before; median: back and forth between two levels); pan: one wheel "
                 "step at 125 %%, vertical and horizontal (median); img: drawn into the image, not "
                 "painted; paint: a repaint of the window alone\n");
-    std::printf("%7s | %9s %9s | %9s %9s %9s | %9s %9s %9s | %7s\n", "nodes", "1st draw",
-        "redraw", "zoom new", "zoom", "zoom img", "pan v", "pan h", "pan v img", "paint");
+    std::printf("%7s | %9s %9s | %9s %9s %9s | %9s %9s %9s | %7s\n", "nodes", "1st draw", "redraw",
+        "zoom new", "zoom", "zoom img", "pan v", "pan h", "pan v img", "paint");
     for (int n : tailles)
         mesurer(n);
     return 0;

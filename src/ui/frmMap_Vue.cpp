@@ -230,10 +230,10 @@ bool frmMap::suivre(qint32 index)
     const Noeud &n = doc.Noeuds[index];
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    const QPoint decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
     if (decalage.isNull())
         return false;
-    m_vue.deplacer(QPointF(decalage));
+    m_vue.deplacer(decalage);
     return true;
 }
 
@@ -245,7 +245,14 @@ void frmMap::ensureNodeVisible(qint32 index)
     const Noeud &n = doc.Noeuds[index];
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    deplacerVue(m_vue.decalagePourVoir(zone, aire, MargeSuivre));
+    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    // A short move keeps the pixels still in view; a long one draws everything anew.
+    if (std::abs(decalage.x()) < aire.width() && std::abs(decalage.y()) < aire.height()) {
+        deplacerVue(decalage.toPoint());
+        return;
+    }
+    m_vue.deplacer(decalage);
+    montrerVue();
 }
 
 void frmMap::wheelEvent(QWheelEvent *event)
