@@ -266,17 +266,8 @@ void CachedImageSurface::flush() const
     const QImage &image = pixels();
     uchar *bits = const_cast<uchar *>(image.constBits());
     const qsizetype stride = image.bytesPerLine();
-    const QRect area = m_clip.isNull() ? image.rect() : (m_clip & image.rect());
     const int w = image.width();
     const int h = image.height();
-    if (area != image.rect()) {
-        if (!area.isEmpty())
-            blendBand(bits, stride, area, m_pending);
-        m_pending.clear();
-        m_jobs.clear();
-        m_pendingPixels = 0;
-        return;
-    }
     // Bands of rows blended side by side: small bands taken in turn by whichever thread is
     // free, this one included, so that a busy core holds up little.
     const int threads = m_pendingPixels < ParallelPixels ? 1 : m_pool.threads();
@@ -294,14 +285,6 @@ void CachedImageSurface::flush() const
     m_pending.clear();
     m_jobs.clear();
     m_pendingPixels = 0;
-}
-
-void CachedImageSurface::setClip(const QRect &area)
-{
-    // What is pending was drawn under the old area.
-    flush();
-    ImageSurface::setClip(area);
-    m_clip = area;
 }
 
 void CachedImageSurface::setSpriteBudget(std::size_t bytes)

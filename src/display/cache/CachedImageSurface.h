@@ -28,8 +28,6 @@ public:
 
     void clear() override;
     void line(float x1, float y1, float x2, float y2) override;
-    // Blends keep to the area too, not only what QPainter draws.
-    void setClip(const QRect &area) override;
 
     // Bytes held by the caches of rendered captions and measured widths.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widths.bytes(); }
@@ -64,8 +62,6 @@ private:
     void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
         std::optional<CaptionRun> caption, bool cutAtEdges, int originX, int originY);
 
-    // Where blends may write; null for the whole image.
-    QRect m_clip;
     WidthCache m_widths;
     mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
     mutable std::unique_ptr<MaskRasteriser> m_rasteriser; // this thread's
