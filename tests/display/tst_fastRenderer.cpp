@@ -41,6 +41,10 @@ constexpr double MaxOutlineMean = 12;
 constexpr int NoiseLevel = 1;
 constexpr double MaxNoisyShare = 0.0005;
 constexpr int MaxDifference = 3;
+// Branches two pixels wide or more are filled by our own scan converter too, from the outline
+// of a round-capped pen: QPainter's rasteriser rounds its coordinates to 1/256 pixel and its
+// caps to other curves, so their edges differ a little more.
+constexpr int MaxLineDifference = 24;
 
 struct Ecart {
     int pire = 0;
@@ -53,6 +57,10 @@ struct Ecart {
         return pire <= MaxDifference && bruyants <= qint64(MaxNoisyShare * double(total));
     }
     bool proche() const { return flou <= MaxBlurred && moyenne <= MaxMeanOnInk; }
+    bool commeLignes() const
+    {
+        return pire <= MaxLineDifference && bruyants <= qint64(MaxNoisyShare * double(total));
+    }
     bool commeContours() const { return pire <= MaxOutlineDifference && moyenne <= MaxOutlineMean; }
     QString texte() const
     {
@@ -306,7 +314,7 @@ private slots:
             const QImage attendue = passe == 2 ? dessiner(plain, docPlain) : reference;
             const QImage obtenue = dessiner(cached, docCached);
             const Ecart e = comparer(attendue, obtenue);
-            QVERIFY2(droite ? e.exact() : e.proche(),
+            QVERIFY2(droite ? e.commeLignes() : e.proche(),
                 qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
         }
         // The cached surface did draw from its sprites.
