@@ -15,11 +15,13 @@
 #include <optional>
 #include <vector>
 
-// Paints the same picture as ImageSurface, up to antialiasing noise. Measured widths are
+// Paints the picture of ImageSurface, up to antialiasing at the edges. Measured widths are
 // remembered; each caption line and each segment is rasterised once into a coverage mask (a
 // sprite) that later redraws blend in place: sprites are kept between redraws within a byte
 // budget, rasterised and blended in batches on the pool's threads, and skipped when they
-// fall outside the image. What else is drawn goes to QPainter as in ImageSurface.
+// fall outside the image. Slanted captions of simple text and solid branches two pixels wide
+// or more are rasterised by our own scan converter, the rest by QPainter on a mask. What
+// else is drawn goes to QPainter as in ImageSurface.
 // What our own scan converter draws instead of QPainter: a caption that suits the glyph path
 // (QPainter's drawing stays the fallback), or a solid segment.
 struct OwnRaster {

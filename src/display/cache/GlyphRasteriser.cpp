@@ -38,7 +38,13 @@ GlyphRasteriser::Face &GlyphRasteriser::faceFor(const CaptionRun &caption)
     if (m_faces.size() > 64)
         m_faces.clear();
     Face &face = m_faces[caption.face];
-    face.raw = QRawFont::fromFont(caption.font);
+    // A copy of its own: copies of one QFont share the font engine of the thread that used it
+    // last, and threads would keep replacing it. A copy changed and changed back owns its data.
+    QFont own = caption.font;
+    const int px = own.pixelSize();
+    own.setPixelSize(px + 1);
+    own.setPixelSize(px);
+    face.raw = QRawFont::fromFont(own);
     return face;
 }
 
