@@ -402,6 +402,31 @@ private slots:
         }
     }
 
+    void shapedTextStaysWithQPainter_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("ligatures") << QStringLiteral("Office fiable, soufflé");
+        QTest::newRow("combining mark") << QStringLiteral("Cafe\u0301 noir");
+        QTest::newRow("another script") << QStringLiteral("Ελλάδα και Κύπρος");
+    }
+
+    // Text that shaping changes beyond kerning is drawn by QPainter either way, slanted or not.
+    void shapedTextStaysWithQPainter()
+    {
+        QFETCH(QString, texte);
+        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
+        QVector<Legende> legendes;
+        for (int i = 0; i < 6; ++i)
+            legendes.append({ texte, -(10 + i), 300 * i - 700, 120.0 + 30 * i, 60.0 + 35 * i,
+                QColor(128, 0, 64) });
+        ecrire(plain, legendes);
+        ecrire(cached, legendes);
+        const Ecart e = comparer(plain.image(), cached.image());
+        QVERIFY2(e.exact(), qPrintable(e.texte()));
+        QVERIFY(pixelsEncre(plain.image()) > 500);
+    }
+
     // Widths come from the same metrics either way, whatever the rotation.
     void sameWidths()
     {
