@@ -1,6 +1,7 @@
 // Start-up: the command line, then either a conversion with no window or the editor.
 #include "files/TextFile.h"
 #include "model/Document.h"
+#include "ui/Autosave.h"
 #include "ui/CommandLine.h"
 #include "ui/Convert.h"
 #include "ui/OpenAtStartup.h"
@@ -146,7 +147,10 @@ int main(int argc, char *argv[])
     toolkit.setOwner(&frame);
     frame.showMaximized();
     frame.MDIForm_Load();
-    if (!ligne.file.isEmpty())
+    // A map recovered from a copy left by a crash is unsaved: the map named on the command
+    // line only takes its place after the save-before question.
+    const bool recuperee = frame.autosave().proposerRecuperation();
+    if (!ligne.file.isEmpty() && (!recuperee || frame.demanderEnregistrement()))
         ouvrirAuDemarrage(frame, ligne.file);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The main window's construction: menu tree, toolbar, pop-up menu, load and caption.
 #include "ui/frmMDI.h"
 
+#include "ui/Autosave.h"
 #include "ui/DataFiles.h"
 #include "ui/frmMap.h"
 
@@ -23,6 +24,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     setCentralWidget(m_mdiArea);
     creerMenus();
     creerBarreOutils();
+    m_autosave = new Autosave(*this, m_settings);
 }
 
 frmMDI::~frmMDI() = default;

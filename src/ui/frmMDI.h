@@ -15,6 +15,7 @@ class QMdiArea;
 class QMenu;
 class QSettings;
 class QToolBar;
+class Autosave;
 class frmMap;
 
 class frmMDI : public QMainWindow {
@@ -29,6 +30,8 @@ public:
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
+    // The recovery copy of the map while it has unsaved changes.
+    Autosave &autosave() { return *m_autosave; }
 
     // The map window, or null once the user has closed it.
     frmMap *carte() const;
@@ -156,6 +159,7 @@ private:
     QSettings &m_settings;
     QMdiArea *m_mdiArea = nullptr;
     QPointer<frmMap> m_carte;
+    Autosave *m_autosave = nullptr;
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_aideContextuelle = false;
     // Set once "&Quitter" has asked its question, so that closing asks nothing more.

@@ -4,6 +4,7 @@
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "model/DerniersFichiers.h"
+#include "ui/Autosave.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ bool frmMDI::Enregistrer(const QString &path)
             erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
         return false;
     }
+    m_autosave->supprimerCopie();
     DerniersFichiers::AjouterDernierFichier(m_settings, path);
     MajDerniersFichiers();
     m_doc.NomFichier = path;

@@ -3,6 +3,7 @@
 
 #include "files/modESTexte.h"
 #include "model/DerniersFichiers.h"
+#include "ui/Autosave.h"
 #include "ui/frmMap.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,8 @@ bool frmMDI::demanderEnregistrement()
     case MsgAnswer::Yes:
         return EnregistrerSous();
     case MsgAnswer::No:
+        // The changes are given up on purpose: their recovery copy goes with them.
+        m_autosave->supprimerCopie();
         return true;
     default:
         return false;
@@ -196,5 +199,7 @@ void frmMDI::closeEvent(QCloseEvent *event)
         return;
     }
     m_quitterConfirme = false;
+    // A normal quit leaves no recovery copy behind.
+    m_autosave->supprimerCopie();
     QMainWindow::closeEvent(event);
 }
