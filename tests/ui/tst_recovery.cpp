@@ -282,8 +282,8 @@ static int editeur(const QString &dossier, const QString &fichier, const QString
         return 3;
     // What Save would write now, for the test to compare with.
     const QSizeF zone = f.frame.editor().drawingAreaSize();
-    ecrireFichier(attendu,
-        modES::Enregistrer(f.doc.Noeuds, float(zone.width()), float(zone.height())).bytes);
+    ecrireFichier(
+        attendu, modES::Enregistrer(f.doc.Noeuds, float(zone.width()), float(zone.height())).bytes);
     // The copy comes from the autosave timer, while the event loop runs.
     QTimer guet;
     QObject::connect(&guet, &QTimer::timeout, [&] {
