@@ -64,13 +64,27 @@ void Autosave::ecrireMaintenant()
     const QString dossier = m_dossier;
     m_fil.start([this, noeuds, infos, generation, dossier] {
         const modES::Ecriture ecriture = modES::Enregistrer(noeuds, infos.W, infos.H);
-        QMutexLocker garde(&m_verrou);
-        if (!ecriture.erreur && generation == m_generation && ecriture.octets != m_derniers) {
-            if (!m_copie)
-                m_copie = Recovery::Copie::creer(dossier);
-            // A copy that cannot be written is tried again at the next tick; editing goes on.
-            if (m_copie && m_copie->ecrire(ecriture.octets, infos).isEmpty())
+        std::shared_ptr<Recovery::Copie> copie;
+        {
+            QMutexLocker garde(&m_verrou);
+            if (!ecriture.erreur && generation == m_generation && ecriture.octets != m_derniers) {
+                if (!m_copie)
+                    m_copie = Recovery::Copie::creer(dossier);
+                copie = m_copie;
+            }
+        }
+        // Written outside the mutex: saving the map meanwhile removes the copy at once, and
+        // the files this write puts back are removed below.
+        const bool ecrite = copie && copie->ecrire(ecriture.octets, infos).isEmpty();
+        {
+            QMutexLocker garde(&m_verrou);
+            if (generation != m_generation) {
+                if (copie && copie != m_copie)
+                    copie->supprimer();
+            } else if (ecrite) {
                 m_derniers = ecriture.octets;
+            }
+            // A copy that cannot be written is tried again at the next tick; editing goes on.
         }
         m_enCours = false;
     });
@@ -83,13 +97,15 @@ void Autosave::attendre()
 
 void Autosave::supprimerCopie()
 {
-    QMutexLocker garde(&m_verrou);
-    ++m_generation;
-    if (m_copie) {
-        m_copie->supprimer();
-        m_copie.reset();
+    std::shared_ptr<Recovery::Copie> copie;
+    {
+        QMutexLocker garde(&m_verrou);
+        ++m_generation;
+        copie = std::move(m_copie);
+        m_derniers.clear();
     }
-    m_derniers.clear();
+    if (copie)
+        copie->supprimer();
 }
 
 QString Autosave::cheminCopie() const
@@ -142,11 +158,9 @@ bool Autosave::proposerRecuperation()
         m_mdi.MajTitre();
         m_mdi.Redessiner();
         // The copy is this instance's now: kept up to date, and removed once the map is saved.
+        supprimerCopie();
         {
             QMutexLocker garde(&m_verrou);
-            ++m_generation;
-            if (m_copie)
-                m_copie->supprimer();
             m_copie = std::move(copie);
             m_derniers = octets;
         }
