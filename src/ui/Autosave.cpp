@@ -67,13 +67,27 @@ void Autosave::writeNow()
     const QString dossier = m_dossier;
     m_fil.start([this, noeuds, infos, generation, dossier] {
         const modES::WriteResult ecriture = modES::Enregistrer(noeuds, infos.W, infos.H);
-        QMutexLocker garde(&m_verrou);
-        if (!ecriture.error && generation == m_generation && ecriture.bytes != m_derniers) {
-            if (!m_copie)
-                m_copie = Recovery::Copy::create(dossier);
-            // A copy that cannot be written is tried again at the next tick; editing goes on.
-            if (m_copie && m_copie->write(ecriture.bytes, infos).isEmpty())
+        std::shared_ptr<Recovery::Copy> copie;
+        {
+            QMutexLocker garde(&m_verrou);
+            if (!ecriture.error && generation == m_generation && ecriture.bytes != m_derniers) {
+                if (!m_copie)
+                    m_copie = Recovery::Copy::create(dossier);
+                copie = m_copie;
+            }
+        }
+        // Written outside the mutex: saving the map meanwhile removes the copy at once, and
+        // the files this write puts back are removed below.
+        const bool ecrite = copie && copie->write(ecriture.bytes, infos).isEmpty();
+        {
+            QMutexLocker garde(&m_verrou);
+            if (generation != m_generation) {
+                if (copie && copie != m_copie)
+                    copie->remove();
+            } else if (ecrite) {
                 m_derniers = ecriture.bytes;
+            }
+            // A copy that cannot be written is tried again at the next tick; editing goes on.
         }
         m_enCours = false;
     });
@@ -86,13 +100,15 @@ void Autosave::waitForWrite()
 
 void Autosave::removeCopy()
 {
-    QMutexLocker garde(&m_verrou);
-    ++m_generation;
-    if (m_copie) {
-        m_copie->remove();
-        m_copie.reset();
+    std::shared_ptr<Recovery::Copy> copie;
+    {
+        QMutexLocker garde(&m_verrou);
+        ++m_generation;
+        copie = std::move(m_copie);
+        m_derniers.clear();
     }
-    m_derniers.clear();
+    if (copie)
+        copie->remove();
 }
 
 QString Autosave::copyPath() const
@@ -139,11 +155,9 @@ bool Autosave::offerRecovery()
         }
         m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
         // The copy is this instance's now: kept up to date, and removed once the map is saved.
+        removeCopy();
         {
             QMutexLocker garde(&m_verrou);
-            ++m_generation;
-            if (m_copie)
-                m_copie->remove();
             m_copie = std::move(copie);
             m_derniers = octets;
         }

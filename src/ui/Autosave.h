@@ -58,7 +58,8 @@ private:
 
     // Shared with the writing thread, under the mutex.
     mutable QMutex m_verrou;
-    std::unique_ptr<Recovery::Copy> m_copie;
+    // Shared with a write in progress, so that removing the copy never waits for it.
+    std::shared_ptr<Recovery::Copy> m_copie;
     QByteArray m_derniers;
     // Raised when the copy is removed: a write begun before is then dropped.
     quint64 m_generation = 0;
