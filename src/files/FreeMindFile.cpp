@@ -120,7 +120,13 @@ modES::Ecriture write(const NoeudList &noeuds, float W, float H)
             continue;
         ecrit[i] = true;
         const Noeud &n = noeuds[i];
-        texte += QLatin1String("<node TEXT=\"") + MarkupText::attribut(n.Legende, true) + u'"';
+        // A TEXT that begins with "<html" is read as HTML by every editor: such a caption goes
+        // as the text of a rich-text node instead.
+        const bool riche
+            = n.Legende.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
+        texte += QLatin1String("<node");
+        if (!riche)
+            texte += QLatin1String(" TEXT=\"") + MarkupText::attribut(n.Legende, true) + u'"';
         if (!n.URL.isEmpty())
             texte += QLatin1String(" LINK=\"") + MarkupText::attribut(n.URL, true) + u'"';
         if (n.PosForcee && i != 0)
@@ -128,10 +134,14 @@ modES::Ecriture write(const NoeudList &noeuds, float W, float H)
                          .arg(AttributX, TreeBuilder::parMille(n.X, racine.X, W), AttributY,
                              TreeBuilder::parMille(n.Y, racine.Y, H));
         const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-        if (nb == 0) {
+        if (nb == 0 && !riche) {
             texte += QLatin1String("/>\n");
         } else {
             texte += QLatin1String(">\n");
+            if (riche)
+                texte += QLatin1String("<richcontent TYPE=\"NODE\"><html><body><p>")
+                    + MarkupText::attribut(n.Legende, true)
+                    + QLatin1String("</p></body></html></richcontent>\n");
             pile.append(-1 - i);
             for (int k = nb - 1; k >= 0; --k)
                 pile.append(n.Fils[k]);

@@ -108,7 +108,8 @@ private slots:
                 QStringLiteral("<R&D> \"x\" 'y'\n  a,b;c\n  *gras* _souligné_ `code` [lien]\n"
                                "  # dièse #\n  - tiret\n  + plus\n  1. un\n  2) deux\n  ***\n"
                                "  \\ barre \\\n  ===\n  <b>html</b> &amp; &#32;\n"
-                               "  lien => http://x/a_(b)<c> d\n  ![image](x)") },
+                               "  lien => http://x/a_(b)<c> d\n  ![image](x)\n"
+                               "  <HTML> n'est pas du HTML\n    <html>") },
             { "accents, symbols and beyond",
                 QStringLiteral(
                     "Écrire à l'œil\n  € ¤ \u00a0insécable\n  日本語 😀\n  \u0081\u009d") },
