@@ -3,7 +3,9 @@
 #include "ui/CommandLine.h"
 #include "ui/Convert.h"
 #include "ui/OpenAtStartup.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtToolkit.h"
+#include "ui/QtTranslations.h"
 #include "ui/frmMDI.h"
 
 #include <QApplication>
@@ -100,6 +102,9 @@ int main(int argc, char *argv[])
         return sansFenetre(ligne, argc, argv, nullptr);
 
     QApplication app(argc, argv);
+    // The standard dialogs speak French whatever the system's language, like the program.
+    chargerTraductionsQt(app);
+    QApplication::setWindowIcon(iconeProgramme());
     ligne = parseCommandLine(QCoreApplication::arguments().mid(1));
     if (ligne.mode != CommandLine::Mode::Editor) {
         const int status = sansFenetre(ligne, argc, argv, &app);

@@ -11,7 +11,7 @@ inline constexpr int DefaultAreaWidth = 1024;
 inline constexpr int DefaultAreaHeight = 768;
 
 // The kinds of file a conversion reads or writes, told by the name's extension.
-enum class FileKind { Unknown, Map, Outline, Png, Svg, Pdf };
+enum class FileKind { Unknown, Map, Outline, Png, Svg, Pdf, FreeMind, Opml, Markdown };
 FileKind fileKind(const QString &path);
 
 struct CommandLine {

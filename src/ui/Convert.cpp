@@ -4,6 +4,7 @@
 #include "display/BoundsSurface.h"
 #include "display/MapPicture.h"
 #include "display/modMap.h"
+#include "files/ExchangeFormats.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -11,6 +12,7 @@
 #include "print/modImpression.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -165,8 +167,12 @@ bool lireEntree(
     NoeudList noeuds;
     QVector<Message> avertissements;
     std::optional<Message> erreur;
-    if (fileKind(ligne.input) == FileKind::Map) {
-        modES::Lecture lecture = modES::Ouvrir(contenu.bytes, W, H);
+    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(ligne.input);
+    if (fileKind(ligne.input) == FileKind::Map || autre) {
+        // A root with no caption of its own is named after the file.
+        modES::Lecture lecture = autre ? ExchangeFormats::read(*autre, contenu.bytes, W, H,
+                                     QFileInfo(ligne.input).completeBaseName())
+                                       : modES::Ouvrir(contenu.bytes, W, H);
         noeuds = std::move(lecture.noeuds);
         avertissements = std::move(lecture.avertissements);
         erreur = std::move(lecture.erreur);
@@ -202,6 +208,19 @@ std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
     return ecriture.octets;
 }
 
+std::optional<QByteArray> autreFormat(const Document &doc, const CommandLine &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const modES::Ecriture ecriture
+        = ExchangeFormats::write(*ExchangeFormats::formatOf(ligne.output), doc.Noeuds,
+            float(ligne.size.width()), float(ligne.size.height()));
+    if (ecriture.erreur) {
+        signaler(*ecriture.erreur);
+        return std::nullopt;
+    }
+    return ecriture.octets;
+}
+
 } // namespace
 
 int Convertir(const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
@@ -215,7 +234,12 @@ int Convertir(const CommandLine &ligne, const std::function<void(const Message &
     Document doc;
     if (!lireEntree(doc, ligne, signaler))
         return ExitFileError;
+    return ExporterConversion(doc, ligne, signaler);
+}
 
+int ExporterConversion(
+    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+{
     std::optional<QByteArray> data;
     switch (fileKind(ligne.output)) {
     case FileKind::Png:
@@ -229,6 +253,11 @@ int Convertir(const CommandLine &ligne, const std::function<void(const Message &
         break;
     case FileKind::Map:
         data = carte(doc, ligne, signaler);
+        break;
+    case FileKind::FreeMind:
+    case FileKind::Opml:
+    case FileKind::Markdown:
+        data = autreFormat(doc, ligne, signaler);
         break;
     case FileKind::Outline:
         // The export writes its file in one piece itself, and refuses an outline that could

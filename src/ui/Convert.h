@@ -2,6 +2,7 @@
 // image, an SVG drawing or a printed PDF out.
 #pragma once
 
+#include "model/Document.h"
 #include "model/Message.h"
 #include "ui/CommandLine.h"
 
@@ -23,3 +24,8 @@ inline constexpr int ConversionMargin = 20;
 // status. Every message the editor would show in a box, warnings met while reading included,
 // goes to `signaler` in order; a failure's message names the file and the reason.
 int Convertir(const CommandLine &ligne, const std::function<void(const Message &)> &signaler);
+// Writes the map of `doc` into `ligne.output`, in the kind its extension chooses, as a
+// conversion with those options would: the editor's exports give the same files. `doc` is laid
+// out on `ligne.size` for a PDF. Failures go to `signaler`.
+int ExporterConversion(
+    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler);

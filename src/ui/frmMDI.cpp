@@ -2,6 +2,7 @@
 #include "ui/frmMDI.h"
 
 #include "ui/DataFiles.h"
+#include "ui/ProgramIcon.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     , m_settings(settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
+    setWindowIcon(iconeProgramme());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
@@ -55,6 +57,7 @@ void frmMDI::creerMenus()
     mnuFichierExporter = mnuFichier->addMenu(QStringLiteral("&Exporter"));
     mnuFichierExporterTxt = action(mnuFichierExporter, QStringLiteral("&Fichier Texte..."),
         &frmMDI::mnuFichierExporterTxt_Click);
+    creerMenusFormats();
     mnuFichier->addSeparator();
     mnuFichierMEP = action(mnuFichier, QStringLiteral("&Mise en page"), nullptr);
     mnuFichierMEP->setEnabled(false);
@@ -161,6 +164,7 @@ void frmMDI::creerCarte()
     auto *carte = new frmMap(*this);
     m_carte = carte;
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
+    sub->setWindowIcon(iconeProgramme());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     carte->Form_Load();
 }

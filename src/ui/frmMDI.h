@@ -16,6 +16,10 @@ class QMenu;
 class QSettings;
 class QToolBar;
 class frmMap;
+enum class FileKind;
+namespace ExchangeFormats {
+enum class Format;
+}
 
 class frmMDI : public QMainWindow {
     Q_OBJECT
@@ -56,6 +60,16 @@ public:
     QAction *mnuFichierImporterTxt = nullptr;
     QMenu *mnuFichierExporter = nullptr;
     QAction *mnuFichierExporterTxt = nullptr;
+    // Other editors' formats, after the text outline in both sub-menus, and pictures of the map.
+    QAction *mnuFichierImporterMm = nullptr;
+    QAction *mnuFichierImporterOpml = nullptr;
+    QAction *mnuFichierImporterMd = nullptr;
+    QAction *mnuFichierExporterMm = nullptr;
+    QAction *mnuFichierExporterOpml = nullptr;
+    QAction *mnuFichierExporterMd = nullptr;
+    QAction *mnuFichierExporterPng = nullptr;
+    QAction *mnuFichierExporterSvg = nullptr;
+    QAction *mnuFichierExporterPdf = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
     // Indices 1 to 5; entry 0 is unused.
@@ -127,6 +141,16 @@ public:
     QSizeF tailleZoneDessin();
     // --- end of map files ---
 
+    // --- Other formats (frmMDI_Formats.cpp) ---
+    // After the save-before prompt, reads a file of another editor in the place of the map; the
+    // map is then a new one, not yet saved. Nothing changes when the file is refused.
+    void importerFormat(ExchangeFormats::Format format);
+    // Writes the map in another editor's format.
+    void exporterFormat(ExchangeFormats::Format format);
+    // Writes the picture (Png, Svg) or the printed pages (Pdf) of the map, as --convert does.
+    void exporterImage(FileKind kind);
+    // --- end of other formats ---
+
     // Contextual-help mode: on while the frame shows the help pointer.
     bool aideContextuelle() const { return m_aideContextuelle; }
 
@@ -135,6 +159,7 @@ protected:
 
 private:
     void creerMenus();
+    void creerMenusFormats();
     void creerBarreOutils();
     void creerCarte();
 
