@@ -246,8 +246,9 @@ namespace {
         QString url;
         if (i < texte.size() && texte[i] == u'<') {
             for (++i; i < texte.size() && texte[i] != u'>'; ++i) {
+                // Escapes stay as they are until the whole address is decoded, once.
                 if (texte[i] == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1]))
-                    ++i;
+                    url += texte[i++];
                 else if (texte[i] == u'<')
                     return {};
                 url += texte[i];
@@ -260,6 +261,7 @@ namespace {
             for (; i < texte.size(); ++i) {
                 const QChar c = texte[i];
                 if (c == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1])) {
+                    url += c;
                     url += texte[++i];
                     continue;
                 }
@@ -341,7 +343,9 @@ namespace {
             }
         }
         garder(texte.size());
-        legende = out;
+        // A reference may stand for a line end, which a caption cannot hold.
+        legende = TreeBuilder::surUneLigne(out);
+        url = TreeBuilder::surUneLigne(url);
     }
 
     Message avertissement(qint64 lignes)

@@ -310,6 +310,12 @@ private slots:
                    QStringLiteral("2:b"), QStringLiteral("1:Titre"), QStringLiteral("2:Sous-titre"),
                    QStringLiteral("3:c"), QStringLiteral("3:Plus bas"), QStringLiteral("4:d") }
             << QStringLiteral("4 autres lignes");
+        QTest::newRow("md: references for line ends, escapes in addresses decoded once")
+            << Format::Markdown
+            << QByteArray("# R&#xa;S\n- deux&#10;lignes\n- [lien](<a\\&#32;b>) [x](c\\&#32;)\n")
+            << QStringList { QStringLiteral("0:R S"), QStringLiteral("1:deux lignes"),
+                   QStringLiteral("1:lien x => a&#32;b") }
+            << QString();
     }
     void foreignFiles()
     {
