@@ -7,7 +7,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 action="${1:-run}"
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core poppler-utils)
+# qt6-translations-l10n gives Qt's own dialogs (buttons, file and print dialogs) their French.
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    fonts-dejavu-core poppler-utils)
 
 install_missing() {
     local missing=()
