@@ -217,11 +217,21 @@ namespace {
         return out;
     }
 
+    // The looking ahead of links and addresses draws on one allowance per text, a few steps a
+    // character: a line made of thousands of '[' or "[a](" cannot take quadratic time, while
+    // any real line is read in full.
+    struct Budget {
+        qint64 reste;
+        bool epuise() { return --reste < 0; }
+    };
+
     // The end of a bracketed text starting at `debut` (on '['), or -1.
-    qsizetype finCrochets(const QString &texte, qsizetype debut)
+    qsizetype finCrochets(const QString &texte, qsizetype debut, Budget &budget)
     {
         int niveau = 0;
         for (qsizetype i = debut; i < texte.size(); ++i) {
+            if (budget.epuise())
+                return -1;
             const QChar c = texte[i];
             if (c == u'\\') {
                 ++i;
@@ -237,7 +247,7 @@ namespace {
 
     // The destination of a link, after its '(' at `debut`: the address and the position just
     // past the closing ')', or -1 for `fin` when it is not a link.
-    QString destination(const QString &texte, qsizetype debut, qsizetype &fin)
+    QString destination(const QString &texte, qsizetype debut, qsizetype &fin, Budget &budget)
     {
         fin = -1;
         qsizetype i = debut;
@@ -246,6 +256,8 @@ namespace {
         QString url;
         if (i < texte.size() && texte[i] == u'<') {
             for (++i; i < texte.size() && texte[i] != u'>'; ++i) {
+                if (budget.epuise())
+                    return {};
                 // Escapes stay as they are until the whole address is decoded, once.
                 if (texte[i] == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1]))
                     url += texte[i++];
@@ -259,6 +271,8 @@ namespace {
         } else {
             int parentheses = 0;
             for (; i < texte.size(); ++i) {
+                if (budget.epuise())
+                    return {};
                 const QChar c = texte[i];
                 if (c == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1])) {
                     url += c;
@@ -279,9 +293,12 @@ namespace {
             ++i;
         if (i < texte.size() && (texte[i] == u'"' || texte[i] == u'\'' || texte[i] == u'(')) {
             const QChar ferme = texte[i] == u'(' ? u')' : texte[i];
-            for (++i; i < texte.size() && texte[i] != ferme; ++i)
+            for (++i; i < texte.size() && texte[i] != ferme; ++i) {
+                if (budget.epuise())
+                    return {};
                 if (texte[i] == u'\\')
                     ++i;
+            }
             if (i >= texte.size())
                 return {};
             ++i;
@@ -298,6 +315,7 @@ namespace {
     void enLigne(const QString &texte, QString &legende, QString &url)
     {
         QString out;
+        Budget budget { 8 * qint64(texte.size()) + 4096 };
         qsizetype morceau = 0; // start of the text not yet decoded
         auto garder
             = [&](qsizetype jusque) { out += litteral(texte.mid(morceau, jusque - morceau)); };
@@ -308,11 +326,11 @@ namespace {
                 continue;
             }
             if (c == u'[') {
-                const qsizetype ferme = finCrochets(texte, i);
+                const qsizetype ferme = finCrochets(texte, i, budget);
                 if (ferme < 0 || ferme + 1 >= texte.size() || texte[ferme + 1] != u'(')
                     continue;
                 qsizetype fin = -1;
-                const QString adresse = destination(texte, ferme + 2, fin);
+                const QString adresse = destination(texte, ferme + 2, fin, budget);
                 if (fin < 0)
                     continue;
                 // An image's "!" goes with it.
@@ -323,16 +341,16 @@ namespace {
                 morceau = fin;
                 i = fin - 1;
             } else if (c == u'<') {
-                const qsizetype ferme = texte.indexOf(u'>', i + 1);
-                if (ferme < 0)
+                // An address holds no blank and no '<': the look ahead stops at the first.
+                qsizetype ferme = i + 1;
+                while (ferme < texte.size() && texte[ferme] != u'>' && texte[ferme] != u'<'
+                    && !texte[ferme].isSpace())
+                    ++ferme;
+                if (ferme >= texte.size() || texte[ferme] != u'>')
                     continue;
                 const QString dedans = texte.mid(i + 1, ferme - i - 1);
                 const qsizetype deuxPoints = dedans.indexOf(u':');
-                bool adresse = deuxPoints >= 2 && deuxPoints <= 32 && dedans[0].isLetter();
-                for (const QChar d : dedans)
-                    if (d.isSpace() || d == u'<')
-                        adresse = false;
-                if (!adresse)
+                if (!(deuxPoints >= 2 && deuxPoints <= 32 && dedans[0].isLetter()))
                     continue;
                 garder(i);
                 out += dedans;

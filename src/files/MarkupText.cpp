@@ -32,8 +32,11 @@ QString reference(const QString &texte, qsizetype debut, qsizetype &longueur)
         { QStringLiteral("nbsp"), QStringLiteral(" ") },
     };
     longueur = 0;
-    const qsizetype fin = texte.indexOf(u';', debut + 1);
-    if (fin < 0 || fin - debut > 12)
+    // References are short: looking further would make a text of many '&' quadratic.
+    qsizetype fin = debut + 1;
+    while (fin < texte.size() && fin - debut <= 12 && texte[fin] != u';')
+        ++fin;
+    if (fin >= texte.size() || texte[fin] != u';')
         return {};
     const QString nom = texte.mid(debut + 1, fin - debut - 1);
     if (nom.startsWith(u'#')) {
