@@ -408,6 +408,17 @@ private slots:
                                                            "au noeud « Père »");
         QTest::newRow("md: too deep")
             << Format::Markdown << profondMd << QStringLiteral("plus de 2000 niveaux");
+        // 16 × 255 × 255 items, every node within its 255 children: more nodes than allowed.
+        QByteArray foule = "# R\n";
+        for (int i = 0; i < 16; ++i) {
+            foule += "- a\n";
+            for (int j = 0; j < 255; ++j) {
+                foule += "  - b\n";
+                foule += QByteArray("    - c\n").repeated(255);
+            }
+        }
+        QTest::newRow("md: too many nodes")
+            << Format::Markdown << foule << QStringLiteral("plus de 1000000 noeuds");
     }
     void refused()
     {
