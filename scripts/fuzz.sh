@@ -26,6 +26,8 @@ esac
 out="$here/build-fuzz"
 mkdir -p "$out" "fuzz-out/$corpus"
 cp -n "fuzz/$corpus"/* "fuzz-out/$corpus/" 2>/dev/null || true
+# The real Freeplane maps of the tests seed the .mm reader too.
+[ "$target" = freemind ] && cp -n tests/data/*.mm "fuzz-out/$corpus/" 2>/dev/null || true
 
 # shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
