@@ -39,14 +39,14 @@ int main()
             noeuds[i].URL = QStringLiteral("http://exemple.fr/%1.htm").arg(i);
         for (const auto &[format, nom] : formats) {
             QByteArray octets;
-            modES::Lecture lu;
+            ReadResult lu;
             const double ecrire = meilleur(
-                5, [&] { octets = ExchangeFormats::write(format, noeuds, 1024, 768).octets; });
+                5, [&] { octets = ExchangeFormats::write(format, noeuds, 1024, 768).bytes; });
             const double lire = meilleur(
                 5, [&] { lu = ExchangeFormats::read(format, octets, 1024, 768, QString()); });
-            if (lu.noeuds.size() != noeuds.size()) {
+            if (lu.nodes.size() != noeuds.size()) {
                 std::fprintf(stderr, "%s: read back %lld nodes instead of %d\n", nom,
-                    qlonglong(lu.noeuds.size()), taille);
+                    qlonglong(lu.nodes.size()), taille);
                 return 1;
             }
             const double mo = double(octets.size()) / 1e6;

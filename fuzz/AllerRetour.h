@@ -28,30 +28,30 @@ void verifierAllerRetour(ExchangeFormats::Format format, const uint8_t *data, si
     const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
     const float W = 787;
     const float H = 600;
-    const modES::Lecture lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("Racine"));
+    const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("Racine"));
     if (!lu.ok()) {
-        verifier(lu.noeuds.isEmpty() && lu.avertissements.isEmpty());
+        verifier(lu.nodes.isEmpty() && lu.warnings.isEmpty());
         return;
     }
-    verifierArbre(lu.noeuds);
-    verifier(!lu.noeuds[0].PosForcee);
-    for (const Noeud &n : lu.noeuds) {
+    verifierArbre(lu.nodes);
+    verifier(!lu.nodes[0].PosForcee);
+    for (const Noeud &n : lu.nodes) {
         // Captions and URLs fit on one line of a map file.
         verifier(!n.Legende.contains(u'\n') && !n.Legende.contains(u'\r'));
         verifier(!n.URL.contains(u'\n') && !n.URL.contains(u'\r'));
         verifier(n.PosForcee || (n.X == 0 && n.Y == 0));
     }
-    const modES::Ecriture ecrit = ExchangeFormats::write(format, lu.noeuds, W, H);
-    verifier(!ecrit.erreur);
-    const modES::Lecture relu
-        = ExchangeFormats::read(format, ecrit.octets, W, H, QStringLiteral("Racine"));
+    const modES::WriteResult ecrit = ExchangeFormats::write(format, lu.nodes, W, H);
+    verifier(!ecrit.error);
+    const ReadResult relu
+        = ExchangeFormats::read(format, ecrit.bytes, W, H, QStringLiteral("Racine"));
     verifier(relu.ok());
-    verifier(relu.avertissements.isEmpty());
-    verifier(relu.noeuds.size() == lu.noeuds.size());
+    verifier(relu.warnings.isEmpty());
+    verifier(relu.nodes.size() == lu.nodes.size());
     bool fidele = true;
-    for (qsizetype i = 0; i < lu.noeuds.size(); ++i) {
-        const Noeud &a = lu.noeuds[i];
-        const Noeud &b = relu.noeuds[i];
+    for (qsizetype i = 0; i < lu.nodes.size(); ++i) {
+        const Noeud &a = lu.nodes[i];
+        const Noeud &b = relu.nodes[i];
         verifier(a.Fils == b.Fils && a.URL == b.URL && a.PosForcee == b.PosForcee);
         verifier(commeRelue(format, a.Legende) == b.Legende);
         fidele = fidele && a.Legende == b.Legende;
@@ -60,7 +60,7 @@ void verifierAllerRetour(ExchangeFormats::Format format, const uint8_t *data, si
     }
     // What we write we read back the same: writing again gives the same bytes.
     if (fidele)
-        verifier(ExchangeFormats::write(format, relu.noeuds, W, H).octets == ecrit.octets);
+        verifier(ExchangeFormats::write(format, relu.nodes, W, H).bytes == ecrit.bytes);
 }
 
 }

@@ -3,7 +3,7 @@
 # and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown].
 # "modES" fuzzes the map file reader, "outline" the text outline import, "freemind", "opml" and
 # "markdown" the readers of other editors' files. The corpus grows in fuzz-out/corpus
-# (fuzz-out/corpus_<target> for the others); crashing inputs are kept in fuzz-out/<target>-.
+# (fuzz-out/corpus_<target> for the others); crashing inputs are kept in fuzz-out/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,7 +37,8 @@ clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
-# Each target keeps its workers' logs (fuzz-N.log) apart, so targets can run side by side.
+# Each target keeps its job logs (fuzz-N.log) in a folder of its own, so two targets can run
+# side by side.
 mkdir -p "fuzz-out/logs-$target"
 cd "fuzz-out/logs-$target"
 exec "$out/fuzz_$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \

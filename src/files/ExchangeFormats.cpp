@@ -34,7 +34,7 @@ QString extension(Format format)
     return QStringLiteral("md");
 }
 
-modES::Lecture read(
+ReadResult read(
     Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
 {
     switch (format) {
@@ -48,7 +48,7 @@ modES::Lecture read(
     return MarkdownFile::read(octets, racineParDefaut);
 }
 
-modES::Ecriture write(Format format, const NoeudList &noeuds, float W, float H)
+modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)
 {
     switch (format) {
     case Format::FreeMind:

@@ -1,6 +1,7 @@
 // The other editors' formats, chosen by a file's extension: FreeMind / Freeplane, OPML, Markdown.
 #pragma once
 
+#include "files/ReadResult.h"
 #include "files/modES.h"
 #include "model/Noeud.h"
 
@@ -21,9 +22,9 @@ QString extension(Format format);
 // Reads a file of that format; forced positions (in .mm files) scaled to W × H. A file whose
 // root has no caption of its own (an OPML body of several outlines, Markdown starting with a
 // list) gets `racineParDefaut`.
-modES::Lecture read(
+ReadResult read(
     Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut);
 // The file's bytes, or the message that refuses it.
-modES::Ecriture write(Format format, const NoeudList &noeuds, float W, float H);
+modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H);
 
 }

@@ -83,8 +83,8 @@ namespace {
         n.URL = TreeBuilder::surUneLigne(attributs.value(QLatin1String("LINK")).toString());
         // The root is never forced, as in map files.
         if (!racine && attributs.hasAttribute(AttributX) && attributs.hasAttribute(AttributY)) {
-            n.X = TreeBuilder::pixels(modES::lireNombre(attributs.value(AttributX).toString()), W);
-            n.Y = TreeBuilder::pixels(modES::lireNombre(attributs.value(AttributY).toString()), H);
+            n.X = TreeBuilder::pixels(modES::readNumber(attributs.value(AttributX).toString()), W);
+            n.Y = TreeBuilder::pixels(modES::readNumber(attributs.value(AttributY).toString()), H);
             n.PosForcee = true;
         }
     }
@@ -98,9 +98,9 @@ namespace {
 
 }
 
-modES::Ecriture write(const NoeudList &noeuds, float W, float H)
+modES::WriteResult write(const NoeudList &noeuds, float W, float H)
 {
-    modES::Ecriture resultat;
+    modES::WriteResult resultat;
     if (noeuds.isEmpty())
         return resultat;
     QString texte = QStringLiteral("<map version=\"1.0.1\">\n");
@@ -148,22 +148,22 @@ modES::Ecriture write(const NoeudList &noeuds, float W, float H)
         }
         // Every character is ASCII: the length is the file's size.
         if (auto echec = TreeBuilder::tropGrandPourRelire(texte.size())) {
-            resultat.erreur = echec;
+            resultat.error = echec;
             return resultat;
         }
     }
     texte += QLatin1String("</map>\n");
-    resultat.octets = texte.toLatin1();
+    resultat.bytes = texte.toLatin1();
     return resultat;
 }
 
-modES::Lecture read(const QByteArray &octets, float W, float H)
+ReadResult read(const QByteArray &octets, float W, float H)
 {
-    modES::Lecture resultat;
+    ReadResult resultat;
     auto refuser = [&resultat](const Message &m) {
-        resultat.noeuds.clear();
-        resultat.avertissements.clear();
-        resultat.erreur = m;
+        resultat.nodes.clear();
+        resultat.warnings.clear();
+        resultat.error = m;
         return resultat;
     };
 
@@ -283,9 +283,9 @@ modES::Lecture read(const QByteArray &octets, float W, float H)
         return refuser(TreeBuilder::refus(
             QStringLiteral("Erreur : le fichier ne contient aucun noeud : ce n'est pas une carte "
                            "FreeMind / Freeplane. Le fichier n'a pas été importé.")));
-    resultat.noeuds = std::move(arbre.noeuds());
+    resultat.nodes = std::move(arbre.noeuds());
     if (!ignores.vide())
-        resultat.avertissements << avertissement(ignores);
+        resultat.warnings << avertissement(ignores);
     return resultat;
 }
 

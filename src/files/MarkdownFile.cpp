@@ -380,9 +380,9 @@ namespace {
 
 }
 
-modES::Ecriture write(const NoeudList &noeuds)
+modES::WriteResult write(const NoeudList &noeuds)
 {
-    modES::Ecriture resultat;
+    modES::WriteResult resultat;
     if (noeuds.isEmpty())
         return resultat;
     const Noeud &racine = noeuds[0];
@@ -410,7 +410,7 @@ modES::Ecriture write(const NoeudList &noeuds)
             + u'\n';
         octets += ligne.size();
         if (auto echec = TreeBuilder::tropGrandPourRelire(octets)) {
-            resultat.erreur = echec;
+            resultat.error = echec;
             return resultat;
         }
         texte += ligne;
@@ -418,21 +418,21 @@ modES::Ecriture write(const NoeudList &noeuds)
         for (int k = nb - 1; k >= 0; --k)
             pile.append({ n.Fils[k], niveau + 1 });
     }
-    resultat.octets = texte.toUtf8();
-    if (auto echec = TreeBuilder::tropGrandPourRelire(resultat.octets.size())) {
-        resultat.octets.clear();
-        resultat.erreur = echec;
+    resultat.bytes = texte.toUtf8();
+    if (auto echec = TreeBuilder::tropGrandPourRelire(resultat.bytes.size())) {
+        resultat.bytes.clear();
+        resultat.error = echec;
     }
     return resultat;
 }
 
-modES::Lecture read(const QByteArray &octets, const QString &racineParDefaut)
+ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 {
-    modES::Lecture resultat;
+    ReadResult resultat;
     auto refuser = [&resultat](const Message &m) {
-        resultat.noeuds.clear();
-        resultat.avertissements.clear();
-        resultat.erreur = m;
+        resultat.nodes.clear();
+        resultat.warnings.clear();
+        resultat.error = m;
         return resultat;
     };
 
@@ -583,9 +583,9 @@ modES::Lecture read(const QByteArray &octets, const QString &racineParDefaut)
         return refuser(TreeBuilder::refus(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste que Ramifex puisse "
                            "lire. Le fichier n'a pas été importé.")));
-    resultat.noeuds = std::move(arbre.noeuds());
+    resultat.nodes = std::move(arbre.noeuds());
     if (ignorees > 0)
-        resultat.avertissements << avertissement(ignorees);
+        resultat.warnings << avertissement(ignorees);
     return resultat;
 }
 

@@ -1,6 +1,7 @@
 // Markdown notes (.md): the map as nested lists under a heading, and notes read back as a map.
 #pragma once
 
+#include "files/ReadResult.h"
 #include "files/modES.h"
 #include "model/Noeud.h"
 
@@ -12,7 +13,7 @@ namespace MarkdownFile {
 // The map as Markdown: the root as a level-1 heading, the other nodes as nested "-" lists (two
 // spaces a level), a node with a URL as the link "[caption](url)". Characters Markdown would
 // read as formatting are escaped with a backslash. UTF-8, LF line ends.
-modES::Ecriture write(const NoeudList &noeuds);
+modES::WriteResult write(const NoeudList &noeuds);
 
 // Reads Markdown: headings and list items ("-", "*", "+", "1." or "1)") become nodes. The first
 // heading, when nothing comes before it, is the root; otherwise the root is captioned
@@ -22,6 +23,6 @@ modES::Ecriture write(const NoeudList &noeuds);
 // (the first one), its text staying in the caption; backslash escapes and character
 // references are decoded. Every other line (paragraphs, code, quotes, tables) is left out and
 // counted in one warning. Never recursive; nesting and node count bounded as for .mm files.
-modES::Lecture read(const QByteArray &octets, const QString &racineParDefaut);
+ReadResult read(const QByteArray &octets, const QString &racineParDefaut);
 
 }

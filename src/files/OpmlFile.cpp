@@ -35,9 +35,9 @@ namespace {
 
 }
 
-modES::Ecriture write(const NoeudList &noeuds)
+modES::WriteResult write(const NoeudList &noeuds)
 {
-    modES::Ecriture resultat;
+    modES::WriteResult resultat;
     if (noeuds.isEmpty())
         return resultat;
     QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -76,23 +76,23 @@ modES::Ecriture write(const NoeudList &noeuds)
         const QByteArray utf8 = element.toUtf8();
         octets += utf8.size();
         if (auto echec = TreeBuilder::tropGrandPourRelire(octets + 20)) {
-            resultat.erreur = echec;
+            resultat.error = echec;
             return resultat;
         }
-        resultat.octets += utf8;
+        resultat.bytes += utf8;
     }
-    resultat.octets.prepend(texte.toUtf8());
-    resultat.octets += "</body>\n</opml>\n";
+    resultat.bytes.prepend(texte.toUtf8());
+    resultat.bytes += "</body>\n</opml>\n";
     return resultat;
 }
 
-modES::Lecture read(const QByteArray &octets, const QString &racineParDefaut)
+ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 {
-    modES::Lecture resultat;
+    ReadResult resultat;
     auto refuser = [&resultat](const Message &m) {
-        resultat.noeuds.clear();
-        resultat.avertissements.clear();
-        resultat.erreur = m;
+        resultat.nodes.clear();
+        resultat.warnings.clear();
+        resultat.error = m;
         return resultat;
     };
 
@@ -179,7 +179,7 @@ modES::Lecture read(const QByteArray &octets, const QString &racineParDefaut)
     } else {
         noeuds[0].Legende = titreLu ? titre : racineParDefaut;
     }
-    resultat.noeuds = std::move(noeuds);
+    resultat.nodes = std::move(noeuds);
     return resultat;
 }
 

@@ -91,7 +91,7 @@ QString parMille(qint32 position, qint32 origine, float taille)
 {
     // In 64 bits, so that no pair of positions can overflow the difference.
     const qint64 ecart = qint64(position) - qint64(origine);
-    return modES::ecrireNombre(taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0);
+    return modES::writeNumber(taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0);
 }
 
 std::optional<Message> tropGrandPourRelire(qint64 taille)

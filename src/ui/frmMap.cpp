@@ -1,11 +1,11 @@
 // The map window: load, persistent image, paint and resize, mouse and keys.
 #include "ui/frmMap.h"
 
+#include "display/CaptionHit.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/modOperations.h"
-#include "ui/frmMDI.h"
-#include "ui/frmProperties.h"
+#include "ui/Editor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,8 +16,8 @@
 
 #include <cmath>
 
-frmMap::frmMap(frmMDI &mdi)
-    : m_mdi(mdi)
+frmMap::frmMap(Editor &editor)
+    : m_editor(editor)
 {
     setWindowTitle(QStringLiteral("MindMap"));
     setFocusPolicy(Qt::StrongFocus);
@@ -25,8 +25,13 @@ frmMap::frmMap(frmMDI &mdi)
     setMinimumSize(1, 1);
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(
-        QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+    m_surface = std::make_unique<CachedImageSurface>(
+        QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
+    connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
+    connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
+    connect(&m_editor, &Editor::viewReset, this, [this] { vueParDefaut(); });
+    creerBarres();
+    connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 }
 
 frmMap::~frmMap() = default;
@@ -35,25 +40,36 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    Document &doc = m_mdi.document();
-    NouveauMindmap(doc);
-    Redessiner();
-    m_mdi.MajTitre();
-    Redessiner();
+    m_editor.startNewMap();
     NoeudGlisse = -1;
     setFocus();
 }
 
-void frmMap::ajusterImage()
+void frmMap::resizeSurface(const QSize &size)
+{
+    m_surface->resize(size);
+    m_editor.setDrawingAreaSize(QSizeF(m_surface->width(), m_surface->height()));
+}
+
+void frmMap::fitImage()
 {
     if (m_surface->image().size() != size() && !size().isEmpty())
-        m_surface->resize(size());
+        resizeSurface(size());
 }
 
 void frmMap::Redessiner()
 {
-    ajusterImage();
-    modMap::Redessiner(m_mdi.document(), *m_surface, DrawOptions { m_mdi.afficherPosForcees() });
+    fitImage();
+    if (m_vue.identite()) {
+        modMap::Redessiner(
+            m_editor.document(), *m_surface, DrawOptions { m_editor.showForcedMarks() });
+    } else {
+        // The layout is the one of 100 %, whatever the view shows.
+        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface);
+        dessinerVue();
+    }
+    ++m_drawCount;
+    majBarres();
     update();
 }
 
@@ -67,29 +83,30 @@ void frmMap::paintEvent(QPaintEvent *event)
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placerBarres();
     if (!event->size().isEmpty()) {
-        m_surface->resize(event->size());
+        resizeSurface(event->size());
         Redessiner();
     }
 }
 
 namespace {
-int boutonsVb(Qt::MouseButtons boutons)
+int vbButtons(Qt::MouseButtons boutons)
 {
-    return (boutons & Qt::LeftButton ? frmMap::BoutonGauche : 0)
-        | (boutons & Qt::RightButton ? frmMap::BoutonDroit : 0)
-        | (boutons & Qt::MiddleButton ? frmMap::BoutonMilieu : 0);
+    return (boutons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
+        | (boutons & Qt::RightButton ? frmMap::RightButtonBit : 0)
+        | (boutons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
 }
 
-int shiftVb(Qt::KeyboardModifiers m)
+int vbShift(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? frmMap::ToucheShift : 0)
-        | (m & Qt::ControlModifier ? frmMap::ToucheCtrl : 0)
-        | (m & Qt::AltModifier ? frmMap::ToucheAlt : 0);
+    return (m & Qt::ShiftModifier ? frmMap::ShiftBit : 0)
+        | (m & Qt::ControlModifier ? frmMap::CtrlBit : 0)
+        | (m & Qt::AltModifier ? frmMap::AltBit : 0);
 }
 }
 
-qint32 frmMap::rayonSelection()
+qint32 frmMap::selectionRadius()
 {
     const FontHandle avant = m_surface->selectFont(0);
     const float largeur = m_surface->textWidth(QStringLiteral("OOOO"));
@@ -97,29 +114,37 @@ qint32 frmMap::rayonSelection()
     return qint32(std::lrint(largeur));
 }
 
+qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
+{
+    Document &doc = m_editor.document();
+    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
+    if (proche >= 0)
+        return proche;
+    // Missing a node's very position by a few pixels while pointing at its caption is the
+    // commonest miss: the caption names the node it belongs to.
+    return modMap::captionUnder(doc, *m_surface, double(x), double(y));
+}
+
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_editor.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, rayonSelection());
-    doc.NoeudCourant = proche;
-    if (Shift & ToucheShift)
+    const qint32 proche = noeudSous(x, y, px, py);
+    m_editor.select(proche);
+    if (Shift & ShiftBit)
         NoeudGlisse = proche;
-    if (Button == BoutonDroit && proche >= 0) {
-        m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
-                ? QStringLiteral("Déforcer la position")
-                : QStringLiteral("Forcer la position"));
+    if (Button == RightButtonBit && proche >= 0) {
         const auto avant = doc.Noeuds.size();
-        m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
+        emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
         if (doc.Noeuds.size() < avant)
             NoeudGlisse = -1;
         // The menu took the release: no click follows.
-        m_appuye = false;
+        m_pressed = false;
         // Counted as an edit however the menu was closed.
-        m_mdi.marquerModifie();
+        m_editor.markModified();
     }
     // The press draws nothing: the click that follows shows the selection.
 }
@@ -128,19 +153,13 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
 {
     if (NoeudGlisse < 0)
         return;
-    Document &doc = m_mdi.document();
     // Only a valid record is ever written.
-    if (!doc.isNode(NoeudGlisse)) {
+    if (!m_editor.document().isNode(NoeudGlisse)) {
         NoeudGlisse = -1;
         return;
     }
-    Noeud &n = doc.Noeuds[NoeudGlisse];
-    n.X = qint32(std::lrint(double(x) - m_surface->width() / 2.0));
-    n.Y = qint32(std::lrint(double(y) - m_surface->height() / 2.0));
-    n.PosForcee = true;
-    // Moves only write the record; the release redraws once and shows the unsaved mark.
-    doc.Modifie = true;
-    doc.NoeudCourant = NoeudGlisse;
+    m_editor.dragTo(NoeudGlisse, qint32(std::lrint(double(x) - m_surface->width() / 2.0)),
+        qint32(std::lrint(double(y) - m_surface->height() / 2.0)));
 }
 
 void frmMap::Form_MouseUp(int, int, float, float)
@@ -148,89 +167,114 @@ void frmMap::Form_MouseUp(int, int, float, float)
     if (NoeudGlisse < 0)
         return;
     NoeudGlisse = -1;
-    Redessiner();
-    m_mdi.MajTitre();
+    m_editor.endDrag();
 }
 
 void frmMap::Form_Click()
 {
-    Redessiner();
+    m_editor.requestRedraw();
 }
 
 void frmMap::Form_DblClick()
 {
-    Document &doc = m_mdi.document();
-    frmProperties proprietes(m_mdi);
-    proprietes.EditerNoeud(doc.NoeudCourant);
-    Redessiner();
-    m_mdi.marquerModifie();
+    m_editor.editSelected();
 }
 
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
-    Document &doc = m_mdi.document();
-    bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
+    Document &doc = m_editor.document();
+    qint32 direction = -1;
     switch (KeyCode) {
-    case VkSuppr:
-        m_mdi.mnuNoeudSupprimer_Click();
+    case VkDelete:
+        emit deleteRequested();
         return;
-    case VkInser:
-        m_mdi.mnuNoeudInsererFils_Click();
+    case VkHome:
+        selectionnerRacine();
         return;
-    case VkDroite:
-        aller = modDeplacements::AllerADroite;
+    case VkInsert:
+        emit insertRequested();
+        return;
+    case VkRight:
+        direction = modDeplacements::Right;
         break;
-    case VkGauche:
-        aller = modDeplacements::AllerAGauche;
+    case VkLeft:
+        direction = modDeplacements::Left;
         break;
-    case VkHaut:
-        aller = modDeplacements::AllerEnHaut;
+    case VkUp:
+        direction = modDeplacements::Up;
         break;
-    case VkBas:
-        aller = modDeplacements::AllerEnBas;
+    case VkDown:
+        direction = modDeplacements::Down;
         break;
     default:
         return;
     }
-    // No selection, or one past the end after a removal: the arrows do nothing.
-    if (!doc.isNode(doc.NoeudCourant))
+    // No selection, or one past the end after a removal: an arrow starts again from the root,
+    // so that the keyboard alone never gets stuck.
+    if (!doc.isNode(doc.NoeudCourant)) {
+        selectionnerRacine();
         return;
-    ajusterImage();
-    if (aller(doc, *m_surface, DrawOptions { m_mdi.afficherPosForcees() }))
-        update();
+    }
+    fitImage();
+    const qint32 voisin
+        = modDeplacements::ChercherVoisin(doc.Noeuds, *m_surface, doc.NoeudCourant, direction);
+    if (voisin < 0)
+        return;
+    m_editor.select(voisin);
+    // The view follows the selection before the one redraw that shows both.
+    suivre(voisin);
+    Redessiner();
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
 {
-    m_appuye = true;
-    const QPointF p = event->position();
-    Form_MouseDown(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
+    // Whatever the event asks for is drawn once, when it has been handled.
+    Editor::ChangeScope scope(m_editor);
+    m_pressed = true;
+    if (event->button() == Qt::MiddleButton) {
+        m_glisseVue = true;
+        m_dernierePosition = event->position().toPoint();
+    }
+    const QPointF p = versZoneDessin(event->position());
+    Form_MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
 
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    // The middle button drags the view, unless a node is being dragged.
+    if (m_glisseVue && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
+        const QPoint ici = event->position().toPoint();
+        const QPoint decalage = ici - m_dernierePosition;
+        m_dernierePosition = ici;
+        deplacerVue(decalage);
+        return;
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseMove(
-        boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->buttons()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    Editor::ChangeScope scope(m_editor);
+    if (event->button() == Qt::MiddleButton)
+        m_glisseVue = false;
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseUp(
-        boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
-    if (m_appuye) {
-        m_appuye = false;
+    if (m_pressed) {
+        m_pressed = false;
         Form_Click();
     }
 }
 
 void frmMap::mouseDoubleClickEvent(QMouseEvent *)
 {
+    Editor::ChangeScope scope(m_editor);
     // The press of the second click has already selected; its release is no click.
-    m_appuye = false;
+    m_pressed = false;
     Form_DblClick();
 }
 
@@ -239,26 +283,40 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     int code = 0;
     switch (event->key()) {
     case Qt::Key_Delete:
-        code = VkSuppr;
+        code = VkDelete;
         break;
     case Qt::Key_Insert:
-        code = VkInser;
+        code = VkInsert;
+        break;
+    case Qt::Key_Home:
+        code = VkHome;
         break;
     case Qt::Key_Left:
-        code = VkGauche;
+        code = VkLeft;
         break;
     case Qt::Key_Right:
-        code = VkDroite;
+        code = VkRight;
         break;
     case Qt::Key_Up:
-        code = VkHaut;
+        code = VkUp;
         break;
     case Qt::Key_Down:
-        code = VkBas;
+        code = VkDown;
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
-    Form_KeyDown(code, shiftVb(event->modifiers()));
+    Editor::ChangeScope scope(m_editor);
+    Form_KeyDown(code, vbShift(event->modifiers()));
+}
+
+void frmMap::selectionnerRacine()
+{
+    Document &doc = m_editor.document();
+    if (doc.Noeuds.isEmpty())
+        return;
+    // Moving the selection is no change to the document.
+    doc.NoeudCourant = 0;
+    Redessiner();
 }

@@ -138,22 +138,22 @@ private slots:
         for (Noeud &n : noeuds)
             if (n.Legende == QLatin1String("   "))
                 n.Legende = QStringLiteral("   ");
-        const modES::Ecriture ecrit = ExchangeFormats::write(format, noeuds, W, H);
-        QVERIFY(!ecrit.erreur);
+        const modES::WriteResult ecrit = ExchangeFormats::write(format, noeuds, W, H);
+        QVERIFY(!ecrit.error);
         // Through a real file, as the editor and --convert do.
         QTemporaryDir dir;
         const QString chemin
             = dir.filePath(QStringLiteral("carte.") + ExchangeFormats::extension(format));
-        ecrireFichier(chemin, ecrit.octets);
-        const modES::Lecture lu
+        ecrireFichier(chemin, ecrit.bytes);
+        const ReadResult lu
             = ExchangeFormats::read(format, lireFichier(chemin), W, H, QStringLiteral("défaut"));
-        QVERIFY2(lu.ok(), qPrintable(lu.erreur ? lu.erreur->text : QString()));
-        QVERIFY(lu.avertissements.isEmpty());
-        QVERIFY(arbreSain(lu.noeuds));
-        QCOMPARE(forme(lu.noeuds, format == Format::FreeMind),
-            forme(noeuds, format == Format::FreeMind));
+        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
+        QVERIFY(lu.warnings.isEmpty());
+        QVERIFY(arbreSain(lu.nodes));
+        QCOMPARE(
+            forme(lu.nodes, format == Format::FreeMind), forme(noeuds, format == Format::FreeMind));
         // Written again, the file is the same.
-        QCOMPARE(ExchangeFormats::write(format, lu.noeuds, W, H).octets, ecrit.octets);
+        QCOMPARE(ExchangeFormats::write(format, lu.nodes, W, H).bytes, ecrit.bytes);
     }
 
     void writtenBytes_data()
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QByteArray, octets);
         NoeudList noeuds = carteComplete(
             QStringLiteral("Projet été\n  Budget @ 200,-150\n  Planning => plan.htm"));
-        QCOMPARE(ExchangeFormats::write(format, noeuds, W, H).octets, octets);
+        QCOMPARE(ExchangeFormats::write(format, noeuds, W, H).bytes, octets);
     }
 
     void realFreeplaneMaps_data()
@@ -215,21 +215,21 @@ private slots:
         QFETCH(int, noeuds);
         QFETCH(QStringList, debut);
         QFETCH(QString, ignore);
-        const modES::Lecture lu = ExchangeFormats::read(Format::FreeMind,
+        const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
             lireFichier(QStringLiteral(TEST_DATA_DIR "/") + fichier), W, H, QString());
         QVERIFY(lu.ok());
-        QVERIFY(arbreSain(lu.noeuds));
-        QCOMPARE(lu.noeuds.size(), noeuds);
-        QCOMPARE(forme(lu.noeuds).mid(0, debut.size()), debut);
-        for (const Noeud &n : lu.noeuds) {
+        QVERIFY(arbreSain(lu.nodes));
+        QCOMPARE(lu.nodes.size(), noeuds);
+        QCOMPARE(forme(lu.nodes).mid(0, debut.size()), debut);
+        for (const Noeud &n : lu.nodes) {
             QVERIFY(!n.Legende.contains(u'<'));
             QVERIFY(!n.Legende.contains(u'\n'));
             QVERIFY(!n.PosForcee);
         }
         // What was left out is said once.
-        QCOMPARE(lu.avertissements.size(), 1);
-        QVERIFY2(lu.avertissements[0].text.contains(ignore), qPrintable(lu.avertissements[0].text));
-        QCOMPARE(lu.avertissements[0].icon, MsgIcon::Information);
+        QCOMPARE(lu.warnings.size(), 1);
+        QVERIFY2(lu.warnings[0].text.contains(ignore), qPrintable(lu.warnings[0].text));
+        QCOMPARE(lu.warnings[0].icon, MsgIcon::Information);
     }
 
     // Freeplane's own documentation maps, where the package is installed (or in
@@ -244,10 +244,10 @@ private slots:
         static const QRegularExpression element(QStringLiteral("<node[ >/]"));
         for (const QString &nom : cartes) {
             const QByteArray octets = lireFichier(doc.filePath(nom));
-            const modES::Lecture lu = ExchangeFormats::read(Format::FreeMind, octets, W, H, {});
+            const ReadResult lu = ExchangeFormats::read(Format::FreeMind, octets, W, H, {});
             QVERIFY2(lu.ok(), qPrintable(nom));
-            QCOMPARE(lu.noeuds.size(), QString::fromUtf8(octets).count(element));
-            QVERIFY(arbreSain(lu.noeuds));
+            QCOMPARE(lu.nodes.size(), QString::fromUtf8(octets).count(element));
+            QVERIFY(arbreSain(lu.nodes));
         }
     }
 
@@ -323,17 +323,15 @@ private slots:
         QFETCH(QByteArray, octets);
         QFETCH(QStringList, arbre);
         QFETCH(QString, avertissement);
-        const modES::Lecture lu
-            = ExchangeFormats::read(format, octets, W, H, QStringLiteral("défaut"));
-        QVERIFY2(lu.ok(), qPrintable(lu.erreur ? lu.erreur->text : QString()));
-        QVERIFY(arbreSain(lu.noeuds));
-        QCOMPARE(forme(lu.noeuds), arbre);
+        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("défaut"));
+        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
+        QVERIFY(arbreSain(lu.nodes));
+        QCOMPARE(forme(lu.nodes), arbre);
         if (avertissement.isEmpty()) {
-            QVERIFY(lu.avertissements.isEmpty());
+            QVERIFY(lu.warnings.isEmpty());
         } else {
-            QCOMPARE(lu.avertissements.size(), 1);
-            QVERIFY2(lu.avertissements[0].text.contains(avertissement),
-                qPrintable(lu.avertissements[0].text));
+            QCOMPARE(lu.warnings.size(), 1);
+            QVERIFY2(lu.warnings[0].text.contains(avertissement), qPrintable(lu.warnings[0].text));
         }
     }
 
@@ -425,14 +423,14 @@ private slots:
         QFETCH(Format, format);
         QFETCH(QByteArray, octets);
         QFETCH(QString, message);
-        const modES::Lecture lu = ExchangeFormats::read(format, octets, W, H, QString());
+        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QString());
         QVERIFY(!lu.ok());
-        QVERIFY2(lu.erreur->text.contains(message), qPrintable(lu.erreur->text));
-        QVERIFY(lu.erreur->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
-        QCOMPARE(lu.erreur->title, QStringLiteral("Erreur à l'importation..."));
-        QCOMPARE(lu.erreur->icon, MsgIcon::Error);
-        QVERIFY(lu.noeuds.isEmpty());
-        QVERIFY(lu.avertissements.isEmpty());
+        QVERIFY2(lu.error->text.contains(message), qPrintable(lu.error->text));
+        QVERIFY(lu.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
+        QCOMPARE(lu.error->title, QStringLiteral("Erreur à l'importation..."));
+        QCOMPARE(lu.error->icon, MsgIcon::Error);
+        QVERIFY(lu.nodes.isEmpty());
+        QVERIFY(lu.warnings.isEmpty());
     }
 
     // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
@@ -447,10 +445,10 @@ private slots:
     {
         QFETCH(Format, format);
         const NoeudList noeuds = chaine(TreeBuilder::MaxProfondeur + 1);
-        const modES::Lecture lu = ExchangeFormats::read(
-            format, ExchangeFormats::write(format, noeuds, W, H).octets, W, H, QString());
+        const ReadResult lu = ExchangeFormats::read(
+            format, ExchangeFormats::write(format, noeuds, W, H).bytes, W, H, QString());
         QVERIFY(lu.ok());
-        QCOMPARE(forme(lu.noeuds), forme(noeuds));
+        QCOMPARE(forme(lu.nodes), forme(noeuds));
     }
 };
 

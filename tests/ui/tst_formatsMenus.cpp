@@ -4,9 +4,9 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "export/Convert.h"
 #include "files/ExchangeFormats.h"
 #include "files/modES.h"
-#include "ui/Convert.h"
 
 #include <QAction>
 #include <QImage>
@@ -71,8 +71,8 @@ void carteOuverte(FrameFixture &f)
     noeuds[1].Y = -90;
     const QString chemin = f.path(QStringLiteral("projet.rfx"));
     f.doc.Noeuds = noeuds;
-    QVERIFY(f.frame.Enregistrer(chemin));
-    QVERIFY(f.frame.Ouvrir(chemin));
+    QVERIFY(f.frame.editor().Enregistrer(chemin));
+    QVERIFY(f.frame.editor().Ouvrir(chemin));
 }
 
 }
@@ -141,7 +141,7 @@ private slots:
     {
         FrameFixture f;
         carteOuverte(f);
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const Etat avant = etat(f);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         f.frame.mnuFichierImporterMm->trigger();
@@ -226,24 +226,24 @@ private slots:
         const QByteArray octets = lireFichier(chemin);
         const QSize zone(f.carte().surface().width(), f.carte().surface().height());
         if (const auto format = ExchangeFormats::formatOf(chemin)) {
-            const modES::Lecture lu = ExchangeFormats::read(
+            const ReadResult lu = ExchangeFormats::read(
                 *format, octets, float(zone.width()), float(zone.height()), QString());
             QVERIFY(lu.ok());
-            QCOMPARE(legendes(lu.noeuds), legendes(f.doc.Noeuds));
+            QCOMPARE(legendes(lu.nodes), legendes(f.doc.Noeuds));
             if (*format == ExchangeFormats::Format::FreeMind) {
-                QVERIFY(lu.noeuds[1].PosForcee);
-                QCOMPARE(QPoint(lu.noeuds[1].X, lu.noeuds[1].Y), QPoint(120, -90));
+                QVERIFY(lu.nodes[1].PosForcee);
+                QCOMPARE(QPoint(lu.nodes[1].X, lu.nodes[1].Y), QPoint(120, -90));
             }
             return;
         }
         // The same picture as a conversion of the map file for the window's drawing area.
-        CommandLine ligne;
+        ConvertRequest ligne;
         ligne.input = f.doc.NomFichier;
         ligne.output = f.path(QStringLiteral("convert.") + ext);
         ligne.size = zone;
         ligne.author = QStringLiteral("Marie");
         QCOMPARE(
-            Convertir(ligne, [](const Message &m) { QFAIL(qPrintable(m.text)); }), int(ExitOk));
+            convertFile(ligne, [](const Message &m) { QFAIL(qPrintable(m.text)); }), int(ExitOk));
         if (ext == QLatin1String("png")) {
             const QImage image = QImage::fromData(octets, "PNG");
             QVERIFY(!image.isNull());

@@ -149,9 +149,9 @@ private slots:
         // A map window made again after it was closed has it too.
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!f.frame.carte());
+        QVERIFY(!f.frame.mapWindow());
         f.frame.mnuFichierNouveau->trigger();
-        QCOMPARE(f.frame.carte()->parentWidget()->windowIcon().pixmap(32).toImage(), image);
+        QCOMPARE(f.frame.mapWindow()->parentWidget()->windowIcon().pixmap(32).toImage(), image);
     }
 };
 
