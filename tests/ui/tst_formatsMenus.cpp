@@ -130,6 +130,13 @@ private slots:
         QVERIFY(f.doc.NomFichier.isEmpty());
         QVERIFY(f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), MajTitre(f.doc));
+        // An edit taken back leaves the imported map, still not saved.
+        f.frame.editor().toggleForcedSelected();
+        QVERIFY(f.frame.editor().canUndo());
+        f.frame.editor().undo();
+        QVERIFY(!f.frame.editor().canUndo());
+        QVERIFY(f.doc.Modifie);
+        QCOMPARE(legendes(f.doc.Noeuds), arbre);
         f.toolkit.clear();
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierEnregistrer->trigger();
