@@ -5,7 +5,9 @@
 #include "model/Document.h"
 #include "ui/Autosave.h"
 #include "ui/OpenAtStartup.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtToolkit.h"
+#include "ui/QtTranslations.h"
 #include "ui/frmMDI.h"
 
 #include <QApplication>
@@ -127,6 +129,9 @@ int main(int argc, char *argv[])
         return runWithoutWindow(ligne, argc, argv, nullptr);
 
     QApplication app(argc, argv);
+    // The standard dialogs speak French whatever the system's language, like the program.
+    chargerTraductionsQt(app);
+    QApplication::setWindowIcon(iconeProgramme());
     // QApplication has taken its own options out of argv.
     ligne = parseCommandLine(rawArguments(argc, argv));
     if (ligne.mode != CommandLine::Mode::Editor) {

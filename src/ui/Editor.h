@@ -18,6 +18,10 @@
 class QSettings;
 class QUndoStack;
 class Toolkit;
+enum class FileKind;
+namespace ExchangeFormats {
+enum class Format;
+}
 
 class Editor : public QObject {
     Q_OBJECT
@@ -100,6 +104,13 @@ public:
     void importText();
     void exportText();
     void openRecent(int index);
+    // Other editors' formats and the map's pictures (Editor_Formats.cpp). An import asks to
+    // save unsaved changes first, then reads the file in the place of the map, which becomes a
+    // new map, not yet saved; nothing changes when the file is refused.
+    void importFormat(ExchangeFormats::Format format);
+    void exportFormat(ExchangeFormats::Format format);
+    // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
+    void exportPicture(FileKind kind);
     // The save-before prompt: true when the command may go on.
     bool askToSave();
 

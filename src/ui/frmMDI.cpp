@@ -3,6 +3,7 @@
 
 #include "ui/Autosave.h"
 #include "ui/DataFiles.h"
+#include "ui/ProgramIcon.h"
 #include "ui/frmMap.h"
 #include "ui/frmProperties.h"
 
@@ -20,6 +21,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     , m_editor(doc, toolkit, settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
+    setWindowIcon(iconeProgramme());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
@@ -67,6 +69,7 @@ void frmMDI::createMenus()
     mnuFichierExporter = mnuFichier->addMenu(QStringLiteral("&Exporter"));
     mnuFichierExporterTxt = action(mnuFichierExporter, QStringLiteral("&Fichier Texte..."),
         &frmMDI::mnuFichierExporterTxt_Click);
+    createFormatMenus();
     mnuFichier->addSeparator();
     mnuFichierMEP = action(mnuFichier, QStringLiteral("&Mise en page"), nullptr);
     mnuFichierMEP->setEnabled(false);
@@ -191,6 +194,7 @@ frmMap *frmMDI::makeMapWindow()
     connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
     connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
+    sub->setWindowIcon(iconeProgramme());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return carte;
 }

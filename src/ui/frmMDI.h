@@ -57,6 +57,16 @@ public:
     QAction *mnuFichierImporterTxt = nullptr;
     QMenu *mnuFichierExporter = nullptr;
     QAction *mnuFichierExporterTxt = nullptr;
+    // Other editors' formats, after the text outline in both sub-menus, and pictures of the map.
+    QAction *mnuFichierImporterMm = nullptr;
+    QAction *mnuFichierImporterOpml = nullptr;
+    QAction *mnuFichierImporterMd = nullptr;
+    QAction *mnuFichierExporterMm = nullptr;
+    QAction *mnuFichierExporterOpml = nullptr;
+    QAction *mnuFichierExporterMd = nullptr;
+    QAction *mnuFichierExporterPng = nullptr;
+    QAction *mnuFichierExporterSvg = nullptr;
+    QAction *mnuFichierExporterPdf = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
     QAction *mnuFichierApercu = nullptr;
@@ -140,6 +150,8 @@ protected:
 
 private:
     void createMenus();
+    // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
+    void createFormatMenus();
     void createToolbar();
     void createMapWindow();
     // A map window over the editor's map, wired to the frame, not yet shown.
