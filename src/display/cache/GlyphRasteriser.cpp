@@ -204,6 +204,8 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
     const int stride = m_width + 2;
     // Running sums give the coverage; each row is then kept as one run, as masks are.
     out = Sprite();
+    m_rows.clear();
+    m_coverage.clear();
     out.box = box;
     std::vector<std::uint8_t> line(std::size_t(m_width), 0);
     int first = -1;
@@ -224,18 +226,20 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
         }
         if (a < 0) {
             if (first >= 0)
-                out.rows.push_back({ 0, 0, std::int32_t(out.coverage.size()) });
+                m_rows.push_back({ 0, 0, std::int32_t(m_coverage.size()) });
             continue;
         }
         if (first < 0) {
             first = y;
             out.top = box.top() + y;
         }
-        out.rows.push_back(
-            { std::int16_t(a), std::int16_t(b - a), std::int32_t(out.coverage.size()) });
-        out.coverage.insert(out.coverage.end(), line.begin() + a, line.begin() + b);
+        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a), std::int32_t(m_coverage.size()) });
+        m_coverage.insert(m_coverage.end(), line.begin() + a, line.begin() + b);
     }
     // Trailing empty rows cost nothing to blend but bytes: drop them.
-    while (!out.rows.empty() && out.rows.back().length == 0)
-        out.rows.pop_back();
+    while (!m_rows.empty() && m_rows.back().length == 0)
+        m_rows.pop_back();
+    // Copied at their size: a kept sprite costs its bytes, not a growing vector's spare room.
+    out.rows.assign(m_rows.begin(), m_rows.end());
+    out.coverage.assign(m_coverage.begin(), m_coverage.end());
 }

@@ -71,4 +71,6 @@ private:
     std::vector<float> m_area;
     int m_width = 0;
     int m_height = 0;
+    std::vector<Sprite::Row> m_rows;
+    std::vector<std::uint8_t> m_coverage;
 };
