@@ -115,16 +115,23 @@ void ViewSurface::ellipse(
 
 void ViewSurface::print(const QString &text)
 {
+    const double hauteur = m_inner.textHeight(QStringLiteral("O"));
+    const QPointF debut = vers(currentX(), currentY());
+    // Whatever the slant, a line lies within its length and a line height of its start; no
+    // glyph is wider than two line heights, which bounds the length without measuring it.
+    if (!m_cut.isEmpty() && !text.contains(QLatin1Char('\r'))) {
+        const double e = (double(text.size()) * 2 + 1) * hauteur;
+        if (dehors(QRectF(debut.x() - e, debut.y() - e, 2 * e, 2 * e)))
+            return;
+    }
     etat();
     // Each line is written on its own, so that the lines after a CR LF start at the drawing
     // area's left edge as seen through the view.
     const QStringList lignes = text.split(QStringLiteral("\r\n"));
-    QPointF p = vers(currentX(), currentY());
+    QPointF p = debut;
     const double gauche = vers(0, 0).x();
-    const double hauteur = m_inner.textHeight(QStringLiteral("O"));
     for (const QString &ligne : lignes) {
         if (!ligne.isEmpty()) {
-            // Whatever the slant, the text lies within its length and height of its start.
             bool cache = false;
             if (!m_cut.isEmpty()) {
                 const double e = m_inner.textWidth(ligne) + hauteur;
