@@ -114,6 +114,9 @@ public:
     // The save-before prompt: true when the command may go on.
     bool askToSave();
 
+    // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
+    void recoverMap(NoeudList nodes, const QString &fileName);
+
     // The program's file procedures.
     bool Enregistrer(const QString &path);
     bool Ouvrir(const QString &path);
@@ -160,6 +163,9 @@ signals:
     void viewReset();
     // The recent-files store was written.
     void recentFilesChanged();
+    // The map was written to its file, or its unsaved changes given up on purpose.
+    void saved();
+    void changesDropped();
     // What undo or redo can do has changed.
     void historyChanged();
     // Undo or redo ended the Shift-drag in progress: the map window lets the node go.

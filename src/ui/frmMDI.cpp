@@ -1,6 +1,7 @@
 // The main window's construction: menu tree, toolbar, pop-up menu, load and caption.
 #include "ui/frmMDI.h"
 
+#include "ui/Autosave.h"
 #include "ui/DataFiles.h"
 #include "ui/ProgramIcon.h"
 #include "ui/frmMap.h"
@@ -35,6 +36,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
         frmProperties proprietes(m_editor.document(), m_toolkit, this);
         return proprietes.EditerNoeud(index);
     });
+    m_autosave = new Autosave(m_editor, m_settings, this);
 }
 
 frmMDI::~frmMDI() = default;

@@ -18,6 +18,7 @@ class QMenu;
 class QPrinter;
 class QSettings;
 class QToolBar;
+class Autosave;
 class frmMap;
 
 class frmMDI : public QMainWindow {
@@ -33,6 +34,8 @@ public:
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
+    // The recovery copy of the map while it has unsaved changes.
+    Autosave &autosave() { return *m_autosave; }
 
     // The map window, or null once the user has closed it.
     frmMap *mapWindow() const;
@@ -170,6 +173,7 @@ private:
     Editor m_editor;
     QMdiArea *m_mdiArea = nullptr;
     QPointer<frmMap> m_mapWindow;
+    Autosave *m_autosave = nullptr;
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_contextHelp = false;
     QString m_caption;
