@@ -34,33 +34,18 @@ QString extension(Format format)
     return QStringLiteral("md");
 }
 
-namespace {
-    ReadResult readAny(
-        Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
-    {
-        switch (format) {
-        case Format::FreeMind:
-            return FreeMindFile::read(octets, W, H);
-        case Format::Opml:
-            return OpmlFile::read(octets, racineParDefaut);
-        case Format::Markdown:
-            break;
-        }
-        return MarkdownFile::read(octets, racineParDefaut);
-    }
-}
-
 ReadResult read(
     Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
 {
-    ReadResult r = readAny(format, octets, W, H, racineParDefaut);
-    // A stray NUL in a text, or a character reference naming one, would cut the caption in
-    // every file written later: such characters are dropped.
-    for (Noeud &n : r.nodes) {
-        n.Legende.remove(QChar(0));
-        n.URL.remove(QChar(0));
+    switch (format) {
+    case Format::FreeMind:
+        return FreeMindFile::read(octets, W, H);
+    case Format::Opml:
+        return OpmlFile::read(octets, racineParDefaut);
+    case Format::Markdown:
+        break;
     }
-    return r;
+    return MarkdownFile::read(octets, racineParDefaut);
 }
 
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)

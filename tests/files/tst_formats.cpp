@@ -321,10 +321,6 @@ private slots:
             << QStringList { QStringLiteral("0:R S"), QStringLiteral("1:deux lignes"),
                    QStringLiteral("1:lien x => a&#32;b") }
             << QString();
-        QTest::newRow("md: a NUL character is dropped")
-            << Format::Markdown << QByteArray("# R\n- a\0b\n- c\n", 14)
-            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:ab"), QStringLiteral("1:c") }
-            << QString();
     }
     void foreignFiles()
     {
