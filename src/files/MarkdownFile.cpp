@@ -405,7 +405,7 @@ modES::WriteResult write(const NoeudList &noeuds)
             continue;
         ecrit[i] = true;
         const Noeud &n = noeuds[i];
-        const QString ligne = QString(2 * niveau, u' ') + u'-'
+        const QString ligne = QString(2 * qsizetype(niveau), u' ') + u'-'
             + (n.Legende.isEmpty() && n.URL.isEmpty() ? QString() : u' ' + lien(n.Legende, n.URL))
             + u'\n';
         octets += ligne.size();
