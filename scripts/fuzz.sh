@@ -19,7 +19,7 @@ outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
 freemind | opml | markdown)
     corpus="corpus_$target"
     files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
-        src/files/MarkdownFile.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
+        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
 *) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown]" >&2; exit 2 ;;
 esac
 
