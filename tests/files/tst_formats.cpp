@@ -441,6 +441,25 @@ private slots:
     }
 
     // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
+    // A caption with commas imported from another editor survives a save as a map file.
+    void commasKeptForMapFiles()
+    {
+        ReadResult lu = ExchangeFormats::read(Format::FreeMind,
+            "<map><node TEXT=\"Budget, TVA comprise\"><node TEXT=\"a\" LINK=\"http://x/?a=1,2\"/>"
+            "<node TEXT=\"b\"/></node></map>",
+            W, H, QString());
+        QVERIFY(lu.ok());
+        const auto message = ExchangeFormats::keepCommasForMapFile(lu.nodes);
+        QVERIFY(message);
+        QVERIFY2(message->text.startsWith(QStringLiteral("2 noeuds")), qPrintable(message->text));
+        QCOMPARE(lu.nodes[0].Legende, QStringLiteral("Budget\u201a TVA comprise"));
+        QCOMPARE(lu.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
+        const ReadResult relu = modES::Ouvrir(modES::Enregistrer(lu.nodes, W, H).bytes, W, H);
+        QVERIFY(relu.ok());
+        QCOMPARE(forme(relu.nodes), forme(lu.nodes));
+        QVERIFY(!ExchangeFormats::keepCommasForMapFile(lu.nodes));
+    }
+
     void deepestMap_data()
     {
         QTest::addColumn<Format>("format");
