@@ -14,7 +14,6 @@ Autosave::Autosave(Editor &editor, QSettings &settings, QObject *parent)
     , m_editor(editor)
     , m_dossier(Recovery::defaultFolder())
 {
-    m_fil.setMaxThreadCount(1);
     connect(&m_minuteur, &QTimer::timeout, this, &Autosave::writeNow);
     // Saved, or given up on purpose: the copy has nothing left to keep.
     connect(&editor, &Editor::saved, this, &Autosave::removeCopy);
@@ -29,7 +28,7 @@ Autosave::Autosave(Editor &editor, QSettings &settings, QObject *parent)
 Autosave::~Autosave()
 {
     // The copy stays on disk unless it was removed: only its lock goes.
-    m_fil.waitForDone();
+    waitForWrite();
 }
 
 void Autosave::setInterval(int secondes)
@@ -65,7 +64,9 @@ void Autosave::writeNow()
         generation = m_generation;
     }
     const QString dossier = m_dossier;
-    m_fil.start([this, noeuds, infos, generation, dossier] {
+    // One write at a time (m_enCours): the thread of the last one has ended or is ending.
+    waitForWrite();
+    m_writer = std::thread([this, noeuds, infos, generation, dossier] {
         writeCopy(noeuds, infos, generation, dossier);
         m_enCours = false;
     });
@@ -103,7 +104,8 @@ void Autosave::writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &info
 
 void Autosave::waitForWrite()
 {
-    m_fil.waitForDone();
+    if (m_writer.joinable())
+        m_writer.join();
 }
 
 void Autosave::removeCopy()

@@ -8,11 +8,11 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 class QSettings;
 class Editor;
@@ -55,7 +55,8 @@ private:
 
     Editor &m_editor;
     QTimer m_minuteur;
-    QThreadPool m_fil;
+    // Writes the copies off the interface thread.
+    std::thread m_writer;
     QString m_dossier;
     int m_intervalle = DefaultInterval;
     std::atomic<bool> m_enCours { false };
