@@ -14,19 +14,6 @@ using namespace BranchOps;
 
 namespace {
 
-// The tree as "R[A[a1,a2],B]", forced nodes marked with "*".
-QString arbre(const NoeudList &noeuds, qint32 i = 0)
-{
-    const Noeud &n = noeuds[i];
-    QString s = n.Legende + (n.PosForcee ? QStringLiteral("*") : QString());
-    if (n.NbFils == 0)
-        return s;
-    QStringList fils;
-    for (int k = 0; k < n.NbFils; ++k)
-        fils << arbre(noeuds, n.Fils[k]);
-    return s + QLatin1Char('[') + fils.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 // Every record after its parent, listed once, reachable; counts within 255.
 bool invariants(const NoeudList &noeuds)
 {
