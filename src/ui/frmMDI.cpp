@@ -23,6 +23,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     setCentralWidget(m_mdiArea);
     creerMenus();
     creerBarreOutils();
+    surveillerEdition();
 }
 
 frmMDI::~frmMDI() = default;
@@ -70,6 +71,8 @@ void frmMDI::creerMenus()
     mnuFichierQuitter = action(mnuFichier, QStringLiteral("&Quitter"),
         &frmMDI::mnuFichierQuitter_Click, QKeySequence(Qt::CTRL | Qt::Key_X));
 
+    creerMenuEdition();
+
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
     mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
         &frmMDI::mnuNoeudInsererFils_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -108,6 +111,7 @@ void frmMDI::creerMenus()
         mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."), &frmMDI::mnuPopFrmMapSupFils_Click);
     mnuPopFrmMapForcerPos
         = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
+    completerMenuPopup();
 }
 
 void frmMDI::creerBarreOutils()

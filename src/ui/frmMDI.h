@@ -1,6 +1,7 @@
 // The main window: menus, toolbar, the node pop-up menu and the one map window.
 #pragma once
 
+#include "model/BranchOps.h"
 #include "model/Document.h"
 #include "ui/Toolkit.h"
 
@@ -16,6 +17,7 @@ class QMenu;
 class QSettings;
 class QToolBar;
 class frmMap;
+enum class FinEdition;
 
 class frmMDI : public QMainWindow {
     Q_OBJECT
@@ -61,6 +63,13 @@ public:
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
+    QMenu *mnuEdition = nullptr;
+    QAction *mnuEditionRenommer = nullptr;
+    QAction *mnuEditionCopier = nullptr;
+    QAction *mnuEditionCouper = nullptr;
+    QAction *mnuEditionColler = nullptr;
+    QAction *mnuEditionMonter = nullptr;
+    QAction *mnuEditionDescendre = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
@@ -76,6 +85,10 @@ public:
     QAction *mnuPopFrmMapInsFils = nullptr;
     QAction *mnuPopFrmMapSupFils = nullptr;
     QAction *mnuPopFrmMapForcerPos = nullptr;
+    QAction *mnuPopFrmMapRenommer = nullptr;
+    QAction *mnuPopFrmMapCopier = nullptr;
+    QAction *mnuPopFrmMapCouper = nullptr;
+    QAction *mnuPopFrmMapColler = nullptr;
 
     QToolBar *Toolbar1 = nullptr;
     // The toolbar's nine positions by index 1 to 9 (5 and 8 are separators).
@@ -91,6 +104,22 @@ public:
     void mnuFichierImprimer_Click();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
+    // Edit menu (frmMDI_Edition.cpp).
+    void mnuEditionRenommer_Click();
+    void mnuEditionCopier_Click();
+    void mnuEditionCouper_Click();
+    void mnuEditionColler_Click();
+    void mnuEditionMonter_Click();
+    void mnuEditionDescendre_Click();
+    // A new node edited in place: a sibling right after the selected node (a child of the
+    // root), or a last child of it.
+    void ajouterEnPlace(bool frere);
+    // Whether a caption is being typed in place.
+    bool enEdition() const;
+    // Ends the edit in place; false when the text is refused and the edit stays open.
+    bool finirEdition(FinEdition fin);
+    // Makes the branch of `noeud` the last child of `cible`, or shows why not.
+    void rattacher(qint32 noeud, qint32 cible);
     // Node menu.
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
@@ -132,9 +161,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Ends an edit in place before a shortcut or a toolbar button runs its command.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void creerMenus();
+    void creerMenuEdition();
+    void completerMenuPopup();
+    void surveillerEdition();
     void creerBarreOutils();
     void creerCarte();
 
@@ -148,4 +182,8 @@ private:
     QString m_titre;
     // Map files: the drawing area's last non-zero size (the map image starts at 640 × 480).
     QSizeF m_derniereTailleCarte { 640, 480 };
+    // The edit in place: its node, and the node's insertion when it was added for it.
+    qint32 m_noeudEdite = -1;
+    std::optional<BranchOps::Insertion> m_ajout;
+    bool m_finEnCours = false;
 };

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CaptionEditor;
 class frmMDI;
 
 class frmMap : public QWidget {
@@ -52,6 +53,17 @@ public:
     // The hit radius of a press: the width of "OOOO" in the window's own font.
     qint32 rayonSelection();
 
+    // The field where captions are typed in place, made on first use.
+    CaptionEditor &editeurLegende();
+    // Where node `index`'s caption stands in the window, after the last layout: the root's in
+    // its bubble, the others on their branch.
+    QPoint placeLegende(qint32 index) const;
+    // During a Ctrl-drag: the node under the mouse it would be moved under, or -1; and
+    // whether it would be accepted there.
+    static constexpr int AnneauCible = 14; // radius of the ring on the target
+    qint32 cibleRattachement() const { return m_rattache >= 0 ? m_cible : -1; }
+    bool cibleAcceptee() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -60,8 +72,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab adds a child instead of moving the focus.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The map point under a window position, rounded down, as a press reads it.
+    QPoint pointCarte(float x, float y) const;
     // Makes the image the window's size, as the drawing area must be before any layout.
     void ajusterImage();
 
@@ -69,4 +85,12 @@ private:
     std::unique_ptr<ImageSurface> m_surface;
     // A press inside the window not yet released: its release is a click.
     bool m_appuye = false;
+    CaptionEditor *m_editeur = nullptr;
+    // The node of a Ctrl-drag and the node under the mouse, or -1; whether the mouse has gone
+    // far enough for it to be a drag, and where it is.
+    qint32 m_rattache = -1;
+    qint32 m_cible = -1;
+    bool m_rattacheBouge = false;
+    QPoint m_departRattache;
+    QPoint m_souris;
 };

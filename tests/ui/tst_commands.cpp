@@ -107,25 +107,31 @@ private slots:
                    "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
                    "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
-        QTest::newRow("Noeud") << 1
+        QTest::newRow("Edition")
+            << 1
+            << QStringLiteral("&Renommer\tF2 | - | &Copier\tCtrl+C | Co&uper\tShift+Del | "
+                              "C&oller\tCtrl+V | - | &Monter le noeud\tAlt+Up | "
+                              "&Descendre le noeud\tAlt+Down");
+        QTest::newRow("Noeud") << 2
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
                                                  "&Déforcer toutes les positions forcées");
         QTest::newRow("?")
-            << 2
+            << 3
             << QStringLiteral(
                    "&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
                    "&A propos de...");
-        QTest::newRow("pop-up") << 3
+        QTest::newRow("pop-up") << 4
                                 << QStringLiteral(
-                                       "&Insérer un fils... | &Supprimer un fils... | -");
+                                       "&Insérer un fils... | &Supprimer un fils... | - | - | "
+                                       "&Renommer | &Copier | Co&uper | C&oller");
     }
     void menuTree()
     {
         QFETCH(int, menu);
         QFETCH(QString, items);
         FrameFixture f;
-        QMenu *m = menu < 3 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
+        QMenu *m = menu < 4 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
         QCOMPARE(decrire(m), items);
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());
