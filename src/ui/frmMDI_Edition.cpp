@@ -19,7 +19,7 @@ const QString TitreErreur = QStringLiteral("Erreur...");
 
 Message aucunNoeud(const QString &quoi)
 {
-    return Message { QStringLiteral("Aucun noeud n'est sélectionné : impossible de %1.").arg(quoi),
+    return Message { QStringLiteral("Aucun noeud n'est sélectionné : impossible %1.").arg(quoi),
         TitreErreur, MsgIcon::Warning };
 }
 
@@ -102,7 +102,7 @@ void frmMDI::mnuEditionRenommer_Click()
     if (enEdition())
         return;
     if (!m_doc.isNode(m_doc.NoeudCourant)) {
-        m_toolkit.show(aucunNoeud(QStringLiteral("renommer")));
+        m_toolkit.show(aucunNoeud(QStringLiteral("de renommer")));
         return;
     }
     frmMap &carte = carteOuverte();
@@ -118,7 +118,7 @@ void frmMDI::ajouterEnPlace(bool frere)
         return;
     const qint32 courant = m_doc.NoeudCourant;
     if (!m_doc.isNode(courant)) {
-        m_toolkit.show(aucunNoeud(QStringLiteral("insérer un fils")));
+        m_toolkit.show(aucunNoeud(QStringLiteral("d'insérer un fils")));
         return;
     }
     qint32 parent = courant;
@@ -187,7 +187,7 @@ bool frmMDI::finirEdition(FinEdition fin)
 void frmMDI::mnuEditionCopier_Click()
 {
     if (!m_doc.isNode(m_doc.NoeudCourant)) {
-        m_toolkit.show(aucunNoeud(QStringLiteral("copier")));
+        m_toolkit.show(aucunNoeud(QStringLiteral("de copier")));
         return;
     }
     QGuiApplication::clipboard()->setMimeData(
@@ -197,7 +197,7 @@ void frmMDI::mnuEditionCopier_Click()
 void frmMDI::mnuEditionCouper_Click()
 {
     if (!m_doc.isNode(m_doc.NoeudCourant)) {
-        m_toolkit.show(aucunNoeud(QStringLiteral("couper")));
+        m_toolkit.show(aucunNoeud(QStringLiteral("de couper")));
         return;
     }
     const NoeudList branche = BranchOps::extractBranch(m_doc.Noeuds, m_doc.NoeudCourant);
@@ -214,7 +214,7 @@ void frmMDI::mnuEditionCouper_Click()
 void frmMDI::mnuEditionColler_Click()
 {
     if (!m_doc.isNode(m_doc.NoeudCourant)) {
-        m_toolkit.show(aucunNoeud(QStringLiteral("coller")));
+        m_toolkit.show(aucunNoeud(QStringLiteral("de coller")));
         return;
     }
     const BranchClipboard::Reading lu
