@@ -139,6 +139,12 @@ Reading fromText(const QString &text)
         r.error = rienAColler();
         return r;
     }
+    // No more than a file the import would read: 256 MiB, at up to four bytes a character.
+    if (text.size() > TextFile::MaxFileSize / 4) {
+        r.error = erreur(QStringLiteral(
+            "Le texte du presse-papiers dépasse 64 millions de caractères : rien n'a été collé."));
+        return r;
+    }
     // A piece cut from the middle of an outline keeps its indentation: the first line's tabs
     // are taken off every line that has them, so that it starts at the root.
     QStringList lignes = text.split(QLatin1Char('\n'));
