@@ -112,8 +112,7 @@ QPoint frmMap::placeLegende(qint32 index) const
     const double w = m_surface->width() / 2.0;
     const double h = m_surface->height() / 2.0;
     const Noeud &n = doc.Noeuds[index];
-    const auto [parent, rang] = BranchOps::parentOf(doc.Noeuds, index);
-    Q_UNUSED(rang);
+    const qint32 parent = BranchOps::parentOf(doc.Noeuds, index).first;
     if (parent < 0)
         return QPoint(int(std::lrint(w + n.X)), int(std::lrint(h + n.Y)));
     // The drawing puts the root's children's captions three fifths of the way out, the
