@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -251,16 +252,37 @@ private slots:
         QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
     }
 
-    // A command run while typing keeps the text first, as a click elsewhere does.
+    // A command run while typing keeps the text first, as a click elsewhere does; a refused
+    // text keeps the edit open and the command does not run.
+    void commandEndsTheEdit_data()
+    {
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("Ctrl+S") << false << "Budget";
+        QTest::newRow("toolbar") << true << "Budget";
+        QTest::newRow("Ctrl+S, comma") << false << "a,b";
+        QTest::newRow("toolbar, comma") << true << "a,b";
+    }
     void commandEndsTheEdit()
     {
+        QFETCH(bool, toolbar);
+        QFETCH(QString, texte);
         Edition f;
-        f.jouer(QStringLiteral("@B F2 'Budget'"));
+        const bool virgule = texte.contains(QLatin1Char(','));
+        if (virgule)
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.jouer(QStringLiteral("@B F2 '%1'").arg(texte));
         const QString p = f.path(QStringLiteral("autre.rfx"));
         f.frame.document().NomFichier = p;
-        f.touche(Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(!f.frame.enEdition());
-        QVERIFY(lireFichier(p).contains("    Budget,b.htm,"));
+        if (toolbar)
+            QTest::mouseClick(
+                f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(3)), Qt::LeftButton);
+        else
+            f.touche(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.messages(), virgule ? QStringList { Virgule } : QStringList());
+        QCOMPARE(f.frame.enEdition(), virgule);
+        QCOMPARE(lireFichier(p).contains("    Budget,b.htm,"), !virgule);
+        QCOMPARE(lireFichier(p) == "<absent>", virgule);
     }
 
     void clipboard_data()
