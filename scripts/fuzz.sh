@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline].
-# "modES" fuzzes the map file reader, "outline" the text outline import. The corpus grows in
-# fuzz-out/corpus (fuzz-out/corpus_outline); crashing inputs are kept in fuzz-out/.
+# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|branche].
+# "modES" fuzzes the map file reader, "outline" the text outline import, "branche" a branch read
+# from the clipboard and pasted. The corpus grows in fuzz-out/corpus (fuzz-out/corpus_outline,
+# fuzz-out/corpus_branche); crashing inputs are kept in fuzz-out/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,11 @@ files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp)
 case "$target" in
 modES) corpus=corpus ;;
 outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
-*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline]" >&2; exit 2 ;;
+branche)
+    corpus=corpus_branche
+    files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp)
+    ;;
+*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|branche]" >&2; exit 2 ;;
 esac
 
 out="$here/build-fuzz"
