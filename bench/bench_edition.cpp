@@ -82,7 +82,7 @@ int main(int argc, char **argv)
         frame.activateWindow();
         if (!QTest::qWaitForWindowActive(&frame))
             std::fprintf(stderr, "the frame is not active\n");
-        frame.carte()->setFocus();
+        frame.mapWindow()->setFocus();
         QElapsedTimer t;
         t.start();
         touches = jouerFlux();
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         // A branch of about a sixth of the map: the root's first child.
         const qint32 branche = doc.Noeuds[0].Fils[0];
         const qint32 derniere = doc.Noeuds[0].Fils[doc.Noeuds[0].NbFils - 1];
-        ImageSurface surface(QSize(1024, 768), 96, FondCarte, QApplication::font());
+        ImageSurface surface(QSize(1024, 768), 96, MapBackground, QApplication::font());
         struct Etape {
             const char *nom;
             std::function<void()> travail;

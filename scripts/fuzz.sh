@@ -35,7 +35,10 @@ clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
-cd fuzz-out
+# Each target keeps its job logs (fuzz-N.log) in a folder of its own, so two targets can run
+# side by side.
+mkdir -p "fuzz-out/logs-$target"
+cd "fuzz-out/logs-$target"
 exec "$out/fuzz_$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
     -max_len=16384 -timeout=10 -rss_limit_mb=4096 -dict="$here/fuzz/$target.dict" \
-    -artifact_prefix="$here/fuzz-out/" "$corpus"
+    -artifact_prefix="$here/fuzz-out/" "../$corpus"

@@ -93,7 +93,7 @@ namespace {
 QString toText(const NoeudList &branch)
 {
     QString out;
-    for (const QString &ligne : modES::ExporterLignes(branch))
+    for (const QString &ligne : modES::outlineLines(branch))
         out += ligne + QLatin1Char('\n');
     return out;
 }
@@ -153,10 +153,10 @@ Reading fromText(const QString &text)
         for (QString &ligne : lignes)
             ligne.remove(0, std::min(retrait, modES::NiveauTabulations(ligne)));
     }
-    modES::ResultatImport lu = modES::ImporterTexte(lignes.join(QLatin1Char('\n')).toUtf8());
+    ReadResult lu = modES::ImporterTexte(lignes.join(QLatin1Char('\n')).toUtf8());
     if (!lu.ok()) {
         // The reader speaks of a file; nothing is pasted either.
-        QString texte = lu.erreur->text;
+        QString texte = lu.error->text;
         texte.replace(QStringLiteral("Le fichier n'a pas été importé."),
             QStringLiteral("Rien n'a été collé."));
         r.error = erreur(texte);
@@ -164,7 +164,7 @@ Reading fromText(const QString &text)
     }
     // Level jumps are attached as the import attaches them; a pasted outline is seen at once,
     // so they are not reported line by line.
-    r.branch = std::move(lu.noeuds);
+    r.branch = std::move(lu.nodes);
     return r;
 }
 

@@ -14,44 +14,50 @@ CaptionEditor::CaptionEditor(QWidget *map)
     // No length limit, as in the properties dialog.
     setMaxLength(std::numeric_limits<int>::max());
     hide();
-    connect(this, &QLineEdit::textChanged, this, &CaptionEditor::ajuster);
+    connect(this, &QLineEdit::textChanged, this, &CaptionEditor::fit);
 }
 
-void CaptionEditor::ouvrir(const QString &texte, const QPoint &centre)
+void CaptionEditor::start(const QString &text, const QPoint &centre)
 {
     m_centre = centre;
-    setText(texte);
+    setText(text);
     selectAll();
-    ajuster();
+    fit();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
 }
 
-void CaptionEditor::fermer()
+void CaptionEditor::moveCentre(const QPoint &centre)
 {
-    m_fermeture = true;
+    m_centre = centre;
+    fit();
+}
+
+void CaptionEditor::finish()
+{
+    m_closing = true;
     hide();
     if (parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
-    m_fermeture = false;
+    m_closing = false;
 }
 
-void CaptionEditor::ajuster()
+void CaptionEditor::fit()
 {
     const QFontMetrics fm(font());
-    const int marge = fm.horizontalAdvance(QStringLiteral("OO")) + 12;
-    const QWidget *carte = parentWidget();
-    const int maxi = carte ? std::max(carte->width() - 4, 40) : 4000;
-    const int largeur = std::clamp(
-        fm.horizontalAdvance(text()) + marge, fm.horizontalAdvance(QStringLiteral("O")) * 12, maxi);
-    const int hauteur = sizeHint().height();
-    QRect r(0, 0, largeur, hauteur);
+    const int margin = fm.horizontalAdvance(QStringLiteral("OO")) + 12;
+    const QWidget *map = parentWidget();
+    const int widest = map ? std::max(map->width() - 4, 40) : 4000;
+    const int width = std::clamp(fm.horizontalAdvance(text()) + margin,
+        fm.horizontalAdvance(QStringLiteral("O")) * 12, widest);
+    const int height = sizeHint().height();
+    QRect r(0, 0, width, height);
     r.moveCenter(m_centre);
-    if (carte) {
+    if (map) {
         // Kept whole inside the map window, so the text typed is always seen.
-        r.moveLeft(std::clamp(r.left(), 0, std::max(0, carte->width() - largeur)));
-        r.moveTop(std::clamp(r.top(), 0, std::max(0, carte->height() - hauteur)));
+        r.moveLeft(std::clamp(r.left(), 0, std::max(0, map->width() - width)));
+        r.moveTop(std::clamp(r.top(), 0, std::max(0, map->height() - height)));
     }
     setGeometry(r);
 }
@@ -63,7 +69,7 @@ bool CaptionEditor::event(QEvent *event)
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Tab
             && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            emit termine(FinEdition::AjouterFils);
+            emit ended(EditEnd::AddChild);
             return true;
         }
         if (k->key() == Qt::Key_Backtab)
@@ -77,10 +83,10 @@ void CaptionEditor::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit termine(FinEdition::Garder);
+        emit ended(EditEnd::Keep);
         return;
     case Qt::Key_Escape:
-        emit termine(FinEdition::Restaurer);
+        emit ended(EditEnd::Restore);
         return;
     default:
         QLineEdit::keyPressEvent(event);
@@ -93,7 +99,7 @@ void CaptionEditor::focusOutEvent(QFocusEvent *event)
     // Another window or a menu taking the focus for a while leaves the edit open; a click on
     // the map or the toolbar ends it from there, before the click does its own work.
     const Qt::FocusReason r = event->reason();
-    if (isVisible() && !m_fermeture && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason
+    if (isVisible() && !m_closing && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason
         && r != Qt::MouseFocusReason)
-        emit termine(FinEdition::Garder);
+        emit ended(EditEnd::Keep);
 }

@@ -5,7 +5,7 @@
 
 // How an edit in place ends: the text kept (Enter, a click elsewhere), the caption restored
 // (Escape), or the text kept and a child added to be edited next (Tab).
-enum class FinEdition { Garder, Restaurer, AjouterFils };
+enum class EditEnd { Keep, Restore, AddChild };
 
 class CaptionEditor : public QLineEdit {
     Q_OBJECT
@@ -14,13 +14,15 @@ public:
     explicit CaptionEditor(QWidget *map);
 
     // Shows the field centred on `centre` (a point of the map window), horizontal whatever
-    // the caption's slant, holding `texte` all selected, and gives it the keyboard focus.
-    void ouvrir(const QString &texte, const QPoint &centre);
+    // the caption's slant and the zoom, holding `text` all selected, and gives it the focus.
+    void start(const QString &text, const QPoint &centre);
+    // Moves the field's centre, when the map was drawn again or the view moved.
+    void moveCentre(const QPoint &centre);
     // Hides the field and gives the focus back to the map.
-    void fermer();
+    void finish();
 
 signals:
-    void termine(FinEdition fin);
+    void ended(EditEnd end);
 
 protected:
     bool event(QEvent *event) override;
@@ -29,8 +31,8 @@ protected:
 
 private:
     // Wide enough for the text, centred where it was opened, inside the map window.
-    void ajuster();
+    void fit();
 
     QPoint m_centre;
-    bool m_fermeture = false;
+    bool m_closing = false;
 };

@@ -1,23 +1,24 @@
 // The main window: menus, toolbar, the node pop-up menu and the one map window.
 #pragma once
 
-#include "model/BranchOps.h"
 #include "model/Document.h"
+#include "print/PrintPage.h"
+#include "ui/Editor.h"
 #include "ui/Toolkit.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QSizeF>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QSettings;
 class QToolBar;
 class frmMap;
-enum class FinEdition;
 
 class frmMDI : public QMainWindow {
     Q_OBJECT
@@ -27,26 +28,21 @@ public:
     frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent = nullptr);
     ~frmMDI() override;
 
-    Document &document() { return m_doc; }
+    Editor &editor() { return m_editor; }
+    Document &document() { return m_editor.document(); }
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
 
     // The map window, or null once the user has closed it.
-    frmMap *carte() const;
+    frmMap *mapWindow() const;
     // The map window, made again (running its load steps) when it has been closed.
-    frmMap &carteOuverte();
+    frmMap &openMapWindow();
 
     // Caption and recent-files menu; then the map window is created and loaded.
     void MDIForm_Load();
     // Rebuilds the caption from the document.
     void MajTitre();
-    // Marks the document modified: sets the flag and rebuilds the caption if it was clear.
-    void marquerModifie();
-    // Redraws the map window, if there is one.
-    void Redessiner();
-    // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
-    bool afficherPosForcees() const;
 
     // Menu items, named after their menu path.
     QMenu *mnuFichier = nullptr;
@@ -60,10 +56,14 @@ public:
     QAction *mnuFichierExporterTxt = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
+    QAction *mnuFichierApercu = nullptr;
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
-    QMenu *mnuEdition = nullptr;
+    // The edit menu: undo and redo, named after the step they would take back.
+    QMenu *editMenu = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
     QAction *mnuEditionRenommer = nullptr;
     QAction *mnuEditionCopier = nullptr;
     QAction *mnuEditionCouper = nullptr;
@@ -75,6 +75,12 @@ public:
     QAction *mnuNoeudSupprimer = nullptr;
     QAction *mnuNoeudsAffNPosForcee = nullptr;
     QAction *mnuNoeudDeforcer = nullptr;
+    QMenu *mnuAffichage = nullptr;
+    QAction *mnuAffichageZoomAvant = nullptr;
+    QAction *mnuAffichageZoomArriere = nullptr;
+    QAction *mnuAffichageAjuster = nullptr;
+    QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichageCarte = nullptr;
     QMenu *mnuAide = nullptr;
     QAction *mnuAideIndex = nullptr;
     QAction *mnuAideContextuelle = nullptr;
@@ -102,6 +108,7 @@ public:
     void mnuFichierImporterTxt_Click();
     void mnuFichierExporterTxt_Click();
     void mnuFichierImprimer_Click();
+    void mnuFichierApercu_Click();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Edit menu (frmMDI_Edition.cpp).
@@ -111,19 +118,19 @@ public:
     void mnuEditionColler_Click();
     void mnuEditionMonter_Click();
     void mnuEditionDescendre_Click();
-    // A new node edited in place: a sibling right after the selected node (a child of the
-    // root), or a last child of it.
-    void ajouterEnPlace(bool frere);
-    // Whether a caption is being typed in place.
-    bool enEdition() const;
-    // Ends the edit in place; false when the text is refused and the edit stays open.
-    bool finirEdition(FinEdition fin);
-    // Makes the branch of `noeud` the last child of `cible`, or shows why not.
-    void rattacher(qint32 noeud, qint32 cible);
+    // Whether a caption is being typed in place on the map.
+    bool editingInPlace() const;
     // Node menu.
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
     void mnuNoeudDeforcer_Click();
+    // View menu (frmMDI_Affichage.cpp).
+    void mnuAffichageZoomAvant_Click();
+    void mnuAffichageZoomArriere_Click();
+    void mnuAffichageAjuster_Click();
+    void mnuAffichageTailleReelle_Click();
+    // Brings the map window back over the map still open, or to the front.
+    void mnuAffichageCarte_Click();
     // Help menu.
     void mnuAideIndex_Click();
     void mnuAideContextuelle_Click();
@@ -136,54 +143,51 @@ public:
     // Toolbar, by button index 1 to 9.
     void Toolbar1_ButtonClick(int index);
 
-    // The save-before prompt: true when the command may go on.
-    bool demanderEnregistrement();
-    // Save as: true when a name was chosen and the map written.
-    bool EnregistrerSous();
-    QString EnregistrerSous_DemanderNomFichier();
-    QString Ouvrir_DemanderNomFichier();
-    QString Exporter_DemanderNomFichier();
-    QString Importer_DemanderNomFichier();
-
-    // Map files and the recent-files list.
-    bool Enregistrer(const QString &path);
-    bool Ouvrir(const QString &path);
+    // The recent-files menu, from the store.
     void MajDerniersFichiers();
 
-    // --- Map files (frmMDI_ES.cpp) ---
-    // The drawing area's size for the positions in map files: the map window's, or the last
-    // non-zero size it had when it is closed or empty.
-    QSizeF tailleZoneDessin();
-    // --- end of map files ---
-
     // Contextual-help mode: on while the frame shows the help pointer.
-    bool aideContextuelle() const { return m_aideContextuelle; }
+    bool contextHelpOn() const { return m_contextHelp; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The close box, Alt+F4 or the session ending: the same question as "&Quitter".
+    void closeEvent(QCloseEvent *event) override;
     // Ends an edit in place before a shortcut or a toolbar button runs its command.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void creerMenus();
-    void creerMenuEdition();
-    void completerMenuPopup();
-    void surveillerEdition();
-    void creerBarreOutils();
-    void creerCarte();
+    void createMenus();
+    void createToolbar();
+    void createMapWindow();
+    // A map window over the editor's map, wired to the frame, not yet shown.
+    frmMap *makeMapWindow();
+    // The node pop-up menu over the map window, its last item named after the node's state.
+    void showNodeMenu(const QPoint &globalPos);
+    void setCaption(const QString &title);
+    // Printing (frmMDI_Imprimer.cpp): the default output, the author prompt, and the copies
+    // drawn on a printer whose dialog has closed.
+    void preparerImprimante(QPrinter &printer);
+    QString demanderAuteur();
+    void imprimerCopies(
+        QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
+    void creerMenuAffichage();
+    // The edit menu's items after undo and redo, and the pop-up menu's (frmMDI_Edition.cpp).
+    void createEditItems();
+    // Every command first ends an edit in place, as a click elsewhere would.
+    void watchEditInPlace();
+    // Ends an edit in place keeping its text; false when the text is refused.
+    bool endEditInPlace();
+    void updateEditMenu();
 
-    Document &m_doc;
     Toolkit &m_toolkit;
     QSettings &m_settings;
+    Editor m_editor;
     QMdiArea *m_mdiArea = nullptr;
-    QPointer<frmMap> m_carte;
+    QPointer<frmMap> m_mapWindow;
     std::array<QAction *, 10> m_toolbarButtons {};
-    bool m_aideContextuelle = false;
-    QString m_titre;
-    // Map files: the drawing area's last non-zero size (the map image starts at 640 × 480).
-    QSizeF m_derniereTailleCarte { 640, 480 };
-    // The edit in place: its node, and the node's insertion when it was added for it.
-    qint32 m_noeudEdite = -1;
-    std::optional<BranchOps::Insertion> m_ajout;
-    bool m_finEnCours = false;
+    bool m_contextHelp = false;
+    QString m_caption;
+    // Set once "&Quitter" has asked its question, so that closing asks nothing more.
+    bool m_quitConfirmed = false;
 };

@@ -1,13 +1,12 @@
 // The map window: load, persistent image, paint and resize, mouse and keys.
 #include "ui/frmMap.h"
 
+#include "display/CaptionHit.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
-#include "model/BranchOps.h"
 #include "model/modOperations.h"
 #include "ui/CaptionEditor.h"
-#include "ui/frmMDI.h"
-#include "ui/frmProperties.h"
+#include "ui/Editor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,8 +17,8 @@
 
 #include <cmath>
 
-frmMap::frmMap(frmMDI &mdi)
-    : m_mdi(mdi)
+frmMap::frmMap(Editor &editor)
+    : m_editor(editor)
 {
     setWindowTitle(QStringLiteral("MindMap"));
     setFocusPolicy(Qt::StrongFocus);
@@ -27,8 +26,13 @@ frmMap::frmMap(frmMDI &mdi)
     setMinimumSize(1, 1);
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(
-        QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+    m_surface = std::make_unique<CachedImageSurface>(
+        QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
+    connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
+    connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
+    connect(&m_editor, &Editor::viewReset, this, [this] { vueParDefaut(); });
+    creerBarres();
+    connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 }
 
 frmMap::~frmMap() = default;
@@ -37,25 +41,37 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    Document &doc = m_mdi.document();
-    NouveauMindmap(doc);
-    Redessiner();
-    m_mdi.MajTitre();
-    Redessiner();
+    m_editor.startNewMap();
     NoeudGlisse = -1;
     setFocus();
 }
 
-void frmMap::ajusterImage()
+void frmMap::resizeSurface(const QSize &size)
+{
+    m_surface->resize(size);
+    m_editor.setDrawingAreaSize(QSizeF(m_surface->width(), m_surface->height()));
+}
+
+void frmMap::fitImage()
 {
     if (m_surface->image().size() != size() && !size().isEmpty())
-        m_surface->resize(size());
+        resizeSurface(size());
 }
 
 void frmMap::Redessiner()
 {
-    ajusterImage();
-    modMap::Redessiner(m_mdi.document(), *m_surface, DrawOptions { m_mdi.afficherPosForcees() });
+    fitImage();
+    if (m_vue.identite()) {
+        modMap::Redessiner(
+            m_editor.document(), *m_surface, DrawOptions { m_editor.showForcedMarks() });
+    } else {
+        // The layout is the one of 100 %, whatever the view shows.
+        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface);
+        dessinerVue();
+    }
+    ++m_drawCount;
+    majBarres();
+    followEdit();
     update();
 }
 
@@ -64,91 +80,36 @@ void frmMap::paintEvent(QPaintEvent *event)
     // The image is the window's memory of what was drawn: repainting only copies it.
     QPainter painter(this);
     painter.drawImage(event->rect(), m_surface->image(), event->rect());
-    // A Ctrl-drag is shown over the image, never in it: a dotted line to the mouse and a ring
-    // on the node under it, green where the branch may go, red where it may not.
-    if (m_rattache >= 0 && m_rattacheBouge) {
-        const Document &doc = m_mdi.document();
-        auto centre = [&](qint32 i) {
-            return QPoint(width() / 2 + doc.Noeuds[i].X, height() / 2 + doc.Noeuds[i].Y);
-        };
-        if (doc.isNode(m_rattache)) {
-            painter.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
-            painter.drawLine(centre(m_rattache), m_souris);
-        }
-        if (doc.isNode(m_cible)) {
-            painter.setPen(QPen(cibleAcceptee() ? QColor(0, 160, 0) : QColor(220, 0, 0), 3));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(centre(m_cible), AnneauCible, AnneauCible);
-        }
-    }
-}
-
-bool frmMap::cibleAcceptee() const
-{
-    const Document &doc = m_mdi.document();
-    if (m_rattache < 0 || !doc.isNode(m_cible) || !doc.isNode(m_rattache))
-        return false;
-    if (BranchOps::inBranch(doc.Noeuds, m_rattache, m_cible))
-        return false;
-    return doc.Noeuds[m_cible].NbFils < MaxFils
-        || BranchOps::parentOf(doc.Noeuds, m_rattache).first == m_cible;
-}
-
-CaptionEditor &frmMap::editeurLegende()
-{
-    if (!m_editeur) {
-        m_editeur = new CaptionEditor(this);
-        connect(m_editeur, &CaptionEditor::termine, this,
-            [this](FinEdition fin) { m_mdi.finirEdition(fin); });
-    }
-    return *m_editeur;
-}
-
-QPoint frmMap::placeLegende(qint32 index) const
-{
-    const Document &doc = m_mdi.document();
-    if (!doc.isNode(index))
-        return rect().center();
-    const double w = m_surface->width() / 2.0;
-    const double h = m_surface->height() / 2.0;
-    const Noeud &n = doc.Noeuds[index];
-    const qint32 parent = BranchOps::parentOf(doc.Noeuds, index).first;
-    if (parent < 0)
-        return QPoint(int(std::lrint(w + n.X)), int(std::lrint(h + n.Y)));
-    // The drawing puts the root's children's captions three fifths of the way out, the
-    // others half way.
-    const Noeud &p = doc.Noeuds[parent];
-    const double t = parent == 0 ? 0.6 : 0.5;
-    return QPoint(
-        int(std::lrint(w + p.X + t * (n.X - p.X))), int(std::lrint(h + p.Y + t * (n.Y - p.Y))));
+    paintReparent(painter);
 }
 
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placerBarres();
     if (!event->size().isEmpty()) {
-        m_surface->resize(event->size());
+        resizeSurface(event->size());
         Redessiner();
     }
 }
 
 namespace {
-int boutonsVb(Qt::MouseButtons boutons)
+int vbButtons(Qt::MouseButtons boutons)
 {
-    return (boutons & Qt::LeftButton ? frmMap::BoutonGauche : 0)
-        | (boutons & Qt::RightButton ? frmMap::BoutonDroit : 0)
-        | (boutons & Qt::MiddleButton ? frmMap::BoutonMilieu : 0);
+    return (boutons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
+        | (boutons & Qt::RightButton ? frmMap::RightButtonBit : 0)
+        | (boutons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
 }
 
-int shiftVb(Qt::KeyboardModifiers m)
+int vbShift(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? frmMap::ToucheShift : 0)
-        | (m & Qt::ControlModifier ? frmMap::ToucheCtrl : 0)
-        | (m & Qt::AltModifier ? frmMap::ToucheAlt : 0);
+    return (m & Qt::ShiftModifier ? frmMap::ShiftBit : 0)
+        | (m & Qt::ControlModifier ? frmMap::CtrlBit : 0)
+        | (m & Qt::AltModifier ? frmMap::AltBit : 0);
 }
 }
 
-qint32 frmMap::rayonSelection()
+qint32 frmMap::selectionRadius()
 {
     const FontHandle avant = m_surface->selectFont(0);
     const float largeur = m_surface->textWidth(QStringLiteral("OOOO"));
@@ -156,257 +117,246 @@ qint32 frmMap::rayonSelection()
     return qint32(std::lrint(largeur));
 }
 
-QPoint frmMap::pointCarte(float x, float y) const
+qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
 {
-    // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
-    return QPoint(qint32(std::floor(double(x) - m_surface->width() / 2.0)),
-        qint32(std::floor(double(y) - m_surface->height() / 2.0)));
+    Document &doc = m_editor.document();
+    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
+    if (proche >= 0)
+        return proche;
+    // Missing a node's very position by a few pixels while pointing at its caption is the
+    // commonest miss: the caption names the node it belongs to.
+    return modMap::captionUnder(doc, *m_surface, double(x), double(y));
 }
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
-    Document &doc = m_mdi.document();
-    const QPoint p = pointCarte(x, y);
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, p.x(), p.y(), rayonSelection());
-    doc.NoeudCourant = proche;
-    if (Shift & ToucheShift)
+    Document &doc = m_editor.document();
+    // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
+    const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
+    const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
+    const qint32 proche = noeudSous(x, y, px, py);
+    m_editor.select(proche);
+    if (Shift & ShiftBit)
         NoeudGlisse = proche;
     // Ctrl without Shift, on a node other than the root: a drag that moves its branch.
-    else if ((Shift & ToucheCtrl) && Button == BoutonGauche && proche > 0) {
-        m_rattache = proche;
-        m_cible = proche;
-        m_rattacheBouge = false;
-        m_departRattache = QPoint(int(x), int(y));
-        m_souris = m_departRattache;
+    else if ((Shift & CtrlBit) && Button == LeftButtonBit && proche > 0) {
+        m_reparented = proche;
+        m_target = proche;
+        m_reparentMoved = false;
+        m_reparentStart = versFenetre(QPointF(x, y)).toPoint();
+        m_mouse = m_reparentStart;
     }
-    if (Button == BoutonDroit && proche >= 0) {
-        m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
-                ? QStringLiteral("Déforcer la position")
-                : QStringLiteral("Forcer la position"));
+    if (Button == RightButtonBit && proche >= 0) {
         const auto avant = doc.Noeuds.size();
-        m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
+        emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
         if (doc.Noeuds.size() < avant)
             NoeudGlisse = -1;
         // The menu took the release: no click follows.
-        m_appuye = false;
+        m_pressed = false;
         // Counted as an edit however the menu was closed.
-        m_mdi.marquerModifie();
+        m_editor.markModified();
     }
     // The press draws nothing: the click that follows shows the selection.
 }
 
 void frmMap::Form_MouseMove(int, int, float x, float y)
 {
-    if (m_rattache >= 0) {
-        m_souris = QPoint(int(x), int(y));
-        if ((m_souris - m_departRattache).manhattanLength() >= QApplication::startDragDistance())
-            m_rattacheBouge = true;
-        const QPoint p = pointCarte(x, y);
-        m_cible
-            = modOperations::NoeudProche(m_mdi.document().Noeuds, p.x(), p.y(), rayonSelection());
+    if (m_reparented >= 0) {
+        // The drag distance is the user's, in window pixels, whatever the zoom.
+        m_mouse = versFenetre(QPointF(x, y)).toPoint();
+        if ((m_mouse - m_reparentStart).manhattanLength() >= QApplication::startDragDistance())
+            m_reparentMoved = true;
+        const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
+        const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
+        m_target = noeudSous(x, y, px, py);
         // Only the marks over the image change: the map is not drawn again.
         update();
         return;
     }
     if (NoeudGlisse < 0)
         return;
-    Document &doc = m_mdi.document();
     // Only a valid record is ever written.
-    if (!doc.isNode(NoeudGlisse)) {
+    if (!m_editor.document().isNode(NoeudGlisse)) {
         NoeudGlisse = -1;
         return;
     }
-    Noeud &n = doc.Noeuds[NoeudGlisse];
-    n.X = qint32(std::lrint(double(x) - m_surface->width() / 2.0));
-    n.Y = qint32(std::lrint(double(y) - m_surface->height() / 2.0));
-    n.PosForcee = true;
-    // Moves only write the record; the release redraws once and shows the unsaved mark.
-    doc.Modifie = true;
-    doc.NoeudCourant = NoeudGlisse;
+    m_editor.dragTo(NoeudGlisse, qint32(std::lrint(double(x) - m_surface->width() / 2.0)),
+        qint32(std::lrint(double(y) - m_surface->height() / 2.0)));
 }
 
 void frmMap::Form_MouseUp(int, int, float, float)
 {
-    if (m_rattache >= 0) {
-        const qint32 noeud = m_rattache;
-        const qint32 cible = m_cible;
-        const bool bouge = m_rattacheBouge;
-        m_rattache = -1;
-        m_cible = -1;
+    if (m_reparented >= 0) {
+        const qint32 node = m_reparented;
+        const qint32 target = m_target;
+        const bool moved = m_reparentMoved;
+        m_reparented = -1;
+        m_target = -1;
         update();
         // Dropped on empty space, or a Ctrl-click that never left the node: nothing to do.
-        if (bouge && cible >= 0)
-            m_mdi.rattacher(noeud, cible);
+        if (moved && target >= 0)
+            m_editor.reparentNode(node, target);
         return;
     }
     if (NoeudGlisse < 0)
         return;
     NoeudGlisse = -1;
-    Redessiner();
-    m_mdi.MajTitre();
+    m_editor.endDrag();
 }
 
 void frmMap::Form_Click()
 {
-    Redessiner();
+    m_editor.requestRedraw();
 }
 
 void frmMap::Form_DblClick()
 {
-    Document &doc = m_mdi.document();
-    frmProperties proprietes(m_mdi);
-    proprietes.EditerNoeud(doc.NoeudCourant);
-    Redessiner();
-    m_mdi.marquerModifie();
+    m_editor.editSelected();
 }
 
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
-    Document &doc = m_mdi.document();
-    bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
+    Document &doc = m_editor.document();
+    qint32 direction = -1;
     switch (KeyCode) {
-    case VkSuppr:
-        m_mdi.mnuNoeudSupprimer_Click();
+    case VkDelete:
+        emit deleteRequested();
         return;
-    case VkInser:
-        m_mdi.mnuNoeudInsererFils_Click();
+    case VkHome:
+        selectionnerRacine();
         return;
-    case VkDroite:
-        aller = modDeplacements::AllerADroite;
+    case VkInsert:
+        emit insertRequested();
+        return;
+    case VkRight:
+        direction = modDeplacements::Right;
         break;
-    case VkGauche:
-        aller = modDeplacements::AllerAGauche;
+    case VkLeft:
+        direction = modDeplacements::Left;
         break;
-    case VkHaut:
-        aller = modDeplacements::AllerEnHaut;
+    case VkUp:
+        direction = modDeplacements::Up;
         break;
-    case VkBas:
-        aller = modDeplacements::AllerEnBas;
+    case VkDown:
+        direction = modDeplacements::Down;
         break;
     default:
         return;
     }
-    // No selection, or one past the end after a removal: the arrows do nothing.
-    if (!doc.isNode(doc.NoeudCourant))
+    // No selection, or one past the end after a removal: an arrow starts again from the root,
+    // so that the keyboard alone never gets stuck.
+    if (!doc.isNode(doc.NoeudCourant)) {
+        selectionnerRacine();
         return;
-    ajusterImage();
-    if (aller(doc, *m_surface, DrawOptions { m_mdi.afficherPosForcees() }))
-        update();
+    }
+    fitImage();
+    const qint32 voisin
+        = modDeplacements::ChercherVoisin(doc.Noeuds, *m_surface, doc.NoeudCourant, direction);
+    if (voisin < 0)
+        return;
+    m_editor.select(voisin);
+    // The view follows the selection before the one redraw that shows both.
+    suivre(voisin);
+    Redessiner();
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
 {
     // A click elsewhere keeps the text typed in place; a refused one keeps the edit open.
-    if (m_mdi.enEdition() && !m_mdi.finirEdition(FinEdition::Garder))
+    if (editing() && !endEdit(EditEnd::Keep))
         return;
-    m_appuye = true;
-    const QPointF p = event->position();
-    Form_MouseDown(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
+    // Whatever the event asks for is drawn once, when it has been handled.
+    Editor::ChangeScope scope(m_editor);
+    m_pressed = true;
+    if (event->button() == Qt::MiddleButton) {
+        m_glisseVue = true;
+        m_dernierePosition = event->position().toPoint();
+    }
+    const QPointF p = versZoneDessin(event->position());
+    Form_MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
 
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    // The middle button drags the view, unless a node is being dragged.
+    if (m_glisseVue && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
+        const QPoint ici = event->position().toPoint();
+        const QPoint decalage = ici - m_dernierePosition;
+        m_dernierePosition = ici;
+        deplacerVue(decalage);
+        return;
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseMove(
-        boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->buttons()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    Editor::ChangeScope scope(m_editor);
+    if (event->button() == Qt::MiddleButton)
+        m_glisseVue = false;
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseUp(
-        boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
-    if (m_appuye) {
-        m_appuye = false;
+    if (m_pressed) {
+        m_pressed = false;
         Form_Click();
     }
 }
 
 void frmMap::mouseDoubleClickEvent(QMouseEvent *)
 {
+    Editor::ChangeScope scope(m_editor);
     // The press of the second click has already selected; its release is no click.
-    m_appuye = false;
+    m_pressed = false;
     Form_DblClick();
-}
-
-bool frmMap::focusNextPrevChild(bool)
-{
-    return false;
 }
 
 void frmMap::keyPressEvent(QKeyEvent *event)
 {
-    // The edit keys. The menu shortcuts reach their items first; these serve when the frame
-    // is not the active window.
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Tab:
-        if (mods == Qt::NoModifier) {
-            m_mdi.ajouterEnPlace(false);
-            return;
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods == Qt::NoModifier) {
-            m_mdi.ajouterEnPlace(true);
-            return;
-        }
-        break;
-    case Qt::Key_F2:
-        m_mdi.mnuEditionRenommer_Click();
+    if (editKey(event))
         return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (mods == Qt::AltModifier) {
-            event->key() == Qt::Key_Up ? m_mdi.mnuEditionMonter_Click()
-                                       : m_mdi.mnuEditionDescendre_Click();
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-        if (mods == Qt::ShiftModifier) {
-            m_mdi.mnuEditionCouper_Click();
-            return;
-        }
-        break;
-    case Qt::Key_C:
-    case Qt::Key_V:
-        if (mods == Qt::ControlModifier) {
-            event->key() == Qt::Key_C ? m_mdi.mnuEditionCopier_Click()
-                                      : m_mdi.mnuEditionColler_Click();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
     int code = 0;
     switch (event->key()) {
     case Qt::Key_Delete:
-        code = VkSuppr;
+        code = VkDelete;
         break;
     case Qt::Key_Insert:
-        code = VkInser;
+        code = VkInsert;
+        break;
+    case Qt::Key_Home:
+        code = VkHome;
         break;
     case Qt::Key_Left:
-        code = VkGauche;
+        code = VkLeft;
         break;
     case Qt::Key_Right:
-        code = VkDroite;
+        code = VkRight;
         break;
     case Qt::Key_Up:
-        code = VkHaut;
+        code = VkUp;
         break;
     case Qt::Key_Down:
-        code = VkBas;
+        code = VkDown;
         break;
     default:
         QWidget::keyPressEvent(event);
         return;
     }
-    Form_KeyDown(code, shiftVb(event->modifiers()));
+    Editor::ChangeScope scope(m_editor);
+    Form_KeyDown(code, vbShift(event->modifiers()));
+}
+
+void frmMap::selectionnerRacine()
+{
+    Document &doc = m_editor.document();
+    if (doc.Noeuds.isEmpty())
+        return;
+    // Moving the selection is no change to the document.
+    doc.NoeudCourant = 0;
+    Redessiner();
 }

@@ -1,20 +1,24 @@
 // The map window: shows the map's persistent image and turns mouse and keys into edits.
 #pragma once
 
-#include "display/PainterSurface.h"
+#include "display/MapView.h"
+#include "display/cache/CachedImageSurface.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class CaptionEditor;
-class frmMDI;
+class Editor;
+class QPainter;
+class QScrollBar;
+enum class EditEnd;
 
 class frmMap : public QWidget {
     Q_OBJECT
 
 public:
-    explicit frmMap(frmMDI &mdi);
+    explicit frmMap(Editor &editor);
     ~frmMap() override;
 
     // Runs once when the window is created: maximise, a new map, drawn.
@@ -22,23 +26,27 @@ public:
     // Clears the image, lays the map out and draws it, then shows the image.
     void Redessiner();
 
-    ImageSurface &surface() { return *m_surface; }
+    // How many times the map has been drawn since the window was made.
+    int drawCount() const { return m_drawCount; }
+
+    CachedImageSurface &surface() { return *m_surface; }
     const QImage &image() const { return m_surface->image(); }
 
     // The node being dragged, or -1.
     qint32 NoeudGlisse = -1;
 
     // Mouse buttons and the Shift bit set of the handlers below.
-    enum Bouton : int { BoutonGauche = 1, BoutonDroit = 2, BoutonMilieu = 4 };
-    enum Touche : int { ToucheShift = 1, ToucheCtrl = 2, ToucheAlt = 4 };
+    enum MouseButtonBits : int { LeftButtonBit = 1, RightButtonBit = 2, MiddleButtonBit = 4 };
+    enum ShiftBits : int { ShiftBit = 1, CtrlBit = 2, AltBit = 4 };
     // Key codes of Form_KeyDown.
-    enum CodeTouche : int {
-        VkGauche = 37,
-        VkHaut = 38,
-        VkDroite = 39,
-        VkBas = 40,
-        VkInser = 45,
-        VkSuppr = 46,
+    enum KeyCodes : int {
+        VkHome = 36,
+        VkLeft = 37,
+        VkUp = 38,
+        VkRight = 39,
+        VkDown = 40,
+        VkInsert = 45,
+        VkDelete = 46,
     };
 
     // The window's input, in pixels from the drawing area's top-left corner. The Qt events
@@ -51,18 +59,59 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
 
     // The hit radius of a press: the width of "OOOO" in the window's own font.
-    qint32 rayonSelection();
+    qint32 selectionRadius();
 
+signals:
+    // A right-press on a node, after it was selected: the frame shows the node pop-up menu.
+    void nodeMenuRequested(const QPoint &globalPos);
+    // The Delete and Insert keys.
+    void deleteRequested();
+    void insertRequested();
+
+public:
+    // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
+    const MapView &vue() const { return m_vue; }
+    // The drawing-area point under a window pixel, as the rules see it.
+    QPointF versZoneDessin(const QPointF &fenetre) const;
+    QPointF versFenetre(const QPointF &zone) const;
+    // The view's commands; each shows the result.
+    void zoomAvant();
+    void zoomArriere();
+    void ajusterFenetre();
+    void tailleReelle();
+    // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
+    void zoomerAutour(double facteur, const QPointF &fixe);
+    // Moves what is shown by whole window pixels; the pixels still in view are kept.
+    void deplacerVue(const QPoint &decalage);
+    // Scrolls just enough to show node `index` (its position) clear of the window's edges.
+    void ensureNodeVisible(qint32 index);
+    // Back to 100 % centred, for a map just opened or made; draws nothing.
+    void vueParDefaut() { m_vue.reinitialiser(); }
+    QScrollBar *barreHorizontale() const { return m_barreH; }
+    QScrollBar *barreVerticale() const { return m_barreV; }
+    // The extent of the drawing at 100 %, in drawing-area pixels: captions and bubble too.
+    QRectF etendueDessin();
+
+    // --- Editing on the map (frmMap_Edition.cpp) ---
     // The field where captions are typed in place, made on first use.
-    CaptionEditor &editeurLegende();
-    // Where node `index`'s caption stands in the window, after the last layout: the root's in
-    // its bubble, the others on their branch.
-    QPoint placeLegende(qint32 index) const;
-    // During a Ctrl-drag: the node under the mouse it would be moved under, or -1; and
+    CaptionEditor &captionEditor();
+    // Whether a caption is being typed in place.
+    bool editing() const;
+    // F2: the selected node's caption in the field.
+    void startRename();
+    // Tab (a last child) or Enter (a sibling right after, a child for the root): a new node
+    // named in the field.
+    void addInPlace(bool sibling);
+    // Ends the edit in place; false when the text is refused and the edit stays open.
+    bool endEdit(EditEnd end);
+    // Where node `index`'s caption stands in the window, through the view, after the last
+    // layout: the root's in its bubble, the others on their branch.
+    QPoint captionPlace(qint32 index) const;
+    // During a Ctrl-drag: the node under the mouse the branch would go under, or -1; and
     // whether it would be accepted there.
-    static constexpr int AnneauCible = 14; // radius of the ring on the target
-    qint32 cibleRattachement() const { return m_rattache >= 0 ? m_cible : -1; }
-    bool cibleAcceptee() const;
+    static constexpr int TargetRing = 14; // radius of the ring on the target, window pixels
+    qint32 reparentTarget() const { return m_reparented >= 0 ? m_target : -1; }
+    bool reparentAccepted() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,25 +121,63 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     // Tab adds a child instead of moving the focus.
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The map point under a window position, rounded down, as a press reads it.
-    QPoint pointCarte(float x, float y) const;
+    // The node a press at (x, y) in the drawing area finds: within the hit radius of the
+    // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
+    qint32 noeudSous(float x, float y, qint32 px, qint32 py);
+    // Selects the root and redraws: Home, or an arrow key with no node selected.
+    void selectionnerRacine();
     // Makes the image the window's size, as the drawing area must be before any layout.
-    void ajusterImage();
+    void fitImage();
+    void resizeSurface(const QSize &size);
+    // The edit keys (Tab, Enter, F2, Alt+arrows, the clipboard's); true when `event` was one.
+    bool editKey(QKeyEvent *event);
+    // Keeps the field over its caption after a redraw or a move of the view.
+    void followEdit();
+    // The Ctrl-drag's marks over the image.
+    void paintReparent(QPainter &painter);
 
-    frmMDI &m_mdi;
-    std::unique_ptr<ImageSurface> m_surface;
+    // The view (frmMap_Vue.cpp).
+    void creerBarres();
+    void placerBarres();
+    // Shows a change of the view alone: the layout stays, the drawing is made again.
+    void montrerVue();
+    // Draws the map through the view; within `bande` (window pixels) alone when it is given.
+    void dessinerVue(const QRect &bande = QRect());
+    // Moves the view so that node `index` shows; true when it moved. Draws nothing.
+    bool suivre(qint32 index);
+    void majBarres();
+    void barreBougee();
+    FontDesc policePropre() const;
+
+    MapView m_vue;
+    QScrollBar *m_barreH = nullptr;
+    QScrollBar *m_barreV = nullptr;
+    // The scroll bars' values as last set, so that a move of one is a pan by the difference.
+    QPoint m_valeursBarres;
+    bool m_majBarres = false;
+    // A middle-button drag moving the view: where the mouse was last.
+    bool m_glisseVue = false;
+    QPoint m_dernierePosition;
+
+    Editor &m_editor;
+    std::unique_ptr<CachedImageSurface> m_surface;
     // A press inside the window not yet released: its release is a click.
-    bool m_appuye = false;
-    CaptionEditor *m_editeur = nullptr;
+    bool m_pressed = false;
+    int m_drawCount = 0;
+    // The edit in place: its field and node.
+    CaptionEditor *m_captionEditor = nullptr;
+    qint32 m_editedNode = -1;
+    bool m_endingEdit = false;
     // The node of a Ctrl-drag and the node under the mouse, or -1; whether the mouse has gone
-    // far enough for it to be a drag, and where it is.
-    qint32 m_rattache = -1;
-    qint32 m_cible = -1;
-    bool m_rattacheBouge = false;
-    QPoint m_departRattache;
-    QPoint m_souris;
+    // far enough for it to be a drag, and where it is, in window pixels.
+    qint32 m_reparented = -1;
+    qint32 m_target = -1;
+    bool m_reparentMoved = false;
+    QPoint m_reparentStart;
+    QPoint m_mouse;
 };

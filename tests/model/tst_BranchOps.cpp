@@ -53,7 +53,7 @@ QString difference(const Document &a, const Document &b)
 
 QByteArray fichier(const Document &doc)
 {
-    return modES::Enregistrer(doc.Noeuds, 800, 600).octets;
+    return modES::Enregistrer(doc.Noeuds, 800, 600).bytes;
 }
 
 // R with A (a1, a2 forced at (30, 40)), B (b1) and C; A carries a URL.

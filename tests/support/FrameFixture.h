@@ -23,6 +23,6 @@ struct FrameFixture {
         frame.show();
         frame.MDIForm_Load();
     }
-    frmMap &carte() { return *frame.carte(); }
+    frmMap &carte() { return *frame.mapWindow(); }
     QString path(const QString &name) const { return dir.filePath(name); }
 };

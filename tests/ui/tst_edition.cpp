@@ -17,8 +17,11 @@ namespace {
 
 const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
 const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
-const QString Virgule = QStringLiteral("La légende ne peut pas contenir de virgule : le fichier du "
-                                       "mindmap la couperait en plusieurs champs.");
+// The properties dialog's own comma rule.
+const QString Virgule
+    = QStringLiteral("La légende ne peut pas contenir de virgule : les fichiers de carte séparent "
+                     "leurs champs par des virgules. Retirez-la ou remplacez-la (par exemple par "
+                     "« ; »).");
 
 // The frame, active, on a map with fixed places: R, A pinned at (100, 0) with a1 pinned at
 // (200, 0), B pinned at (-100, 0) and C pinned at (0, 150); B has the URL "b.htm".
@@ -75,11 +78,11 @@ struct Edition : FrameFixture {
     {
         QTest::mouseClick(&carte(), Qt::LeftButton, mods, ou);
     }
-    CaptionEditor &editeur() { return carte().editeurLegende(); }
+    CaptionEditor &editeur() { return carte().captionEditor(); }
     QByteArray fichier()
     {
         const QString p = path(QStringLiteral("carte.rfx"));
-        if (!frame.Enregistrer(p))
+        if (!frame.editor().Enregistrer(p))
             return "<not saved>";
         return lireFichier(p);
     }
@@ -142,7 +145,7 @@ private slots:
                                "Enter 'G2' Enter"));
         QVERIFY(f.toolkit.requests.isEmpty());
         QCOMPARE(f.frame.windowTitle(), TitreModifie);
-        QVERIFY(!f.frame.enEdition());
+        QVERIFY(!f.frame.editingInPlace());
         QCOMPARE(f.fichier(),
             QByteArray("RFX v1.1\r\n 5 \r\nSANS TITRE,\r\n    Alpha,\r\n    Beta,\r\n    Gamma,\r\n"
                        "        G1,\r\n        G2,\r\n"));
@@ -204,7 +207,7 @@ private slots:
             f.toolkit.answerMessage(MsgAnswer::Ok);
         f.jouer(script);
         QCOMPARE(f.messages(), messages);
-        QVERIFY(!f.frame.enEdition());
+        QVERIFY(!f.frame.editingInPlace());
         QVERIFY(!f.editeur().isVisible());
         QCOMPARE(QApplication::focusWidget(), &f.carte());
         if (arbre.isEmpty()) {
@@ -246,7 +249,7 @@ private slots:
         Edition f;
         f.toolkit.answerPopup(QStringLiteral("Renommer"));
         QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(QStringLiteral("C")));
-        QVERIFY(f.frame.enEdition());
+        QVERIFY(f.frame.editingInPlace());
         f.taper(QStringLiteral("Cible"));
         f.touche(Qt::Key_Return);
         QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
@@ -280,7 +283,7 @@ private slots:
         else
             f.touche(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.messages(), virgule ? QStringList { Virgule } : QStringList());
-        QCOMPARE(f.frame.enEdition(), virgule);
+        QCOMPARE(f.frame.editingInPlace(), virgule);
         QCOMPARE(lireFichier(p).contains("    Budget,b.htm,"), !virgule);
         QCOMPARE(lireFichier(p) == "<absent>", virgule);
     }
@@ -450,15 +453,15 @@ private slots:
         const QPoint arrivee = cible == QLatin1String("-") ? f.pixel(-300, -300) : f.pixelDe(cible);
         QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ControlModifier, depart);
         QTest::mouseMove(&f.carte(), f.pixel(-250, 200));
-        QCOMPARE(f.carte().cibleRattachement(), -1);
+        QCOMPARE(f.carte().reparentTarget(), -1);
         QTest::mouseMove(&f.carte(), arrivee);
         const qint32 attendue
             = cible == QLatin1String("-") ? -1 : qint32(&f.noeud(cible) - f.doc.Noeuds.data());
-        QCOMPARE(f.carte().cibleRattachement(), attendue);
-        QCOMPARE(f.carte().cibleAcceptee(), acceptee);
+        QCOMPARE(f.carte().reparentTarget(), attendue);
+        QCOMPARE(f.carte().reparentAccepted(), acceptee);
         // The ring on the target is drawn over the map, green or red; the map's own image has
         // none of it.
-        const QPoint anneau = arrivee + QPoint(frmMap::AnneauCible, 0);
+        const QPoint anneau = arrivee + QPoint(frmMap::TargetRing, 0);
         if (attendue >= 0) {
             const QColor couleur = f.carte().grab().toImage().pixelColor(anneau);
             QCOMPARE(couleur, acceptee ? QColor(0, 160, 0) : QColor(220, 0, 0));
@@ -467,7 +470,7 @@ private slots:
         QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ControlModifier, arrivee);
         QCOMPARE(f.messages(), refus.isEmpty() ? QStringList() : QStringList { refus });
         QCOMPARE(::arbre(f.doc.Noeuds), arbre);
-        QCOMPARE(f.carte().cibleRattachement(), -1);
+        QCOMPARE(f.carte().reparentTarget(), -1);
         // Forced places are kept wherever the branch goes.
         QCOMPARE(QPoint(f.noeud("a1").X, f.noeud("a1").Y), QPoint(200, 0));
         QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
@@ -483,7 +486,7 @@ private slots:
         QCOMPARE(f.doc.NoeudCourant, 3);
         QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ControlModifier, f.pixel(0, 0));
         QTest::mouseMove(&f.carte(), f.pixelDe(QStringLiteral("C")));
-        QCOMPARE(f.carte().cibleRattachement(), -1);
+        QCOMPARE(f.carte().reparentTarget(), -1);
         QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ControlModifier, f.pixelDe("C"));
         QVERIFY(f.toolkit.requests.isEmpty());
         QVERIFY(!f.doc.Modifie);

@@ -25,13 +25,13 @@ namespace MapPicture {
 // `fit`, the canvas is that extent plus `margin` on every side (whole pixels, rounded out);
 // otherwise it is the area itself. The canvas may come out larger than any device can hold:
 // the caller checks it.
-MapPlacement placer(
+MapPlacement place(
     const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font);
 
 // Paints the map on `device` (at least `placement.canvas` large, at `dpi`) over the map
 // window's background: the same drawing as the window, without the selection mark. False
 // when painting on the device cannot start.
-bool peindre(
+bool paint(
     const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font);
 
 }

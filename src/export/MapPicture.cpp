@@ -1,5 +1,5 @@
 // Measuring the drawn map and painting it shifted onto a canvas.
-#include "display/MapPicture.h"
+#include "export/MapPicture.h"
 
 #include "display/BoundsSurface.h"
 #include "display/PainterSurface.h"
@@ -9,7 +9,7 @@
 
 namespace {
 // The drawing as the window makes it, minus the selection mark: nothing is selected.
-Document sansSelection(const Document &doc)
+Document withoutSelection(const Document &doc)
 {
     Document copie = doc;
     copie.NoeudCourant = -1;
@@ -19,13 +19,13 @@ Document sansSelection(const Document &doc)
 
 namespace MapPicture {
 
-MapPlacement placer(
+MapPlacement place(
     const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font)
 {
     MapPlacement p { area, area, QPointF(0, 0) };
     if (!fit)
         return p;
-    Document copie = sansSelection(doc);
+    Document copie = withoutSelection(doc);
     BoundsSurface mesure(QSizeF(area), dpi, font);
     modMap::Redessiner(copie, mesure, DrawOptions {});
     QRectF etendue = mesure.bounds();
@@ -43,17 +43,16 @@ MapPlacement placer(
     return p;
 }
 
-bool peindre(
+bool paint(
     const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font)
 {
-    Document copie = sansSelection(doc);
-    PainterSurface surface(device, QSizeF(placement.area), FondCarte, font);
-    QPainter *painter = surface.painter();
-    if (!painter || !painter->isActive())
+    Document copie = withoutSelection(doc);
+    PainterSurface surface(device, QSizeF(placement.area), MapBackground, font);
+    if (!surface.isActive())
         return false;
     // The canvas may be larger than the area on every side: its rim gets the background too.
-    painter->fillRect(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), FondCarte);
-    painter->translate(placement.offset);
+    surface.fillCanvas(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), MapBackground);
+    surface.shiftOrigin(placement.offset);
     modMap::Redessiner(copie, surface, DrawOptions {});
     surface.end();
     return true;

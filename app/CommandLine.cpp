@@ -1,26 +1,9 @@
 // Reading the command line and the help text.
-#include "ui/CommandLine.h"
+#include "CommandLine.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <optional>
-
-FileKind fileKind(const QString &path)
-{
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("rfx"))
-        return FileKind::Map;
-    if (ext == QLatin1String("txt"))
-        return FileKind::Outline;
-    if (ext == QLatin1String("png"))
-        return FileKind::Png;
-    if (ext == QLatin1String("svg"))
-        return FileKind::Svg;
-    if (ext == QLatin1String("pdf"))
-        return FileKind::Pdf;
-    return FileKind::Unknown;
-}
 
 namespace {
 
@@ -116,11 +99,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
                         .arg(text)
                         .arg(MaxCanvasSide),
                     text);
-            c.size = *size;
-            c.sizeGiven = true;
+            c.convert.size = *size;
+            c.convert.sizeGiven = true;
             conversionOption = true;
         } else if (option == QLatin1String("--author")) {
-            if (!takeValue(c.author))
+            if (!takeValue(c.convert.author))
                 return failure(QStringLiteral("L'option --author attend un nom."), option);
             conversionOption = true;
         } else if (option == QLatin1String("--copies")) {
@@ -134,7 +117,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                               "attendu un entier entre 1 et 999.")
                                    .arg(text),
                     text);
-            c.copies = n;
+            c.convert.copies = n;
             conversionOption = true;
         } else {
             return failure(QStringLiteral("Option inconnue : %1").arg(option), option);
@@ -159,19 +142,19 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return failure(
             QStringLiteral("--convert attend un fichier d'entrée et un fichier de sortie."),
             QString());
-    c.input = positional[0];
-    c.output = positional[1];
-    const FileKind in = fileKind(c.input);
+    c.convert.input = positional[0];
+    c.convert.output = positional[1];
+    const FileKind in = fileKind(c.convert.input);
     if (in != FileKind::Map && in != FileKind::Outline)
         return failure(QStringLiteral("Extension d'entrée inconnue : %1 "
                                       "(attendu .rfx ou .txt)")
-                           .arg(c.input),
-            c.input);
-    if (fileKind(c.output) == FileKind::Unknown)
+                           .arg(c.convert.input),
+            c.convert.input);
+    if (fileKind(c.convert.output) == FileKind::Unknown)
         return failure(QStringLiteral("Extension de sortie inconnue : %1 "
                                       "(attendu .rfx, .txt, .png, .svg ou .pdf)")
-                           .arg(c.output),
-            c.output);
+                           .arg(c.convert.output),
+            c.convert.output);
     c.mode = CommandLine::Mode::Convert;
     return c;
 }

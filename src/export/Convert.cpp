@@ -1,16 +1,18 @@
 // Reading the input of a conversion, and writing each kind of output in one piece.
-#include "ui/Convert.h"
+#include "export/Convert.h"
 
 #include "display/BoundsSurface.h"
-#include "display/MapPicture.h"
 #include "display/modMap.h"
+#include "export/MapPicture.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
+#include "model/Geometry.h"
 #include "print/PrintPage.h"
 #include "print/modImpression.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,23 +21,39 @@
 
 #include <cmath>
 
+FileKind fileKind(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("rfx"))
+        return FileKind::Map;
+    if (ext == QLatin1String("txt"))
+        return FileKind::Outline;
+    if (ext == QLatin1String("png"))
+        return FileKind::Png;
+    if (ext == QLatin1String("svg"))
+        return FileKind::Svg;
+    if (ext == QLatin1String("pdf"))
+        return FileKind::Pdf;
+    return FileKind::Unknown;
+}
+
 namespace {
 
-Message echecEcriture(const QString &path, const QString &raison)
+Message writeFailure(const QString &path, const QString &raison)
 {
     return { QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
                  .arg(path, raison),
         QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error };
 }
 
-QString titreVersion()
+QString titleAndVersion()
 {
     return QStringLiteral("%1 %2").arg(QLatin1String(Version::Titre), Version::text());
 }
 
 // Lays the map out on the drawing area, measuring captions as the map window would: printing
 // and the map writer read the positions the layout leaves in the nodes.
-void disposer(Document &doc, QSize area)
+void layOutMap(Document &doc, QSize area)
 {
     BoundsSurface mesure(QSizeF(area), ConversionDpi, QGuiApplication::font());
     Document copie = doc;
@@ -44,12 +62,12 @@ void disposer(Document &doc, QSize area)
     doc.Noeuds = copie.Noeuds;
 }
 
-bool tailleAcceptable(
+bool canvasFits(
     QSize canvas, const QString &path, const std::function<void(const Message &)> &signaler)
 {
     if (canvas.width() <= MaxCanvasSide && canvas.height() <= MaxCanvasSide)
         return true;
-    signaler(echecEcriture(path,
+    signaler(writeFailure(path,
         QStringLiteral("la carte couvrirait %1 × %2 pixels, plus que les %3 "
                        "permis de chaque côté ; choisissez une taille avec --size")
             .arg(canvas.width())
@@ -58,44 +76,43 @@ bool tailleAcceptable(
     return false;
 }
 
-MapPlacement placement(const Document &doc, const CommandLine &ligne)
+MapPlacement placementFor(const Document &doc, const ConvertRequest &ligne)
 {
-    return MapPicture::placer(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
+    return MapPicture::place(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
         QGuiApplication::font());
 }
 
-std::optional<QByteArray> imagePng(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
-    const MapPlacement p = placement(doc, ligne);
-    if (!tailleAcceptable(p.canvas, ligne.output, signaler))
+    const MapPlacement p = placementFor(doc, ligne);
+    if (!canvasFits(p.canvas, ligne.output, signaler))
         return std::nullopt;
     QImage image(p.canvas, QImage::Format_RGB32);
     if (image.isNull()) {
-        signaler(echecEcriture(ligne.output,
+        signaler(writeFailure(ligne.output,
             QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
                 .arg(p.canvas.width())
                 .arg(p.canvas.height())));
         return std::nullopt;
     }
-    const int dotsPerMeter = int(std::lround(ConversionDpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+    image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
+    image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
-    if (!MapPicture::peindre(doc, &image, p, QGuiApplication::font())
+    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font())
         || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-        signaler(echecEcriture(ligne.output, QStringLiteral("l'image n'a pu être produite")));
+        signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
     }
     return data;
 }
 
-std::optional<QByteArray> dessinSvg(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> svgDrawing(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
-    const MapPlacement p = placement(doc, ligne);
-    if (!tailleAcceptable(p.canvas, ligne.output, signaler))
+    const MapPlacement p = placementFor(doc, ligne);
+    if (!canvasFits(p.canvas, ligne.output, signaler))
         return std::nullopt;
     QByteArray data;
     QBuffer buffer(&data);
@@ -106,18 +123,18 @@ std::optional<QByteArray> dessinSvg(const Document &doc, const CommandLine &lign
     // The resolution the captions were measured at, so that they take the same room.
     svg.setResolution(ConversionDpi);
     svg.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
-    svg.setDescription(titreVersion());
-    if (!MapPicture::peindre(doc, &svg, p, QGuiApplication::font()) || data.isEmpty()) {
-        signaler(echecEcriture(ligne.output, QStringLiteral("le dessin n'a pu être produit")));
+    svg.setDescription(titleAndVersion());
+    if (!MapPicture::paint(doc, &svg, p, QGuiApplication::font()) || data.isEmpty()) {
+        signaler(writeFailure(ligne.output, QStringLiteral("le dessin n'a pu être produit")));
         return std::nullopt;
     }
     return data;
 }
 
-std::optional<QByteArray> pagesPdf(
-    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
 {
-    disposer(doc, ligne.size);
+    layOutMap(doc, ligne.size);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -126,33 +143,32 @@ std::optional<QByteArray> pagesPdf(
         pdf.setResolution(600);
         // The margins a printer would keep, so that the page frame is drawn whole.
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        pdf.setCreator(titreVersion());
+        pdf.setCreator(titleAndVersion());
         pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
         // A file holds every copy as one of its pages.
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
-        const QString auteur = ligne.author;
-        const modImpression::Impression impression { doc.Noeuds, QSizeF(ligne.size),
-            [&auteur] { return auteur; } };
+        const modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
+            [&ligne] { return ligne.author; } };
         modImpression::Imprimer(page, ligne.copies, impression);
         page.finish();
     }
     if (data.isEmpty()) {
-        signaler(echecEcriture(ligne.output, QStringLiteral("la page n'a pu être imprimée")));
+        signaler(writeFailure(ligne.output, QStringLiteral("la page n'a pu être imprimée")));
         return std::nullopt;
     }
     return data;
 }
 
 // A message about the input, prefixed with its path unless it names it already.
-Message surEntree(const CommandLine &ligne, Message m)
+Message aboutInput(const ConvertRequest &ligne, Message m)
 {
     if (!m.text.contains(ligne.input))
         m.text = QStringLiteral("%1: %2").arg(ligne.input, m.text);
     return m;
 }
 
-bool lireEntree(
-    Document &doc, const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+bool readInput(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
 {
     const TextFile::FileContent contenu = TextFile::readFileChecked(ligne.input);
     if (!contenu.ok()) {
@@ -162,49 +178,37 @@ bool lireEntree(
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
     // Both readers report level jumps as warnings and refuse a file with a message.
-    NoeudList noeuds;
-    QVector<Message> avertissements;
-    std::optional<Message> erreur;
-    if (fileKind(ligne.input) == FileKind::Map) {
-        modES::Lecture lecture = modES::Ouvrir(contenu.bytes, W, H);
-        noeuds = std::move(lecture.noeuds);
-        avertissements = std::move(lecture.avertissements);
-        erreur = std::move(lecture.erreur);
-    } else {
-        modES::ResultatImport import = modES::ImporterTexte(contenu.bytes);
-        noeuds = std::move(import.noeuds);
-        avertissements = std::move(import.messages);
-        erreur = std::move(import.erreur);
-    }
-    for (const Message &m : avertissements)
-        signaler(surEntree(ligne, m));
-    if (erreur) {
-        signaler(surEntree(ligne, *erreur));
+    ReadResult lu = fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
+                                                           : modES::ImporterTexte(contenu.bytes);
+    for (const Message &m : std::as_const(lu.warnings))
+        signaler(aboutInput(ligne, m));
+    if (lu.error) {
+        signaler(aboutInput(ligne, *lu.error));
         return false;
     }
-    doc.Noeuds = std::move(noeuds);
+    doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
     doc.Modifie = false;
     return true;
 }
 
-std::optional<QByteArray> carte(const Document &doc, const CommandLine &ligne,
+std::optional<QByteArray> mapFile(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
-    const modES::Ecriture ecriture = modES::Enregistrer(doc.Noeuds, W, H);
-    if (ecriture.erreur) {
-        signaler(*ecriture.erreur);
+    const modES::WriteResult ecriture = modES::Enregistrer(doc.Noeuds, W, H);
+    if (ecriture.error) {
+        signaler(*ecriture.error);
         return std::nullopt;
     }
-    return ecriture.octets;
+    return ecriture.bytes;
 }
 
 } // namespace
 
-int Convertir(const CommandLine &ligne, const std::function<void(const Message &)> &signaler)
+int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler)
 {
     // The platform's default family may be an alias ("Sans Serif") that an SVG viewer would not
     // know; the family it stands for is named instead, so the captions keep their widths there.
@@ -213,22 +217,22 @@ int Convertir(const CommandLine &ligne, const std::function<void(const Message &
     QGuiApplication::setFont(police);
 
     Document doc;
-    if (!lireEntree(doc, ligne, signaler))
+    if (!readInput(doc, ligne, signaler))
         return ExitFileError;
 
     std::optional<QByteArray> data;
     switch (fileKind(ligne.output)) {
     case FileKind::Png:
-        data = imagePng(doc, ligne, signaler);
+        data = pngImage(doc, ligne, signaler);
         break;
     case FileKind::Svg:
-        data = dessinSvg(doc, ligne, signaler);
+        data = svgDrawing(doc, ligne, signaler);
         break;
     case FileKind::Pdf:
-        data = pagesPdf(doc, ligne, signaler);
+        data = pdfPages(doc, ligne, signaler);
         break;
     case FileKind::Map:
-        data = carte(doc, ligne, signaler);
+        data = mapFile(doc, ligne, signaler);
         break;
     case FileKind::Outline:
         // The export writes its file in one piece itself, and refuses an outline that could

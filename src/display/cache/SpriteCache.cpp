@@ -1,5 +1,5 @@
 // Least-recently-used store of rasterised captions and segments.
-#include "display/SpriteCache.h"
+#include "display/cache/SpriteCache.h"
 
 #include <bit>
 

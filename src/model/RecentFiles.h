@@ -6,12 +6,12 @@
 
 class QSettings;
 
-namespace DerniersFichiers {
+namespace RecentFiles {
 
-inline constexpr int NbEntrees = 5;
+inline constexpr int EntryCount = 5;
 
 // The path of slot `i` (1 to 5), key "File" + i of the section "Options"; empty when free.
-QString lireEntree(const QSettings &store, int i);
+QString readEntry(const QSettings &store, int i);
 
 // The five menu captions: "&1 path" for a slot that holds a path, "&1 -" for a free one. An
 // ampersand inside a path is doubled so that the menu shows it instead of taking it for an
