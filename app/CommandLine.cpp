@@ -145,14 +145,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
     c.convert.input = positional[0];
     c.convert.output = positional[1];
     const FileKind in = fileKind(c.convert.input);
-    if (in != FileKind::Map && in != FileKind::Outline)
+    if (in != FileKind::Map && in != FileKind::Outline && in != FileKind::FreeMind
+        && in != FileKind::Opml && in != FileKind::Markdown)
         return failure(QStringLiteral("Extension d'entrée inconnue : %1 "
-                                      "(attendu .rfx ou .txt)")
+                                      "(attendu .rfx, .txt, .mm, .opml ou .md)")
                            .arg(c.convert.input),
             c.convert.input);
     if (fileKind(c.convert.output) == FileKind::Unknown)
         return failure(QStringLiteral("Extension de sortie inconnue : %1 "
-                                      "(attendu .rfx, .txt, .png, .svg ou .pdf)")
+                                      "(attendu .rfx, .txt, .mm, .opml, .md, .png, .svg ou .pdf)")
                            .arg(c.convert.output),
             c.convert.output);
     c.mode = CommandLine::Mode::Convert;
@@ -169,10 +170,14 @@ QString helpText()
 Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte.
 
 Conversion (--convert), sans affichage :
-  ENTRÉE   une carte (.rfx) ou un plan texte indenté par des tabulations (.txt)
+  ENTRÉE   une carte (.rfx), un plan texte indenté par des tabulations (.txt), une carte
+           FreeMind ou Freeplane (.mm), un plan OPML (.opml) ou un texte Markdown (.md)
   SORTIE   son extension choisit ce qui est écrit :
              .rfx  la carte, comme « Enregistrer » l'écrit
              .txt  le plan texte, comme l'exportation l'écrit
+             .mm   la carte pour FreeMind et Freeplane
+             .opml le plan OPML 2.0
+             .md   le texte Markdown : la racine en titre, les autres noeuds en listes
              .png  l'image de la carte, comme la fenêtre la dessine
              .svg  le dessin de la carte en SVG, les légendes en texte
              .pdf  la page imprimée, une page par exemplaire

@@ -3,8 +3,11 @@
 #include "export/Convert.h"
 #include "files/TextFile.h"
 #include "model/Document.h"
+#include "ui/Autosave.h"
 #include "ui/OpenAtStartup.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtToolkit.h"
+#include "ui/QtTranslations.h"
 #include "ui/frmMDI.h"
 
 #include <QApplication>
@@ -126,6 +129,9 @@ int main(int argc, char *argv[])
         return runWithoutWindow(ligne, argc, argv, nullptr);
 
     QApplication app(argc, argv);
+    // The standard dialogs speak French whatever the system's language, like the program.
+    chargerTraductionsQt(app);
+    QApplication::setWindowIcon(iconeProgramme());
     // QApplication has taken its own options out of argv.
     ligne = parseCommandLine(rawArguments(argc, argv));
     if (ligne.mode != CommandLine::Mode::Editor) {
@@ -146,7 +152,10 @@ int main(int argc, char *argv[])
     toolkit.setOwner(&frame);
     frame.showMaximized();
     frame.MDIForm_Load();
-    if (!ligne.file.isEmpty())
+    // A map recovered from a copy left by a crash is unsaved: the map named on the command
+    // line only takes its place after the save-before question.
+    const bool recovered = frame.autosave().offerRecovery();
+    if (!ligne.file.isEmpty() && (!recovered || frame.editor().askToSave()))
         openAtStartup(frame.editor(), ligne.file);
     return app.exec();
 }

@@ -66,7 +66,7 @@ int main()
         const Etape etapes[] = {
             { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).bytes; } },
             { "read from bytes", [&] { lecture = modES::Ouvrir(octets, 1024, 768); } },
-            { "save to disk (QSaveFile)",
+            { "save to disk (synced)",
                 [&] { (void)TextFile::writeFileAtomically(chemin, octets); } },
             { "load from disk and read",
                 [&] {

@@ -8,8 +8,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 action="${1:-run}"
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core poppler-utils
-    shared-mime-info clang-format)
+# qt6-translations-l10n gives Qt's own dialogs (buttons, file and print dialogs) their French.
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    fonts-dejavu-core poppler-utils shared-mime-info clang-format)
 # The fuzzing pass needs clang with its libFuzzer runtime, and pkg-config to find Qt.
 if [ "$action" = test ]; then
     packages+=(clang libclang-rt-14-dev pkg-config)
@@ -55,7 +56,7 @@ test)
     (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j "$jobs" --output-on-failure)
     if command -v clang++ >/dev/null; then
-        for target in modES outline; do
+        for target in modES outline freemind opml markdown branche; do
             echo "--- fuzzing the $target reader for 60 seconds ---"
             bash scripts/fuzz.sh 60 1 "$target"
         done

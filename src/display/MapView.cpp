@@ -1,8 +1,6 @@
 // The view's arithmetic.
 #include "display/MapView.h"
 
-#include <QPoint>
-
 #include <algorithm>
 #include <cmath>
 
@@ -54,12 +52,13 @@ void MapView::ajuster(const QRectF &carte, const QSizeF &aire, double marge)
     const double h = std::max(1.0, aire.height() - 2 * marge);
     const double zoom
         = std::min(l / std::max(1.0, carte.width()), h / std::max(1.0, carte.height()));
-    m_zoom = std::clamp(zoom, ZoomMin, ZoomMax);
+    // A map that already fits is shown at its real size, not blown up.
+    m_zoom = std::clamp(zoom, ZoomMin, 1.0);
     m_centre = carte.center() - QPointF(aire.width() / 2.0, aire.height() / 2.0);
     arrondir();
 }
 
-QPoint MapView::decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const
+QPointF MapView::decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const
 {
     const QPointF p = versFenetre(zone, aire);
     auto axe = [marge](double v, double taille) {
@@ -71,7 +70,7 @@ QPoint MapView::decalagePourVoir(const QPointF &zone, const QSizeF &aire, double
             return std::floor(taille - m - v);
         return 0.0;
     };
-    return QPoint(int(axe(p.x(), aire.width())), int(axe(p.y(), aire.height())));
+    return QPointF(axe(p.x(), aire.width()), axe(p.y(), aire.height()));
 }
 
 void MapView::arrondir()

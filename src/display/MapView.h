@@ -32,11 +32,12 @@ public:
     // Moves what is shown by `decalage` window pixels (the map follows the pointer).
     void deplacer(const QPointF &decalage);
     // Zooms and centres so that `carte` (drawing-area pixels) fits the window with `marge`
-    // window pixels all round.
+    // window pixels all round; never beyond 100 %.
     void ajuster(const QRectF &carte, const QSizeF &aire, double marge);
     // The whole-pixel move that brings the drawing point `zone` at least `marge` window pixels
-    // inside the window, or (0, 0) when it is already there.
-    QPoint decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const;
+    // inside the window, or (0, 0) when it is already there. Far-off points (a node pinned at
+    // the end of the 32-bit range, at 800 %) give moves no int holds: it stays a double.
+    QPointF decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const;
 
 private:
     void arrondir();

@@ -56,17 +56,6 @@ void PainterSurface::shiftOrigin(QPointF offset)
         m_painter->translate(offset);
 }
 
-void PainterSurface::setClip(const QRect &area)
-{
-    if (!isActive())
-        return;
-    settle();
-    if (area.isNull())
-        m_painter->setClipping(false);
-    else
-        m_painter->setClipRect(area);
-}
-
 void PainterSurface::fillCanvas(const QRectF &area, const QColor &color)
 {
     if (!isActive())
@@ -276,18 +265,17 @@ ImageSurface::~ImageSurface()
     end();
 }
 
-void ImageSurface::scroll(QPoint offset)
+void ImageSurface::putPixels(QPoint offset, const QImage &pixels, const QRegion &area)
 {
-    if (!isActive() || offset.isNull())
+    if (!isActive())
         return;
     settle();
-    const QImage before = m_image->copy();
     QPainter &p = painter();
     p.save();
     p.resetTransform();
-    p.setClipping(false);
+    p.setClipRegion(area);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(offset, before);
+    p.drawImage(offset, pixels);
     p.restore();
 }
 

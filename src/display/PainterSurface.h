@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <memory>
 #include <unordered_map>
@@ -55,9 +56,6 @@ public:
     void shiftOrigin(QPointF offset);
     // Paints `area` in `color` whatever the origin shift: the canvas around the drawing area.
     void fillCanvas(const QRectF &area, const QColor &color);
-    // Keeps what is drawn next inside `area` (device pixels), so that a strip of the device can
-    // be drawn again alone; a null rectangle lifts the limit.
-    virtual void setClip(const QRect &area);
 
 protected:
     // A font as built for one height, shared by every handle of that height.
@@ -119,8 +117,8 @@ public:
     }
     // A new, cleared image of the given size; the drawing state and the fonts stay.
     void resize(QSize size);
-    // Moves the pixels by `offset`; what it uncovers keeps its old pixels until drawn again.
-    void scroll(QPoint offset);
+    // Copies `pixels` over the image at `offset`, within `area` alone: what a pan keeps in view.
+    void putPixels(QPoint offset, const QImage &pixels, const QRegion &area);
 
 protected:
     // The pixels painted into, for a subclass that writes them itself.

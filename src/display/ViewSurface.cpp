@@ -7,7 +7,7 @@
 #include <cmath>
 
 ViewSurface::ViewSurface(
-    Surface &inner, const MapView &view, const FontDesc &ownFont, const QRectF &cut)
+    Surface &inner, const MapView &view, const FontDesc &ownFont, const QRegion &cut)
     : m_inner(inner)
     , m_view(view)
     , m_aire(inner.width(), inner.height())
@@ -70,7 +70,12 @@ void ViewSurface::etat()
 
 bool ViewSurface::dehors(const QRectF &r) const
 {
-    return !m_cut.isNull() && !m_cut.intersects(r);
+    if (m_cut.isEmpty())
+        return false;
+    // Coordinates beyond what a rectangle holds are far outside any window.
+    constexpr double limite = 1 << 29;
+    const QRectF borne = r.intersected(QRectF(-limite, -limite, 2 * limite, 2 * limite));
+    return borne.isEmpty() || !m_cut.intersects(borne.toAlignedRect());
 }
 
 void ViewSurface::line(float x1, float y1, float x2, float y2)
@@ -110,18 +115,25 @@ void ViewSurface::ellipse(
 
 void ViewSurface::print(const QString &text)
 {
+    const double hauteur = m_inner.textHeight(QStringLiteral("O"));
+    const QPointF debut = vers(currentX(), currentY());
+    // Whatever the slant, a line lies within its length and a line height of its start; no
+    // glyph is wider than two line heights, which bounds the length without measuring it.
+    if (!m_cut.isEmpty() && !text.contains(QLatin1Char('\r'))) {
+        const double e = (double(text.size()) * 2 + 1) * hauteur;
+        if (dehors(QRectF(debut.x() - e, debut.y() - e, 2 * e, 2 * e)))
+            return;
+    }
     etat();
     // Each line is written on its own, so that the lines after a CR LF start at the drawing
     // area's left edge as seen through the view.
     const QStringList lignes = text.split(QStringLiteral("\r\n"));
-    QPointF p = vers(currentX(), currentY());
+    QPointF p = debut;
     const double gauche = vers(0, 0).x();
-    const double hauteur = m_inner.textHeight(QStringLiteral("O"));
     for (const QString &ligne : lignes) {
         if (!ligne.isEmpty()) {
-            // Whatever the slant, the text lies within its length and height of its start.
             bool cache = false;
-            if (!m_cut.isNull()) {
+            if (!m_cut.isEmpty()) {
                 const double e = m_inner.textWidth(ligne) + hauteur;
                 cache = dehors(QRectF(p.x() - e, p.y() - e, 2 * e, 2 * e));
             }

@@ -4,20 +4,20 @@
 #include "display/MapView.h"
 #include "display/Surface.h"
 
-#include <QRectF>
+#include <QRegion>
 
 #include <unordered_map>
 
 // Callers draw in drawing-area pixels as always; every position, radius, line width and font
 // height reaches the surface below in window pixels. Fonts are made at the zoomed height, so
 // captions are written at their zoomed size and stay sharp; measures come back in
-// drawing-area pixels. With a cut rectangle, what lies wholly outside it is not drawn at all
-// (the caller clips the rest), so that a strip can be redrawn cheaply.
+// drawing-area pixels. With a cut region, what lies wholly outside it is not drawn at all, so
+// that a strip can be redrawn cheaply.
 class ViewSurface : public Surface {
 public:
     // `ownFont` is the surface's own font at 100 %, as a created font's description.
-    ViewSurface(
-        Surface &inner, const MapView &view, const FontDesc &ownFont, const QRectF &cut = QRectF());
+    ViewSurface(Surface &inner, const MapView &view, const FontDesc &ownFont,
+        const QRegion &cut = QRegion());
     ~ViewSurface() override;
     ViewSurface(const ViewSurface &) = delete;
     ViewSurface &operator=(const ViewSurface &) = delete;
@@ -51,7 +51,7 @@ private:
     MapView m_view;
     QSizeF m_aire;
     double m_zoom;
-    QRectF m_cut;
+    QRegion m_cut;
     // The own font at the zoomed height, made below for as long as this surface lives.
     FontHandle m_own = 0;
     FontHandle m_avant = 0;

@@ -4,6 +4,7 @@
 #include "display/BoundsSurface.h"
 #include "display/modMap.h"
 #include "export/MapPicture.h"
+#include "files/ExchangeFormats.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -34,6 +35,13 @@ FileKind fileKind(const QString &path)
         return FileKind::Svg;
     if (ext == QLatin1String("pdf"))
         return FileKind::Pdf;
+    // Other editors' maps, outlines and notes.
+    if (ext == QLatin1String("mm"))
+        return FileKind::FreeMind;
+    if (ext == QLatin1String("opml"))
+        return FileKind::Opml;
+    if (ext == QLatin1String("md") || ext == QLatin1String("markdown"))
+        return FileKind::Markdown;
     return FileKind::Unknown;
 }
 
@@ -178,8 +186,12 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
     const float W = float(ligne.size.width());
     const float H = float(ligne.size.height());
     // Both readers report level jumps as warnings and refuse a file with a message.
-    ReadResult lu = fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
-                                                           : modES::ImporterTexte(contenu.bytes);
+    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(ligne.input);
+    // A root with no caption of its own is named after the file.
+    ReadResult lu = autre ? ExchangeFormats::read(
+                        *autre, contenu.bytes, W, H, QFileInfo(ligne.input).completeBaseName())
+        : fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
+                                                 : modES::ImporterTexte(contenu.bytes);
     for (const Message &m : std::as_const(lu.warnings))
         signaler(aboutInput(ligne, m));
     if (lu.error) {
@@ -206,6 +218,19 @@ std::optional<QByteArray> mapFile(const Document &doc, const ConvertRequest &lig
     return ecriture.bytes;
 }
 
+std::optional<QByteArray> autreFormat(const Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const modES::WriteResult ecriture
+        = ExchangeFormats::write(*ExchangeFormats::formatOf(ligne.output), doc.Noeuds,
+            float(ligne.size.width()), float(ligne.size.height()));
+    if (ecriture.error) {
+        signaler(*ecriture.error);
+        return std::nullopt;
+    }
+    return ecriture.bytes;
+}
+
 } // namespace
 
 int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler)
@@ -219,7 +244,12 @@ int convertFile(const ConvertRequest &ligne, const std::function<void(const Mess
     Document doc;
     if (!readInput(doc, ligne, signaler))
         return ExitFileError;
+    return exportMap(doc, ligne, signaler);
+}
 
+int exportMap(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
     std::optional<QByteArray> data;
     switch (fileKind(ligne.output)) {
     case FileKind::Png:
@@ -233,6 +263,11 @@ int convertFile(const ConvertRequest &ligne, const std::function<void(const Mess
         break;
     case FileKind::Map:
         data = mapFile(doc, ligne, signaler);
+        break;
+    case FileKind::FreeMind:
+    case FileKind::Opml:
+    case FileKind::Markdown:
+        data = autreFormat(doc, ligne, signaler);
         break;
     case FileKind::Outline:
         // The export writes its file in one piece itself, and refuses an outline that could

@@ -2,6 +2,7 @@
 // image, an SVG drawing or a printed PDF out.
 #pragma once
 
+#include "model/Document.h"
 #include "model/Message.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ inline constexpr int DefaultAreaHeight = 768;
 inline constexpr int MaxCanvasSide = 16384;
 
 // The kinds of file a conversion reads or writes, told by the name's extension.
-enum class FileKind { Unknown, Map, Outline, Png, Svg, Pdf };
+enum class FileKind { Unknown, Map, Outline, Png, Svg, Pdf, FreeMind, Opml, Markdown };
 FileKind fileKind(const QString &path);
 
 // What to convert, and how: the paths are checked for their extensions only.
@@ -46,3 +47,8 @@ inline constexpr int ConversionMargin = 20;
 // status. Every message the editor would show in a box, warnings met while reading included,
 // goes to `signaler` in order; a failure's message names the file and the reason.
 int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler);
+// Writes the map of `doc` into `ligne.output`, in the kind its extension chooses, as a
+// conversion with those options would: the editor's exports give the same files. `doc` is laid
+// out on `ligne.size` for a PDF. Failures go to `signaler`.
+int exportMap(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler);

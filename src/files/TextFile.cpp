@@ -1,7 +1,6 @@
 // Checked whole-file reads and atomic, synced writes over POSIX calls.
 #include "files/TextFile.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -192,8 +191,11 @@ namespace {
             return QStringLiteral("disque en lecture seule");
         case EIO:
             return QStringLiteral("erreur d'entrée-sortie du disque");
-        default:
-            return QString::fromLocal8Bit(std::strerror(erreur));
+        default: {
+            // strerror_r: the recovery copies are written from another thread.
+            char tampon[256];
+            return QString::fromLocal8Bit(strerror_r(erreur, tampon, sizeof tampon));
+        }
         }
     }
 

@@ -20,6 +20,10 @@
 class QSettings;
 class QUndoStack;
 class Toolkit;
+enum class FileKind;
+namespace ExchangeFormats {
+enum class Format;
+}
 
 class Editor : public QObject {
     Q_OBJECT
@@ -102,8 +106,18 @@ public:
     void importText();
     void exportText();
     void openRecent(int index);
+    // Other editors' formats and the map's pictures (Editor_Formats.cpp). An import asks to
+    // save unsaved changes first, then reads the file in the place of the map, which becomes a
+    // new map, not yet saved; nothing changes when the file is refused.
+    void importFormat(ExchangeFormats::Format format);
+    void exportFormat(ExchangeFormats::Format format);
+    // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
+    void exportPicture(FileKind kind);
     // The save-before prompt: true when the command may go on.
     bool askToSave();
+
+    // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
+    void recoverMap(NoeudList nodes, const QString &fileName);
 
     // The program's file procedures.
     bool Enregistrer(const QString &path);
@@ -184,6 +198,9 @@ signals:
     void viewReset();
     // The recent-files store was written.
     void recentFilesChanged();
+    // The map was written to its file, or its unsaved changes given up on purpose.
+    void saved();
+    void changesDropped();
     // What undo or redo can do has changed.
     void historyChanged();
     // Undo or redo ended the Shift-drag in progress: the map window lets the node go.

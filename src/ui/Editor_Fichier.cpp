@@ -31,6 +31,7 @@ bool Editor::askToSave()
     case MsgAnswer::Yes:
         return saveAs();
     case MsgAnswer::No:
+        emit changesDropped();
         return true;
     default:
         return false;
@@ -218,7 +219,25 @@ bool Editor::Enregistrer(const QString &path)
     commitDrag();
     m_history->setClean();
     requestTitle();
+    emit saved();
     return true;
+}
+
+void Editor::recoverMap(NoeudList nodes, const QString &fileName)
+{
+    ChangeScope scope(*this);
+    ensureMapWindow();
+    commitDrag();
+    m_doc.Noeuds = std::move(nodes);
+    m_doc.NomFichier = fileName;
+    m_doc.NoeudCourant = 0;
+    clearHistory();
+    // Nothing of it is on disk yet: no undo leads back to a saved state.
+    m_history->resetClean();
+    m_doc.Modifie = true;
+    emit viewReset();
+    requestTitle();
+    requestRedraw();
 }
 
 bool Editor::Ouvrir(const QString &path)

@@ -1,7 +1,9 @@
 // The main window's construction: menu tree, toolbar, pop-up menu, load and caption.
 #include "ui/frmMDI.h"
 
+#include "ui/Autosave.h"
 #include "ui/DataFiles.h"
+#include "ui/ProgramIcon.h"
 #include "ui/frmMap.h"
 #include "ui/frmProperties.h"
 
@@ -19,6 +21,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     , m_editor(doc, toolkit, settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
+    setWindowIcon(iconeProgramme());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
@@ -34,6 +37,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
         frmProperties proprietes(m_editor.document(), m_toolkit, this);
         return proprietes.EditerNoeud(index);
     });
+    m_autosave = new Autosave(m_editor, m_settings, this);
 }
 
 frmMDI::~frmMDI() = default;
@@ -66,6 +70,7 @@ void frmMDI::createMenus()
     mnuFichierExporter = mnuFichier->addMenu(QStringLiteral("&Exporter"));
     mnuFichierExporterTxt = action(mnuFichierExporter, QStringLiteral("&Fichier Texte..."),
         &frmMDI::mnuFichierExporterTxt_Click);
+    createFormatMenus();
     mnuFichier->addSeparator();
     mnuFichierMEP = action(mnuFichier, QStringLiteral("&Mise en page"), nullptr);
     mnuFichierMEP->setEnabled(false);
@@ -200,6 +205,7 @@ frmMap *frmMDI::makeMapWindow()
     connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
     connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
+    sub->setWindowIcon(iconeProgramme());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return carte;
 }

@@ -18,6 +18,7 @@ class QMenu;
 class QPrinter;
 class QSettings;
 class QToolBar;
+class Autosave;
 class frmMap;
 
 class frmMDI : public QMainWindow {
@@ -33,6 +34,8 @@ public:
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
+    // The recovery copy of the map while it has unsaved changes.
+    Autosave &autosave() { return *m_autosave; }
 
     // The map window, or null once the user has closed it.
     frmMap *mapWindow() const;
@@ -54,6 +57,16 @@ public:
     QAction *mnuFichierImporterTxt = nullptr;
     QMenu *mnuFichierExporter = nullptr;
     QAction *mnuFichierExporterTxt = nullptr;
+    // Other editors' formats, after the text outline in both sub-menus, and pictures of the map.
+    QAction *mnuFichierImporterMm = nullptr;
+    QAction *mnuFichierImporterOpml = nullptr;
+    QAction *mnuFichierImporterMd = nullptr;
+    QAction *mnuFichierExporterMm = nullptr;
+    QAction *mnuFichierExporterOpml = nullptr;
+    QAction *mnuFichierExporterMd = nullptr;
+    QAction *mnuFichierExporterPng = nullptr;
+    QAction *mnuFichierExporterSvg = nullptr;
+    QAction *mnuFichierExporterPdf = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
     QAction *mnuFichierApercu = nullptr;
@@ -158,6 +171,8 @@ protected:
 
 private:
     void createMenus();
+    // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
+    void createFormatMenus();
     void createToolbar();
     void createMapWindow();
     // A map window over the editor's map, wired to the frame, not yet shown.
@@ -185,6 +200,7 @@ private:
     Editor m_editor;
     QMdiArea *m_mdiArea = nullptr;
     QPointer<frmMap> m_mapWindow;
+    Autosave *m_autosave = nullptr;
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_contextHelp = false;
     QString m_caption;

@@ -2,6 +2,7 @@
 #include "ui/frmMDI.h"
 
 #include "model/RecentFiles.h"
+#include "ui/Autosave.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -73,5 +74,7 @@ void frmMDI::closeEvent(QCloseEvent *event)
         return;
     }
     m_quitConfirmed = false;
+    // A normal quit leaves no recovery copy behind.
+    m_autosave->removeCopy();
     QMainWindow::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -146,8 +147,9 @@ private:
     void placerBarres();
     // Shows a change of the view alone: the layout stays, the drawing is made again.
     void montrerVue();
-    // Draws the map through the view; within `bande` (window pixels) alone when it is given.
-    void dessinerVue(const QRect &bande = QRect());
+    // Draws the map through the view; the strips `bandes` (window pixels) alone when given,
+    // leaving what their drawing spills around them for the caller to put back.
+    void dessinerVue(const QRegion &bandes = QRegion());
     // Moves the view so that node `index` shows; true when it moved. Draws nothing.
     bool suivre(qint32 index);
     void majBarres();

@@ -109,23 +109,24 @@ void frmMap::barreBougee()
     deplacerVue(decalage);
 }
 
-void frmMap::dessinerVue(const QRect &bande)
+void frmMap::dessinerVue(const QRegion &bandes)
 {
     Document &doc = m_editor.document();
     const DrawOptions options { m_editor.showForcedMarks() };
-    if (bande.isNull()) {
+    if (bandes.isEmpty()) {
         m_surface->clear();
-        ViewSurface vue(*m_surface, m_vue, policePropre());
+        // What lies wholly outside the window is not even sent to the surface.
+        const QRect image(QPoint(0, 0), m_surface->image().size());
+        ViewSurface vue(*m_surface, m_vue, policePropre(), QRegion(image));
         modMap::DessinerArbre(doc, vue, options, 0, 1);
         return;
     }
-    m_surface->setClip(bande);
-    m_surface->fillCanvas(QRectF(bande), m_surface->background());
-    {
-        ViewSurface vue(*m_surface, m_vue, policePropre(), QRectF(bande));
-        modMap::DessinerArbre(doc, vue, options, 0, 1);
-    }
-    m_surface->setClip(QRect());
+    // Everything that reaches into the strips is drawn, unclipped so that captions take the
+    // surface's fast path; the caller puts back the pixels it spills outside them.
+    for (const QRect &bande : bandes)
+        m_surface->fillCanvas(QRectF(bande), m_surface->background());
+    ViewSurface vue(*m_surface, m_vue, policePropre(), bandes);
+    modMap::DessinerArbre(doc, vue, options, 0, 1);
 }
 
 void frmMap::montrerVue()
@@ -195,19 +196,23 @@ void frmMap::deplacerVue(const QPoint &decalage)
         return;
     }
     // What stays in view moves with the map; only the strips it uncovers are drawn.
-    m_surface->scroll(decalage);
+    const QImage avant = m_surface->image().copy();
     const int w = taille.width();
     const int h = taille.height();
     const int dx = decalage.x();
     const int dy = decalage.y();
+    QRegion bandes;
     if (dx > 0)
-        dessinerVue(QRect(0, 0, dx, h));
+        bandes += QRect(0, 0, dx, h);
     else if (dx < 0)
-        dessinerVue(QRect(w + dx, 0, -dx, h));
+        bandes += QRect(w + dx, 0, -dx, h);
     if (dy > 0)
-        dessinerVue(QRect(0, 0, w, dy));
+        bandes += QRect(0, 0, w, dy);
     else if (dy < 0)
-        dessinerVue(QRect(0, h + dy, w, -dy));
+        bandes += QRect(0, h + dy, w, -dy);
+    dessinerVue(bandes);
+    // The moved pixels go over whatever the strips' drawing spilled past them.
+    m_surface->putPixels(decalage, avant, QRegion(0, 0, w, h).subtracted(bandes));
     majBarres();
     followEdit();
     update();
@@ -221,10 +226,10 @@ bool frmMap::suivre(qint32 index)
     const Noeud &n = doc.Noeuds[index];
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    const QPoint decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
     if (decalage.isNull())
         return false;
-    m_vue.deplacer(QPointF(decalage));
+    m_vue.deplacer(decalage);
     return true;
 }
 
@@ -236,7 +241,14 @@ void frmMap::ensureNodeVisible(qint32 index)
     const Noeud &n = doc.Noeuds[index];
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    deplacerVue(m_vue.decalagePourVoir(zone, aire, MargeSuivre));
+    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    // A short move keeps the pixels still in view; a long one draws everything anew.
+    if (std::abs(decalage.x()) < aire.width() && std::abs(decalage.y()) < aire.height()) {
+        deplacerVue(decalage.toPoint());
+        return;
+    }
+    m_vue.deplacer(decalage);
+    montrerVue();
 }
 
 void frmMap::wheelEvent(QWheelEvent *event)

@@ -41,6 +41,10 @@ constexpr double MaxOutlineMean = 12;
 constexpr int NoiseLevel = 1;
 constexpr double MaxNoisyShare = 0.0005;
 constexpr int MaxDifference = 3;
+// Branches two pixels wide or more are filled by our own scan converter too, from the outline
+// of a round-capped pen: QPainter's rasteriser rounds its coordinates to 1/256 pixel and its
+// caps to other curves, so their edges differ a little more.
+constexpr int MaxLineDifference = 24;
 
 struct Ecart {
     int pire = 0;
@@ -53,6 +57,10 @@ struct Ecart {
         return pire <= MaxDifference && bruyants <= qint64(MaxNoisyShare * double(total));
     }
     bool proche() const { return flou <= MaxBlurred && moyenne <= MaxMeanOnInk; }
+    bool commeLignes() const
+    {
+        return pire <= MaxLineDifference && bruyants <= qint64(MaxNoisyShare * double(total));
+    }
     bool commeContours() const { return pire <= MaxOutlineDifference && moyenne <= MaxOutlineMean; }
     QString texte() const
     {
@@ -306,7 +314,7 @@ private slots:
             const QImage attendue = passe == 2 ? dessiner(plain, docPlain) : reference;
             const QImage obtenue = dessiner(cached, docCached);
             const Ecart e = comparer(attendue, obtenue);
-            QVERIFY2(droite ? e.exact() : e.proche(),
+            QVERIFY2(droite ? e.commeLignes() : e.proche(),
                 qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
         }
         // The cached surface did draw from its sprites.
@@ -392,6 +400,31 @@ private slots:
             const Ecart e = comparer(plain.image(), cached.image());
             QVERIFY2(e.exact(), qPrintable(e.texte()));
         }
+    }
+
+    void shapedTextStaysWithQPainter_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("ligatures") << QStringLiteral("Office fiable, soufflé");
+        QTest::newRow("combining mark") << QStringLiteral("Cafe\u0301 noir");
+        QTest::newRow("another script") << QStringLiteral("Ελλάδα και Κύπρος");
+    }
+
+    // Text that shaping changes beyond kerning is drawn by QPainter either way, slanted or not.
+    void shapedTextStaysWithQPainter()
+    {
+        QFETCH(QString, texte);
+        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
+        QVector<Legende> legendes;
+        for (int i = 0; i < 6; ++i)
+            legendes.append({ texte, -(10 + i), 300 * i - 700, 120.0 + 30 * i, 60.0 + 35 * i,
+                QColor(128, 0, 64) });
+        ecrire(plain, legendes);
+        ecrire(cached, legendes);
+        const Ecart e = comparer(plain.image(), cached.image());
+        QVERIFY2(e.exact(), qPrintable(e.texte()));
+        QVERIFY(pixelsEncre(plain.image()) > 500);
     }
 
     // Widths come from the same metrics either way, whatever the rotation.

@@ -4,6 +4,7 @@
 
 #include "ScriptedToolkit.h"
 #include "model/Document.h"
+#include "ui/Autosave.h"
 #include "ui/frmMDI.h"
 #include "ui/frmMap.h"
 
@@ -19,6 +20,8 @@ struct FrameFixture {
 
     FrameFixture()
     {
+        // Recovery copies stay in the test's folder, never in the user's.
+        frame.autosave().setFolder(dir.filePath(QStringLiteral("recovery")));
         frame.resize(1024, 768);
         frame.show();
         frame.MDIForm_Load();

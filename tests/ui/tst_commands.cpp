@@ -108,7 +108,11 @@ private slots:
             << QStringLiteral(
                    "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
                    "- | "
-                   "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
+                   "Im&porter > &Fichier texte... | Carte FreeMind / Freeplane (*.mm)... | "
+                   "Plan OPML (*.opml)... | Texte Markdown (*.md)... | "
+                   "&Exporter > &Fichier Texte... | Carte FreeMind / Freeplane (*.mm)... | "
+                   "Plan OPML (*.opml)... | Texte Markdown (*.md)... | Image PNG... | "
+                   "Image SVG... | Document PDF... | - | "
                    "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");

@@ -234,6 +234,34 @@ private slots:
         QCOMPARE(f.carte().vue().zoom(), 2.0);
     }
 
+    // A child kept after Insert, and a node pinned at the far end of the coordinates, are
+    // brought into view.
+    void insertionAndFarNodesFollowed()
+    {
+        Vue f;
+        f.carte().zoomerAutour(4.0, f.milieu());
+        f.doc.NoeudCourant = 4; // Delta, off the window at 400 %
+        QVERIFY(!f.dansFenetre(f.ecran(4)));
+        f.toolkit.answerModal([](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->setText(QStringLiteral("Neuf"));
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        });
+        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.doc.Noeuds.size(), 6);
+        QCOMPARE(f.doc.Noeuds[5].Legende, QStringLiteral("Neuf"));
+        QVERIFY(f.dansFenetre(f.ecran(5), 20));
+
+        f.epingler(1, 2000000000, -40);
+        f.carte().Redessiner();
+        f.carte().zoomerAutour(2.0, f.milieu());
+        f.doc.NoeudCourant = 0;
+        f.carte().ensureNodeVisible(0);
+        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        QCOMPARE(f.doc.NoeudCourant, 1);
+        QVERIFY(f.dansFenetre(f.ecran(1), 20));
+    }
+
     // At 100 % centred the window shows exactly the rules' drawing, also after zooming and
     // panning there and back.
     void exactAtFullSize()

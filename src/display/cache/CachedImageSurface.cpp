@@ -112,7 +112,7 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
                 p.rotate(-escapement / 10.0);
             p.drawText(QPointF(0, ascent), text);
         },
-        std::move(caption));
+        OwnRaster { std::move(caption), std::nullopt });
     if (!drawn)
         ImageSurface::drawLine(f, text, x, y);
 }
@@ -148,14 +148,18 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
     };
     const QPen crayon = pen(Qt::black);
     return drawSprite(
-        std::move(key), box, int(originX), int(originY), [crayon, from, to](QPainter &p) {
+        std::move(key), box, int(originX), int(originY),
+        [crayon, from, to](QPainter &p) {
             p.setPen(crayon);
             p.drawLine(from, to);
-        });
+        },
+        drawStyle() == DrawStyle::Solid && width >= 2
+            ? OwnRaster { std::nullopt, SegmentRun { from, to, double(width) } }
+            : OwnRaster {});
 }
 
 bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
-    int originY, const std::function<void(QPainter &)> &draw, std::optional<CaptionRun> caption)
+    int originY, const std::function<void(QPainter &)> &draw, OwnRaster own)
 {
     const Sprite *whole = m_sprites.find(key);
     const QRect box = whole ? whole->box : boxOf();
@@ -169,7 +173,7 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
         if (whole)
             blend(*whole, originX, originY);
         else
-            rasteriseLater(std::move(key), box, draw, std::move(caption), false, originX, originY);
+            rasteriseLater(std::move(key), box, draw, std::move(own), false, originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
@@ -180,16 +184,15 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
         return true;
     }
     const QRect cut = key.clip;
-    rasteriseLater(std::move(key), cut, draw, std::move(caption), true, originX, originY);
+    rasteriseLater(std::move(key), cut, draw, std::move(own), true, originX, originY);
     return true;
 }
 
 void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
-    std::function<void(QPainter &)> draw, std::optional<CaptionRun> caption, bool cutAtEdges,
-    int originX, int originY)
+    std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY)
 {
     m_jobs.push_back(
-        { std::move(key), box, cutAtEdges, std::move(draw), std::move(caption), Sprite() });
+        { std::move(key), box, cutAtEdges, std::move(draw), std::move(own), Sprite() });
     blend(m_jobs.back().sprite, originX, originY);
     if (m_jobs.size() >= MaxJobs)
         flush();
@@ -218,7 +221,9 @@ void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
 
 void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
 {
-    if (!job.caption || !glyphs.run(*job.caption, job.box, job.sprite))
+    if (job.own.segment)
+        glyphs.segment(*job.own.segment, job.box, job.sprite);
+    else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, job.sprite))
         job.sprite = masks.run(job.box, job.draw, job.cutAtEdges);
 }
 
@@ -266,17 +271,8 @@ void CachedImageSurface::flush() const
     const QImage &image = pixels();
     uchar *bits = const_cast<uchar *>(image.constBits());
     const qsizetype stride = image.bytesPerLine();
-    const QRect area = m_clip.isNull() ? image.rect() : (m_clip & image.rect());
     const int w = image.width();
     const int h = image.height();
-    if (area != image.rect()) {
-        if (!area.isEmpty())
-            blendBand(bits, stride, area, m_pending);
-        m_pending.clear();
-        m_jobs.clear();
-        m_pendingPixels = 0;
-        return;
-    }
     // Bands of rows blended side by side: small bands taken in turn by whichever thread is
     // free, this one included, so that a busy core holds up little.
     const int threads = m_pendingPixels < ParallelPixels ? 1 : m_pool.threads();
@@ -294,14 +290,6 @@ void CachedImageSurface::flush() const
     m_pending.clear();
     m_jobs.clear();
     m_pendingPixels = 0;
-}
-
-void CachedImageSurface::setClip(const QRect &area)
-{
-    // What is pending was drawn under the old area.
-    flush();
-    ImageSurface::setClip(area);
-    m_clip = area;
 }
 
 void CachedImageSurface::setSpriteBudget(std::size_t bytes)

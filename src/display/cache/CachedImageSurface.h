@@ -15,11 +15,20 @@
 #include <optional>
 #include <vector>
 
-// Paints the same picture as ImageSurface, up to antialiasing noise. Measured widths are
+// Paints the picture of ImageSurface, up to antialiasing at the edges. Measured widths are
 // remembered; each caption line and each segment is rasterised once into a coverage mask (a
 // sprite) that later redraws blend in place: sprites are kept between redraws within a byte
 // budget, rasterised and blended in batches on the pool's threads, and skipped when they
-// fall outside the image. What else is drawn goes to QPainter as in ImageSurface.
+// fall outside the image. Slanted captions of simple text and solid branches two pixels wide
+// or more are rasterised by our own scan converter, the rest by QPainter on a mask. What
+// else is drawn goes to QPainter as in ImageSurface.
+// What our own scan converter draws instead of QPainter: a caption that suits the glyph path
+// (QPainter's drawing stays the fallback), or a solid segment.
+struct OwnRaster {
+    std::optional<CaptionRun> caption;
+    std::optional<SegmentRun> segment;
+};
+
 class CachedImageSurface : public ImageSurface {
 public:
     CachedImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
@@ -28,8 +37,6 @@ public:
 
     void clear() override;
     void line(float x1, float y1, float x2, float y2) override;
-    // Blends keep to the area too, not only what QPainter draws.
-    void setClip(const QRect &area) override;
 
     // Bytes held by the caches of rendered captions and measured widths.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widths.bytes(); }
@@ -56,16 +63,14 @@ private:
     // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
     // draw it after all (too big for a sprite).
     bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
-        const std::function<void(QPainter &)> &draw, std::optional<CaptionRun> caption = {});
+        const std::function<void(QPainter &)> &draw, OwnRaster own = {});
     // Sprites are blended in batches, in drawing order, before anything else touches the
     // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
     // A sprite first met: rasterised at the next flush, then kept if the budget allows.
     void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
-        std::optional<CaptionRun> caption, bool cutAtEdges, int originX, int originY);
+        OwnRaster own, bool cutAtEdges, int originX, int originY);
 
-    // Where blends may write; null for the whole image.
-    QRect m_clip;
     WidthCache m_widths;
     mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
     mutable std::unique_ptr<MaskRasteriser> m_rasteriser; // this thread's
@@ -76,8 +81,7 @@ private:
         QRect box;
         bool cutAtEdges = false;
         std::function<void(QPainter &)> draw;
-        // A caption that suits the glyph path; `draw` stays the fallback.
-        std::optional<CaptionRun> caption;
+        OwnRaster own;
         Sprite sprite;
     };
     static void rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks);

@@ -38,7 +38,13 @@ GlyphRasteriser::Face &GlyphRasteriser::faceFor(const CaptionRun &caption)
     if (m_faces.size() > 64)
         m_faces.clear();
     Face &face = m_faces[caption.face];
-    face.raw = QRawFont::fromFont(caption.font);
+    // A copy of its own: copies of one QFont share the font engine of the thread that used it
+    // last, and threads would keep replacing it. A copy changed and changed back owns its data.
+    QFont own = caption.font;
+    const int px = own.pixelSize();
+    own.setPixelSize(px + 1);
+    own.setPixelSize(px);
+    face.raw = QRawFont::fromFont(own);
     return face;
 }
 
@@ -119,10 +125,7 @@ bool GlyphRasteriser::run(const CaptionRun &caption, const QRect &box, Sprite &o
     if (std::abs(total - caption.width) > WidthSlack)
         return false;
 
-    m_width = box.width();
-    m_height = box.height();
-    const int stride = m_width + 2;
-    m_area.assign(std::size_t(stride) * std::size_t(m_height), 0.0f);
+    start(box);
     // The pen's start in the box, and the turn of the baseline (y down, angles counter-clockwise).
     const double angle = caption.escapement / 10.0 * M_PI / 180.0;
     const double c = std::cos(angle);
@@ -155,8 +158,54 @@ bool GlyphRasteriser::run(const CaptionRun &caption, const QRect &box, Sprite &o
         pen += advances[i].x();
     }
 
+    finish(box, out);
+    return true;
+}
+
+void GlyphRasteriser::start(const QRect &box)
+{
+    m_width = box.width();
+    m_height = box.height();
+    m_area.assign(std::size_t(m_width + 2) * std::size_t(m_height), 0.0f);
+}
+
+void GlyphRasteriser::segment(const SegmentRun &segment, const QRect &box, Sprite &out)
+{
+    // The outline of a pen stroke with round caps: both sides, then a half circle round each
+    // end, in one direction so that the winding stays one.
+    const QPointF from = segment.from - QPointF(box.topLeft());
+    const QPointF to = segment.to - QPointF(box.topLeft());
+    const double r = segment.width / 2.0;
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    const double angle = length > 0 ? std::atan2(d.y(), d.x()) : 0;
+    const int steps = std::clamp(int(std::ceil(r * 4)), 4, 32);
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(2 * steps + 2));
+    for (int end = 0; end < 2; ++end) {
+        const QPointF centre = end == 0 ? to : from;
+        const double first = angle - M_PI / 2 + end * M_PI;
+        for (int k = 0; k <= steps; ++k) {
+            const double a = first + M_PI * k / steps;
+            points.emplace_back(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+        }
+    }
+    start(box);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const QPointF &p = points[k];
+        const QPointF &q = points[(k + 1) % points.size()];
+        addLine(float(p.x()), float(p.y()), float(q.x()), float(q.y()));
+    }
+    finish(box, out);
+}
+
+void GlyphRasteriser::finish(const QRect &box, Sprite &out)
+{
+    const int stride = m_width + 2;
     // Running sums give the coverage; each row is then kept as one run, as masks are.
     out = Sprite();
+    m_rows.clear();
+    m_coverage.clear();
     out.box = box;
     std::vector<std::uint8_t> line(std::size_t(m_width), 0);
     int first = -1;
@@ -177,19 +226,20 @@ bool GlyphRasteriser::run(const CaptionRun &caption, const QRect &box, Sprite &o
         }
         if (a < 0) {
             if (first >= 0)
-                out.rows.push_back({ 0, 0, std::int32_t(out.coverage.size()) });
+                m_rows.push_back({ 0, 0, std::int32_t(m_coverage.size()) });
             continue;
         }
         if (first < 0) {
             first = y;
             out.top = box.top() + y;
         }
-        out.rows.push_back(
-            { std::int16_t(a), std::int16_t(b - a), std::int32_t(out.coverage.size()) });
-        out.coverage.insert(out.coverage.end(), line.begin() + a, line.begin() + b);
+        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a), std::int32_t(m_coverage.size()) });
+        m_coverage.insert(m_coverage.end(), line.begin() + a, line.begin() + b);
     }
     // Trailing empty rows cost nothing to blend but bytes: drop them.
-    while (!out.rows.empty() && out.rows.back().length == 0)
-        out.rows.pop_back();
-    return true;
+    while (!m_rows.empty() && m_rows.back().length == 0)
+        m_rows.pop_back();
+    // Copied at their size: a kept sprite costs its bytes, not a growing vector's spare room.
+    out.rows.assign(m_rows.begin(), m_rows.end());
+    out.coverage.assign(m_coverage.begin(), m_coverage.end());
 }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 
@@ -24,6 +25,14 @@ struct CaptionRun {
     double width = 0; // as the surface measured it, shaping included
 };
 
+// A solid segment to rasterise: its ends relative to the whole pixel under its start, and its
+// pen's width; the pen has round caps.
+struct SegmentRun {
+    QPointF from;
+    QPointF to;
+    double width = 1;
+};
+
 // Asking FreeType and QPainter for every glyph again at each new angle is what a slanted
 // caption costs; here each glyph's outline is flattened once per face, then turned and
 // filled by exact signed-area accumulation. One per thread: QRawFont is not shared across
@@ -38,6 +47,8 @@ public:
     // point); false when a glyph is missing or shaping moved the glyphs (the summed advances
     // miss the measured width), and QPainter must draw it.
     bool run(const CaptionRun &caption, const QRect &box, Sprite &out);
+    // The coverage of a stroked segment over `box`.
+    void segment(const SegmentRun &segment, const QRect &box, Sprite &out);
 
 private:
     struct Edge {
@@ -51,11 +62,15 @@ private:
         std::unordered_map<quint32, Glyph> glyphs;
     };
     Face &faceFor(const CaptionRun &caption);
+    void start(const QRect &box);
     void addLine(float x0, float y0, float x1, float y1);
+    void finish(const QRect &box, Sprite &out);
 
     std::unordered_map<int, Face> m_faces;
     // The accumulation buffer of the box being filled: (width + 2) cells a row.
     std::vector<float> m_area;
     int m_width = 0;
     int m_height = 0;
+    std::vector<Sprite::Row> m_rows;
+    std::vector<std::uint8_t> m_coverage;
 };
