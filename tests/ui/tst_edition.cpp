@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "files/modES.h"
 #include "ui/CaptionEditor.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QToolBar>
+#include <QUndoStack>
+#include <QWheelEvent>
 
 namespace {
 
@@ -48,9 +51,26 @@ struct Edition : FrameFixture {
         doc.Noeuds[i].Y = y;
         doc.Noeuds[i].PosForcee = true;
     }
+    // The window pixel of a map point, through the view, whatever the zoom.
     QPoint pixel(qint32 x, qint32 y)
     {
-        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
+        return carte()
+            .versFenetre(QPointF(carte().width() / 2 + x, carte().height() / 2 + y))
+            .toPoint();
+    }
+    // Ctrl+wheel over the window's centre, as a user zooms.
+    void zoomer(int crans)
+    {
+        const QPointF ou = carte().rect().center();
+        QWheelEvent e(ou, carte().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans), Qt::NoButton,
+            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&carte(), &e);
+    }
+    // The map file's bytes, without saving.
+    QByteArray octets()
+    {
+        const QSizeF t = frame.editor().drawingAreaSize();
+        return modES::Enregistrer(doc.Noeuds, float(t.width()), float(t.height())).bytes;
     }
     QPoint pixelDe(const QString &legende) { return pixel(noeud(legende).X, noeud(legende).Y); }
     const Noeud &noeud(const QString &legende)
@@ -94,12 +114,24 @@ struct Edition : FrameFixture {
         return out;
     }
 
+    // A Ctrl-drag of node `de` onto node `vers`, by way of empty space.
+    void rattacher(const QString &de, const QString &vers)
+    {
+        QTest::mousePress(&carte(), Qt::LeftButton, Qt::ControlModifier, pixelDe(de));
+        QTest::mouseMove(&carte(), pixel(-250, 200));
+        QTest::mouseMove(&carte(), pixelDe(vers));
+        QTest::mouseRelease(&carte(), Qt::LeftButton, Qt::ControlModifier, pixelDe(vers));
+    }
+
     // Runs a short script: "F2", "Tab", "Enter", "Esc", "Alt+Up", "Alt+Down", "Ctrl+C",
-    // "Ctrl+V", "Shift+Del", "@A" (a click on node A), "@-" (on empty space), "'text'" typed.
+    // "Ctrl+V", "Shift+Del", "Ctrl+Z", "Ctrl+Y", "@A" (a click on node A), "@-" (on empty
+    // space), "A>C" (a Ctrl-drag of A onto C), "'text'" typed.
     void jouer(const QString &script)
     {
         for (const QString &pas : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (pas.startsWith(QLatin1Char('\'')))
+            if (pas.contains(QLatin1Char('>')))
+                rattacher(pas.section(QLatin1Char('>'), 0, 0), pas.section(QLatin1Char('>'), 1));
+            else if (pas.startsWith(QLatin1Char('\'')))
                 taper(pas.mid(1, pas.size() - 2).replace(QLatin1Char('_'), QLatin1Char(' ')));
             else if (pas == QLatin1String("@-"))
                 cliquer(pixel(-300, -300));
@@ -123,6 +155,10 @@ struct Edition : FrameFixture {
                 touche(Qt::Key_V, Qt::ControlModifier);
             else if (pas == QLatin1String("Shift+Del"))
                 touche(Qt::Key_Delete, Qt::ShiftModifier);
+            else if (pas == QLatin1String("Ctrl+Z"))
+                touche(Qt::Key_Z, Qt::ControlModifier);
+            else if (pas == QLatin1String("Ctrl+Y"))
+                touche(Qt::Key_Y, Qt::ControlModifier);
             else
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + pas));
         }
@@ -476,6 +512,98 @@ private slots:
         QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
         if (f.doc.Modifie)
             QCOMPARE(f.doc.NoeudCourant, qint32(&f.noeud(noeud) - f.doc.Noeuds.data()));
+    }
+
+    // Each command is one step: undone with Ctrl+Z the map file has its bytes of before and
+    // the title its saved state; redone with Ctrl+Y, its bytes of after. Zoomed in too, where
+    // the clicks, the drags and the field go through the view.
+    void undoRedo_data()
+    {
+        QTest::addColumn<int>("crans");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("pas"); // what "&Annuler" names, newest first
+        const QString insertion = QStringLiteral("l'insertion");
+        const QString rattachement = QStringLiteral("le déplacement de la branche");
+        const struct {
+            const char *nom;
+            const char *script;
+            QStringList pas;
+        } lignes[] = {
+            { "rename", "@B F2 'Budget' Enter", { "le renommage" } },
+            { "rename ended by a click", "@B F2 'Budget' @-", { "le renommage" } },
+            { "a child typed", "@A Tab 'x' Enter", { insertion } },
+            { "a sibling typed", "@A Enter 'N' Enter", { insertion } },
+            { "an empty child kept", "@C Tab Enter", { insertion } },
+            { "children typed in a row", "@C Tab 'c1' Tab 'c2' Enter", { insertion, insertion } },
+            { "paste", "@A Ctrl+C @C Ctrl+V", { "le collage" } },
+            { "the root pasted into a leaf", "@R Ctrl+C @a1 Ctrl+V", { "le collage" } },
+            { "cut", "@A Shift+Del", { "la coupe" } },
+            { "cut and paste", "@A Shift+Del @B Ctrl+V", { "le collage", "la coupe" } },
+            { "up", "@B Alt+Up", { "la montée du noeud" } },
+            { "down", "@A Alt+Down", { "la descente du noeud" } },
+            { "Ctrl-drag under a later node", "A>C", { rattachement } },
+            { "Ctrl-drag of a leaf under a later node", "a1>B", { rattachement } },
+            { "Ctrl-drag under an earlier node", "C>A", { rattachement } },
+        };
+        for (const int crans : { 0, 3 })
+            for (const auto &l : lignes)
+                QTest::addRow("%s%s", l.nom, crans ? ", zoomed in" : "")
+                    << crans << QString::fromUtf8(l.script) << l.pas;
+    }
+    void undoRedo()
+    {
+        QFETCH(int, crans);
+        QFETCH(QString, script);
+        QFETCH(QStringList, pas);
+        Edition f;
+        f.zoomer(crans);
+        QCOMPARE(f.carte().vue().identite(), crans == 0);
+        const QString titre = f.frame.windowTitle();
+        const QByteArray avant = f.octets();
+        QUndoStack &historique = f.frame.editor().history();
+        f.jouer(script);
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(historique.index(), int(pas.size()));
+        const QByteArray apres = f.octets();
+        QVERIFY(apres != avant);
+        for (const QString &p : std::as_const(pas)) {
+            QCOMPARE(f.frame.undoAction->text(), QStringLiteral("&Annuler ") + p);
+            f.jouer(QStringLiteral("Ctrl+Z"));
+        }
+        QCOMPARE(f.octets(), avant);
+        QCOMPARE(f.frame.windowTitle(), titre);
+        QVERIFY(!f.frame.undoAction->isEnabled());
+        for (qsizetype i = pas.size() - 1; i >= 0; --i) {
+            QCOMPARE(f.frame.redoAction->text(), QStringLiteral("&Rétablir ") + pas[i]);
+            f.jouer(QStringLiteral("Ctrl+Y"));
+        }
+        QCOMPARE(f.octets(), apres);
+        QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
+        // Escape on a node just added leaves no step at all.
+        f.jouer(QStringLiteral("@R Tab 'x' Esc"));
+        QCOMPARE(historique.index(), int(pas.size()));
+        QVERIFY(!historique.canRedo());
+        QCOMPARE(f.octets(), apres);
+    }
+
+    // Zoomed in, the field opens over the caption where the view shows it, and follows it
+    // when the view zooms again while the caption is typed.
+    void fieldFollowsTheView()
+    {
+        Edition f;
+        f.zoomer(2);
+        f.jouer(QStringLiteral("@B F2 'Bu'"));
+        CaptionEditor &e = f.editeur();
+        QVERIFY(e.isVisible());
+        // B's caption sits three fifths of the way out from the root.
+        QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
+        const QRect avant = e.geometry();
+        f.zoomer(2);
+        QVERIFY(e.isVisible());
+        QVERIFY(e.geometry() != avant);
+        QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
+        f.jouer(QStringLiteral("'dget' Enter"));
+        QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],Budget*,C*]"));
     }
 
     // A Ctrl-click selects as a click does, and the root is never dragged.
