@@ -13,17 +13,17 @@ namespace {
     const QByteArray Entete = QByteArrayLiteral("Ramifex branche 1");
     const QString TitreErreur = QStringLiteral("Erreur...");
 
-    Message erreur(const QString &texte)
+    Message error(const QString &texte)
     {
         return Message { texte, TitreErreur, MsgIcon::Warning };
     }
 
-    Message rienAColler()
+    Message nothingToPaste()
     {
-        return erreur(QStringLiteral("Le presse-papiers ne contient aucune branche à coller."));
+        return error(QStringLiteral("Le presse-papiers ne contient aucune branche à coller."));
     }
 
-    QString echapper(const QString &s)
+    QString escaped(const QString &s)
     {
         QString out;
         out.reserve(s.size());
@@ -48,7 +48,7 @@ namespace {
         return out;
     }
 
-    std::optional<QString> lireEchappe(QStringView s)
+    std::optional<QString> unescaped(QStringView s)
     {
         QString out;
         out.reserve(s.size());
@@ -79,7 +79,7 @@ namespace {
         return out;
     }
 
-    void ajouterFils(NoeudList &noeuds, qint32 parent, Noeud n)
+    void appendChild(NoeudList &noeuds, qint32 parent, Noeud n)
     {
         const qint32 q = qint32(noeuds.size());
         noeuds.append(std::move(n));
@@ -112,8 +112,8 @@ QByteArray toRamifex(const NoeudList &branch)
             continue;
         ecrit[i] = true;
         const Noeud &n = branch[i];
-        QString ligne = QString(profondeur, QLatin1Char('\t')) + echapper(n.Legende)
-            + QLatin1Char('\t') + echapper(n.URL);
+        QString ligne = QString(profondeur, QLatin1Char('\t')) + escaped(n.Legende)
+            + QLatin1Char('\t') + escaped(n.URL);
         if (n.PosForcee)
             ligne += QStringLiteral("\t%1\t%2").arg(n.X).arg(n.Y);
         out += ligne.toUtf8() + '\n';
@@ -136,12 +136,12 @@ Reading fromText(const QString &text)
 {
     Reading r;
     if (text.trimmed().isEmpty()) {
-        r.error = rienAColler();
+        r.error = nothingToPaste();
         return r;
     }
     // No more than a file the import would read: 256 MiB, at up to four bytes a character.
     if (text.size() > TextFile::MaxFileSize / 4) {
-        r.error = erreur(QStringLiteral(
+        r.error = error(QStringLiteral(
             "Le texte du presse-papiers dépasse 64 millions de caractères : rien n'a été collé."));
         return r;
     }
@@ -159,7 +159,7 @@ Reading fromText(const QString &text)
         QString texte = lu.error->text;
         texte.replace(QStringLiteral("Le fichier n'a pas été importé."),
             QStringLiteral("Rien n'a été collé."));
-        r.error = erreur(texte);
+        r.error = error(texte);
         return r;
     }
     // Level jumps are attached as the import attaches them; a pasted outline is seen at once,
@@ -172,7 +172,7 @@ Reading fromRamifex(const QByteArray &bytes)
 {
     Reading r;
     const Message invalide
-        = erreur(QStringLiteral("Le presse-papiers ne contient pas une branche lisible."));
+        = error(QStringLiteral("Le presse-papiers ne contient pas une branche lisible."));
     if (bytes.size() > TextFile::MaxFileSize) {
         r.error = invalide;
         return r;
@@ -199,8 +199,8 @@ Reading fromRamifex(const QByteArray &bytes)
             return r;
         }
         Noeud n;
-        const auto legende = lireEchappe(champs[0]);
-        const auto url = lireEchappe(champs[1]);
+        const auto legende = unescaped(champs[0]);
+        const auto url = unescaped(champs[1]);
         if (!legende || !url) {
             r.error = invalide;
             return r;
@@ -225,12 +225,12 @@ Reading fromRamifex(const QByteArray &bytes)
         }
         const qint32 parent = parents[profondeur - 1];
         if (noeuds[parent].NbFils >= MaxFils) {
-            r.error = erreur(QStringLiteral("Le noeud « %1 » de la branche aurait plus de 255 "
-                                            "fils : rien n'a été collé.")
-                                 .arg(noeuds[parent].Legende));
+            r.error = error(QStringLiteral("Le noeud « %1 » de la branche aurait plus de 255 "
+                                           "fils : rien n'a été collé.")
+                                .arg(noeuds[parent].Legende));
             return r;
         }
-        ajouterFils(noeuds, parent, std::move(n));
+        appendChild(noeuds, parent, std::move(n));
         parents.resize(profondeur);
         parents.append(qint32(noeuds.size() - 1));
     }
@@ -242,7 +242,7 @@ Reading fromMimeData(const QMimeData *data)
 {
     if (!data) {
         Reading r;
-        r.error = rienAColler();
+        r.error = nothingToPaste();
         return r;
     }
     const QString type = QString::fromLatin1(MimeType);
@@ -254,7 +254,7 @@ Reading fromMimeData(const QMimeData *data)
     if (data->hasText())
         return fromText(data->text());
     Reading r;
-    r.error = rienAColler();
+    r.error = nothingToPaste();
     return r;
 }
 

@@ -10,36 +10,36 @@ namespace {
 
     const QString TitreErreur = QStringLiteral("Erreur...");
 
-    Message avertissement(const QString &texte)
+    Message warning(const QString &texte)
     {
         return Message { texte, TitreErreur, MsgIcon::Warning };
     }
 
-    Message refusPlein(const Noeud &n)
+    Message fullRefusal(const Noeud &n)
     {
-        return avertissement(
+        return warning(
             QStringLiteral("Le noeud « %1 » a déjà 255 fils : impossible d'en ajouter un autre.")
                 .arg(n.Legende));
     }
 
-    ChildList garder(const NoeudList &noeuds, qint32 i)
+    ChildList keepList(const NoeudList &noeuds, qint32 i)
     {
         return ChildList { i, noeuds[i].Fils, noeuds[i].NbFils };
     }
 
-    void restaurer(NoeudList &noeuds, const ChildList &liste)
+    void restoreList(NoeudList &noeuds, const ChildList &liste)
     {
         noeuds[liste.node].Fils = liste.fils;
         noeuds[liste.node].NbFils = liste.nbFils;
     }
 
-    int nbFils(const Noeud &n)
+    int childCount(const Noeud &n)
     {
         return std::min<int>(n.NbFils, int(n.Fils.size()));
     }
 
     // The records of the branch of `top`, ascending; a node listed twice is taken once.
-    QVector<qint32> branche(const NoeudList &noeuds, qint32 top)
+    QVector<qint32> branchRecords(const NoeudList &noeuds, qint32 top)
     {
         QVector<bool> vu(noeuds.size(), false);
         QVector<qint32> pile { top };
@@ -49,7 +49,7 @@ namespace {
             const qint32 i = pile.takeLast();
             out.append(i);
             const Noeud &n = noeuds[i];
-            for (int k = 0; k < nbFils(n); ++k) {
+            for (int k = 0; k < childCount(n); ++k) {
                 const qint32 c = n.Fils[k];
                 if (c >= 0 && c < noeuds.size() && !vu[c]) {
                     vu[c] = true;
@@ -61,7 +61,7 @@ namespace {
         return out;
     }
 
-    IndexRuns enPlages(const QVector<qint32> &indices)
+    IndexRuns toRuns(const QVector<qint32> &indices)
     {
         IndexRuns plages;
         for (const qint32 i : indices) {
@@ -74,7 +74,7 @@ namespace {
     }
 
     // For each index of an array of `taille` records, whether the runs hold it.
-    QVector<bool> dansPlages(const IndexRuns &plages, qsizetype taille)
+    QVector<bool> inRuns(const IndexRuns &plages, qsizetype taille)
     {
         QVector<bool> dedans(taille, false);
         for (const auto &[debut, nombre] : plages)
@@ -82,14 +82,14 @@ namespace {
         return dedans;
     }
 
-    qint32 renumeroter(qint32 i, const QVector<qint32> &vers)
+    qint32 renumbered(qint32 i, const QVector<qint32> &vers)
     {
         return i >= 0 && i < vers.size() ? vers[i] : i;
     }
 
     // Puts record i at index vers[i] (a permutation) and renumbers the references held by the
     // first `aRenumeroter` records (all of them when negative).
-    void permuter(NoeudList &noeuds, const QVector<qint32> &vers, qsizetype aRenumeroter = -1)
+    void permute(NoeudList &noeuds, const QVector<qint32> &vers, qsizetype aRenumeroter = -1)
     {
         if (aRenumeroter < 0)
             aRenumeroter = noeuds.size();
@@ -97,8 +97,8 @@ namespace {
         for (qint32 i = 0; i < noeuds.size(); ++i) {
             Noeud &n = noeuds[i];
             if (i < aRenumeroter)
-                for (int k = 0; k < nbFils(n); ++k)
-                    n.Fils[k] = renumeroter(n.Fils[k], vers);
+                for (int k = 0; k < childCount(n); ++k)
+                    n.Fils[k] = renumbered(n.Fils[k], vers);
             nouveaux[vers[i]] = std::move(n);
         }
         noeuds = std::move(nouveaux);
@@ -106,9 +106,9 @@ namespace {
 
     // The permutation that sends the records of the runs to the end, in their order, and
     // closes up the others in theirs.
-    QVector<qint32> versLaFin(const IndexRuns &plages, qsizetype taille)
+    QVector<qint32> toEnd(const IndexRuns &plages, qsizetype taille)
     {
-        const QVector<bool> dedans = dansPlages(plages, taille);
+        const QVector<bool> dedans = inRuns(plages, taille);
         qint32 nombre = 0;
         for (const auto &plage : plages)
             nombre += plage.second;
@@ -120,7 +120,7 @@ namespace {
         return vers;
     }
 
-    QVector<qint32> inverse(const QVector<qint32> &vers)
+    QVector<qint32> inverted(const QVector<qint32> &vers)
     {
         QVector<qint32> retour(vers.size());
         for (qint32 i = 0; i < vers.size(); ++i)
@@ -128,7 +128,7 @@ namespace {
         return retour;
     }
 
-    Result<Swap> echanger(Document &doc, qint32 node, int sens)
+    Result<Swap> swapWithSibling(Document &doc, qint32 node, int sens)
     {
         if (!doc.isNode(node))
             return {};
@@ -136,7 +136,7 @@ namespace {
         if (parent < 0)
             return {};
         const int autre = position + sens;
-        if (autre < 0 || autre >= nbFils(doc.Noeuds[parent]))
+        if (autre < 0 || autre >= childCount(doc.Noeuds[parent]))
             return {};
         const Swap s { parent, std::min(position, autre) };
         revert(doc, s); // a swap is its own revert
@@ -151,7 +151,7 @@ std::pair<qint32, int> parentOf(const NoeudList &noeuds, qint32 node)
         return { -1, -1 };
     for (qint32 i = 0; i < noeuds.size(); ++i) {
         const Noeud &n = noeuds[i];
-        for (int k = 0; k < nbFils(n); ++k)
+        for (int k = 0; k < childCount(n); ++k)
             if (n.Fils[k] == node)
                 return { i, k };
     }
@@ -162,18 +162,18 @@ bool inBranch(const NoeudList &noeuds, qint32 top, qint32 node)
 {
     if (top < 0 || top >= noeuds.size())
         return false;
-    const QVector<qint32> b = branche(noeuds, top);
+    const QVector<qint32> b = branchRecords(noeuds, top);
     return std::binary_search(b.begin(), b.end(), node);
 }
 
 Result<Swap> moveBefore(Document &doc, qint32 node)
 {
-    return echanger(doc, node, -1);
+    return swapWithSibling(doc, node, -1);
 }
 
 Result<Swap> moveAfter(Document &doc, qint32 node)
 {
-    return echanger(doc, node, +1);
+    return swapWithSibling(doc, node, +1);
 }
 
 void revert(Document &doc, const Swap &s)
@@ -186,26 +186,23 @@ Result<Reparent> reparent(Document &doc, qint32 node, qint32 target)
 {
     NoeudList &noeuds = doc.Noeuds;
     if (node == 0)
-        return { {}, avertissement(QStringLiteral("impossible de déplacer le premier noeud !")) };
+        return { {}, warning(QStringLiteral("impossible de déplacer le premier noeud !")) };
     if (!doc.isNode(node) || !doc.isNode(target))
-        return { {},
-            avertissement(QStringLiteral("Tentative de déplacement d'un noeud inexistant")) };
+        return { {}, warning(QStringLiteral("Tentative de déplacement d'un noeud inexistant")) };
     const auto [parent, position] = parentOf(noeuds, node);
     if (parent < 0)
-        return { {},
-            avertissement(QStringLiteral("Tentative de déplacement d'un noeud inexistant")) };
-    const QVector<qint32> b = branche(noeuds, node);
+        return { {}, warning(QStringLiteral("Tentative de déplacement d'un noeud inexistant")) };
+    const QVector<qint32> b = branchRecords(noeuds, node);
     if (std::binary_search(b.begin(), b.end(), target))
         return { {},
-            avertissement(
-                QStringLiteral("Impossible de déplacer le noeud « %1 » dans sa propre branche.")
-                    .arg(noeuds[node].Legende)) };
+            warning(QStringLiteral("Impossible de déplacer le noeud « %1 » dans sa propre branche.")
+                        .arg(noeuds[node].Legende)) };
     if (target == parent && position == noeuds[parent].NbFils - 1)
         return {};
     if (target != parent && noeuds[target].NbFils >= MaxFils)
-        return { {}, refusPlein(noeuds[target]) };
+        return { {}, fullRefusal(noeuds[target]) };
 
-    Reparent r { garder(noeuds, parent), garder(noeuds, target), {}, doc.NoeudCourant };
+    Reparent r { keepList(noeuds, parent), keepList(noeuds, target), {}, doc.NoeudCourant };
     Noeud &ancien = noeuds[parent];
     ancien.Fils.resize(ancien.NbFils);
     ancien.Fils.remove(position);
@@ -218,9 +215,9 @@ Result<Reparent> reparent(Document &doc, qint32 node, qint32 target)
     // A parent must come before its children: a branch placed under a later node goes to the
     // end of the array.
     if (target > node) {
-        r.moved = enPlages(b);
-        const QVector<qint32> vers = versLaFin(r.moved, noeuds.size());
-        permuter(noeuds, vers);
+        r.moved = toRuns(b);
+        const QVector<qint32> vers = toEnd(r.moved, noeuds.size());
+        permute(noeuds, vers);
         doc.NoeudCourant = vers[node];
     }
     return { std::move(r), {} };
@@ -229,9 +226,9 @@ Result<Reparent> reparent(Document &doc, qint32 node, qint32 target)
 void revert(Document &doc, const Reparent &r)
 {
     if (!r.moved.isEmpty())
-        permuter(doc.Noeuds, inverse(versLaFin(r.moved, doc.Noeuds.size())));
-    restaurer(doc.Noeuds, r.newParent);
-    restaurer(doc.Noeuds, r.oldParent);
+        permute(doc.Noeuds, inverted(toEnd(r.moved, doc.Noeuds.size())));
+    restoreList(doc.Noeuds, r.newParent);
+    restoreList(doc.Noeuds, r.oldParent);
     doc.NoeudCourant = r.selection;
 }
 
@@ -259,7 +256,7 @@ NoeudList extractBranch(const NoeudList &noeuds, qint32 node)
             out[pere].Fils.append(q);
             ++out[pere].NbFils;
         }
-        for (int k = nbFils(source) - 1; k >= 0; --k) {
+        for (int k = childCount(source) - 1; k >= 0; --k) {
             const qint32 c = source.Fils[k];
             if (c >= 0 && c < noeuds.size() && !vu[c]) {
                 vu[c] = true;
@@ -275,19 +272,19 @@ Result<Insertion> insertBranch(Document &doc, qint32 parent, const NoeudList &br
     NoeudList &noeuds = doc.Noeuds;
     if (!doc.isNode(parent))
         return { {},
-            avertissement(QStringLiteral(
+            warning(QStringLiteral(
                 "Aucun noeud n'est sélectionné : impossible d'y ajouter une branche.")) };
     if (branch.isEmpty())
         return {};
     if (noeuds[parent].NbFils >= MaxFils)
-        return { {}, refusPlein(noeuds[parent]) };
+        return { {}, fullRefusal(noeuds[parent]) };
     // A copy in the shape extractBranch gives, whatever the list handed in.
     const NoeudList propre = extractBranch(branch, 0);
     for (const Noeud &n : propre)
         if (n.NbFils > MaxFils)
-            return { {}, refusPlein(n) };
+            return { {}, fullRefusal(n) };
 
-    Insertion ins { garder(noeuds, parent), qint32(noeuds.size()), doc.NoeudCourant };
+    Insertion ins { keepList(noeuds, parent), qint32(noeuds.size()), doc.NoeudCourant };
     noeuds.reserve(noeuds.size() + propre.size());
     for (Noeud n : propre) {
         for (qint32 &c : n.Fils)
@@ -307,7 +304,7 @@ Result<Insertion> insertBranch(Document &doc, qint32 parent, const NoeudList &br
 void revert(Document &doc, const Insertion &ins)
 {
     doc.Noeuds.resize(ins.first);
-    restaurer(doc.Noeuds, ins.parent);
+    restoreList(doc.Noeuds, ins.parent);
     doc.NoeudCourant = ins.selection;
 }
 
@@ -315,15 +312,14 @@ Result<Removal> removeBranch(Document &doc, qint32 node)
 {
     NoeudList &noeuds = doc.Noeuds;
     if (node == 0)
-        return { {}, avertissement(QStringLiteral("impossible de couper le premier noeud !")) };
+        return { {}, warning(QStringLiteral("impossible de couper le premier noeud !")) };
     const auto [parent, position]
         = doc.isNode(node) ? parentOf(noeuds, node) : std::pair { -1, -1 };
     if (parent < 0)
-        return { {},
-            avertissement(QStringLiteral("Tentative de suppression d'un noeud inexistant")) };
+        return { {}, warning(QStringLiteral("Tentative de suppression d'un noeud inexistant")) };
 
-    const QVector<qint32> b = branche(noeuds, node);
-    Removal r { garder(noeuds, parent), enPlages(b), {}, doc.NoeudCourant };
+    const QVector<qint32> b = branchRecords(noeuds, node);
+    Removal r { keepList(noeuds, parent), toRuns(b), {}, doc.NoeudCourant };
     r.records.reserve(b.size());
     for (const qint32 i : b)
         r.records.append(noeuds[i]);
@@ -333,8 +329,8 @@ Result<Removal> removeBranch(Document &doc, qint32 node)
     --p.NbFils;
 
     // The others close up in order; no reference to the branch is left to renumber.
-    const QVector<qint32> vers = versLaFin(r.where, noeuds.size());
-    permuter(noeuds, vers);
+    const QVector<qint32> vers = toEnd(r.where, noeuds.size());
+    permute(noeuds, vers);
     noeuds.resize(noeuds.size() - b.size());
     doc.NoeudCourant = vers[parent];
     return { std::move(r), {} };
@@ -346,8 +342,8 @@ void revert(Document &doc, const Removal &r)
     const qsizetype restes = noeuds.size();
     noeuds.append(r.records);
     // The stored records kept their own numbering: only the others are renumbered.
-    permuter(noeuds, inverse(versLaFin(r.where, noeuds.size())), restes);
-    restaurer(noeuds, r.parent);
+    permute(noeuds, inverted(toEnd(r.where, noeuds.size())), restes);
+    restoreList(noeuds, r.parent);
     doc.NoeudCourant = r.selection;
 }
 

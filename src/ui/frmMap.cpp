@@ -30,7 +30,10 @@ frmMap::frmMap(Editor &editor)
         QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
     connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
-    connect(&m_editor, &Editor::viewReset, this, [this] { vueParDefaut(); });
+    connect(&m_editor, &Editor::viewReset, this, [this] {
+        vueParDefaut();
+        abandonEdit();
+    });
     creerBarres();
     connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 }

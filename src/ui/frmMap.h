@@ -137,6 +137,9 @@ private:
     void resizeSurface(const QSize &size);
     // The edit keys (Tab, Enter, F2, Alt+arrows, the clipboard's); true when `event` was one.
     bool editKey(QKeyEvent *event);
+    // Closes the field without touching the map: another map has taken the place of the one
+    // whose caption it held.
+    void abandonEdit();
     // Keeps the field over its caption after a redraw or a move of the view.
     void followEdit();
     // The Ctrl-drag's marks over the image.

@@ -46,6 +46,13 @@ QPoint frmMap::captionPlace(qint32 index) const
     return versFenetre(zone).toPoint();
 }
 
+void frmMap::abandonEdit()
+{
+    m_editedNode = -1;
+    if (m_captionEditor && m_captionEditor->isVisible())
+        m_captionEditor->finish();
+}
+
 void frmMap::followEdit()
 {
     if (editing())

@@ -606,6 +606,22 @@ private slots:
         QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],Budget*,C*]"));
     }
 
+    // A new map taking the place of the one being typed on closes the field, and nothing
+    // typed reaches the new map.
+    void newMapDropsTheField()
+    {
+        Edition f;
+        f.jouer(QStringLiteral("@A Tab 'x'"));
+        QVERIFY(f.editeur().isVisible());
+        f.frame.editor().startNewMap();
+        QVERIFY(!f.editeur().isVisible());
+        QVERIFY(!f.frame.editingInPlace());
+        QCOMPARE(QApplication::focusWidget(), &f.carte());
+        f.jouer(QStringLiteral("Enter 'y' Esc"));
+        QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("SANS TITRE"));
+        QVERIFY(!f.frame.editor().canUndo());
+    }
+
     // A Ctrl-click selects as a click does, and the root is never dragged.
     void ctrlClick()
     {
