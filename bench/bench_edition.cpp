@@ -2,7 +2,7 @@
 // keys needed and the program's time for the whole flow; and the branch edits with their
 // reverts on maps of 10,000 and 100,000 nodes, beside one full redraw.
 #include "MapBuilder.h"
-#include "display/PainterSurface.h"
+#include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
 #include "model/BranchOps.h"
 #include "ui/QtToolkit.h"
@@ -104,13 +104,13 @@ int main(int argc, char **argv)
         // A branch of about a sixth of the map: the root's first child.
         const qint32 branche = doc.Noeuds[0].Fils[0];
         const qint32 derniere = doc.Noeuds[0].Fils[doc.Noeuds[0].NbFils - 1];
-        ImageSurface surface(QSize(1024, 768), 96, MapBackground, QApplication::font());
+        CachedImageSurface surface(QSize(1024, 768), 96, MapBackground, QApplication::font());
         struct Etape {
             const char *nom;
             std::function<void()> travail;
         };
         const Etape etapes[] = {
-            { "one full redraw (for scale)",
+            { "full redraw (window's surface)",
                 [&] { modMap::Redessiner(doc, surface, DrawOptions {}); } },
             { "move up and revert",
                 [&] { BranchOps::revert(doc, *BranchOps::moveBefore(doc, derniere).change); } },
