@@ -188,6 +188,12 @@ Reading fromRamifex(const QByteArray &bytes)
     // The last node read at each depth: the parents of the next lines.
     QVector<qint32> parents;
     for (qsizetype l = 1; l < lignes.size(); ++l) {
+        // Our writer never puts a NUL there (no reader lets one into a map): the data is
+        // damaged, as the map file reader would judge it.
+        if (lignes[l].contains('\0')) {
+            r.error = invalide;
+            return r;
+        }
         const QString ligne = QString::fromUtf8(lignes[l]);
         const qint32 profondeur = modES::NiveauTabulations(ligne);
         const QStringList champs

@@ -130,6 +130,7 @@ private slots:
         QTest::newRow("too large") << QByteArray("Ramifex branche 1\nR\t\t5\t99999999999\n");
         QTest::newRow("bad escape") << QByteArray("Ramifex branche 1\nR\\q\t\n");
         QTest::newRow("second root") << QByteArray("Ramifex branche 1\nR\t\nS\t\n");
+        QTest::newRow("a NUL character") << QByteArray("Ramifex branche 1\nR\0x\t\n", 23);
     }
     void damagedOwnType()
     {
@@ -143,6 +144,16 @@ private slots:
         data.setData(QString::fromLatin1(BranchClipboard::MimeType), octets);
         data.setText(QStringLiteral("Texte\nA"));
         QCOMPARE(arbre(BranchClipboard::fromMimeData(&data).branch), QStringLiteral("Texte[A]"));
+    }
+
+    // No NUL character ever reaches a map, from the text either.
+    void textWithNul()
+    {
+        const BranchClipboard::Reading r
+            = BranchClipboard::fromText(QStringLiteral("R\nA") + QChar(0) + QStringLiteral("B"));
+        for (const Noeud &n : r.branch)
+            QVERIFY(!n.Legende.contains(QChar(0)));
+        QVERIFY(!r.ok() || !r.branch.isEmpty());
     }
 
     void mimeDataPrefersOwnType()
