@@ -141,14 +141,10 @@ void frmMDI::createMenus()
     mnuPopFrmMapForcerPos
         = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
     mnuPopFrmMap->addSeparator();
-    mnuPopFrmMapRenommer
-        = action(mnuPopFrmMap, QStringLiteral("&Renommer"), &frmMDI::mnuEditionRenommer_Click);
-    mnuPopFrmMapCopier
-        = action(mnuPopFrmMap, QStringLiteral("&Copier"), &frmMDI::mnuEditionCopier_Click);
-    mnuPopFrmMapCouper
-        = action(mnuPopFrmMap, QStringLiteral("Co&uper"), &frmMDI::mnuEditionCouper_Click);
-    mnuPopFrmMapColler
-        = action(mnuPopFrmMap, QStringLiteral("C&oller"), &frmMDI::mnuEditionColler_Click);
+    popupRenameAction = action(mnuPopFrmMap, QStringLiteral("&Renommer"), &frmMDI::renameSelected);
+    popupCopyAction = action(mnuPopFrmMap, QStringLiteral("&Copier"), &frmMDI::copySelected);
+    popupCutAction = action(mnuPopFrmMap, QStringLiteral("Co&uper"), &frmMDI::cutSelected);
+    popupPasteAction = action(mnuPopFrmMap, QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected);
 }
 
 void frmMDI::createToolbar()

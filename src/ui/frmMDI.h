@@ -77,12 +77,12 @@ public:
     QMenu *editMenu = nullptr;
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;
-    QAction *mnuEditionRenommer = nullptr;
-    QAction *mnuEditionCopier = nullptr;
-    QAction *mnuEditionCouper = nullptr;
-    QAction *mnuEditionColler = nullptr;
-    QAction *mnuEditionMonter = nullptr;
-    QAction *mnuEditionDescendre = nullptr;
+    QAction *renameAction = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *cutAction = nullptr;
+    QAction *pasteAction = nullptr;
+    QAction *moveUpAction = nullptr;
+    QAction *moveDownAction = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
@@ -104,10 +104,10 @@ public:
     QAction *mnuPopFrmMapInsFils = nullptr;
     QAction *mnuPopFrmMapSupFils = nullptr;
     QAction *mnuPopFrmMapForcerPos = nullptr;
-    QAction *mnuPopFrmMapRenommer = nullptr;
-    QAction *mnuPopFrmMapCopier = nullptr;
-    QAction *mnuPopFrmMapCouper = nullptr;
-    QAction *mnuPopFrmMapColler = nullptr;
+    QAction *popupRenameAction = nullptr;
+    QAction *popupCopyAction = nullptr;
+    QAction *popupCutAction = nullptr;
+    QAction *popupPasteAction = nullptr;
 
     QToolBar *Toolbar1 = nullptr;
     // The toolbar's nine positions by index 1 to 9 (5 and 8 are separators).
@@ -125,12 +125,12 @@ public:
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Edit menu (frmMDI_Edition.cpp).
-    void mnuEditionRenommer_Click();
-    void mnuEditionCopier_Click();
-    void mnuEditionCouper_Click();
-    void mnuEditionColler_Click();
-    void mnuEditionMonter_Click();
-    void mnuEditionDescendre_Click();
+    void renameSelected();
+    void copySelected();
+    void cutSelected();
+    void pasteUnderSelected();
+    void moveSelectedUp();
+    void moveSelectedDown();
     // Whether a caption is being typed in place on the map.
     bool editingInPlace() const;
     // Node menu.

@@ -20,21 +20,21 @@ void frmMDI::createEditItems()
               return a;
           };
     editMenu->addSeparator();
-    mnuEditionRenommer = action(
-        QStringLiteral("&Renommer"), &frmMDI::mnuEditionRenommer_Click, QKeySequence(Qt::Key_F2));
+    renameAction
+        = action(QStringLiteral("&Renommer"), &frmMDI::renameSelected, QKeySequence(Qt::Key_F2));
     editMenu->addSeparator();
-    mnuEditionCopier = action(QStringLiteral("&Copier"), &frmMDI::mnuEditionCopier_Click,
-        QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyAction = action(
+        QStringLiteral("&Copier"), &frmMDI::copySelected, QKeySequence(Qt::CTRL | Qt::Key_C));
     // Ctrl+X is Quit.
-    mnuEditionCouper = action(QStringLiteral("Co&uper"), &frmMDI::mnuEditionCouper_Click,
-        QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    mnuEditionColler = action(QStringLiteral("C&oller"), &frmMDI::mnuEditionColler_Click,
-        QKeySequence(Qt::CTRL | Qt::Key_V));
+    cutAction = action(
+        QStringLiteral("Co&uper"), &frmMDI::cutSelected, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    pasteAction = action(
+        QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected, QKeySequence(Qt::CTRL | Qt::Key_V));
     editMenu->addSeparator();
-    mnuEditionMonter = action(QStringLiteral("&Monter le noeud"), &frmMDI::mnuEditionMonter_Click,
+    moveUpAction = action(QStringLiteral("&Monter le noeud"), &frmMDI::moveSelectedUp,
         QKeySequence(Qt::ALT | Qt::Key_Up));
-    mnuEditionDescendre = action(QStringLiteral("&Descendre le noeud"),
-        &frmMDI::mnuEditionDescendre_Click, QKeySequence(Qt::ALT | Qt::Key_Down));
+    moveDownAction = action(QStringLiteral("&Descendre le noeud"), &frmMDI::moveSelectedDown,
+        QKeySequence(Qt::ALT | Qt::Key_Down));
 }
 
 void frmMDI::watchEditInPlace()
@@ -69,32 +69,32 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMDI::mnuEditionRenommer_Click()
+void frmMDI::renameSelected()
 {
     openMapWindow().startRename();
 }
 
-void frmMDI::mnuEditionCopier_Click()
+void frmMDI::copySelected()
 {
     m_editor.copySelected();
 }
 
-void frmMDI::mnuEditionCouper_Click()
+void frmMDI::cutSelected()
 {
     m_editor.cutSelected();
 }
 
-void frmMDI::mnuEditionColler_Click()
+void frmMDI::pasteUnderSelected()
 {
     m_editor.pasteUnderSelected();
 }
 
-void frmMDI::mnuEditionMonter_Click()
+void frmMDI::moveSelectedUp()
 {
     m_editor.moveSelectedUp();
 }
 
-void frmMDI::mnuEditionDescendre_Click()
+void frmMDI::moveSelectedDown()
 {
     m_editor.moveSelectedDown();
 }

@@ -173,19 +173,19 @@ struct Session : FrameFixture {
             if (n > 1500 || doc.Noeuds[j].NbFils >= MaxFils)
                 return;
             doc.NoeudCourant = i;
-            frame.mnuEditionCopier->trigger();
+            frame.copyAction->trigger();
             doc.NoeudCourant = j;
-            frame.mnuEditionColler->trigger();
+            frame.pasteAction->trigger();
             break;
         case 22:
             if (autre < 0)
                 return;
             doc.NoeudCourant = autre;
-            frame.mnuEditionCouper->trigger();
+            frame.cutAction->trigger();
             break;
         case 23:
             doc.NoeudCourant = i;
-            (sous(2) ? frame.mnuEditionMonter : frame.mnuEditionDescendre)->trigger();
+            (sous(2) ? frame.moveUpAction : frame.moveDownAction)->trigger();
             break;
         case 24:
             // A Ctrl-drag's drop; one into the branch itself is refused with a message.
