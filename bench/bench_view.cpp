@@ -60,12 +60,13 @@ void mesurer(int n)
         carte.Redessiner();
         carte.image();
     });
-    // Shown means drawn into the image and painted on the window.
+    // Shown means drawn into the image and the window's pending painting done, as the event
+    // loop does it.
     auto montre = [&](const std::function<void()> &f) {
         return ms([&] {
             f();
             carte.image();
-            carte.repaint();
+            QCoreApplication::processEvents();
         });
     };
     if (!seul.isEmpty()) {
@@ -76,7 +77,7 @@ void mesurer(int n)
             else
                 i % 2 ? carte.zoomAvant() : carte.zoomArriere();
             carte.image();
-            carte.repaint();
+            QCoreApplication::processEvents();
         }
         return;
     }

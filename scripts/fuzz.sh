@@ -20,7 +20,7 @@ outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
 freemind | opml | markdown)
     corpus="corpus_$target"
     files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
-        src/files/MarkdownFile.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
+        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
 branche)
     corpus=corpus_branche
     files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp)

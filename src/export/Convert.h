@@ -23,7 +23,7 @@ inline constexpr int MaxCanvasSide = 16384;
 enum class FileKind { Unknown, Map, Outline, Png, Svg, Pdf, FreeMind, Opml, Markdown };
 FileKind fileKind(const QString &path);
 
-// What to convert, and how: the paths are checked for their extensions only.
+// What to convert, and how, as the command line gives it.
 struct ConvertRequest {
     QString input;
     QString output;
