@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown].
+# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown|branche].
 # "modES" fuzzes the map file reader, "outline" the text outline import, "freemind", "opml" and
-# "markdown" the readers of other editors' files. The corpus grows in fuzz-out/corpus
-# (fuzz-out/corpus_<target> for the others); crashing inputs are kept in fuzz-out/.
+# "markdown" the readers of other editors' files, "branche" a branch read from the clipboard and
+# pasted. The corpus grows in fuzz-out/corpus (fuzz-out/corpus_<target> for the others);
+# crashing inputs are kept in fuzz-out/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +21,11 @@ freemind | opml | markdown)
     corpus="corpus_$target"
     files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
         src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
-*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown]" >&2; exit 2 ;;
+branche)
+    corpus=corpus_branche
+    files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp)
+    ;;
+*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|branche]" >&2; exit 2 ;;
 esac
 
 out="$here/build-fuzz"

@@ -57,7 +57,7 @@ test)
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j "$jobs" --output-on-failure)
     if command -v clang++ >/dev/null; then
         # The targets run side by side, each on one core, so the pass takes about a minute.
-        targets=(modES outline freemind opml markdown)
+        targets=(modES outline freemind opml markdown branche)
         echo "--- fuzzing each reader for 60 seconds: ${targets[*]} ---"
         mkdir -p fuzz-out
         pids=()

@@ -3,6 +3,7 @@
 // once, when the outermost command or input event ends.
 #pragma once
 
+#include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
 #include "model/Message.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSettings;
 class QUndoStack;
@@ -152,6 +154,39 @@ public:
     void dragTo(qint32 index, qint32 x, qint32 y);
     void endDrag();
 
+    // --- Edit commands (Editor_Edition.cpp), one entry point each, one step each ---
+    // The selected node, to be renamed in place; -1 after saying that none is selected.
+    qint32 nodeToRename();
+    // Sets the caption of node `index`, typed in place. A caption with a comma is refused as
+    // in the properties dialog (the message is shown): false, and nothing changes.
+    bool renameNode(qint32 index, const QString &caption);
+    // Adds an empty node to be named in place: a sibling right after the selection (a child
+    // for the root) or a last child of it, selected and drawn. Its step is made when the
+    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). Returns the
+    // new node, or -1 after showing why not.
+    qint32 addNodeInPlace(bool sibling);
+    // The node added in place gets `caption`; insertion and caption are one step. False when
+    // the caption is refused (a comma): the node stays, waiting.
+    bool finishAddInPlace(const QString &caption);
+    void cancelAddInPlace();
+    // The node added in place and not yet named, or -1.
+    qint32 nodeAddedInPlace() const { return m_inPlace ? m_inPlace->change.first : -1; }
+    // The clipboard: the selected branch as an outline and in our own type.
+    void copySelected();
+    // Copies the selected branch, then takes it out (not the root).
+    void cutSelected();
+    // The branch on the clipboard (ours, or an outline typed elsewhere) becomes the last child
+    // of the selected node.
+    void pasteUnderSelected();
+    // The selected node before its previous sibling, or after its next one.
+    void moveSelectedUp();
+    void moveSelectedDown();
+    // The branch of `node` becomes the last child of `target` (a Ctrl-drag), or a message says
+    // why not.
+    void reparentNode(qint32 node, qint32 target);
+    // The message of a caption or URL refused for its comma: `field` is "La légende"...
+    static Message commaRefusal(const QString &field);
+
 signals:
     // Once per change, after the redraw and title announcements it carries.
     void changed();
@@ -180,6 +215,10 @@ private:
     void push(std::unique_ptr<EditStep> step);
     // A drag in progress becomes its step, before anything else changes the map.
     bool commitDrag();
+    // A node added in place still waiting for its caption becomes its step as it stands.
+    void commitAddInPlace();
+    // Marks the map modified and drawn again after an edit that made a step.
+    void afterEdit();
     void clearHistory();
     void makeHistory();
     void trimHistory();
@@ -202,6 +241,13 @@ private:
     qint32 m_dragIndex = -1;
     qint32 m_dragSelection = -1;
     Noeud m_dragBefore;
+    // The node added in place and waiting for its caption: where it went.
+    struct InPlaceAdd {
+        BranchOps::Insertion change;
+        qint32 parent = -1;
+        int position = -1;
+    };
+    std::optional<InPlaceAdd> m_inPlace;
     qsizetype m_historyBytes = 0;
     qsizetype m_historyBudget = DefaultHistoryBudget;
     // Declared last: its steps count their memory out of m_historyBytes as they go.

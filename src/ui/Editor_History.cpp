@@ -53,24 +53,27 @@ void Editor::makeHistory()
 void Editor::clearHistory()
 {
     m_dragging = false;
+    m_inPlace.reset();
     m_history->clear();
     emit historyChanged();
 }
 
 bool Editor::canUndo() const
 {
-    return m_dragging || m_history->canUndo();
+    return m_dragging || m_inPlace || m_history->canUndo();
 }
 
 bool Editor::canRedo() const
 {
-    return !m_dragging && m_history->canRedo();
+    return !m_dragging && !m_inPlace && m_history->canRedo();
 }
 
 QString Editor::undoText() const
 {
     if (m_dragging)
         return QStringLiteral("le déplacement");
+    if (m_inPlace)
+        return QStringLiteral("l'insertion");
     return m_history->undoText();
 }
 
@@ -96,6 +99,9 @@ void Editor::push(std::unique_ptr<EditStep> step)
 
 bool Editor::commitDrag()
 {
+    // Every command calls this before it changes anything: a node added in place and still
+    // unnamed becomes its own step first, so that the history keeps the order of the changes.
+    commitAddInPlace();
     if (!std::exchange(m_dragging, false))
         return false;
     if (!m_doc.isNode(m_dragIndex))
@@ -158,6 +164,7 @@ void Editor::afterHistoryMove()
 void Editor::undo()
 {
     ChangeScope scope(*this);
+    commitAddInPlace();
     if (m_dragging) {
         commitDrag();
         emit dragCancelled();
@@ -171,6 +178,7 @@ void Editor::undo()
 void Editor::redo()
 {
     ChangeScope scope(*this);
+    commitAddInPlace();
     if (m_dragging) {
         commitDrag();
         emit dragCancelled();

@@ -27,6 +27,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     setCentralWidget(m_mdiArea);
     createMenus();
     createToolbar();
+    watchEditInPlace();
     connect(&m_editor, &Editor::titleChanged, this, &frmMDI::setCaption);
     connect(&m_editor, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
     connect(&m_editor, &Editor::historyChanged, this, &frmMDI::updateEditMenu);
@@ -95,6 +96,7 @@ void frmMDI::createMenus()
     redoAction->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
     connect(redoAction, &QAction::triggered, &m_editor, &Editor::redo);
+    createEditItems();
 
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
     mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
@@ -138,6 +140,11 @@ void frmMDI::createMenus()
         mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."), &frmMDI::mnuPopFrmMapSupFils_Click);
     mnuPopFrmMapForcerPos
         = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
+    mnuPopFrmMap->addSeparator();
+    popupRenameAction = action(mnuPopFrmMap, QStringLiteral("&Renommer"), &frmMDI::renameSelected);
+    popupCopyAction = action(mnuPopFrmMap, QStringLiteral("&Copier"), &frmMDI::copySelected);
+    popupCutAction = action(mnuPopFrmMap, QStringLiteral("Co&uper"), &frmMDI::cutSelected);
+    popupPasteAction = action(mnuPopFrmMap, QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected);
 }
 
 void frmMDI::createToolbar()

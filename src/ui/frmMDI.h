@@ -77,6 +77,12 @@ public:
     QMenu *editMenu = nullptr;
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;
+    QAction *renameAction = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *cutAction = nullptr;
+    QAction *pasteAction = nullptr;
+    QAction *moveUpAction = nullptr;
+    QAction *moveDownAction = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
@@ -98,6 +104,10 @@ public:
     QAction *mnuPopFrmMapInsFils = nullptr;
     QAction *mnuPopFrmMapSupFils = nullptr;
     QAction *mnuPopFrmMapForcerPos = nullptr;
+    QAction *popupRenameAction = nullptr;
+    QAction *popupCopyAction = nullptr;
+    QAction *popupCutAction = nullptr;
+    QAction *popupPasteAction = nullptr;
 
     QToolBar *Toolbar1 = nullptr;
     // The toolbar's nine positions by index 1 to 9 (5 and 8 are separators).
@@ -114,6 +124,15 @@ public:
     void mnuFichierApercu_Click();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
+    // Edit menu (frmMDI_Edition.cpp).
+    void renameSelected();
+    void copySelected();
+    void cutSelected();
+    void pasteUnderSelected();
+    void moveSelectedUp();
+    void moveSelectedDown();
+    // Whether a caption is being typed in place on the map.
+    bool editingInPlace() const;
     // Node menu.
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
@@ -147,6 +166,8 @@ protected:
     void changeEvent(QEvent *event) override;
     // The close box, Alt+F4 or the session ending: the same question as "&Quitter".
     void closeEvent(QCloseEvent *event) override;
+    // Ends an edit in place before a shortcut or a toolbar button runs its command.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();
@@ -166,6 +187,12 @@ private:
     void imprimerCopies(
         QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
     void creerMenuAffichage();
+    // The edit menu's items after undo and redo, and the pop-up menu's (frmMDI_Edition.cpp).
+    void createEditItems();
+    // Every command first ends an edit in place, as a click elsewhere would.
+    void watchEditInPlace();
+    // Ends an edit in place keeping its text; false when the text is refused.
+    bool endEditInPlace();
     void updateEditMenu();
 
     Toolkit &m_toolkit;

@@ -5,6 +5,7 @@
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/modOperations.h"
+#include "ui/CaptionEditor.h"
 #include "ui/Editor.h"
 
 #include <QApplication>
@@ -29,7 +30,10 @@ frmMap::frmMap(Editor &editor)
         QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
     connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
-    connect(&m_editor, &Editor::viewReset, this, [this] { vueParDefaut(); });
+    connect(&m_editor, &Editor::viewReset, this, [this] {
+        vueParDefaut();
+        abandonEdit();
+    });
     creerBarres();
     connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 }
@@ -70,6 +74,7 @@ void frmMap::Redessiner()
     }
     ++m_drawCount;
     majBarres();
+    followEdit();
     update();
 }
 
@@ -78,6 +83,7 @@ void frmMap::paintEvent(QPaintEvent *event)
     // The image is the window's memory of what was drawn: repainting only copies it.
     QPainter painter(this);
     painter.drawImage(event->rect(), m_surface->image(), event->rect());
+    paintReparent(painter);
 }
 
 void frmMap::resizeEvent(QResizeEvent *event)
@@ -135,6 +141,14 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     m_editor.select(proche);
     if (Shift & ShiftBit)
         NoeudGlisse = proche;
+    // Ctrl without Shift, on a node other than the root: a drag that moves its branch.
+    else if ((Shift & CtrlBit) && Button == LeftButtonBit && proche > 0) {
+        m_reparented = proche;
+        m_target = proche;
+        m_reparentMoved = false;
+        m_reparentStart = versFenetre(QPointF(x, y)).toPoint();
+        m_mouse = m_reparentStart;
+    }
     if (Button == RightButtonBit && proche >= 0) {
         const auto avant = doc.Noeuds.size();
         emit nodeMenuRequested(globalPos);
@@ -151,6 +165,18 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
 
 void frmMap::Form_MouseMove(int, int, float x, float y)
 {
+    if (m_reparented >= 0) {
+        // The drag distance is the user's, in window pixels, whatever the zoom.
+        m_mouse = versFenetre(QPointF(x, y)).toPoint();
+        if ((m_mouse - m_reparentStart).manhattanLength() >= QApplication::startDragDistance())
+            m_reparentMoved = true;
+        const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
+        const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
+        m_target = noeudSous(x, y, px, py);
+        // Only the marks over the image change: the map is not drawn again.
+        update();
+        return;
+    }
     if (NoeudGlisse < 0)
         return;
     // Only a valid record is ever written.
@@ -164,6 +190,18 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
 
 void frmMap::Form_MouseUp(int, int, float, float)
 {
+    if (m_reparented >= 0) {
+        const qint32 node = m_reparented;
+        const qint32 target = m_target;
+        const bool moved = m_reparentMoved;
+        m_reparented = -1;
+        m_target = -1;
+        update();
+        // Dropped on empty space, or a Ctrl-click that never left the node: nothing to do.
+        if (moved && target >= 0)
+            m_editor.reparentNode(node, target);
+        return;
+    }
     if (NoeudGlisse < 0)
         return;
     NoeudGlisse = -1;
@@ -228,6 +266,9 @@ void frmMap::Form_KeyDown(int KeyCode, int)
 
 void frmMap::mousePressEvent(QMouseEvent *event)
 {
+    // A click elsewhere keeps the text typed in place; a refused one keeps the edit open.
+    if (editing() && !endEdit(EditEnd::Keep))
+        return;
     // Whatever the event asks for is drawn once, when it has been handled.
     Editor::ChangeScope scope(m_editor);
     m_pressed = true;
@@ -280,6 +321,8 @@ void frmMap::mouseDoubleClickEvent(QMouseEvent *)
 
 void frmMap::keyPressEvent(QKeyEvent *event)
 {
+    if (editKey(event))
+        return;
     int code = 0;
     switch (event->key()) {
     case Qt::Key_Delete:

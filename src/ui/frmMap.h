@@ -9,8 +9,11 @@
 
 #include <memory>
 
+class CaptionEditor;
 class Editor;
+class QPainter;
 class QScrollBar;
+enum class EditEnd;
 
 class frmMap : public QWidget {
     Q_OBJECT
@@ -90,6 +93,27 @@ public:
     // The extent of the drawing at 100 %, in drawing-area pixels: captions and bubble too.
     QRectF etendueDessin();
 
+    // --- Editing on the map (frmMap_Edition.cpp) ---
+    // The field where captions are typed in place, made on first use.
+    CaptionEditor &captionEditor();
+    // Whether a caption is being typed in place.
+    bool editing() const;
+    // F2: the selected node's caption in the field.
+    void startRename();
+    // Tab (a last child) or Enter (a sibling right after, a child for the root): a new node
+    // named in the field.
+    void addInPlace(bool sibling);
+    // Ends the edit in place; false when the text is refused and the edit stays open.
+    bool endEdit(EditEnd end);
+    // Where node `index`'s caption stands in the window, through the view, after the last
+    // layout: the root's in its bubble, the others on their branch.
+    QPoint captionPlace(qint32 index) const;
+    // During a Ctrl-drag: the node under the mouse the branch would go under, or -1; and
+    // whether it would be accepted there.
+    static constexpr int TargetRing = 14; // radius of the ring on the target, window pixels
+    qint32 reparentTarget() const { return m_reparented >= 0 ? m_target : -1; }
+    bool reparentAccepted() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -99,6 +123,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // Tab adds a child instead of moving the focus.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The node a press at (x, y) in the drawing area finds: within the hit radius of the
@@ -109,6 +135,15 @@ private:
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
     void resizeSurface(const QSize &size);
+    // The edit keys (Tab, Enter, F2, Alt+arrows, the clipboard's); true when `event` was one.
+    bool editKey(QKeyEvent *event);
+    // Closes the field without touching the map: another map has taken the place of the one
+    // whose caption it held.
+    void abandonEdit();
+    // Keeps the field over its caption after a redraw or a move of the view.
+    void followEdit();
+    // The Ctrl-drag's marks over the image.
+    void paintReparent(QPainter &painter);
 
     // The view (frmMap_Vue.cpp).
     void creerBarres();
@@ -139,4 +174,15 @@ private:
     // A press inside the window not yet released: its release is a click.
     bool m_pressed = false;
     int m_drawCount = 0;
+    // The edit in place: its field and node.
+    CaptionEditor *m_captionEditor = nullptr;
+    qint32 m_editedNode = -1;
+    bool m_endingEdit = false;
+    // The node of a Ctrl-drag and the node under the mouse, or -1; whether the mouse has gone
+    // far enough for it to be a drag, and where it is, in window pixels.
+    qint32 m_reparented = -1;
+    qint32 m_target = -1;
+    bool m_reparentMoved = false;
+    QPoint m_reparentStart;
+    QPoint m_mouse;
 };

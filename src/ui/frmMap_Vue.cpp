@@ -139,6 +139,7 @@ void frmMap::montrerVue()
     fitImage();
     dessinerVue();
     majBarres();
+    followEdit();
     update();
 }
 
@@ -213,6 +214,7 @@ void frmMap::deplacerVue(const QPoint &decalage)
     // The moved pixels go over whatever the strips' drawing spilled past them.
     m_surface->putPixels(decalage, avant, QRegion(0, 0, w, h).subtracted(bandes));
     majBarres();
+    followEdit();
     update();
 }
 

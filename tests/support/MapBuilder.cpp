@@ -58,3 +58,15 @@ NoeudList chaine(int depth, const QString &prefix)
         ajouter(noeuds, i - 1, prefix + QString::number(i));
     return noeuds;
 }
+
+QString arbre(const NoeudList &noeuds, qint32 i)
+{
+    const Noeud &n = noeuds[i];
+    QString s = n.Legende + (n.PosForcee ? QStringLiteral("*") : QString());
+    if (n.NbFils == 0)
+        return s;
+    QStringList fils;
+    for (int k = 0; k < n.NbFils; ++k)
+        fils << arbre(noeuds, n.Fils[k]);
+    return s + QLatin1Char('[') + fils.join(QLatin1Char(',')) + QLatin1Char(']');
+}

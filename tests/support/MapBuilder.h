@@ -11,3 +11,6 @@ NoeudList carte(const QString &outline);
 // ...), and a chain of `depth` nodes, the root included, captioned `prefix` + number.
 NoeudList carteEquilibree(int count, int branching = 6);
 NoeudList chaine(int depth, const QString &prefix = QStringLiteral("N"));
+
+// The tree as "R[A[a1,a2],B]", read from the root down; forced nodes are marked with "*".
+QString arbre(const NoeudList &noeuds, qint32 i = 0);

@@ -116,8 +116,11 @@ private slots:
                    "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
-        QTest::newRow("Edition") << "&Edition"
-                                 << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y");
+        QTest::newRow("Edition")
+            << "&Edition"
+            << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
+                              "&Copier\tCtrl+C | Co&uper\tShift+Del | C&oller\tCtrl+V | - | "
+                              "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
@@ -134,7 +137,8 @@ private slots:
                    "&A propos de...");
         QTest::newRow("pop-up") << "frmMapPopMenu"
                                 << QStringLiteral(
-                                       "&Insérer un fils... | &Supprimer un fils... | -");
+                                       "&Insérer un fils... | &Supprimer un fils... | - | - | "
+                                       "&Renommer | &Copier | Co&uper | C&oller");
     }
     void menuTree()
     {

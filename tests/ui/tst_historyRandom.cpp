@@ -1,12 +1,15 @@
-// Seeded random sessions on the real frame: a few hundred commands of every undoable kind,
-// with the map file's bytes recorded after each. Undoing everything must give back the first
-// bytes and every state on the way; redoing everything the last; and undo, redo and new
-// commands mixed (a new command drops what could be redone) must always land on the recorded
-// state. A command that leaves no step must leave the bytes as they were.
+// Seeded random sessions on the real frame: a few hundred commands of every undoable kind
+// (captions typed in place, the clipboard and branch moves among them), with the map file's
+// bytes recorded after each. Undoing everything must give back the first bytes and every state
+// on the way; redoing everything the last; and undo, redo and new commands mixed (a new
+// command drops what could be redone) must always land on the recorded state. A command that
+// leaves no step must leave the bytes as they were.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
 #include "files/modES.h"
+#include "model/BranchOps.h"
+#include "ui/CaptionEditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,7 +99,8 @@ struct Session : FrameFixture {
         const qint32 n = qint32(doc.Noeuds.size());
         const qint32 i = qint32(sous(n));
         const qint32 autre = n > 1 ? 1 + qint32(sous(n - 1)) : -1;
-        switch (sous(20)) {
+        const qint32 j = qint32(sous(n));
+        switch (sous(27)) {
         case 0:
         case 1:
         case 2:
@@ -146,6 +150,53 @@ struct Session : FrameFixture {
             toolkit.answerFile(plan());
             frame.mnuFichierImporterTxt->trigger();
             break;
+        case 18: {
+            // A caption typed in place over the map: F2, the text, Enter.
+            doc.NoeudCourant = i;
+            QTest::keyClick(&carte(), Qt::Key_F2);
+            taperEnPlace(sous(5) != 0);
+            break;
+        }
+        case 19:
+        case 20:
+            // Tab (a child) or Enter (a sibling), a caption, then Enter or Escape.
+            doc.NoeudCourant = i;
+            if (doc.Noeuds[i].NbFils >= MaxFils
+                || (i > 0
+                    && doc.Noeuds[BranchOps::parentOf(doc.Noeuds, i).first].NbFils >= MaxFils))
+                return;
+            QTest::keyClick(&carte(), sous(2) ? Qt::Key_Tab : Qt::Key_Return);
+            taperEnPlace(sous(4) != 0);
+            break;
+        case 21:
+            // A copy pasted elsewhere, while the map stays of a size the test runs through.
+            if (n > 1500 || doc.Noeuds[j].NbFils >= MaxFils)
+                return;
+            doc.NoeudCourant = i;
+            frame.copyAction->trigger();
+            doc.NoeudCourant = j;
+            frame.pasteAction->trigger();
+            break;
+        case 22:
+            if (autre < 0)
+                return;
+            doc.NoeudCourant = autre;
+            frame.cutAction->trigger();
+            break;
+        case 23:
+            doc.NoeudCourant = i;
+            (sous(2) ? frame.moveUpAction : frame.moveDownAction)->trigger();
+            break;
+        case 24:
+            // A Ctrl-drag's drop; one into the branch itself is refused with a message.
+            if (autre < 0)
+                return;
+            if (BranchOps::inBranch(doc.Noeuds, autre, j)
+                || (doc.Noeuds[j].NbFils >= MaxFils
+                    && BranchOps::parentOf(doc.Noeuds, autre).first != j))
+                toolkit.answerMessage(MsgAnswer::Ok);
+            editeur().reparentNode(autre, j);
+            break;
         default:
             // A refused command: no step, nothing changed.
             doc.NoeudCourant = 0;
@@ -164,6 +215,17 @@ struct Session : FrameFixture {
             QCOMPARE(index, position);
             QCOMPARE(octets(), etats[position]);
         }
+    }
+    // The field over the map, given a caption and ended with Enter, or with Escape.
+    void taperEnPlace(bool garder)
+    {
+        CaptionEditor &champ = carte().captionEditor();
+        QVERIFY(champ.isVisible());
+        // Qt Test types ASCII only.
+        static const char *mots[] = { "Plan", "Budget", "x", "Ete", "" };
+        QTest::keyClicks(&champ, QString::fromLatin1(mots[sous(5)]) + QString::number(sous(100)));
+        QTest::keyClick(&champ, garder ? Qt::Key_Return : Qt::Key_Escape);
+        QVERIFY(!champ.isVisible());
     }
     void annuler()
     {

@@ -1,0 +1,241 @@
+// The editor's edit commands: captions typed in place, the clipboard, branches moved. Each
+// change is one step of the history.
+#include "ui/Editor.h"
+
+#include "files/BranchClipboard.h"
+#include "model/BranchSteps.h"
+#include "ui/Toolkit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+Message noSelection(const QString &what)
+{
+    return Message { QStringLiteral("Aucun noeud n'est sélectionné : impossible %1.").arg(what),
+        QStringLiteral("Erreur..."), MsgIcon::Warning };
+}
+
+}
+
+Message Editor::commaRefusal(const QString &field)
+{
+    // Map files and outlines separate their fields with commas and have no escape.
+    return Message { QStringLiteral("%1 ne peut pas contenir de virgule : les fichiers de carte "
+                                    "séparent leurs champs par des virgules. Retirez-la ou "
+                                    "remplacez-la (par exemple par « ; »).")
+                         .arg(field),
+        QStringLiteral("Erreur lors de l'édition du noeud..."), MsgIcon::Error };
+}
+
+void Editor::afterEdit()
+{
+    requestRedraw();
+    markModified();
+}
+
+qint32 Editor::nodeToRename()
+{
+    commitDrag();
+    if (!m_doc.isNode(m_doc.NoeudCourant)) {
+        m_toolkit.show(noSelection(QStringLiteral("de renommer")));
+        return -1;
+    }
+    return m_doc.NoeudCourant;
+}
+
+bool Editor::renameNode(qint32 index, const QString &caption)
+{
+    ChangeScope scope(*this);
+    if (caption.contains(QLatin1Char(','))) {
+        m_toolkit.show(commaRefusal(QStringLiteral("La légende")));
+        return false;
+    }
+    commitDrag();
+    auto r = BranchOps::rename(m_doc, index, caption);
+    if (m_doc.isNode(index))
+        m_doc.NoeudCourant = index;
+    if (r.change) {
+        push(nodeRenamed(std::move(*r.change)));
+        afterEdit();
+    } else {
+        requestRedraw();
+    }
+    return true;
+}
+
+qint32 Editor::addNodeInPlace(bool sibling)
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    commitAddInPlace();
+    const qint32 courant = m_doc.NoeudCourant;
+    if (!m_doc.isNode(courant)) {
+        m_toolkit.show(noSelection(QStringLiteral("d'insérer un fils")));
+        return -1;
+    }
+    qint32 parent = courant;
+    int position = -1;
+    if (sibling && courant != 0) {
+        const auto [pere, rang] = BranchOps::parentOf(m_doc.Noeuds, courant);
+        if (pere >= 0) {
+            parent = pere;
+            position = rang + 1;
+        }
+    }
+    auto r = BranchOps::insertBranch(m_doc, parent, NoeudList(1), position);
+    if (r.refusal) {
+        m_toolkit.show(*r.refusal);
+        return -1;
+    }
+    if (!r.change)
+        return -1;
+    m_inPlace = InPlaceAdd { std::move(*r.change), parent, position };
+    // Drawn and brought into view first, so that the caption is typed where it will stand.
+    // The map counts as changed once the caption is given: Escape leaves it as it was.
+    requestRedraw();
+    requestReveal(m_inPlace->change.first);
+    emit historyChanged();
+    return m_inPlace->change.first;
+}
+
+bool Editor::finishAddInPlace(const QString &caption)
+{
+    ChangeScope scope(*this);
+    if (!m_inPlace)
+        return true;
+    if (caption.contains(QLatin1Char(','))) {
+        m_toolkit.show(commaRefusal(QStringLiteral("La légende")));
+        return false;
+    }
+    const qint32 node = m_inPlace->change.first;
+    if (m_doc.isNode(node)) {
+        m_doc.Noeuds[node].Legende = caption;
+        m_doc.NoeudCourant = node;
+    }
+    commitAddInPlace();
+    requestRedraw();
+    return true;
+}
+
+void Editor::commitAddInPlace()
+{
+    if (!m_inPlace)
+        return;
+    InPlaceAdd add = std::move(*m_inPlace);
+    m_inPlace.reset();
+    if (!m_doc.isNode(add.change.first))
+        return;
+    NoeudList branch { m_doc.Noeuds[add.change.first] };
+    push(branchInserted(InsertionKind::InPlace, std::move(add.change), add.parent, add.position,
+        std::move(branch)));
+    afterEdit();
+}
+
+void Editor::cancelAddInPlace()
+{
+    ChangeScope scope(*this);
+    if (!m_inPlace)
+        return;
+    // As "&Annuler" in the dialog: the node goes again and leaves no step.
+    BranchOps::revert(m_doc, m_inPlace->change);
+    m_inPlace.reset();
+    requestRedraw();
+    emit historyChanged();
+}
+
+void Editor::copySelected()
+{
+    if (!m_doc.isNode(m_doc.NoeudCourant)) {
+        m_toolkit.show(noSelection(QStringLiteral("de copier")));
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(
+        BranchClipboard::toMimeData(BranchOps::extractBranch(m_doc.Noeuds, m_doc.NoeudCourant)));
+}
+
+void Editor::cutSelected()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    const qint32 node = m_doc.NoeudCourant;
+    if (!m_doc.isNode(node)) {
+        m_toolkit.show(noSelection(QStringLiteral("de couper")));
+        return;
+    }
+    NoeudList branche = BranchOps::extractBranch(m_doc.Noeuds, node);
+    auto r = BranchOps::removeBranch(m_doc, node);
+    if (r.refusal) {
+        m_toolkit.show(*r.refusal);
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(BranchClipboard::toMimeData(branche));
+    push(branchCut(std::move(*r.change), node));
+    afterEdit();
+}
+
+void Editor::pasteUnderSelected()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    const qint32 parent = m_doc.NoeudCourant;
+    if (!m_doc.isNode(parent)) {
+        m_toolkit.show(noSelection(QStringLiteral("de coller")));
+        return;
+    }
+    BranchClipboard::Reading lu
+        = BranchClipboard::fromMimeData(QGuiApplication::clipboard()->mimeData());
+    if (!lu.ok()) {
+        m_toolkit.show(*lu.error);
+        return;
+    }
+    auto r = BranchOps::insertBranch(m_doc, parent, lu.branch);
+    if (r.refusal) {
+        m_toolkit.show(*r.refusal);
+        return;
+    }
+    if (!r.change)
+        return;
+    const qint32 first = r.change->first;
+    push(branchInserted(
+        InsertionKind::Paste, std::move(*r.change), parent, -1, std::move(lu.branch)));
+    afterEdit();
+    requestReveal(first);
+}
+
+void Editor::moveSelectedUp()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    const qint32 node = m_doc.NoeudCourant;
+    if (const auto r = BranchOps::moveBefore(m_doc, node); r.change) {
+        push(siblingsSwapped(*r.change, node, true));
+        afterEdit();
+    }
+}
+
+void Editor::moveSelectedDown()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    const qint32 node = m_doc.NoeudCourant;
+    if (const auto r = BranchOps::moveAfter(m_doc, node); r.change) {
+        push(siblingsSwapped(*r.change, node, false));
+        afterEdit();
+    }
+}
+
+void Editor::reparentNode(qint32 node, qint32 target)
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    auto r = BranchOps::reparent(m_doc, node, target);
+    if (r.refusal)
+        m_toolkit.show(*r.refusal);
+    if (r.change) {
+        push(branchReparented(std::move(*r.change), node, target));
+        afterEdit();
+    }
+}

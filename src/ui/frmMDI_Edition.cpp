@@ -1,0 +1,100 @@
+// The edit menu's commands after undo and redo: captions typed in place, the clipboard,
+// branches moved; and the edit in place ended before any other command.
+#include "ui/frmMDI.h"
+
+#include "ui/CaptionEditor.h"
+#include "ui/frmMap.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QToolBar>
+
+void frmMDI::createEditItems()
+{
+    auto action
+        = [this](const QString &caption, void (frmMDI::*handler)(), const QKeySequence &shortcut) {
+              QAction *a = editMenu->addAction(caption);
+              a->setShortcut(shortcut);
+              connect(a, &QAction::triggered, this, handler);
+              return a;
+          };
+    editMenu->addSeparator();
+    renameAction
+        = action(QStringLiteral("&Renommer"), &frmMDI::renameSelected, QKeySequence(Qt::Key_F2));
+    editMenu->addSeparator();
+    copyAction = action(
+        QStringLiteral("&Copier"), &frmMDI::copySelected, QKeySequence(Qt::CTRL | Qt::Key_C));
+    // Ctrl+X is Quit.
+    cutAction = action(
+        QStringLiteral("Co&uper"), &frmMDI::cutSelected, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    pasteAction = action(
+        QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected, QKeySequence(Qt::CTRL | Qt::Key_V));
+    editMenu->addSeparator();
+    moveUpAction = action(QStringLiteral("&Monter le noeud"), &frmMDI::moveSelectedUp,
+        QKeySequence(Qt::ALT | Qt::Key_Up));
+    moveDownAction = action(QStringLiteral("&Descendre le noeud"), &frmMDI::moveSelectedDown,
+        QKeySequence(Qt::ALT | Qt::Key_Down));
+}
+
+void frmMDI::watchEditInPlace()
+{
+    // Shortcuts and toolbar buttons through the filter, menus as they open.
+    for (QAction *a : findChildren<QAction *>())
+        a->installEventFilter(this);
+    for (QAction *a : Toolbar1->actions())
+        if (QWidget *bouton = Toolbar1->widgetForAction(a))
+            bouton->installEventFilter(this);
+    for (QMenu *menu : findChildren<QMenu *>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { endEditInPlace(); });
+}
+
+bool frmMDI::editingInPlace() const
+{
+    return m_mapWindow && m_mapWindow->editing();
+}
+
+bool frmMDI::endEditInPlace()
+{
+    return !editingInPlace() || m_mapWindow->endEdit(EditEnd::Keep);
+}
+
+bool frmMDI::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool command
+        = event->type() == QEvent::Shortcut || event->type() == QEvent::MouseButtonPress;
+    // A refused text keeps the edit open and the command is not run.
+    if (command && editingInPlace() && !endEditInPlace())
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMDI::renameSelected()
+{
+    openMapWindow().startRename();
+}
+
+void frmMDI::copySelected()
+{
+    m_editor.copySelected();
+}
+
+void frmMDI::cutSelected()
+{
+    m_editor.cutSelected();
+}
+
+void frmMDI::pasteUnderSelected()
+{
+    m_editor.pasteUnderSelected();
+}
+
+void frmMDI::moveSelectedUp()
+{
+    m_editor.moveSelectedUp();
+}
+
+void frmMDI::moveSelectedDown()
+{
+    m_editor.moveSelectedDown();
+}

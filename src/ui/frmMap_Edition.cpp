@@ -1,0 +1,199 @@
+// Editing on the map: the caption field typed in place, the edit keys, and the Ctrl-drag's
+// marks.
+#include "ui/frmMap.h"
+
+#include "model/BranchOps.h"
+#include "ui/CaptionEditor.h"
+#include "ui/Editor.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+CaptionEditor &frmMap::captionEditor()
+{
+    if (!m_captionEditor) {
+        m_captionEditor = new CaptionEditor(this);
+        connect(
+            m_captionEditor, &CaptionEditor::ended, this, [this](EditEnd end) { endEdit(end); });
+    }
+    return *m_captionEditor;
+}
+
+bool frmMap::editing() const
+{
+    return m_editedNode >= 0 && m_captionEditor && m_captionEditor->isVisible();
+}
+
+QPoint frmMap::captionPlace(qint32 index) const
+{
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(index))
+        return rect().center();
+    const double w = m_surface->width() / 2.0;
+    const double h = m_surface->height() / 2.0;
+    const Noeud &n = doc.Noeuds[index];
+    const qint32 parent = BranchOps::parentOf(doc.Noeuds, index).first;
+    QPointF zone(w + n.X, h + n.Y);
+    if (parent >= 0) {
+        // The drawing puts the root's children's captions three fifths of the way out, the
+        // others half way.
+        const Noeud &p = doc.Noeuds[parent];
+        const double t = parent == 0 ? 0.6 : 0.5;
+        zone = QPointF(w + p.X + t * (n.X - p.X), h + p.Y + t * (n.Y - p.Y));
+    }
+    return versFenetre(zone).toPoint();
+}
+
+void frmMap::abandonEdit()
+{
+    m_editedNode = -1;
+    if (m_captionEditor && m_captionEditor->isVisible())
+        m_captionEditor->finish();
+}
+
+void frmMap::followEdit()
+{
+    if (editing())
+        m_captionEditor->moveCentre(captionPlace(m_editedNode));
+}
+
+void frmMap::startRename()
+{
+    if (editing())
+        return;
+    const qint32 node = m_editor.nodeToRename();
+    if (node < 0)
+        return;
+    // The view shows the caption before the field opens over it.
+    ensureNodeVisible(node);
+    m_editedNode = node;
+    captionEditor().start(m_editor.document().Noeuds[node].Legende, captionPlace(node));
+}
+
+void frmMap::addInPlace(bool sibling)
+{
+    if (editing() && !endEdit(EditEnd::Keep))
+        return;
+    qint32 node = -1;
+    {
+        // Drawn and scrolled into view first, so that the field opens where the new caption
+        // will stand.
+        Editor::ChangeScope scope(m_editor);
+        node = m_editor.addNodeInPlace(sibling);
+    }
+    if (node < 0)
+        return;
+    m_editedNode = node;
+    captionEditor().start(QString(), captionPlace(node));
+}
+
+bool frmMap::endEdit(EditEnd end)
+{
+    if (m_endingEdit || !editing())
+        return true;
+    m_endingEdit = true;
+    CaptionEditor &field = *m_captionEditor;
+    const qint32 node = m_editedNode;
+    const QString text = field.text();
+    const bool added = m_editor.nodeAddedInPlace() == node;
+    bool ok = true;
+    {
+        Editor::ChangeScope scope(m_editor);
+        if (end == EditEnd::Restore) {
+            // A node added for this edit goes again, as "&Annuler" does in the dialog.
+            if (added)
+                m_editor.cancelAddInPlace();
+        } else {
+            ok = added ? m_editor.finishAddInPlace(text) : m_editor.renameNode(node, text);
+        }
+        if (ok) {
+            m_editedNode = -1;
+            field.finish();
+        }
+    }
+    if (!ok)
+        field.setFocus(Qt::OtherFocusReason);
+    m_endingEdit = false;
+    if (ok && end == EditEnd::AddChild && m_editor.document().isNode(node))
+        addInPlace(false);
+    return ok;
+}
+
+bool frmMap::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+bool frmMap::editKey(QKeyEvent *event)
+{
+    // The menu shortcuts reach their items first; these serve when the frame is not the
+    // active window. Tab and Enter on the map have no menu item.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods != Qt::NoModifier)
+            return false;
+        addInPlace(event->key() != Qt::Key_Tab);
+        return true;
+    case Qt::Key_F2:
+        startRename();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (mods != Qt::AltModifier)
+            return false;
+        event->key() == Qt::Key_Up ? m_editor.moveSelectedUp() : m_editor.moveSelectedDown();
+        return true;
+    case Qt::Key_Delete:
+        if (mods != Qt::ShiftModifier)
+            return false;
+        m_editor.cutSelected();
+        return true;
+    case Qt::Key_C:
+    case Qt::Key_V:
+        if (mods != Qt::ControlModifier)
+            return false;
+        event->key() == Qt::Key_C ? m_editor.copySelected() : m_editor.pasteUnderSelected();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool frmMap::reparentAccepted() const
+{
+    const Document &doc = m_editor.document();
+    if (m_reparented < 0 || !doc.isNode(m_target) || !doc.isNode(m_reparented))
+        return false;
+    if (BranchOps::inBranch(doc.Noeuds, m_reparented, m_target))
+        return false;
+    return doc.Noeuds[m_target].NbFils < MaxFils
+        || BranchOps::parentOf(doc.Noeuds, m_reparented).first == m_target;
+}
+
+void frmMap::paintReparent(QPainter &painter)
+{
+    // A Ctrl-drag is shown over the image, never in it: a dotted line to the mouse and a ring
+    // on the node under it, green where the branch may go, red where it may not.
+    if (m_reparented < 0 || !m_reparentMoved)
+        return;
+    const Document &doc = m_editor.document();
+    auto centre = [&](qint32 i) {
+        return versFenetre(QPointF(m_surface->width() / 2.0 + doc.Noeuds[i].X,
+                               m_surface->height() / 2.0 + doc.Noeuds[i].Y))
+            .toPoint();
+    };
+    if (doc.isNode(m_reparented)) {
+        painter.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
+        painter.drawLine(centre(m_reparented), m_mouse);
+    }
+    if (doc.isNode(m_target)) {
+        painter.setPen(QPen(reparentAccepted() ? QColor(0, 160, 0) : QColor(220, 0, 0), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre(m_target), TargetRing, TargetRing);
+    }
+}

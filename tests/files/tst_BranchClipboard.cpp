@@ -1,0 +1,172 @@
+// A branch on the clipboard: our own type keeps everything, the text is the export's outline,
+// and outlines typed elsewhere read as branches; damaged data is refused.
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "files/BranchClipboard.h"
+#include "files/modESTexte.h"
+
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A branch with every awkward character in its texts, URLs and forced positions.
+NoeudList brancheDifficile()
+{
+    NoeudList b = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+    b[0].Legende = QStringLiteral("Pro\tjet \\ été\nfin,");
+    b[0].URL = QStringLiteral("http://x/\\t");
+    b[0].PosForcee = true;
+    b[0].X = -2147483647 - 1;
+    b[0].Y = 7;
+    b[2].URL = QStringLiteral("\r");
+    b[3].PosForcee = true;
+    b[3].X = 120;
+    b[3].Y = -45;
+    return b;
+}
+
+}
+
+class tst_BranchClipboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ownTypeKeepsEverything()
+    {
+        const NoeudList b = brancheDifficile();
+        const BranchClipboard::Reading r
+            = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(b));
+        QVERIFY(r.ok());
+        QCOMPARE(arbre(r.branch), arbre(b));
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            QCOMPARE(r.branch[i].Legende, b[i].Legende);
+            QCOMPARE(r.branch[i].URL, b[i].URL);
+            QCOMPARE(r.branch[i].PosForcee, b[i].PosForcee);
+            if (b[i].PosForcee)
+                QCOMPARE(QPoint(r.branch[i].X, r.branch[i].Y), QPoint(b[i].X, b[i].Y));
+        }
+    }
+
+    // The text is what the export writes into a file, LF for CR LF.
+    void textIsTheExportedOutline()
+    {
+        QTemporaryDir dir;
+        const NoeudList b = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+        QVERIFY(!modES::ExporterTexte(b, dir.filePath(QStringLiteral("o.txt"))));
+        QByteArray fichier = lireFichier(dir.filePath(QStringLiteral("o.txt")));
+        fichier.replace("\r\n", "\n");
+        QCOMPARE(BranchClipboard::toText(b).toUtf8(), fichier);
+        QCOMPARE(arbre(BranchClipboard::fromText(BranchClipboard::toText(b)).branch), arbre(b));
+    }
+
+    void typedOutlines_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("arbre"); // empty: refused
+        QTest::newRow("as exported") << "Courses\nFruits\n\tPommes\nLégumes\n"
+                                     << "Courses[Fruits[Pommes],Légumes]";
+        QTest::newRow("children indented") << "Courses\n\tFruits\n\t\tPommes\n\tLégumes"
+                                           << "Courses[Fruits[Pommes],Légumes]";
+        QTest::newRow("CR LF, from another system") << "Courses\r\nFruits\r\n\tPommes\r\n"
+                                                    << "Courses[Fruits[Pommes]]";
+        QTest::newRow("a piece from the middle") << "\t\tSalaires\n\t\tAchats\n\t\t\tBureau"
+                                                 << "Salaires[Achats[Bureau]]";
+        QTest::newRow("one word") << "Idée"
+                                  << "Idée";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("blank") << " \n\t\n"
+                               << "";
+    }
+    void typedOutlines()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, arbre);
+        const BranchClipboard::Reading r = BranchClipboard::fromText(texte);
+        QCOMPARE(r.ok(), !arbre.isEmpty());
+        if (r.ok())
+            QCOMPARE(::arbre(r.branch), arbre);
+        else
+            QCOMPARE(r.error->text,
+                QStringLiteral("Le presse-papiers ne contient aucune branche à coller."));
+    }
+
+    void tooManyChildren_data()
+    {
+        QTest::addColumn<bool>("ownType");
+        QTest::newRow("text") << false;
+        QTest::newRow("own type") << true;
+    }
+    void tooManyChildren()
+    {
+        QFETCH(bool, ownType);
+        QString texte = QStringLiteral("Liste\n");
+        for (int i = 0; i < 256; ++i)
+            texte += QStringLiteral("n%1\n").arg(i);
+        QByteArray propre = "Ramifex branche 1\nListe\t\n";
+        for (int i = 0; i < 256; ++i)
+            propre += "\tn\t\n";
+        const BranchClipboard::Reading r
+            = ownType ? BranchClipboard::fromRamifex(propre) : BranchClipboard::fromText(texte);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error->text.contains(QStringLiteral("« Liste »")), qPrintable(r.error->text));
+        QVERIFY2(r.error->text.contains(QStringLiteral("Rien n'a été collé"), Qt::CaseInsensitive),
+            qPrintable(r.error->text));
+    }
+
+    void damagedOwnType_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("no header") << QByteArray("R\t\n");
+        QTest::newRow("header only") << QByteArray("Ramifex branche 1\n");
+        QTest::newRow("indented root") << QByteArray("Ramifex branche 1\n\tR\t\n");
+        QTest::newRow("depth jump") << QByteArray("Ramifex branche 1\nR\t\n\t\tA\t\n");
+        QTest::newRow("three fields") << QByteArray("Ramifex branche 1\nR\t\t5\n");
+        QTest::newRow("bad number") << QByteArray("Ramifex branche 1\nR\t\t5\tx\n");
+        QTest::newRow("too large") << QByteArray("Ramifex branche 1\nR\t\t5\t99999999999\n");
+        QTest::newRow("bad escape") << QByteArray("Ramifex branche 1\nR\\q\t\n");
+        QTest::newRow("second root") << QByteArray("Ramifex branche 1\nR\t\nS\t\n");
+        QTest::newRow("a NUL character") << QByteArray("Ramifex branche 1\nR\0x\t\n", 23);
+    }
+    void damagedOwnType()
+    {
+        QFETCH(QByteArray, octets);
+        const BranchClipboard::Reading r = BranchClipboard::fromRamifex(octets);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->text,
+            QStringLiteral("Le presse-papiers ne contient pas une branche lisible."));
+        // Beside a text, the text is read instead.
+        QMimeData data;
+        data.setData(QString::fromLatin1(BranchClipboard::MimeType), octets);
+        data.setText(QStringLiteral("Texte\nA"));
+        QCOMPARE(arbre(BranchClipboard::fromMimeData(&data).branch), QStringLiteral("Texte[A]"));
+    }
+
+    // No NUL character ever reaches a map, from the text either.
+    void textWithNul()
+    {
+        const BranchClipboard::Reading r
+            = BranchClipboard::fromText(QStringLiteral("R\nA") + QChar(0) + QStringLiteral("B"));
+        for (const Noeud &n : r.branch)
+            QVERIFY(!n.Legende.contains(QChar(0)));
+        QVERIFY(!r.ok() || !r.branch.isEmpty());
+    }
+
+    void mimeDataPrefersOwnType()
+    {
+        const std::unique_ptr<QMimeData> data(BranchClipboard::toMimeData(brancheDifficile()));
+        QVERIFY(data->hasText());
+        const BranchClipboard::Reading r = BranchClipboard::fromMimeData(data.get());
+        QVERIFY(r.ok());
+        QCOMPARE(r.branch[0].URL, QStringLiteral("http://x/\\t")); // the text has no URLs
+        QVERIFY(!BranchClipboard::fromMimeData(nullptr).ok());
+        QVERIFY(!BranchClipboard::fromMimeData(std::make_unique<QMimeData>().get()).ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_BranchClipboard)
+#include "tst_BranchClipboard.moc"

@@ -1,0 +1,642 @@
+// Editing through the real window with real keys and mouse (offscreen): captions typed in
+// place, the clipboard, branches reordered and moved by a Ctrl-drag, with the map files they
+// give and the refusals.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "files/modES.h"
+#include "ui/CaptionEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+namespace {
+
+const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
+const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
+// The properties dialog's own comma rule.
+const QString Virgule
+    = QStringLiteral("La légende ne peut pas contenir de virgule : les fichiers de carte séparent "
+                     "leurs champs par des virgules. Retirez-la ou remplacez-la (par exemple par "
+                     "« ; »).");
+
+// The frame, active, on a map with fixed places: R, A pinned at (100, 0) with a1 pinned at
+// (200, 0), B pinned at (-100, 0) and C pinned at (0, 150); B has the URL "b.htm".
+struct Edition : FrameFixture {
+    explicit Edition(bool epingle = true)
+    {
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame))
+            qWarning("the frame is not active");
+        if (epingle) {
+            doc.Noeuds = ::carte(QStringLiteral("R\n  A\n    a1\n  B\n  C"));
+            epingler(1, 100, 0);
+            epingler(2, 200, 0);
+            epingler(3, -100, 0);
+            epingler(4, 0, 150);
+            doc.Noeuds[3].URL = QStringLiteral("b.htm");
+            carte().Redessiner();
+        }
+        carte().setFocus();
+    }
+    void epingler(qint32 i, qint32 x, qint32 y)
+    {
+        doc.Noeuds[i].X = x;
+        doc.Noeuds[i].Y = y;
+        doc.Noeuds[i].PosForcee = true;
+    }
+    // The window pixel of a map point, through the view, whatever the zoom.
+    QPoint pixel(qint32 x, qint32 y)
+    {
+        return carte()
+            .versFenetre(QPointF(carte().width() / 2 + x, carte().height() / 2 + y))
+            .toPoint();
+    }
+    // Ctrl+wheel over the window's centre, as a user zooms.
+    void zoomer(int crans)
+    {
+        const QPointF ou = carte().rect().center();
+        QWheelEvent e(ou, carte().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans), Qt::NoButton,
+            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&carte(), &e);
+    }
+    // The map file's bytes, without saving.
+    QByteArray octets()
+    {
+        const QSizeF t = frame.editor().drawingAreaSize();
+        return modES::Enregistrer(doc.Noeuds, float(t.width()), float(t.height())).bytes;
+    }
+    QPoint pixelDe(const QString &legende) { return pixel(noeud(legende).X, noeud(legende).Y); }
+    const Noeud &noeud(const QString &legende)
+    {
+        for (const Noeud &n : doc.Noeuds)
+            if (n.Legende == legende)
+                return n;
+        static const Noeud aucun;
+        return aucun;
+    }
+    // Keys go where the platform sends them: to the widget that has the focus.
+    void touche(Qt::Key key, Qt::KeyboardModifiers mods = {})
+    {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, key, mods);
+    }
+    void taper(const QString &texte)
+    {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClicks(w, texte);
+    }
+    void cliquer(const QPoint &ou, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(&carte(), Qt::LeftButton, mods, ou);
+    }
+    CaptionEditor &editeur() { return carte().captionEditor(); }
+    QByteArray fichier()
+    {
+        const QString p = path(QStringLiteral("carte.rfx"));
+        if (!frame.editor().Enregistrer(p))
+            return "<not saved>";
+        return lireFichier(p);
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const ToolkitRequest &r : toolkit.requestsOf(QStringLiteral("message")))
+            out << r.text;
+        return out;
+    }
+
+    // A Ctrl-drag of node `de` onto node `vers`, by way of empty space.
+    void rattacher(const QString &de, const QString &vers)
+    {
+        QTest::mousePress(&carte(), Qt::LeftButton, Qt::ControlModifier, pixelDe(de));
+        QTest::mouseMove(&carte(), pixel(-250, 200));
+        QTest::mouseMove(&carte(), pixelDe(vers));
+        QTest::mouseRelease(&carte(), Qt::LeftButton, Qt::ControlModifier, pixelDe(vers));
+    }
+
+    // Runs a short script: "F2", "Tab", "Enter", "Esc", "Alt+Up", "Alt+Down", "Ctrl+C",
+    // "Ctrl+V", "Shift+Del", "Ctrl+Z", "Ctrl+Y", "@A" (a click on node A), "@-" (on empty
+    // space), "A>C" (a Ctrl-drag of A onto C), "'text'" typed.
+    void jouer(const QString &script)
+    {
+        for (const QString &pas : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (pas.contains(QLatin1Char('>')))
+                rattacher(pas.section(QLatin1Char('>'), 0, 0), pas.section(QLatin1Char('>'), 1));
+            else if (pas.startsWith(QLatin1Char('\'')))
+                taper(pas.mid(1, pas.size() - 2).replace(QLatin1Char('_'), QLatin1Char(' ')));
+            else if (pas == QLatin1String("@-"))
+                cliquer(pixel(-300, -300));
+            else if (pas.startsWith(QLatin1Char('@')))
+                cliquer(pixelDe(pas.mid(1)));
+            else if (pas == QLatin1String("F2"))
+                touche(Qt::Key_F2);
+            else if (pas == QLatin1String("Tab"))
+                touche(Qt::Key_Tab);
+            else if (pas == QLatin1String("Enter"))
+                touche(Qt::Key_Return);
+            else if (pas == QLatin1String("Esc"))
+                touche(Qt::Key_Escape);
+            else if (pas == QLatin1String("Alt+Up"))
+                touche(Qt::Key_Up, Qt::AltModifier);
+            else if (pas == QLatin1String("Alt+Down"))
+                touche(Qt::Key_Down, Qt::AltModifier);
+            else if (pas == QLatin1String("Ctrl+C"))
+                touche(Qt::Key_C, Qt::ControlModifier);
+            else if (pas == QLatin1String("Ctrl+V"))
+                touche(Qt::Key_V, Qt::ControlModifier);
+            else if (pas == QLatin1String("Shift+Del"))
+                touche(Qt::Key_Delete, Qt::ShiftModifier);
+            else if (pas == QLatin1String("Ctrl+Z"))
+                touche(Qt::Key_Z, Qt::ControlModifier);
+            else if (pas == QLatin1String("Ctrl+Y"))
+                touche(Qt::Key_Y, Qt::ControlModifier);
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + pas));
+        }
+    }
+};
+
+}
+
+class tst_edition : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    // The six-node map typed from the keyboard alone, and the file it gives.
+    void sixNodesByKeys()
+    {
+        Edition f(false);
+        f.jouer(QStringLiteral("Tab 'Alpha' Enter Enter 'Beta' Enter Enter 'Gamma' Tab 'G1' Enter "
+                               "Enter 'G2' Enter"));
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QVERIFY(!f.frame.editingInPlace());
+        QCOMPARE(f.fichier(),
+            QByteArray("RFX v1.1\r\n 5 \r\nSANS TITRE,\r\n    Alpha,\r\n    Beta,\r\n    Gamma,\r\n"
+                       "        G1,\r\n        G2,\r\n"));
+    }
+
+    void inPlace_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("arbre"); // empty: the map and its file as they were
+        QTest::addColumn<QStringList>("messages");
+        const QStringList aucun;
+        QTest::newRow("F2, Escape") << "@B F2 Esc"
+                                    << "" << aucun;
+        QTest::newRow("F2, typed, Escape") << "@B F2 'Budget' Esc"
+                                           << "" << aucun;
+        QTest::newRow("F2, Enter unchanged") << "@B F2 Enter"
+                                             << "" << aucun;
+        QTest::newRow("F2, typed, Enter") << "@B F2 'Budget' Enter"
+                                          << "R[A*[a1*],Budget*,C*]" << aucun;
+        QTest::newRow("F2, typed, click elsewhere") << "@B F2 'Budget' @-"
+                                                    << "R[A*[a1*],Budget*,C*]" << aucun;
+        QTest::newRow("F2, typed, click on another node") << "@B F2 'Budget' @C F2 'Cible' Enter"
+                                                          << "R[A*[a1*],Budget*,Cible*]" << aucun;
+        QTest::newRow("comma refused, then Escape") << "@B F2 'a,b' Enter Esc"
+                                                    << "" << QStringList { Virgule };
+        QTest::newRow("comma refused on a click elsewhere, then corrected")
+            << "@B F2 'a,b' @- Esc F2 'ab' Enter"
+            << "R[A*[a1*],ab*,C*]" << QStringList { Virgule };
+        QTest::newRow("Tab, Escape takes the new node away") << "@A Tab 'x' Esc"
+                                                             << "" << aucun;
+        QTest::newRow("Enter, Escape takes the new node away") << "@A Enter Esc"
+                                                               << "" << aucun;
+        QTest::newRow("Enter adds right after") << "@A Enter 'N' Enter"
+                                                << "R[A*[a1*],N,B*,C*]" << aucun;
+        QTest::newRow("Enter on the root adds a child") << "@R Enter 'N' Enter"
+                                                        << "R[A*[a1*],B*,C*,N]" << aucun;
+        QTest::newRow("Tab while typing: a child of the new node")
+            << "@C Tab 'c1' Tab 'c2' Enter"
+            << "R[A*[a1*],B*,C*[c1[c2]]]" << aucun;
+        QTest::newRow("empty caption kept") << "@C Tab Enter"
+                                            << "R[A*[a1*],B*,C*[]]" << aucun;
+        QTest::newRow("nothing selected")
+            << "@- F2 Tab Enter"
+            << ""
+            << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer.",
+                   "Aucun noeud n'est sélectionné : impossible d'insérer un fils.",
+                   "Aucun noeud n'est sélectionné : impossible d'insérer un fils." };
+    }
+    void inPlace()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, arbre);
+        QFETCH(QStringList, messages);
+        Edition f;
+        const QString avant = ::arbre(f.doc.Noeuds);
+        const QByteArray fichierAvant = f.fichier();
+        f.toolkit.clear();
+        for (int i = 0; i < messages.size(); ++i)
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.jouer(script);
+        QCOMPARE(f.messages(), messages);
+        QVERIFY(!f.frame.editingInPlace());
+        QVERIFY(!f.editeur().isVisible());
+        QCOMPARE(QApplication::focusWidget(), &f.carte());
+        if (arbre.isEmpty()) {
+            QCOMPARE(::arbre(f.doc.Noeuds), avant);
+            QVERIFY(!f.doc.Modifie);
+            QCOMPARE(f.frame.windowTitle(), Titre + QLatin1Char('[') + f.path("carte.rfx") + "] ");
+            QCOMPARE(f.fichier(), fichierAvant);
+        } else {
+            QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+            QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
+        }
+    }
+
+    // The field stands over the caption, inside the window, horizontal and in a legible font,
+    // holding the caption all selected.
+    void fieldOverTheCaption()
+    {
+        Edition f;
+        f.jouer(QStringLiteral("@B F2"));
+        CaptionEditor &e = f.editeur();
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.text(), QStringLiteral("B"));
+        QCOMPARE(e.selectedText(), QStringLiteral("B"));
+        QCOMPARE(QApplication::focusWidget(), &e);
+        // B's caption sits three fifths of the way out from the root.
+        QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
+        QVERIFY(f.carte().rect().contains(e.geometry()));
+        QVERIFY(e.font().pointSizeF() >= QApplication::font().pointSizeF());
+        f.touche(Qt::Key_Escape);
+        // A caption near the window's edge still gets its field whole inside the window.
+        f.epingler(4, f.carte().width() / 2 - 2, 0);
+        f.carte().Redessiner();
+        f.jouer(QStringLiteral("@C Tab"));
+        QVERIFY(f.carte().rect().contains(f.editeur().geometry()));
+    }
+
+    void popupRename()
+    {
+        Edition f;
+        f.toolkit.answerPopup(QStringLiteral("Renommer"));
+        QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(QStringLiteral("C")));
+        QVERIFY(f.frame.editingInPlace());
+        f.taper(QStringLiteral("Cible"));
+        f.touche(Qt::Key_Return);
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
+    }
+
+    // A command run while typing keeps the text first, as a click elsewhere does; a refused
+    // text keeps the edit open and the command does not run.
+    void commandEndsTheEdit_data()
+    {
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("Ctrl+S") << false << "Budget";
+        QTest::newRow("toolbar") << true << "Budget";
+        QTest::newRow("Ctrl+S, comma") << false << "a,b";
+        QTest::newRow("toolbar, comma") << true << "a,b";
+    }
+    void commandEndsTheEdit()
+    {
+        QFETCH(bool, toolbar);
+        QFETCH(QString, texte);
+        Edition f;
+        const bool virgule = texte.contains(QLatin1Char(','));
+        if (virgule)
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.jouer(QStringLiteral("@B F2 '%1'").arg(texte));
+        const QString p = f.path(QStringLiteral("autre.rfx"));
+        f.frame.document().NomFichier = p;
+        if (toolbar)
+            QTest::mouseClick(
+                f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(3)), Qt::LeftButton);
+        else
+            f.touche(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.messages(), virgule ? QStringList { Virgule } : QStringList());
+        QCOMPARE(f.frame.editingInPlace(), virgule);
+        QCOMPARE(lireFichier(p).contains("    Budget,b.htm,"), !virgule);
+        QCOMPARE(lireFichier(p) == "<absent>", virgule);
+    }
+
+    void clipboard_data()
+    {
+        QTest::addColumn<QString>("presse"); // typed elsewhere and put on the clipboard first
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<QString>("texte"); // on the clipboard afterwards
+        QTest::addColumn<QStringList>("messages");
+        const QStringList aucun;
+        QTest::newRow("copy and paste elsewhere") << ""
+                                                  << "@A Ctrl+C @C Ctrl+V"
+                                                  << "R[A*[a1*],B*,C*[A*[a1*]]]"
+                                                  << "A\na1\n"
+                                                  << aucun;
+        QTest::newRow("copy the root into itself") << ""
+                                                   << "@R Ctrl+C @a1 Ctrl+V"
+                                                   << "R[A*[a1*[R[A*[a1*],B*,C*]]],B*,C*]"
+                                                   << "R\nA\n\ta1\nB\nC\n"
+                                                   << aucun;
+        QTest::newRow("cut and paste is a move") << ""
+                                                 << "@A Shift+Del @B Ctrl+V"
+                                                 << "R[B*[A*[a1*]],C*]"
+                                                 << "A\na1\n"
+                                                 << aucun;
+        QTest::newRow("an outline typed elsewhere")
+            << "Courses\n\tFruits\n\t\tPommes\n\tLégumes\n"
+            << "@B Ctrl+V"
+            << "R[A*[a1*],B*[Courses[Fruits[Pommes],Légumes]],C*]"
+            << "Courses\n\tFruits\n\t\tPommes\n\tLégumes\n"
+            << aucun;
+        QTest::newRow("the root cannot be cut")
+            << ""
+            << "@R Shift+Del"
+            << "R[A*[a1*],B*,C*]"
+            << "" << QStringList { "impossible de couper le premier noeud !" };
+        QTest::newRow("nothing to paste")
+            << ""
+            << "@B Ctrl+V"
+            << "R[A*[a1*],B*,C*]"
+            << "" << QStringList { "Le presse-papiers ne contient aucune branche à coller." };
+        QTest::newRow("nothing selected")
+            << ""
+            << "@- Ctrl+C Shift+Del Ctrl+V"
+            << "R[A*[a1*],B*,C*]"
+            << ""
+            << QStringList { "Aucun noeud n'est sélectionné : impossible de copier.",
+                   "Aucun noeud n'est sélectionné : impossible de couper.",
+                   "Aucun noeud n'est sélectionné : impossible de coller." };
+    }
+    void clipboard()
+    {
+        QFETCH(QString, presse);
+        QFETCH(QString, script);
+        QFETCH(QString, arbre);
+        QFETCH(QString, texte);
+        QFETCH(QStringList, messages);
+        Edition f;
+        if (!presse.isEmpty())
+            QGuiApplication::clipboard()->setText(presse);
+        for (int i = 0; i < messages.size(); ++i)
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.jouer(script);
+        QCOMPARE(f.messages(), messages);
+        QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+        QCOMPARE(QGuiApplication::clipboard()->text(), texte);
+        // Pasted and moved branches keep their URLs and forced places.
+        for (const Noeud &n : f.doc.Noeuds) {
+            if (n.Legende == QLatin1String("a1"))
+                QCOMPARE(QPoint(n.X, n.Y), QPoint(200, 0));
+            if (n.Legende == QLatin1String("B"))
+                QCOMPARE(n.URL, QStringLiteral("b.htm"));
+        }
+        QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
+    }
+
+    // A paste into a text editor gives the outline; the map file after a paste of the text
+    // alone has no URLs and nothing forced.
+    void pasteTextOnly()
+    {
+        Edition f;
+        f.jouer(QStringLiteral("@B Ctrl+C"));
+        const QString texte = QGuiApplication::clipboard()->text();
+        QCOMPARE(texte, QStringLiteral("B\n"));
+        QGuiApplication::clipboard()->setText(texte);
+        f.jouer(QStringLiteral("@C Ctrl+V"));
+        const QByteArray octets = f.fichier();
+        QVERIFY(octets.endsWith("\r\n        B,\r\n"));
+        QVERIFY(octets.contains("\r\n    C,,0,"));
+    }
+
+    void reorder_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("arbre");
+        QTest::newRow("up") << "@B Alt+Up"
+                            << "R[B*,A*[a1*],C*]";
+        QTest::newRow("up twice: stays first") << "@B Alt+Up Alt+Up"
+                                               << "R[B*,A*[a1*],C*]";
+        QTest::newRow("down") << "@A Alt+Down"
+                              << "R[B*,A*[a1*],C*]";
+        QTest::newRow("down to the end") << "@A Alt+Down Alt+Down Alt+Down"
+                                         << "R[B*,C*,A*[a1*]]";
+        QTest::newRow("up and back down") << "@C Alt+Up Alt+Down"
+                                          << "R[A*[a1*],B*,C*]";
+        QTest::newRow("the root") << "@R Alt+Up Alt+Down"
+                                  << "R[A*[a1*],B*,C*]";
+        QTest::newRow("an only child") << "@a1 Alt+Up Alt+Down"
+                                       << "R[A*[a1*],B*,C*]";
+    }
+    void reorder()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, arbre);
+        Edition f;
+        const QByteArray avant = f.fichier();
+        f.jouer(script);
+        QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+        QCOMPARE(f.doc.NoeudCourant,
+            qint32(&f.noeud(script.mid(1, script.indexOf(' ') - 1)) - f.doc.Noeuds.data()));
+        // Reordered siblings keep their forced places; only the file's line order changes.
+        QCOMPARE(f.noeud(QStringLiteral("B")).X, -100);
+        QCOMPARE(f.fichier() == avant, arbre == QLatin1String("R[A*[a1*],B*,C*]"));
+    }
+
+    void ctrlDrag_data()
+    {
+        QTest::addColumn<QString>("noeud");
+        QTest::addColumn<QString>("cible"); // "-": empty space
+        QTest::addColumn<bool>("acceptee");
+        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<QString>("refus");
+        QTest::newRow("under another node") << "A"
+                                            << "C" << true << "R[B*,C*[A*[a1*]]]"
+                                            << "";
+        QTest::newRow("a leaf under a later node") << "a1"
+                                                   << "B" << true << "R[A*,B*[a1*],C*]"
+                                                   << "";
+        QTest::newRow("under an earlier node") << "C"
+                                               << "A" << true << "R[A*[a1*,C*],B*]"
+                                               << "";
+        QTest::newRow("onto its own child")
+            << "A"
+            << "a1" << false << "R[A*[a1*],B*,C*]"
+            << "Impossible de déplacer le noeud « A » dans sa propre branche.";
+        QTest::newRow("back onto itself")
+            << "A"
+            << "A" << false << "R[A*[a1*],B*,C*]"
+            << "Impossible de déplacer le noeud « A » dans sa propre branche.";
+        QTest::newRow("onto empty space") << "A"
+                                          << "-" << false << "R[A*[a1*],B*,C*]"
+                                          << "";
+    }
+    void ctrlDrag()
+    {
+        QFETCH(QString, noeud);
+        QFETCH(QString, cible);
+        QFETCH(bool, acceptee);
+        QFETCH(QString, arbre);
+        QFETCH(QString, refus);
+        Edition f;
+        if (!refus.isEmpty())
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        const QPoint depart = f.pixelDe(noeud);
+        const QPoint arrivee = cible == QLatin1String("-") ? f.pixel(-300, -300) : f.pixelDe(cible);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ControlModifier, depart);
+        QTest::mouseMove(&f.carte(), f.pixel(-250, 200));
+        QCOMPARE(f.carte().reparentTarget(), -1);
+        QTest::mouseMove(&f.carte(), arrivee);
+        const qint32 attendue
+            = cible == QLatin1String("-") ? -1 : qint32(&f.noeud(cible) - f.doc.Noeuds.data());
+        QCOMPARE(f.carte().reparentTarget(), attendue);
+        QCOMPARE(f.carte().reparentAccepted(), acceptee);
+        // The ring on the target is drawn over the map, green or red; the map's own image has
+        // none of it.
+        const QPoint anneau = arrivee + QPoint(frmMap::TargetRing, 0);
+        if (attendue >= 0) {
+            const QColor couleur = f.carte().grab().toImage().pixelColor(anneau);
+            QCOMPARE(couleur, acceptee ? QColor(0, 160, 0) : QColor(220, 0, 0));
+            QVERIFY(f.carte().image().pixelColor(anneau) != couleur);
+        }
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ControlModifier, arrivee);
+        QCOMPARE(f.messages(), refus.isEmpty() ? QStringList() : QStringList { refus });
+        QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+        QCOMPARE(f.carte().reparentTarget(), -1);
+        // Forced places are kept wherever the branch goes.
+        QCOMPARE(QPoint(f.noeud("a1").X, f.noeud("a1").Y), QPoint(200, 0));
+        QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
+        if (f.doc.Modifie)
+            QCOMPARE(f.doc.NoeudCourant, qint32(&f.noeud(noeud) - f.doc.Noeuds.data()));
+    }
+
+    // Each command is one step: undone with Ctrl+Z the map file has its bytes of before and
+    // the title its saved state; redone with Ctrl+Y, its bytes of after. Zoomed in too, where
+    // the clicks, the drags and the field go through the view.
+    void undoRedo_data()
+    {
+        QTest::addColumn<int>("crans");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("pas"); // what "&Annuler" names, newest first
+        const QString insertion = QStringLiteral("l'insertion");
+        const QString rattachement = QStringLiteral("le déplacement de la branche");
+        const struct {
+            const char *nom;
+            const char *script;
+            QStringList pas;
+        } lignes[] = {
+            { "rename", "@B F2 'Budget' Enter", { "le renommage" } },
+            { "rename ended by a click", "@B F2 'Budget' @-", { "le renommage" } },
+            { "a child typed", "@A Tab 'x' Enter", { insertion } },
+            { "a sibling typed", "@A Enter 'N' Enter", { insertion } },
+            { "an empty child kept", "@C Tab Enter", { insertion } },
+            { "children typed in a row", "@C Tab 'c1' Tab 'c2' Enter", { insertion, insertion } },
+            { "paste", "@A Ctrl+C @C Ctrl+V", { "le collage" } },
+            { "the root pasted into a leaf", "@R Ctrl+C @a1 Ctrl+V", { "le collage" } },
+            { "cut", "@A Shift+Del", { "la coupe" } },
+            { "cut and paste", "@A Shift+Del @B Ctrl+V", { "le collage", "la coupe" } },
+            { "up", "@B Alt+Up", { "la montée du noeud" } },
+            { "down", "@A Alt+Down", { "la descente du noeud" } },
+            { "Ctrl-drag under a later node", "A>C", { rattachement } },
+            { "Ctrl-drag of a leaf under a later node", "a1>B", { rattachement } },
+            { "Ctrl-drag under an earlier node", "C>A", { rattachement } },
+        };
+        for (const int crans : { 0, 3 })
+            for (const auto &l : lignes)
+                QTest::addRow("%s%s", l.nom, crans ? ", zoomed in" : "")
+                    << crans << QString::fromUtf8(l.script) << l.pas;
+    }
+    void undoRedo()
+    {
+        QFETCH(int, crans);
+        QFETCH(QString, script);
+        QFETCH(QStringList, pas);
+        Edition f;
+        f.zoomer(crans);
+        QCOMPARE(f.carte().vue().identite(), crans == 0);
+        const QString titre = f.frame.windowTitle();
+        const QByteArray avant = f.octets();
+        QUndoStack &historique = f.frame.editor().history();
+        f.jouer(script);
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(historique.index(), int(pas.size()));
+        const QByteArray apres = f.octets();
+        QVERIFY(apres != avant);
+        for (const QString &p : std::as_const(pas)) {
+            QCOMPARE(f.frame.undoAction->text(), QStringLiteral("&Annuler ") + p);
+            f.jouer(QStringLiteral("Ctrl+Z"));
+        }
+        QCOMPARE(f.octets(), avant);
+        QCOMPARE(f.frame.windowTitle(), titre);
+        QVERIFY(!f.frame.undoAction->isEnabled());
+        for (qsizetype i = pas.size() - 1; i >= 0; --i) {
+            QCOMPARE(f.frame.redoAction->text(), QStringLiteral("&Rétablir ") + pas[i]);
+            f.jouer(QStringLiteral("Ctrl+Y"));
+        }
+        QCOMPARE(f.octets(), apres);
+        QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
+        // Escape on a node just added leaves no step at all.
+        f.jouer(QStringLiteral("@R Tab 'x' Esc"));
+        QCOMPARE(historique.index(), int(pas.size()));
+        QVERIFY(!historique.canRedo());
+        QCOMPARE(f.octets(), apres);
+    }
+
+    // Zoomed in, the field opens over the caption where the view shows it, and follows it
+    // when the view zooms again while the caption is typed.
+    void fieldFollowsTheView()
+    {
+        Edition f;
+        f.zoomer(2);
+        f.jouer(QStringLiteral("@B F2 'Bu'"));
+        CaptionEditor &e = f.editeur();
+        QVERIFY(e.isVisible());
+        // B's caption sits three fifths of the way out from the root.
+        QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
+        const QRect avant = e.geometry();
+        f.zoomer(2);
+        QVERIFY(e.isVisible());
+        QVERIFY(e.geometry() != avant);
+        QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
+        f.jouer(QStringLiteral("'dget' Enter"));
+        QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],Budget*,C*]"));
+    }
+
+    // A new map taking the place of the one being typed on closes the field, and nothing
+    // typed reaches the new map.
+    void newMapDropsTheField()
+    {
+        Edition f;
+        f.jouer(QStringLiteral("@A Tab 'x'"));
+        QVERIFY(f.editeur().isVisible());
+        f.frame.editor().startNewMap();
+        QVERIFY(!f.editeur().isVisible());
+        QVERIFY(!f.frame.editingInPlace());
+        QCOMPARE(QApplication::focusWidget(), &f.carte());
+        f.jouer(QStringLiteral("Enter 'y' Esc"));
+        QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("SANS TITRE"));
+        QVERIFY(!f.frame.editor().canUndo());
+    }
+
+    // A Ctrl-click selects as a click does, and the root is never dragged.
+    void ctrlClick()
+    {
+        Edition f;
+        f.cliquer(f.pixelDe(QStringLiteral("B")), Qt::ControlModifier);
+        QCOMPARE(f.doc.NoeudCourant, 3);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ControlModifier, f.pixel(0, 0));
+        QTest::mouseMove(&f.carte(), f.pixelDe(QStringLiteral("C")));
+        QCOMPARE(f.carte().reparentTarget(), -1);
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ControlModifier, f.pixelDe("C"));
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QVERIFY(!f.doc.Modifie);
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,C*]"));
+    }
+};
+
+QTEST_MAIN(tst_edition)
+#include "tst_edition.moc"
