@@ -4,6 +4,7 @@
 #include "display/modMap.h"
 
 #include "display/modEcriture.h"
+#include "model/Folding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,15 @@ struct Placement {
     qint32 nombre;
     modEcriture::CaptionFonts &polices;
     qint32 profondeur;
+    // Folded nodes are leaves.
+    bool plis = false;
 };
+
+// The children a walk goes through: none below a folded node when folds are honoured.
+int filsMontres(const Noeud &n, bool plis)
+{
+    return plis && n.folded ? 0 : n.NbFils;
+}
 
 // The walk behind PlacerNoeud. Each frame holds a node whose children are being placed,
 // with its corrected sector start, the step between its children and its unrounded position.
@@ -77,7 +86,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
         noeud.X = arrondi(x);
         noeud.Y = arrondi(y);
         vu[std::size_t(n)] = true;
-        const int k = noeud.NbFils;
+        const int k = filsMontres(noeud, p.plis);
         if (k == 0)
             return;
         if (a < 0)
@@ -107,7 +116,7 @@ void placer(Placement &p, qint32 index, double debut, double fin, double x, doub
     while (!pile.empty()) {
         Cadre &cadre = pile.back();
         const Noeud &parent = p.noeuds[cadre.n];
-        if (cadre.suivant >= parent.NbFils) {
+        if (cadre.suivant >= filsMontres(parent, p.plis)) {
             pile.pop_back();
             continue;
         }
@@ -246,25 +255,102 @@ void branche(Dessin &d, const Noeud &parent, const Noeud &fils, qint32 niveau, f
     modEcriture::EcrireIncline(surface, ax, ay, alpha, fils.Legende, s);
 }
 
+// The window's marks at a node, drawn once its branch is done and before its selection
+// disc: a ring when the find bar found it, and on a folded node a disc with a plus and the
+// number of nodes its branch hides. The drawing state is left as it was found, so that the
+// drawing that follows sees exactly what it would see without the marks.
+void marques(Dessin &d, qint32 n, qint32 niveau, qint32 parent)
+{
+    Surface &surface = d.surface;
+    const Noeud &noeud = d.doc.Noeuds[n];
+    const bool trouve = d.options.matches && std::size_t(n) < d.options.matches->size()
+        && (*d.options.matches)[std::size_t(n)];
+    const bool plie = d.options.folding && noeud.folded && noeud.NbFils > 0;
+    if (!trouve && !plie)
+        return;
+
+    const QColor avantTrait = surface.foreColor();
+    const QColor avantFond = surface.fillColor();
+    const FillStyle avantStyle = surface.fillStyle();
+    const int avantLargeur = surface.drawWidth();
+    const DrawStyle avantPointilles = surface.drawStyle();
+    const float avantX = surface.currentX();
+    const float avantY = surface.currentY();
+
+    const float x = float(d.demiLargeur + noeud.X);
+    const float y = float(d.demiHauteur + noeud.Y);
+    // The root's marks go round its bubble, measured as the bubble measures itself.
+    float rx = 0;
+    float ry = 0;
+    if (niveau == 1) {
+        const double c = arrondi(surface.textWidth(noeud.Legende)) / 2.0;
+        const double e = arrondi(surface.textHeight(noeud.Legende)) / 2.0;
+        rx = float(arrondi(c + surface.textWidth(DeuxO)));
+        ry = float(arrondi(surface.textHeight(QStringLiteral("O")) / 2.0f + e));
+    }
+    surface.setDrawStyle(DrawStyle::Solid);
+
+    if (trouve) {
+        const QColor orange(255, 140, 0);
+        surface.setFillStyle(FillStyle::Transparent);
+        surface.setDrawWidth(3);
+        if (rx > 0)
+            surface.ellipse(x, y, rx + 5, (ry + 5) / (rx + 5), orange);
+        else
+            surface.circle(x, y, 10, orange);
+    }
+
+    if (plie) {
+        const QColor couleur = niveau > 1 ? CouleurNiveau(niveau - 1) : QColor(0, 0, 0);
+        // Beside the root's bubble, on the node's own point elsewhere.
+        const float cx = rx > 0 ? x + rx + 9 : x;
+        const float cy = y;
+        surface.setDrawWidth(1);
+        surface.setFillStyle(FillStyle::Solid);
+        surface.setFillColor(QColor(255, 255, 255));
+        surface.circle(cx, cy, 7, couleur);
+        surface.setForeColor(couleur);
+        surface.line(cx - 4, cy, cx + 5, cy);
+        surface.line(cx, cy - 4, cx, cy + 5);
+        // The count goes on the far side of the node from its parent, clear of its branch.
+        const QString nombre = QString::number(Folding::descendantCount(d.doc.Noeuds, n));
+        const float w = surface.textWidth(nombre);
+        const float h = surface.textHeight(nombre);
+        const bool gauche = parent >= 0 && noeud.X < d.doc.Noeuds[parent].X;
+        surface.setCurrentX(gauche ? cx - 10 - w : cx + 10);
+        surface.setCurrentY(cy - h / 2);
+        surface.print(nombre);
+    }
+
+    surface.setForeColor(avantTrait);
+    surface.setFillColor(avantFond);
+    surface.setFillStyle(avantStyle);
+    surface.setDrawWidth(avantLargeur);
+    surface.setDrawStyle(avantPointilles);
+    surface.setCurrentX(avantX);
+    surface.setCurrentY(avantY);
+}
+
 void dessiner(Dessin &d, qint32 index, qint32 niveau)
 {
     struct Cadre {
         qint32 n;
         qint32 niveau;
         int suivant;
+        qint32 parent;
     };
     const NoeudList &noeuds = d.doc.Noeuds;
     const qint32 nombre = qint32(noeuds.size());
     // The letter height that moves captions off their branches, in the window's own font,
     // which is in force again after every caption.
     const float hauteurO = d.surface.textHeight(QStringLiteral("O"));
-    std::vector<Cadre> pile { { index, niveau, 0 } };
+    std::vector<Cadre> pile { { index, niveau, 0, -1 } };
     std::vector<bool> vu(std::size_t(nombre), false);
     vu[std::size_t(index)] = true;
     while (!pile.empty()) {
         Cadre &cadre = pile.back();
         const Noeud &noeud = noeuds[cadre.n];
-        if (cadre.suivant < noeud.NbFils) {
+        if (cadre.suivant < filsMontres(noeud, d.options.folding)) {
             const int i = cadre.suivant++;
             const qint32 c = i < noeud.Fils.size() ? noeud.Fils[i] : -1;
             if (c < 0 || c >= nombre || vu[std::size_t(c)])
@@ -272,7 +358,7 @@ void dessiner(Dessin &d, qint32 index, qint32 niveau)
             vu[std::size_t(c)] = true;
             const qint32 niveauFils = cadre.niveau + 1;
             branche(d, noeud, noeuds[c], cadre.niveau, hauteurO);
-            pile.push_back({ c, niveauFils, 0 });
+            pile.push_back({ c, niveauFils, 0, cadre.n });
             continue;
         }
         // All children done: the bubble covers the starts of the root's branches, and a
@@ -281,6 +367,8 @@ void dessiner(Dessin &d, qint32 index, qint32 niveau)
         pile.pop_back();
         if (fin.niveau == 1)
             bulle(d, noeud.X, noeud.Y, fin.n);
+        if (d.options.matches || (d.options.folding && noeud.folded))
+            marques(d, fin.n, fin.niveau, fin.parent);
         if (fin.n == d.doc.NoeudCourant && fin.n != 0) {
             Surface &surface = d.surface;
             surface.setFillColor(QColor(255, 255, 255));
@@ -314,7 +402,7 @@ QColor CouleurNiveau(qint32 niveau)
     return QColor(int((64 * l) % 256), int((128 * l) % 256), int((32 * l) % 256));
 }
 
-qint32 Profondeur(const NoeudList &noeuds, qint32 index)
+qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding)
 {
     if (!valide(noeuds, index))
         return 0;
@@ -327,7 +415,7 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index)
         pile.pop_back();
         profondeur = std::max(profondeur, niveau);
         const Noeud &noeud = noeuds[n];
-        const int k = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
+        const int k = std::min<int>(filsMontres(noeud, folding), int(noeud.Fils.size()));
         for (int i = 0; i < k; ++i) {
             const qint32 c = noeud.Fils[i];
             if (valide(noeuds, c) && !vu[std::size_t(c)]) {
@@ -349,9 +437,18 @@ void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut
     placer(p, index, debut, fin, x, y, niveau);
 }
 
-void CalculerPositions(NoeudList &noeuds, Surface &surface)
+void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding)
 {
-    PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
+    if (!folding) {
+        PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
+        return;
+    }
+    if (noeuds.isEmpty())
+        return;
+    modEcriture::CaptionFonts polices(surface);
+    Placement p { noeuds.data(), qint32(noeuds.size()), polices, Profondeur(noeuds, 0, true),
+        true };
+    placer(p, 0, 0, 360, 0, 0, 1);
 }
 
 void DessinerArbre(
@@ -359,7 +456,7 @@ void DessinerArbre(
 {
     if (!doc.isNode(index))
         return;
-    Dessin d = preparer(doc, surface, options, Profondeur(doc.Noeuds, 0));
+    Dessin d = preparer(doc, surface, options, Profondeur(doc.Noeuds, 0, options.folding));
     dessiner(d, index, niveau);
 }
 
@@ -377,10 +474,11 @@ void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
     if (doc.Noeuds.isEmpty())
         return;
     // The tree's shape does not change while it is laid out and drawn: one height serves both.
-    const qint32 profondeur = Profondeur(doc.Noeuds, 0);
+    const qint32 profondeur = Profondeur(doc.Noeuds, 0, options.folding);
     {
         modEcriture::CaptionFonts polices(surface);
-        Placement p { doc.Noeuds.data(), qint32(doc.Noeuds.size()), polices, profondeur };
+        Placement p { doc.Noeuds.data(), qint32(doc.Noeuds.size()), polices, profondeur,
+            options.folding };
         placer(p, 0, 0, 360, 0, 0, 1);
     }
     Dessin d = preparer(doc, surface, options, profondeur);

@@ -1,0 +1,206 @@
+// Accent- and case-insensitive search over captions and URLs.
+#include "model/Search.h"
+
+#include <algorithm>
+
+namespace Search {
+
+namespace {
+
+    // Letters that carry no accent to drop but are written as other letters when typed on a
+    // plain keyboard.
+    bool epeler(char16_t c, QString &out)
+    {
+        switch (c) {
+        case u'œ':
+        case u'Œ':
+            out += QLatin1String("oe");
+            return true;
+        case u'æ':
+        case u'Æ':
+            out += QLatin1String("ae");
+            return true;
+        case u'ß':
+        case u'ẞ':
+            out += QLatin1String("ss");
+            return true;
+        case u'ø':
+        case u'Ø':
+            out += u'o';
+            return true;
+        case u'ł':
+        case u'Ł':
+            out += u'l';
+            return true;
+        case u'đ':
+        case u'Đ':
+        case u'ð':
+        case u'Ð':
+            out += u'd';
+            return true;
+        case u'þ':
+        case u'Þ':
+            out += QLatin1String("th");
+            return true;
+        case u'ı':
+            out += u'i';
+            return true;
+        case u'\u2018':
+        case u'\u2019':
+        case u'\u02BC':
+            out += u'\'';
+            return true;
+        default:
+            return false;
+        }
+    }
+
+}
+
+QString key(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            out += QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        return out;
+    }
+    // Compatibility decomposition splits accented letters into a base and combining marks and
+    // spells out ligatures such as "ﬁ"; the marks are then dropped.
+    const QString decompose = text.toString().normalized(QString::NormalizationForm_KD);
+    for (qsizetype i = 0; i < decompose.size(); ++i) {
+        const QChar c = decompose[i];
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            continue;
+        default:
+            break;
+        }
+        if (epeler(c.unicode(), out))
+            continue;
+        if (c.isHighSurrogate() && i + 1 < decompose.size() && decompose[i + 1].isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, decompose[i + 1]);
+            const char32_t f = QChar::toCaseFolded(u);
+            out += QChar::fromUcs4(f);
+            ++i;
+            continue;
+        }
+        out += c.toCaseFolded();
+    }
+    return out;
+}
+
+}
+
+void NodeSearch::run(const NoeudList &noeuds, const QString &text)
+{
+    m_text = text;
+    const std::size_t n = std::size_t(noeuds.size());
+    m_entries.resize(n);
+    m_flags.assign(n, false);
+    m_rank.assign(n, -1);
+    m_matches.clear();
+    if (n == 0)
+        return;
+
+    const QString aiguille = Search::key(text);
+    auto cle = [](const QString &source, QString &gardee, QString &cleGardee) {
+        // Captions rarely change between two keystrokes: the stored form serves as long as
+        // the text is the same one.
+        if (!source.isSharedWith(gardee) && source != gardee) {
+            gardee = source;
+            cleGardee = Search::key(source);
+        }
+        return QStringView(cleGardee);
+    };
+
+    // The walk from the root, parents before children and children in their order; a node
+    // listed twice is visited once.
+    std::vector<bool> vu(n, false);
+    std::vector<qint32> pile { 0 };
+    vu[0] = true;
+    qint32 rang = 0;
+    while (!pile.empty()) {
+        const qint32 i = pile.back();
+        pile.pop_back();
+        m_rank[std::size_t(i)] = rang++;
+        const Noeud &noeud = noeuds[i];
+        if (!aiguille.isEmpty()) {
+            Entry &e = m_entries[std::size_t(i)];
+            if (cle(noeud.Legende, e.legende, e.legendeKey).contains(aiguille)
+                || cle(noeud.URL, e.url, e.urlKey).contains(aiguille)) {
+                m_matches.push_back(i);
+                m_flags[std::size_t(i)] = true;
+            }
+        }
+        const int k = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
+        for (int j = k - 1; j >= 0; --j) {
+            const qint32 c = noeud.Fils[j];
+            if (c >= 0 && std::size_t(c) < n && !vu[std::size_t(c)]) {
+                vu[std::size_t(c)] = true;
+                pile.push_back(c);
+            }
+        }
+    }
+}
+
+int NodeSearch::indexOf(qint32 n) const
+{
+    if (n < 0 || std::size_t(n) >= m_flags.size() || !m_flags[std::size_t(n)])
+        return -1;
+    const auto it = std::lower_bound(m_matches.begin(), m_matches.end(), m_rank[std::size_t(n)],
+        [this](qint32 m, qint32 r) { return m_rank[std::size_t(m)] < r; });
+    return int(it - m_matches.begin());
+}
+
+// decalage 0: at or after; 1: strictly after; -1: strictly before.
+int NodeSearch::chercher(qint32 from, int decalage) const
+{
+    const int nombre = int(m_matches.size());
+    if (nombre == 0)
+        return -1;
+    if (from < 0 || std::size_t(from) >= m_rank.size() || m_rank[std::size_t(from)] < 0)
+        return decalage < 0 ? nombre - 1 : 0;
+    const qint32 r = m_rank[std::size_t(from)];
+    // Matches are in walk order, so their ranks ascend.
+    const auto rangDe = [this](qint32 m) { return m_rank[std::size_t(m)]; };
+    if (decalage < 0) {
+        const auto it = std::lower_bound(m_matches.begin(), m_matches.end(), r,
+            [&](qint32 m, qint32 v) { return rangDe(m) < v; });
+        const int i = int(it - m_matches.begin()) - 1;
+        return i >= 0 ? i : nombre - 1;
+    }
+    const auto it = decalage == 0 ? std::lower_bound(m_matches.begin(), m_matches.end(), r,
+                        [&](qint32 m, qint32 v) { return rangDe(m) < v; })
+                                  : std::upper_bound(m_matches.begin(), m_matches.end(), r,
+                                      [&](qint32 v, qint32 m) { return v < rangDe(m); });
+    const int i = int(it - m_matches.begin());
+    return i < nombre ? i : 0;
+}
+
+int NodeSearch::atOrAfter(qint32 from) const
+{
+    return chercher(from, 0);
+}
+
+int NodeSearch::after(qint32 from) const
+{
+    return chercher(from, 1);
+}
+
+int NodeSearch::before(qint32 from) const
+{
+    return chercher(from, -1);
+}
