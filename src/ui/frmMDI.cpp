@@ -22,6 +22,8 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
     creerMenus();
+    creerMenuEdition();
+    creerMenuAffichage();
     creerBarreOutils();
 }
 

@@ -76,6 +76,19 @@ public:
     QAction *mnuPopFrmMapInsFils = nullptr;
     QAction *mnuPopFrmMapSupFils = nullptr;
     QAction *mnuPopFrmMapForcerPos = nullptr;
+    QAction *mnuPopFrmMapPlier = nullptr;
+    // The edit menu, between "&Fichier" and "&Noeud".
+    QMenu *mnuEdition = nullptr;
+    QAction *mnuEditionRechercher = nullptr;
+    QAction *mnuEditionRechercherSuivant = nullptr;
+    QAction *mnuEditionRechercherPrecedent = nullptr;
+    // The view menu, between "&Noeud" and "&?".
+    QMenu *mnuAffichage = nullptr;
+    QAction *mnuAffichagePlier = nullptr;
+    QMenu *mnuAffichageNiveau = nullptr;
+    // Levels 1 to 9; entry 0 is unused.
+    std::array<QAction *, 10> mnuAffichageNiveauN {};
+    QAction *mnuAffichageToutDeplier = nullptr;
 
     QToolBar *Toolbar1 = nullptr;
     // The toolbar's nine positions by index 1 to 9 (5 and 8 are separators).
@@ -104,6 +117,15 @@ public:
     void mnuPopFrmMapInsFils_Click();
     void mnuPopFrmMapSupFils_Click();
     void mnuPopFrmMapForcerPos_Click();
+    void mnuPopFrmMapPlier_Click();
+    // Edit menu: the find bar of the map window.
+    void mnuEditionRechercher_Click();
+    void mnuEditionRechercherSuivant_Click();
+    void mnuEditionRechercherPrecedent_Click();
+    // View menu: folding. Only the map window changes; the document is not modified.
+    void mnuAffichagePlier_Click();
+    void mnuAffichageNiveau_Click(int niveau);
+    void mnuAffichageToutDeplier_Click();
     // Toolbar, by button index 1 to 9.
     void Toolbar1_ButtonClick(int index);
 
@@ -135,6 +157,8 @@ protected:
 
 private:
     void creerMenus();
+    void creerMenuEdition();
+    void creerMenuAffichage();
     void creerBarreOutils();
     void creerCarte();
 

@@ -1,6 +1,7 @@
 // The node menu's commands and the node pop-up menu.
 #include "ui/frmMDI.h"
 
+#include "model/Folding.h"
 #include "model/modOperations.h"
 #include "ui/frmMap.h"
 #include "ui/frmProperties.h"
@@ -13,15 +14,28 @@ void frmMDI::mnuNoeudInsererFils_Click()
         m_toolkit.show(*refus);
         return;
     }
+    // The new child must show: a folded parent opens.
+    m_doc.Noeuds[m_doc.NoeudCourant].folded = false;
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
     frmProperties proprietes(*this);
     proprietes.EditerNoeud(qint32(m_doc.Noeuds.size() - 1));
+}
+
+namespace {
+// The selection keeps its index through a removal; should that now name a node inside a
+// folded branch, it moves to the folded node that shows, so that nothing unseen is edited.
+void selectionVisible(Document &doc)
+{
+    if (doc.isNode(doc.NoeudCourant))
+        doc.NoeudCourant = Folding::shownAncestor(doc.Noeuds, doc.NoeudCourant);
+}
 }
 
 void frmMDI::mnuNoeudSupprimer_Click()
 {
     if (const auto refus = modOperations::SupprimerNoeud(m_doc.Noeuds, m_doc.NoeudCourant))
         m_toolkit.show(*refus);
+    selectionVisible(m_doc);
     Redessiner();
     marquerModifie();
 }
@@ -44,6 +58,7 @@ void frmMDI::mnuPopFrmMapSupFils_Click()
 {
     if (const auto refus = modOperations::SupprimerNoeud(m_doc.Noeuds, m_doc.NoeudCourant))
         m_toolkit.show(*refus);
+    selectionVisible(m_doc);
     Redessiner();
 }
 

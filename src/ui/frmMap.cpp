@@ -3,16 +3,22 @@
 
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
+#include "model/Folding.h"
 #include "model/modOperations.h"
+#include "ui/FindBar.h"
 #include "ui/frmMDI.h"
 #include "ui/frmProperties.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -27,6 +33,15 @@ frmMap::frmMap(frmMDI &mdi)
     setMouseTracking(true);
     m_surface = std::make_unique<ImageSurface>(
         QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+
+    // Over the bottom of the map rather than beside it: opening it leaves the drawing area,
+    // and so the layout and the positions written to files, as they are.
+    m_findBar = new FindBar(this);
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::textEdited, this, &frmMap::rechercher);
+    connect(m_findBar, &FindBar::nextRequested, this, &frmMap::findNext);
+    connect(m_findBar, &FindBar::previousRequested, this, &frmMap::findPrevious);
+    connect(m_findBar, &FindBar::closeRequested, this, &frmMap::closeFind);
 }
 
 frmMap::~frmMap() = default;
@@ -52,9 +67,132 @@ void frmMap::ajusterImage()
 
 void frmMap::Redessiner()
 {
+    // The map may have changed since the last search: the marks and the count follow it.
+    if (findOpen()) {
+        m_recherche.run(m_mdi.document().Noeuds, m_recherche.text());
+        majCompte();
+    }
+    dessiner();
+}
+
+void frmMap::dessiner()
+{
     ajusterImage();
-    modMap::Redessiner(m_mdi.document(), *m_surface, DrawOptions { m_mdi.afficherPosForcees() });
+    DrawOptions options { m_mdi.afficherPosForcees() };
+    options.folding = true;
+    if (findOpen() && !m_recherche.text().isEmpty())
+        options.matches = &m_recherche.matchFlags();
+    modMap::Redessiner(m_mdi.document(), *m_surface, options);
     update();
+}
+
+void frmMap::ensureNodeVisible(qint32)
+{
+    dessiner();
+}
+
+bool frmMap::findOpen() const
+{
+    return !m_findBar->isHidden();
+}
+
+void frmMap::placerBarre()
+{
+    const int h = m_findBar->sizeHint().height();
+    m_findBar->setGeometry(0, std::max(0, height() - h), width(), h);
+}
+
+void frmMap::openFind()
+{
+    const bool ouverte = findOpen();
+    placerBarre();
+    m_findBar->show();
+    m_findBar->raise();
+    m_findBar->edit()->setFocus();
+    m_findBar->edit()->selectAll();
+    if (!ouverte && !m_findBar->edit()->text().isEmpty()) {
+        // The marks come back with the bar, for the map as it is now.
+        Redessiner();
+    }
+}
+
+void frmMap::closeFind()
+{
+    if (!findOpen())
+        return;
+    m_findBar->hide();
+    setFocus();
+    dessiner();
+}
+
+void frmMap::majCompte()
+{
+    const auto &trouves = m_recherche.matches();
+    if (m_recherche.text().isEmpty()) {
+        m_findBar->setCount(QString());
+        return;
+    }
+    if (trouves.empty()) {
+        m_findBar->setCount(QStringLiteral("Aucun résultat"));
+        return;
+    }
+    const int position = m_recherche.indexOf(m_mdi.document().NoeudCourant);
+    const int nombre = int(trouves.size());
+    if (position >= 0)
+        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(nombre));
+    else
+        m_findBar->setCount(nombre == 1 ? QStringLiteral("1 résultat")
+                                        : QStringLiteral("%1 résultats").arg(nombre));
+}
+
+void frmMap::allerA(int position)
+{
+    Document &doc = m_mdi.document();
+    if (position < 0) {
+        majCompte();
+        dessiner();
+        return;
+    }
+    const qint32 n = m_recherche.matches()[std::size_t(position)];
+    Folding::unfoldPathTo(doc.Noeuds, n);
+    doc.NoeudCourant = n;
+    majCompte();
+    ensureNodeVisible(n);
+}
+
+void frmMap::rechercher(const QString &texte)
+{
+    m_recherche.run(m_mdi.document().Noeuds, texte);
+    // Typing on keeps the node found while it still matches.
+    allerA(m_recherche.atOrAfter(m_mdi.document().NoeudCourant));
+}
+
+void frmMap::findNext()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placerBarre();
+        m_findBar->show();
+    }
+    m_recherche.run(m_mdi.document().Noeuds, m_findBar->edit()->text());
+    allerA(m_recherche.after(m_mdi.document().NoeudCourant));
+}
+
+void frmMap::findPrevious()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placerBarre();
+        m_findBar->show();
+    }
+    m_recherche.run(m_mdi.document().Noeuds, m_findBar->edit()->text());
+    allerA(m_recherche.before(m_mdi.document().NoeudCourant));
 }
 
 void frmMap::paintEvent(QPaintEvent *event)
@@ -67,6 +205,7 @@ void frmMap::paintEvent(QPaintEvent *event)
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placerBarre();
     if (!event->size().isEmpty()) {
         m_surface->resize(event->size());
         Redessiner();
@@ -103,7 +242,10 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, rayonSelection());
+    // Hidden nodes keep the places of an older layout: they are not there to be hit.
+    const std::vector<bool> caches = Folding::hiddenNodes(doc.Noeuds);
+    const qint32 proche = modOperations::NoeudProche(
+        doc.Noeuds, px, py, rayonSelection(), caches.empty() ? nullptr : &caches);
     doc.NoeudCourant = proche;
     if (Shift & ToucheShift)
         NoeudGlisse = proche;
@@ -196,8 +338,15 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     if (!doc.isNode(doc.NoeudCourant))
         return;
     ajusterImage();
-    if (aller(doc, *m_surface, DrawOptions { m_mdi.afficherPosForcees() }))
+    DrawOptions options { m_mdi.afficherPosForcees() };
+    options.folding = true;
+    if (findOpen() && !m_recherche.text().isEmpty())
+        options.matches = &m_recherche.matchFlags();
+    if (aller(doc, *m_surface, options)) {
+        if (findOpen())
+            majCompte();
         update();
+    }
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
@@ -256,6 +405,16 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         code = VkBas;
         break;
+    case Qt::Key_Space:
+        m_mdi.mnuAffichagePlier_Click();
+        return;
+    case Qt::Key_Escape:
+        if (findOpen()) {
+            closeFind();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
     default:
         QWidget::keyPressEvent(event);
         return;

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "display/PainterSurface.h"
+#include "model/Search.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class FindBar;
 class frmMDI;
 
 class frmMap : public QWidget {
@@ -52,6 +54,23 @@ public:
     // The hit radius of a press: the width of "OOOO" in the window's own font.
     qint32 rayonSelection();
 
+    // Brings node `index` into view. The window shows the whole drawing area, so this only
+    // redraws; a view that scrolls moves it into sight here.
+    void ensureNodeVisible(qint32 index);
+
+    // --- Find bar ---
+    // Opens the bar (or takes the keyboard to it) with its text selected.
+    void openFind();
+    // Closes the bar, drops the marks and gives the keyboard back to the map.
+    void closeFind();
+    bool findOpen() const;
+    // The next and the previous match from the selected node, in walk order, wrapping round.
+    // With no text yet, they open the bar.
+    void findNext();
+    void findPrevious();
+    FindBar *findBar() const { return m_findBar; }
+    // --- end of find bar ---
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -64,9 +83,19 @@ protected:
 private:
     // Makes the image the window's size, as the drawing area must be before any layout.
     void ajusterImage();
+    // Lays out and draws with the window's folds and, while the bar is open, its marks as
+    // last searched.
+    void dessiner();
+    void rechercher(const QString &texte);
+    // Selects match `position` of the last search, shows its path and brings it into view.
+    void allerA(int position);
+    void majCompte();
+    void placerBarre();
 
     frmMDI &m_mdi;
     std::unique_ptr<ImageSurface> m_surface;
     // A press inside the window not yet released: its release is a click.
     bool m_appuye = false;
+    FindBar *m_findBar = nullptr;
+    NodeSearch m_recherche;
 };

@@ -118,14 +118,25 @@ private slots:
                    "&A propos de...");
         QTest::newRow("pop-up") << 3
                                 << QStringLiteral(
-                                       "&Insérer un fils... | &Supprimer un fils... | -");
+                                       "&Insérer un fils... | &Supprimer un fils... | - | - | "
+                                       "&Plier / déplier la branche");
+        QTest::newRow("Edition") << 4
+                                 << QStringLiteral(
+                                        "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
+                                        "Rechercher le &précédent\tShift+F3");
+        QTest::newRow("Affichage")
+            << 5
+            << QStringLiteral("&Plier / déplier la branche | Afficher jusqu'au &niveau > &1 | &2 | "
+                              "&3 | &4 | &5 | &6 | &7 | &8 | &9 | &Tout déplier");
     }
     void menuTree()
     {
         QFETCH(int, menu);
         QFETCH(QString, items);
         FrameFixture f;
-        QMenu *m = menu < 3 ? f.frame.menuBar()->actions().at(menu)->menu() : f.frame.mnuPopFrmMap;
+        QMenu *const menus[] = { f.frame.mnuFichier, f.frame.mnuNoeud, f.frame.mnuAide,
+            f.frame.mnuPopFrmMap, f.frame.mnuEdition, f.frame.mnuAffichage };
+        QMenu *m = menus[menu];
         QCOMPARE(decrire(m), items);
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());

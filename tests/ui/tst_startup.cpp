@@ -38,7 +38,7 @@ private slots:
         QStringList menus;
         for (QAction *a : f.frame.menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, QStringList({ "&Fichier", "&Noeud", "&?" }));
+        QCOMPARE(menus, QStringList({ "&Fichier", "&Edition", "&Noeud", "&Affichage", "&?" }));
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isChecked());
         QCOMPARE(f.frame.mnuFichierQuitter->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
