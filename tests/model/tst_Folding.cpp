@@ -58,9 +58,11 @@ private slots:
         QTest::addColumn<QList<qint32>>("caches");
         QTest::newRow("nothing") << QList<qint32> {} << QList<qint32> {};
         QTest::newRow("a branch") << QList<qint32> { 1 } << QList<qint32> { 2, 3, 4, 5 };
-        QTest::newRow("two levels, nested") << QList<qint32> { 1, 2 } << QList<qint32> { 2, 3, 4, 5 };
+        QTest::newRow("two levels, nested")
+            << QList<qint32> { 1, 2 } << QList<qint32> { 2, 3, 4, 5 };
         QTest::newRow("deep") << QList<qint32> { 2 } << QList<qint32> { 3, 4 };
-        QTest::newRow("the root") << QList<qint32> { 0 } << QList<qint32> { 1, 2, 3, 4, 5, 6, 7, 8 };
+        QTest::newRow("the root") << QList<qint32> { 0 }
+                                  << QList<qint32> { 1, 2, 3, 4, 5, 6, 7, 8 };
         QTest::newRow("siblings") << QList<qint32> { 2, 6 } << QList<qint32> { 3, 4, 7 };
     }
     void hidden()
@@ -113,7 +115,8 @@ private slots:
         QTest::addColumn<QList<qint32>>("apres");
         QTest::newRow("1: the root alone") << 1 << QList<qint32> {} << QList<qint32> { 0 };
         QTest::newRow("2: leaves stay open") << 2 << QList<qint32> {} << QList<qint32> { 1, 6 };
-        QTest::newRow("3, other folds dropped") << 3 << QList<qint32> { 0, 1, 6 } << QList<qint32> { 2 };
+        QTest::newRow("3, other folds dropped")
+            << 3 << QList<qint32> { 0, 1, 6 } << QList<qint32> { 2 };
         QTest::newRow("9: deeper than the map") << 9 << QList<qint32> { 1 } << QList<qint32> {};
     }
     void toLevel()

@@ -44,17 +44,28 @@ private slots:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("cle");
-        QTest::newRow("plain") << "Budget 2024" << "budget 2024";
-        QTest::newRow("acute and grave") << "Été À" << "ete a";
-        QTest::newRow("cedilla") << "Ça, garçon" << "ca, garcon";
-        QTest::newRow("circumflex and diaeresis") << "Forêt Noël Ïle" << "foret noel ile";
-        QTest::newRow("oe ligature") << "Œuvre cœur" << "oeuvre coeur";
-        QTest::newRow("ae ligature") << "Æsop cæcum" << "aesop caecum";
-        QTest::newRow("sharp s") << "Straße STRASSE" << "strasse strasse";
-        QTest::newRow("tilde, ring, slash") << "São Ångström Øre" << "sao angstrom ore";
-        QTest::newRow("compatibility forms") << "ﬁn\u00A0ｆｕｌｌ" << "fin full";
-        QTest::newRow("apostrophes") << "l’été" << "l'ete";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Budget 2024"
+                               << "budget 2024";
+        QTest::newRow("acute and grave") << "Été À"
+                                         << "ete a";
+        QTest::newRow("cedilla") << "Ça, garçon"
+                                 << "ca, garcon";
+        QTest::newRow("circumflex and diaeresis") << "Forêt Noël Ïle"
+                                                  << "foret noel ile";
+        QTest::newRow("oe ligature") << "Œuvre cœur"
+                                     << "oeuvre coeur";
+        QTest::newRow("ae ligature") << "Æsop cæcum"
+                                     << "aesop caecum";
+        QTest::newRow("sharp s") << "Straße STRASSE"
+                                 << "strasse strasse";
+        QTest::newRow("tilde, ring, slash") << "São Ångström Øre"
+                                            << "sao angstrom ore";
+        QTest::newRow("compatibility forms") << "ﬁn\u00A0ｆｕｌｌ"
+                                             << "fin full";
+        QTest::newRow("apostrophes") << "l’été"
+                                     << "l'ete";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void key()
     {
@@ -69,8 +80,8 @@ private slots:
         QTest::addColumn<QStringList>("trouves");
         QTest::newRow("accents typed, none written")
             << "été" << QStringList { "Tard, l’été", "Été", "Forêt", "ETE indien" };
-        QTest::newRow("no accents typed") << "ete" << QStringList { "Tard, l’été", "Été", "Forêt",
-                                                          "ETE indien" };
+        QTest::newRow("no accents typed")
+            << "ete" << QStringList { "Tard, l’été", "Été", "Forêt", "ETE indien" };
         QTest::newRow("URL") << "exemple" << QStringList { "Forêt" };
         QTest::newRow("ligature typed out") << "coeur" << QStringList { "Cœur" };
         QTest::newRow("ligature typed") << "CŒUR" << QStringList { "Cœur" };
