@@ -1,0 +1,298 @@
+// Folding through the real window: Space, the pop-up item and the menu; showing down to a
+// level and unfolding all; the folded map laid out as the same map without its hidden nodes;
+// today's pixels with nothing folded; arrows and clicks that never reach hidden nodes;
+// insertion, removal and opening; files written byte for byte as with nothing folded.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "display/modMap.h"
+#include "model/Folding.h"
+#include "model/modOperations.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Indices in line order. "Droite" is the root's first child, straight to its right, and
+// "Loin à droite" its only child, further right still.
+const char *const Plan = "Centre\n"
+                         "  Droite\n"
+                         "    Loin à droite\n"
+                         "      Bout\n"
+                         "  Haut\n"
+                         "    H1\n"
+                         "    H2\n"
+                         "  Gauche\n"
+                         "    G1\n"
+                         "  Bas";
+
+struct Carte : FrameFixture {
+    explicit Carte(const NoeudList &noeuds = ::carte(QString::fromUtf8(Plan)))
+    {
+        doc.Noeuds = noeuds;
+        doc.NoeudCourant = 0;
+        carte().Redessiner();
+        carte().setFocus();
+    }
+    qint32 indice(const QString &legende) const
+    {
+        for (qint32 i = 0; i < doc.Noeuds.size(); ++i)
+            if (doc.Noeuds[i].Legende == legende)
+                return i;
+        return -1;
+    }
+    QPoint pixelDe(qint32 i)
+    {
+        return QPoint(
+            carte().width() / 2 + doc.Noeuds[i].X, carte().height() / 2 + doc.Noeuds[i].Y);
+    }
+    QList<qint32> plies() const
+    {
+        QList<qint32> out;
+        for (qint32 i = 0; i < doc.Noeuds.size(); ++i)
+            if (doc.Noeuds[i].folded)
+                out << i;
+        return out;
+    }
+    // The map window's image drawn the way it was before folding existed.
+    QImage dessinSansPlis()
+    {
+        ImageSurface surface(
+            carte().size(), carte().logicalDpiY(), FondCarte, QApplication::font());
+        Document copie = doc;
+        modMap::Redessiner(copie, surface, DrawOptions { true });
+        return surface.image();
+    }
+    // Folds or unfolds the selected node's branch the way the row says.
+    void plier(const QString &comment, qint32 noeud)
+    {
+        doc.NoeudCourant = noeud;
+        if (comment == QLatin1String("Space")) {
+            QTest::keyClick(&carte(), Qt::Key_Space);
+        } else if (comment == QLatin1String("pop-up")) {
+            toolkit.answerPopup(QStringLiteral("Plier / déplier la branche"));
+            QTest::mouseClick(&carte(), Qt::RightButton, {}, pixelDe(noeud));
+        } else {
+            frame.mnuAffichagePlier->trigger();
+        }
+    }
+};
+
+NoeudList sansCaches(const Document &doc)
+{
+    NoeudList n = doc.Noeuds;
+    const std::vector<bool> caches = Folding::hiddenNodes(n);
+    // Remove from the last record down, so no index still to come moves.
+    for (qint32 i = qint32(n.size()) - 1; i > 0; --i)
+        if (caches[std::size_t(i)])
+            modOperations::SupprimerNoeud(n, i);
+    for (Noeud &noeud : n)
+        noeud.folded = false;
+    return n;
+}
+
+}
+
+class tst_folding : public QObject {
+    Q_OBJECT
+
+private slots:
+    void foldAndUnfold_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("Space") << "Space";
+        QTest::newRow("pop-up") << "pop-up";
+        QTest::newRow("menu") << "menu";
+    }
+    void foldAndUnfold()
+    {
+        QFETCH(QString, comment);
+        Carte f;
+        const qint32 haut = f.indice(QStringLiteral("Haut"));
+        f.doc.NoeudCourant = haut;
+        f.carte().Redessiner();
+        const QImage entiere = f.carte().image();
+        f.plier(comment, haut);
+        QCOMPARE(f.plies(), QList<qint32> { haut });
+        QCOMPARE(f.doc.NoeudCourant, haut);
+        QVERIFY(f.carte().image() != entiere);
+        f.plier(comment, haut);
+        QCOMPARE(f.plies(), QList<qint32> {});
+        QCOMPARE(f.carte().image(), entiere);
+        // Folding is no edit; the pop-up counts as one however it closes, as it always has.
+        QCOMPARE(f.doc.Modifie, comment == QLatin1String("pop-up"));
+        QVERIFY(f.toolkit.allAnswered());
+        // A leaf has nothing to fold.
+        f.plier(comment, f.indice(QStringLiteral("Bas")));
+        QCOMPARE(f.plies(), QList<qint32> {});
+    }
+
+    void levelsAndUnfoldAll_data()
+    {
+        QTest::addColumn<int>("niveau");
+        QTest::addColumn<QStringList>("plies");
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("1") << 1 << QStringList { "Centre" } << "Centre";
+        QTest::newRow("2") << 2 << QStringList { "Droite", "Haut", "Gauche" } << "Droite";
+        QTest::newRow("3") << 3 << QStringList { "Loin à droite" } << "Loin à droite";
+        QTest::newRow("9") << 9 << QStringList {} << "Bout";
+    }
+    void levelsAndUnfoldAll()
+    {
+        QFETCH(int, niveau);
+        QFETCH(QStringList, plies);
+        QFETCH(QString, selection);
+        Carte f;
+        f.doc.NoeudCourant = f.indice(QStringLiteral("Bout"));
+        f.carte().Redessiner();
+        const QImage bout = f.carte().image();
+        f.frame.mnuAffichageNiveauN[size_t(niveau)]->trigger();
+        QList<qint32> attendus;
+        for (const QString &p : plies)
+            attendus << f.indice(p);
+        QCOMPARE(f.plies(), attendus);
+        // A selection that would be hidden moves to the folded node standing for it.
+        QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, selection);
+        f.frame.mnuAffichageToutDeplier->trigger();
+        QCOMPARE(f.plies(), QList<qint32> {});
+        QCOMPARE(f.carte().image(), plies.isEmpty() ? bout : f.dessinSansPlis());
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    // The window lays a folded map out as the same map without the hidden nodes, and draws
+    // today's pixels when nothing is folded.
+    void layoutAndPixels()
+    {
+        Carte f;
+        QCOMPARE(f.carte().image(), f.dessinSansPlis());
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
+        Carte sans(sansCaches(f.doc));
+        QCOMPARE(sans.doc.Noeuds.size(), f.doc.Noeuds.size() - 3);
+        for (const Noeud &n : sans.doc.Noeuds) {
+            const Noeud &m = f.doc.Noeuds[f.indice(n.Legende)];
+            QCOMPARE(QPoint(m.X, m.Y), QPoint(n.X, n.Y));
+        }
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
+        QCOMPARE(f.carte().image(), f.dessinSansPlis());
+    }
+
+    void arrowsSkipHidden_data()
+    {
+        QTest::addColumn<bool>("plie");
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<Qt::Key>("touche");
+        QTest::addColumn<QString>("arrivee");
+        QTest::newRow("open: to the right")
+            << false << "Droite" << Qt::Key_Right << "Loin à droite";
+        QTest::newRow("folded: nothing further right")
+            << true << "Droite" << Qt::Key_Right << "Droite";
+        QTest::newRow("folded: from the root") << true << "Centre" << Qt::Key_Right << "Droite";
+    }
+    void arrowsSkipHidden()
+    {
+        QFETCH(bool, plie);
+        QFETCH(QString, depart);
+        QFETCH(Qt::Key, touche);
+        QFETCH(QString, arrivee);
+        Carte f;
+        if (plie)
+            f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
+        f.doc.NoeudCourant = f.indice(depart);
+        QTest::keyClick(&f.carte(), touche);
+        QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, arrivee);
+    }
+
+    // A hidden node keeps the place of an older layout; a click there does not reach it.
+    void clickMissesHidden()
+    {
+        Carte f;
+        const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
+        const QPoint ou = f.pixelDe(loin);
+        f.plier(QStringLiteral("menu"), f.indice(QStringLiteral("Droite")));
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+        QVERIFY(f.doc.NoeudCourant != loin);
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+        QVERIFY(f.doc.NoeudCourant != loin);
+        QVERIFY(!f.doc.Noeuds[loin].PosForcee);
+    }
+
+    // Inserting under a folded node opens it; removing a folded node takes its branch.
+    void insertAndDelete()
+    {
+        Carte f;
+        const qint32 haut = f.indice(QStringLiteral("Haut"));
+        f.plier(QStringLiteral("Space"), haut);
+        f.toolkit.answerModal([](QDialog &d) {
+            QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), "H3");
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        });
+        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.plies(), QList<qint32> {});
+        QCOMPARE(f.doc.Noeuds[haut].NbFils, quint8(3));
+
+        f.plier(QStringLiteral("Space"), haut);
+        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QCOMPARE(f.doc.Noeuds.size(), 10 - 3);
+        QCOMPARE(f.indice(QStringLiteral("H1")), -1);
+        QCOMPARE(f.indice(QStringLiteral("H3")), -1);
+        QCOMPARE(f.plies(), QList<qint32> {});
+    }
+
+    // The selection keeps its index through a removal; when that now names a hidden node it
+    // moves to the folded node that shows.
+    void deleteLeavesNoHiddenSelection()
+    {
+        Carte f(::carte(QStringLiteral("R\n  a\n  b\n    b1\n    b2")));
+        f.plier(QStringLiteral("Space"), 2);
+        f.doc.NoeudCourant = 1;
+        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        // Index 1 is now "b", shown and folded; index 2 would be its hidden child.
+        QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, QStringLiteral("b"));
+        f.doc.NoeudCourant = 2;
+        f.frame.mnuNoeudSupprimer->trigger();
+        QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, QStringLiteral("b"));
+    }
+
+    // Saving, exporting and opening never see the folds.
+    void filesSeeTheWholeMap()
+    {
+        Carte f;
+        f.doc.Noeuds[f.indice(QStringLiteral("Bout"))].PosForcee = true;
+        f.doc.Noeuds[f.indice(QStringLiteral("H2"))].PosForcee = true;
+        f.carte().Redessiner();
+        QVERIFY(f.frame.Enregistrer(f.path("entiere.rfx")));
+        f.toolkit.answerFile(f.path("entiere.txt"));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterTxt_Click();
+
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Haut")));
+        f.frame.mnuAffichageNiveauN[3]->trigger();
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
+        QVERIFY(Folding::anyFolded(f.doc.Noeuds));
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(f.frame.Enregistrer(f.path("pliee.rfx")));
+        f.toolkit.answerFile(f.path("pliee.txt"));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterTxt_Click();
+        QVERIFY(f.toolkit.allAnswered());
+
+        QCOMPARE(lireFichier(f.path("pliee.rfx")), lireFichier(f.path("entiere.rfx")));
+        QCOMPARE(lireFichier(f.path("pliee.txt")), lireFichier(f.path("entiere.txt")));
+        QVERIFY(lireFichier(f.path("pliee.txt")).contains("Bout"));
+
+        // Opened again, the map shows whole.
+        QVERIFY(f.frame.Ouvrir(f.path("pliee.rfx")));
+        QCOMPARE(f.plies(), QList<qint32> {});
+        QCOMPARE(f.doc.Noeuds.size(), 10);
+    }
+};
+
+QTEST_MAIN(tst_folding)
+#include "tst_folding.moc"
