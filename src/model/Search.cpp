@@ -104,6 +104,27 @@ QString key(QStringView text)
 
 }
 
+QStringView NodeSearch::cle(const QString &source, QString &gardee, QString &cleGardee)
+{
+    // Captions rarely change between two keystrokes: the stored form serves as long as the
+    // text is the same one.
+    if (!source.isSharedWith(gardee) && source != gardee) {
+        gardee = source;
+        cleGardee = Search::key(source);
+    }
+    return QStringView(cleGardee);
+}
+
+void NodeSearch::prepare(const NoeudList &noeuds)
+{
+    m_entries.resize(std::size_t(noeuds.size()));
+    for (qsizetype i = 0; i < noeuds.size(); ++i) {
+        Entry &e = m_entries[std::size_t(i)];
+        cle(noeuds[i].Legende, e.legende, e.legendeKey);
+        cle(noeuds[i].URL, e.url, e.urlKey);
+    }
+}
+
 void NodeSearch::run(const NoeudList &noeuds, const QString &text)
 {
     m_text = text;
@@ -116,15 +137,6 @@ void NodeSearch::run(const NoeudList &noeuds, const QString &text)
         return;
 
     const QString aiguille = Search::key(text);
-    auto cle = [](const QString &source, QString &gardee, QString &cleGardee) {
-        // Captions rarely change between two keystrokes: the stored form serves as long as
-        // the text is the same one.
-        if (!source.isSharedWith(gardee) && source != gardee) {
-            gardee = source;
-            cleGardee = Search::key(source);
-        }
-        return QStringView(cleGardee);
-    };
 
     // The walk from the root, parents before children and children in their order; a node
     // listed twice is visited once.

@@ -25,6 +25,9 @@ class NodeSearch {
 public:
     // Searches `noeuds` for `text`; an empty text finds nothing.
     void run(const NoeudList &noeuds, const QString &text);
+    // Computes the compared forms of every caption and URL ahead of the first search, so that
+    // the first keystroke costs no more than the others.
+    void prepare(const NoeudList &noeuds);
 
     const QString &text() const { return m_text; }
     // The nodes found, in walk order.
@@ -49,6 +52,7 @@ private:
         QString urlKey;
     };
     int chercher(qint32 from, int decalage) const;
+    static QStringView cle(const QString &source, QString &gardee, QString &cleGardee);
 
     QString m_text;
     std::vector<Entry> m_entries;

@@ -105,6 +105,8 @@ void frmMap::placerBarre()
 void frmMap::openFind()
 {
     const bool ouverte = findOpen();
+    if (!ouverte)
+        m_recherche.prepare(m_mdi.document().Noeuds);
     placerBarre();
     m_findBar->show();
     m_findBar->raise();
