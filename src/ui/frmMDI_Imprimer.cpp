@@ -1,6 +1,8 @@
 // The print command: the print dialog, then one page per copy on the chosen printer or file.
 #include "ui/frmMDI.h"
 
+#include "display/modMap.h"
+#include "model/Folding.h"
 #include "print/modImpression.h"
 #include "ui/frmMap.h"
 
@@ -44,12 +46,20 @@ void frmMDI::mnuFichierImprimer_Click()
 
     // The layout positions refer to the map window's drawing area; with no map window there is
     // no area to scale from, and each copy stops after its title block.
-    const frmMap *fenetre = carte();
+    frmMap *fenetre = carte();
     const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
+    // The printout shows the whole map: with branches folded, the window's last layout left
+    // the hidden nodes at old places and the others where the folds put them, so the whole
+    // map is laid out again for the page, then the window draws its own view once more.
+    const bool plis = fenetre && Folding::anyFolded(m_doc.Noeuds);
+    if (plis)
+        modMap::CalculerPositions(m_doc.Noeuds, fenetre->surface());
     const modImpression::Impression impression { m_doc.Noeuds, zone,
         [this] {
             return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
                 QStringLiteral("Impression"), QStringLiteral("Anonyme"));
         } };
     modImpression::Imprimer(page, copies, impression);
+    if (plis)
+        fenetre->Redessiner();
 }

@@ -255,6 +255,8 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
         m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
                 ? QStringLiteral("Déforcer la position")
                 : QStringLiteral("Forcer la position"));
+        // A leaf has no branch to fold.
+        m_mdi.mnuPopFrmMapPlier->setEnabled(Folding::canFold(doc.Noeuds, proche));
         const auto avant = doc.Noeuds.size();
         m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -126,9 +128,11 @@ private slots:
         // Folding is no edit; the pop-up counts as one however it closes, as it always has.
         QCOMPARE(f.doc.Modifie, comment == QLatin1String("pop-up"));
         QVERIFY(f.toolkit.allAnswered());
-        // A leaf has nothing to fold.
+        // A leaf has nothing to fold; its pop-up item is greyed.
         f.plier(comment, f.indice(QStringLiteral("Bas")));
         QCOMPARE(f.plies(), QList<qint32> {});
+        if (comment == QLatin1String("pop-up"))
+            QVERIFY(!f.frame.mnuPopFrmMapPlier->isEnabled());
     }
 
     void levelsAndUnfoldAll_data()
@@ -258,6 +262,42 @@ private slots:
         f.doc.NoeudCourant = 2;
         f.frame.mnuNoeudSupprimer->trigger();
         QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, QStringLiteral("b"));
+    }
+
+    // The printout shows the whole map, placed as with nothing folded.
+    void printShowsTheWholeMap()
+    {
+        Carte f;
+        const auto imprimer = [&f](const QString &pdf) {
+            f.toolkit.answerPrint(true, [pdf](QPrinter &printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+            });
+            f.toolkit.answerInput(QStringLiteral("Marie"));
+            f.frame.mnuFichierImprimer->trigger();
+            QVERIFY(f.toolkit.allAnswered());
+        };
+        imprimer(f.path("entiere.pdf"));
+        const QImage entiere = f.carte().image();
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
+        f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Haut")));
+        const QImage pliee = f.carte().image();
+        imprimer(f.path("pliee.pdf"));
+        if (popplerDisponible()) {
+            const QString texte = textePagePdf(f.path("pliee.pdf"), 1);
+            QVERIFY(texte.contains(QStringLiteral("Bout")));
+            QVERIFY(texte.contains(QStringLiteral("H2")));
+        }
+        // The same drawing, call for call: the files differ only in their creation time.
+        const auto sansDate = [](QByteArray pdf) {
+            static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+            return QString::fromLatin1(pdf).remove(date);
+        };
+        QCOMPARE(sansDate(lireFichier(f.path("pliee.pdf"))),
+            sansDate(lireFichier(f.path("entiere.pdf"))));
+        // The window still shows its folds.
+        QCOMPARE(f.carte().image(), pliee);
+        QVERIFY(pliee != entiere);
     }
 
     // Saving, exporting and opening never see the folds.
