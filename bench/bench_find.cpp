@@ -117,7 +117,10 @@ void recherche(int count)
         std::vector<double> t;
         for (const QString &texte : Frappes) {
             barre->edit()->setText(texte);
-            t.push_back(ms([&] { emit barre->textEdited(texte); }));
+            t.push_back(ms([&] {
+                emit barre->textEdited(texte);
+                QCoreApplication::processEvents();
+            }));
             if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
                 std::printf("    %-14s %-16s %.1f ms\n", qPrintable(texte),
                     qPrintable(barre->countLabel()->text()), t.back());
@@ -138,8 +141,8 @@ void pliage(int count)
             avant();
             t.push_back(ms(action));
         }
-        std::printf("%7d nodes  %-44s median %.1f ms, worst %.1f ms\n", count, nom, mediane(t),
-            maximum(t));
+        std::printf(
+            "%7d nodes  %-44s median %.1f ms, worst %.1f ms\n", count, nom, mediane(t), maximum(t));
     };
     const qint32 branche = 1; // a child of the root: a sixth of the map
     const qint32 petite = 60; // a node of the fourth level: 43 nodes below it

@@ -150,16 +150,32 @@ void frmMap::majCompte()
 void frmMap::allerA(int position)
 {
     Document &doc = m_mdi.document();
-    if (position < 0) {
-        majCompte();
-        dessiner();
-        return;
+    qint32 n = -1;
+    if (position >= 0) {
+        n = m_recherche.matches()[std::size_t(position)];
+        Folding::unfoldPathTo(doc.Noeuds, n);
+        doc.NoeudCourant = n;
     }
-    const qint32 n = m_recherche.matches()[std::size_t(position)];
-    Folding::unfoldPathTo(doc.Noeuds, n);
-    doc.NoeudCourant = n;
     majCompte();
-    ensureNodeVisible(n);
+    // The selection and the count change at once; the picture follows once the keys already
+    // typed have been handled, so that typing into a large map draws it once, not once a
+    // letter.
+    m_aMontrer = n;
+    if (!m_dessinPrevu) {
+        m_dessinPrevu = true;
+        QMetaObject::invokeMethod(this, &frmMap::montrerTrouve, Qt::QueuedConnection);
+    }
+}
+
+void frmMap::montrerTrouve()
+{
+    if (!m_dessinPrevu)
+        return;
+    m_dessinPrevu = false;
+    if (m_aMontrer >= 0)
+        ensureNodeVisible(m_aMontrer);
+    else
+        dessiner();
 }
 
 void frmMap::rechercher(const QString &texte)

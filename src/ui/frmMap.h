@@ -87,8 +87,10 @@ private:
     // last searched.
     void dessiner();
     void rechercher(const QString &texte);
-    // Selects match `position` of the last search, shows its path and brings it into view.
+    // Selects match `position` of the last search (none when -1), shows its path and, once
+    // pending events are handled, brings it into view.
     void allerA(int position);
+    void montrerTrouve();
     void majCompte();
     void placerBarre();
 
@@ -98,4 +100,7 @@ private:
     bool m_appuye = false;
     FindBar *m_findBar = nullptr;
     NodeSearch m_recherche;
+    // A redraw asked for by the find bar and not yet done, and the node to bring into view.
+    bool m_dessinPrevu = false;
+    qint32 m_aMontrer = -1;
 };

@@ -189,6 +189,7 @@ private slots:
         const int avant = f.orange();
         f.ouvrir();
         QTest::keyClicks(f.texte(), QStringLiteral("po"));
+        QCoreApplication::processEvents();
         // Both matches are marked while the bar is open.
         QVERIFY(f.orange() > avant + 50);
         if (depuisCarte) {
@@ -206,8 +207,27 @@ private slots:
         QVERIFY(f.doc.Noeuds[1].folded);
         // Ctrl+F brings the text back, selected, with its marks.
         f.ouvrir();
+        QCoreApplication::processEvents();
         QCOMPARE(f.texte()->selectedText(), QStringLiteral("po"));
         QVERIFY(f.orange() > avant);
+    }
+
+    // The selection and the count follow each letter at once; the map is drawn once the
+    // letters already typed are handled, not once a letter.
+    void typingDrawsOnce()
+    {
+        Carte f;
+        f.ouvrir();
+        f.carte().surface().painter()->fillRect(0, 0, 4, 4, Qt::black);
+        QTest::keyClicks(f.texte(), QStringLiteral("kiw"));
+        QCOMPARE(f.selection(), QStringLiteral("Kiwi"));
+        QCOMPARE(f.compte(), QStringLiteral("1 sur 1"));
+        QCOMPARE(f.carte().image().pixelColor(1, 1), QColor(Qt::black));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.carte().image().pixelColor(1, 1), QColor(255, 255, 224));
+        const QImage dessinee = f.carte().image();
+        f.carte().Redessiner();
+        QCOMPARE(f.carte().image(), dessinee);
     }
 
     // Keys the text does not use stay in the bar: Insert typed there opens no dialog.
