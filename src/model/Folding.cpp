@@ -68,6 +68,9 @@ bool canFold(const NoeudList &noeuds, qint32 index)
 
 bool anyFolded(const NoeudList &noeuds)
 {
+    // Most maps have nothing folded: a straight pass over the records says so without a walk.
+    if (std::none_of(noeuds.begin(), noeuds.end(), [](const Noeud &n) { return n.folded; }))
+        return false;
     bool plie = false;
     parcourir(noeuds, 0, [&](qint32 n, qint32, qint32) {
         plie = plie || noeuds[n].folded;
@@ -138,7 +141,7 @@ bool unfoldAll(NoeudList &noeuds)
 
 bool unfoldPathTo(NoeudList &noeuds, qint32 index)
 {
-    if (!valide(noeuds, index))
+    if (!valide(noeuds, index) || !anyFolded(noeuds))
         return false;
     const std::vector<qint32> p = parents(noeuds);
     bool change = false;
@@ -155,6 +158,8 @@ qint32 shownAncestor(const NoeudList &noeuds, qint32 index)
 {
     if (!valide(noeuds, index))
         return -1;
+    if (!anyFolded(noeuds))
+        return index;
     const std::vector<qint32> p = parents(noeuds);
     qint32 montre = index;
     for (qint32 n = p[std::size_t(index)]; n >= 0; n = p[std::size_t(n)])

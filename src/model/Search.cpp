@@ -125,38 +125,43 @@ void NodeSearch::prepare(const NoeudList &noeuds)
     }
 }
 
-void NodeSearch::run(const NoeudList &noeuds, const QString &text)
+bool NodeSearch::memeForme(const NoeudList &noeuds) const
 {
-    m_text = text;
+    if (m_fils.size() != std::size_t(noeuds.size()))
+        return false;
+    // The kept child lists share their data with the map's: any change to a list detaches
+    // one of the two, so an unchanged data pointer means an unchanged list.
+    for (qsizetype i = 0; i < noeuds.size(); ++i) {
+        const Noeud &n = noeuds[i];
+        const Forme &f = m_fils[std::size_t(i)];
+        if (n.NbFils != f.nbFils || n.Fils.constData() != f.fils.constData()
+            || n.Fils.size() != f.fils.size())
+            return false;
+    }
+    return true;
+}
+
+void NodeSearch::parcourir(const NoeudList &noeuds)
+{
     const std::size_t n = std::size_t(noeuds.size());
-    m_entries.resize(n);
-    m_flags.assign(n, false);
     m_rank.assign(n, -1);
-    m_matches.clear();
+    m_order.clear();
+    m_fils.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        m_fils[i] = Forme { noeuds[qsizetype(i)].Fils, noeuds[qsizetype(i)].NbFils };
     if (n == 0)
         return;
-
-    const QString aiguille = Search::key(text);
-
-    // The walk from the root, parents before children and children in their order; a node
-    // listed twice is visited once.
+    // Parents before children and children in their order; a node listed twice is visited
+    // once.
     std::vector<bool> vu(n, false);
     std::vector<qint32> pile { 0 };
     vu[0] = true;
-    qint32 rang = 0;
     while (!pile.empty()) {
         const qint32 i = pile.back();
         pile.pop_back();
-        m_rank[std::size_t(i)] = rang++;
+        m_rank[std::size_t(i)] = qint32(m_order.size());
+        m_order.push_back(i);
         const Noeud &noeud = noeuds[i];
-        if (!aiguille.isEmpty()) {
-            Entry &e = m_entries[std::size_t(i)];
-            if (cle(noeud.Legende, e.legende, e.legendeKey).contains(aiguille)
-                || cle(noeud.URL, e.url, e.urlKey).contains(aiguille)) {
-                m_matches.push_back(i);
-                m_flags[std::size_t(i)] = true;
-            }
-        }
         const int k = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
         for (int j = k - 1; j >= 0; --j) {
             const qint32 c = noeud.Fils[j];
@@ -166,6 +171,33 @@ void NodeSearch::run(const NoeudList &noeuds, const QString &text)
             }
         }
     }
+}
+
+void NodeSearch::run(const NoeudList &noeuds, const QString &text)
+{
+    m_text = text;
+    const std::size_t n = std::size_t(noeuds.size());
+    // The walk order is kept while the tree keeps its shape, which typing in the bar never
+    // changes; the texts are then compared in record order, which reads memory straight on.
+    if (!memeForme(noeuds))
+        parcourir(noeuds);
+    m_entries.resize(n);
+    m_flags.assign(n, false);
+    m_matches.clear();
+    const QString aiguille = Search::key(text);
+    if (aiguille.isEmpty())
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_rank[i] < 0)
+            continue;
+        const Noeud &noeud = noeuds[qsizetype(i)];
+        Entry &e = m_entries[i];
+        m_flags[i] = cle(noeud.Legende, e.legende, e.legendeKey).contains(aiguille)
+            || cle(noeud.URL, e.url, e.urlKey).contains(aiguille);
+    }
+    for (qint32 i : m_order)
+        if (m_flags[std::size_t(i)])
+            m_matches.push_back(i);
 }
 
 int NodeSearch::indexOf(qint32 n) const

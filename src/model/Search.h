@@ -51,6 +51,13 @@ private:
         QString legendeKey;
         QString urlKey;
     };
+    // A child list as it was when the walk order was computed.
+    struct Forme {
+        QVector<qint32> fils;
+        quint8 nbFils = 0;
+    };
+    bool memeForme(const NoeudList &noeuds) const;
+    void parcourir(const NoeudList &noeuds);
     int chercher(qint32 from, int decalage) const;
     static QStringView cle(const QString &source, QString &gardee, QString &cleGardee);
 
@@ -58,6 +65,9 @@ private:
     std::vector<Entry> m_entries;
     std::vector<qint32> m_matches;
     std::vector<bool> m_flags;
-    // Walk rank of every node, -1 for those the walk does not reach.
+    // Walk rank of every node, -1 for those the walk does not reach, and the nodes in walk
+    // order, kept with the child lists they came from.
     std::vector<qint32> m_rank;
+    std::vector<qint32> m_order;
+    std::vector<Forme> m_fils;
 };

@@ -171,6 +171,31 @@ private slots:
         QCOMPARE(s.matchFlags().size(), std::size_t(1));
     }
 
+    // The walk order is kept between searches only while no child list changes, however it
+    // is changed: in place, by insertion or by moving a branch.
+    void walkOrderFollowsReshaping()
+    {
+        NoeudList n = carte(QStringLiteral("R\n  za\n    zx\n  zb\n  zc"));
+        NodeSearch s;
+        s.run(n, QStringLiteral("z"));
+        QCOMPARE(legendes(n, s.matches()), QStringList({ "za", "zx", "zb", "zc" }));
+        n[0].Fils[0] = 4;
+        n[0].Fils[2] = 1;
+        s.run(n, QStringLiteral("z"));
+        QCOMPARE(legendes(n, s.matches()), QStringList({ "zc", "zb", "za", "zx" }));
+        // The branch "zx" moves under "zb", the records staying where they are.
+        n[1].Fils.clear();
+        n[1].NbFils = 0;
+        n[3].Fils.append(2);
+        n[3].NbFils = 1;
+        s.run(n, QStringLiteral("z"));
+        QCOMPARE(legendes(n, s.matches()), QStringList({ "zc", "zb", "zx", "za" }));
+        modOperations::InsererFils(n, 4);
+        n.last().Legende = QStringLiteral("zy");
+        s.run(n, QStringLiteral("z"));
+        QCOMPARE(legendes(n, s.matches()), QStringList({ "zc", "zy", "zb", "zx", "za" }));
+    }
+
     // A damaged child list (a node listed twice, an index past the end) is walked once.
     void damagedTree()
     {
