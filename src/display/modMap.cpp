@@ -280,9 +280,10 @@ void marques(Dessin &d, qint32 n, qint32 niveau, qint32 parent)
     const float x = float(d.demiLargeur + noeud.X);
     const float y = float(d.demiHauteur + noeud.Y);
     // The root's marks go round its bubble, measured as the bubble measures itself.
+    const bool racine = niveau == 1;
     float rx = 0;
     float ry = 0;
-    if (niveau == 1) {
+    if (racine) {
         const double c = arrondi(surface.textWidth(noeud.Legende)) / 2.0;
         const double e = arrondi(surface.textHeight(noeud.Legende)) / 2.0;
         rx = float(arrondi(c + surface.textWidth(DeuxO)));
@@ -294,24 +295,24 @@ void marques(Dessin &d, qint32 n, qint32 niveau, qint32 parent)
         const QColor orange(255, 140, 0);
         surface.setFillStyle(FillStyle::Transparent);
         surface.setDrawWidth(3);
-        if (rx > 0)
+        if (racine)
             surface.ellipse(x, y, rx + 5, (ry + 5) / (rx + 5), orange);
         else
             surface.circle(x, y, 10, orange);
     }
 
     if (plie) {
-        const QColor couleur = niveau > 1 ? CouleurNiveau(niveau - 1) : QColor(0, 0, 0);
+        const QColor couleur = racine ? QColor(0, 0, 0) : CouleurNiveau(niveau - 1);
         // Beside the root's bubble, on the node's own point elsewhere.
-        const float cx = rx > 0 ? x + rx + 9 : x;
+        const float cx = racine ? x + rx + 9 : x;
         const float cy = y;
         surface.setDrawWidth(1);
         surface.setFillStyle(FillStyle::Solid);
         surface.setFillColor(QColor(255, 255, 255));
         surface.circle(cx, cy, 7, couleur);
         surface.setForeColor(couleur);
-        surface.line(cx - 4, cy, cx + 5, cy);
-        surface.line(cx, cy - 4, cx, cy + 5);
+        surface.line(cx - 4, cy, cx + 4, cy);
+        surface.line(cx, cy - 4, cx, cy + 4);
         // The count goes on the far side of the node from its parent, clear of its branch.
         const QString nombre = QString::number(Folding::descendantCount(d.doc.Noeuds, n));
         const float w = surface.textWidth(nombre);
