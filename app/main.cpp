@@ -1,9 +1,13 @@
 // Start-up: the command line, then either a conversion with no window or the editor.
+#include "CommandLine.h"
+#include "export/Convert.h"
+#include "files/TextFile.h"
 #include "model/Document.h"
-#include "ui/CommandLine.h"
-#include "ui/Convert.h"
+#include "ui/Autosave.h"
 #include "ui/OpenAtStartup.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtToolkit.h"
+#include "ui/QtTranslations.h"
 #include "ui/frmMDI.h"
 
 #include <QApplication>
@@ -15,36 +19,64 @@
 
 namespace {
 
-void ecrire(FILE *stream, const QString &text)
+void writeText(FILE *stream, const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stream);
     std::fflush(stream);
 }
 
+// Control characters (escape sequences in a caption could move the cursor or retitle the
+// terminal) and the bytes of a file name that is not UTF-8 are written as \xHH.
+QString forTerminal(const QString &text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool controle = (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+        const bool octetBrut = u >= 0xDC80 && u <= 0xDCFF;
+        if (controle || octetBrut)
+            t += QStringLiteral("\\x")
+                + QString::number(octetBrut ? u - 0xDC00 : u, 16).toUpper().rightJustified(2, u'0');
+        else
+            t += c;
+    }
+    return t;
+}
+
 // One message on standard error: the message box's text, its CR LF pairs as line ends.
-void signaler(const QString &text)
+void printMessage(const QString &text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    ecrire(stderr, QStringLiteral("ramifex: %1\n").arg(t));
+    writeText(stderr, QStringLiteral("ramifex: %1\n").arg(forTerminal(t)));
+}
+
+// The arguments as the system gives them: a file name in any bytes stays those bytes.
+QStringList rawArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << TextFile::decodeName(QByteArray(argv[i]));
+    return arguments;
 }
 
 // A conversion's standard error holds the program's messages only: Qt's notes about the
 // session it runs in (no runtime folder, no display...) are left out, its errors kept.
-void messagesQt(QtMsgType type, const QMessageLogContext &, const QString &text)
+void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        ecrire(stderr, text + QLatin1Char('\n'));
+        writeText(stderr, text + QLatin1Char('\n'));
 }
 
-int erreurUtilisation(const CommandLine &c)
+int usageError(const CommandLine &c)
 {
-    signaler(c.error);
-    ecrire(stderr, QStringLiteral("Essayez « ramifex --help » pour plus d'informations.\n"));
+    printMessage(c.error);
+    writeText(stderr, QStringLiteral("Essayez « ramifex --help » pour plus d'informations.\n"));
     return ExitUsage;
 }
 
-bool optionQt(const QString &argument)
+bool isQtOption(const QString &argument)
 {
     static const QStringList options { "-platform", "-platformpluginpath", "-platformtheme",
         "-plugin", "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-reverse", "-session",
@@ -55,28 +87,28 @@ bool optionQt(const QString &argument)
 
 // Help, version, usage errors and conversions need no window; -1 means "start the editor".
 // `app` is the application already made, or null.
-int sansFenetre(const CommandLine &c, int &argc, char **argv, QGuiApplication *app)
+int runWithoutWindow(const CommandLine &c, int &argc, char **argv, QGuiApplication *app)
 {
     switch (c.mode) {
     case CommandLine::Mode::Help:
-        ecrire(stdout, helpText());
+        writeText(stdout, helpText());
         return ExitOk;
     case CommandLine::Mode::Version:
-        ecrire(
+        writeText(
             stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(Version::Titre), Version::text()));
         return ExitOk;
     case CommandLine::Mode::Error:
-        return erreurUtilisation(c);
+        return usageError(c);
     case CommandLine::Mode::Convert: {
         // Nothing is shown, so no display is needed: the offscreen platform still gives
         // fonts and painting.
-        const auto report = [](const Message &m) { signaler(m.text); };
-        qInstallMessageHandler(messagesQt);
+        const auto report = [](const Message &m) { printMessage(m.text); };
+        qInstallMessageHandler(qtMessages);
         if (app)
-            return Convertir(c, report);
+            return convertFile(c.convert, report);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication offscreen(argc, argv);
-        return Convertir(c, report);
+        return convertFile(c.convert, report);
     }
     case CommandLine::Mode::Editor:
         break;
@@ -88,21 +120,22 @@ int sansFenetre(const CommandLine &c, int &argc, char **argv, QGuiApplication *a
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    CommandLine ligne = parseCommandLine(arguments);
+    CommandLine ligne = parseCommandLine(rawArguments(argc, argv));
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.
     const bool peutEtreQt
-        = ligne.mode == CommandLine::Mode::Error && optionQt(ligne.faultyArgument);
+        = ligne.mode == CommandLine::Mode::Error && isQtOption(ligne.faultyArgument);
     if (ligne.mode != CommandLine::Mode::Editor && !peutEtreQt)
-        return sansFenetre(ligne, argc, argv, nullptr);
+        return runWithoutWindow(ligne, argc, argv, nullptr);
 
     QApplication app(argc, argv);
-    ligne = parseCommandLine(QCoreApplication::arguments().mid(1));
+    // The standard dialogs speak French whatever the system's language, like the program.
+    chargerTraductionsQt(app);
+    QApplication::setWindowIcon(iconeProgramme());
+    // QApplication has taken its own options out of argv.
+    ligne = parseCommandLine(rawArguments(argc, argv));
     if (ligne.mode != CommandLine::Mode::Editor) {
-        const int status = sansFenetre(ligne, argc, argv, &app);
+        const int status = runWithoutWindow(ligne, argc, argv, &app);
         if (status >= 0)
             return status;
     }
@@ -119,7 +152,10 @@ int main(int argc, char *argv[])
     toolkit.setOwner(&frame);
     frame.showMaximized();
     frame.MDIForm_Load();
-    if (!ligne.file.isEmpty())
-        ouvrirAuDemarrage(frame, ligne.file);
+    // A map recovered from a copy left by a crash is unsaved: the map named on the command
+    // line only takes its place after the save-before question.
+    const bool recovered = frame.autosave().offerRecovery();
+    if (!ligne.file.isEmpty() && (!recovered || frame.editor().askToSave()))
+        openAtStartup(frame.editor(), ligne.file);
     return app.exec();
 }

@@ -1,7 +1,7 @@
 // Cost of the layout and of a full redraw into a 1920 x 1080 map image, per node, for
 // balanced maps (six children a node) and deep chains of 1,000 to 100,000 nodes.
 #include "MapBuilder.h"
-#include "display/PainterSurface.h"
+#include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
 
 #include <QElapsedTimer>
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    ImageSurface surface(QSize(1920, 1080), 96, FondCarte, QGuiApplication::font());
+    CachedImageSurface surface(QSize(1920, 1080), 96, MapBackground, QGuiApplication::font());
     std::printf("%-9s %8s %14s %14s %16s %16s\n", "map", "nodes", "layout (ms)", "redraw (ms)",
         "layout/node (us)", "redraw/node (us)");
     const struct {

@@ -56,7 +56,7 @@ int main()
     for (int taille : { 10000, 100000 }) {
         const NoeudList noeuds = carte(taille);
         QByteArray octets;
-        modES::Lecture lecture;
+        ReadResult lecture;
         const QString chemin = dir.filePath(QStringLiteral("bench.rfx"));
         TextFile::FileContent lu;
         struct Etape {
@@ -64,9 +64,9 @@ int main()
             std::function<void()> travail;
         };
         const Etape etapes[] = {
-            { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).octets; } },
+            { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).bytes; } },
             { "read from bytes", [&] { lecture = modES::Ouvrir(octets, 1024, 768); } },
-            { "save to disk (QSaveFile)",
+            { "save to disk (synced)",
                 [&] { (void)TextFile::writeFileAtomically(chemin, octets); } },
             { "load from disk and read",
                 [&] {
@@ -78,9 +78,9 @@ int main()
             const double ns = meilleur(5, e.travail);
             std::printf("%-8d %-30s %12.2f %12.1f\n", taille, e.nom, ns / 1e6, ns / taille);
         }
-        if (lecture.noeuds.size() != noeuds.size()) {
+        if (lecture.nodes.size() != noeuds.size()) {
             std::fprintf(stderr, "read back %lld nodes instead of %d\n",
-                qlonglong(lecture.noeuds.size()), taille);
+                qlonglong(lecture.nodes.size()), taille);
             return 1;
         }
         std::printf("%-8d %-30s %12.2f MB\n", taille, "file size", double(octets.size()) / 1e6);

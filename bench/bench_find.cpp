@@ -78,7 +78,7 @@ struct Fenetre {
         carte().Redessiner();
         carte().Redessiner();
     }
-    frmMap &carte() { return *frame.carte(); }
+    frmMap &carte() { return *frame.mapWindow(); }
 };
 
 void recherche(int count)

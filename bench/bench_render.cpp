@@ -1,25 +1,35 @@
-// Full redraws (layout and drawing) into a 1920 x 1080 map image, plain QPainter text against
-// cached caption sprites, on balanced and deep maps; then edits on a 10,000-node map.
+// The map window's drawing, plain QPainter text against the cached image surface, into a
+// 1920 x 1080 image: full redraws, the edits a user makes, and opening a map file.
 //
-//   bench_render                      every configuration, each in its own process, as a table
-//   bench_render one SHAPE N RENDERER one configuration (SHAPE balanced|deep, RENDERER
-//   plain|cached) bench_render edits RENDERER       edits on the balanced 10,000-node map
+//   bench_render                        every configuration, each in its own process, as tables
+//   bench_render one SHAPE N RENDERER   full redraws (SHAPE balanced|deep, RENDERER plain|cached)
+//   bench_render edits N RENDERER       the edits on a balanced map of N nodes
+//   bench_render open N RENDERER        read a balanced map of N nodes from a file, lay it out,
+//                                       draw it once
+//
+// BENCH_THREADS=n gives the cached surface n threads (the default is the machine's, up to 8);
+// BENCH_RUNS=n sets the number of runs of each measurement.
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
+#include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
+#include "files/modES.h"
 #include "model/Document.h"
 #include "model/modOperations.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,9 +45,29 @@ Document carte(const QString &forme, int count)
     return doc;
 }
 
+// The plain QPainter surface or the map window's cached one.
+std::unique_ptr<ImageSurface> rendu(const QString &nom)
+{
+    if (nom == QLatin1String("plain"))
+        return std::make_unique<ImageSurface>(Fenetre, 96, MapBackground, QGuiApplication::font());
+    const int threads = qEnvironmentVariableIsSet("BENCH_THREADS")
+        ? qEnvironmentVariableIntValue("BENCH_THREADS")
+        : RenderPool::defaultThreads();
+    return std::make_unique<CachedImageSurface>(
+        Fenetre, 96, MapBackground, QGuiApplication::font(), threads);
+}
+
+std::size_t cacheBytes(ImageSurface &surface)
+{
+    const auto *cached = dynamic_cast<CachedImageSurface *>(&surface);
+    return cached ? cached->cacheBytes() : 0;
+}
+
+// What the window does for each change: lay out, draw, and read the image to show it.
 void redessiner(Document &doc, ImageSurface &surface)
 {
     modMap::Redessiner(doc, surface, DrawOptions { true });
+    (void)surface.image();
 }
 
 double ms(const std::function<void()> &f)
@@ -61,88 +91,122 @@ double peakMiB()
     return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-TextRendering rendu(const QString &nom)
+int runs(int count, int small, int medium, int large)
 {
-    return nom == QLatin1String("plain") ? TextRendering::Plain : TextRendering::Cached;
+    if (qEnvironmentVariableIsSet("BENCH_RUNS"))
+        return std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    return count >= 100000 ? large : (count >= 10000 ? medium : small);
 }
 
 // Prints: first-drawing ms, median ms, runs, cache MiB, peak MiB.
 int une(const QString &forme, int count, const QString &renderer)
 {
     Document doc = carte(forme, count);
-    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
+    const auto owned = rendu(renderer);
+    ImageSurface &surface = *owned;
     const double premier = ms([&] { redessiner(doc, surface); });
-    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
-        ? qEnvironmentVariableIntValue("BENCH_RUNS")
-        : (count >= 100000 ? 3 : (count >= 10000 ? 5 : 9));
+    const int n = runs(count, 9, 5, 3);
     std::vector<double> t;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < n; ++i)
         t.push_back(ms([&] { redessiner(doc, surface); }));
-    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-        for (double v : t)
-            std::fprintf(stderr, "%.1f ", v);
-    std::printf("%.2f %.2f %d %.1f %.1f\n", premier, mediane(t), runs,
-        double(surface.cacheBytes()) / 1048576.0, peakMiB());
+    std::printf("%.2f %.2f %d %.1f %.1f\n", premier, mediane(t), n,
+        double(cacheBytes(surface)) / 1048576.0, peakMiB());
     return 0;
 }
 
-// Prints one line per edit: name, median ms of the redraw that follows it.
-int edits(const QString &renderer)
+// Prints one line per edit (name, median ms from the change to the drawn image), then the
+// peak memory. The map is drawn twice first, as a window shows it before any edit.
+int edits(int count, const QString &renderer)
 {
-    Document doc = carte(QStringLiteral("balanced"), 10000);
-    ImageSurface surface(Fenetre, 96, FondCarte, QGuiApplication::font(), rendu(renderer));
+    Document doc = carte(QStringLiteral("balanced"), count);
+    doc.NoeudCourant = 0;
+    const auto owned = rendu(renderer);
+    ImageSurface &surface = *owned;
     redessiner(doc, surface);
     redessiner(doc, surface);
-    const int runs = 7;
+    const int n = runs(count, 7, 5, 3);
     const auto mesurer = [&](const char *nom, const std::function<void(int)> &edit) {
         std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            edit(i);
-            t.push_back(ms([&] { redessiner(doc, surface); }));
-        }
+        for (int i = 0; i < n; ++i)
+            t.push_back(ms([&] {
+                edit(i);
+                redessiner(doc, surface);
+            }));
         std::printf("%s %.2f\n", nom, mediane(t));
+        std::fflush(stdout);
     };
-    // A new child under a leaf of the sixth level (the map stays seven levels high, so the
-    // caption sizes stay), captioned as the dialog would leave it.
-    mesurer("insert", [&](int i) {
-        const qint32 parent = 5000 + 100 * i;
+    const auto inserer = [&](qint32 parent, int i) {
         modOperations::InsererFils(doc.Noeuds, parent);
+        // Captioned as the properties dialog leaves it.
         doc.Noeuds.last().Legende = QStringLiteral("Nouveau %1").arg(i);
-    });
-    // A caption on the third level: its branch length and its whole subtree move.
-    mesurer(
-        "rename", [&](int i) { doc.Noeuds[50 + i].Legende = QStringLiteral("Renommé %1").arg(i); });
-    // A child of the root dragged step by step: a sixth of the map moves.
-    mesurer("drag", [&](int i) {
-        Noeud &n = doc.Noeuds[2];
-        n.PosForcee = true;
-        n.X += 7 + i;
-        n.Y -= 3 + i;
+        doc.NoeudCourant = qint32(doc.Noeuds.size() - 1);
+    };
+    // Every branch of the map gets a new angle.
+    mesurer("insert-root", [&](int i) { inserer(0, i); });
+    // A sixth of the map turns.
+    mesurer("insert-child", [&](int i) { inserer(1, i); });
+    // Under the deepest leaf: nothing else moves.
+    const qint32 feuille = qint32(count - 1);
+    mesurer("insert-leaf", [&](int i) { inserer(feuille, i); });
+    // The root's bubble changes size: every first-level branch starts elsewhere.
+    mesurer("rename-root",
+        [&](int i) { doc.Noeuds[0].Legende = QStringLiteral("Racine renommée %1").arg(i); });
+    // A child of the root dragged step by step and dropped: its subtree moves with it.
+    mesurer("drag-child", [&](int i) {
+        Noeud &noeud = doc.Noeuds[2];
+        noeud.PosForcee = true;
+        noeud.X += 7 + i;
+        noeud.Y -= 3 + i;
     });
     std::printf("peak %.1f\n", peakMiB());
     return 0;
 }
 
-QString executer(const QStringList &args)
+// Prints: ms to read, lay out and draw the first time, of which reading, then peak MiB.
+int ouvrir(int count, const QString &renderer)
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("carte.rfx"));
+    {
+        const modES::WriteResult e = modES::Enregistrer(
+            carteEquilibree(count), float(Fenetre.width()), float(Fenetre.height()));
+        QFile f(chemin);
+        if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
+            return 1;
+    }
+    const auto owned = rendu(renderer);
+    ImageSurface &surface = *owned;
+    Document doc;
+    double lecture = 0;
+    const double total = ms([&] {
+        lecture = ms([&] {
+            QFile f(chemin);
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            ReadResult l
+                = modES::Ouvrir(f.readAll(), float(Fenetre.width()), float(Fenetre.height()));
+            doc.Noeuds = std::move(l.nodes);
+            doc.NoeudCourant = 0;
+        });
+        redessiner(doc, surface);
+    });
+    if (doc.Noeuds.size() != count)
+        return 1;
+    std::printf("%.1f %.1f %.1f\n", total, lecture, peakMiB());
+    return 0;
+}
+
+QStringList executer(const QStringList &args)
 {
     QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), args);
     p.waitForFinished(-1);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
 }
 
-int main(int argc, char **argv)
+void tableRedraws()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() == 4 && args[0] == QLatin1String("one"))
-        return une(args[1], args[2].toInt(), args[3]);
-    if (args.size() == 2 && args[0] == QLatin1String("edits"))
-        return edits(args[1]);
-
     std::printf("Full redraw into %dx%d; ms: first drawing, then median of the later ones\n",
         Fenetre.width(), Fenetre.height());
     std::printf("%-9s %7s | %9s %9s %8s | %9s %9s %8s %8s | %7s\n", "map", "nodes", "plain 1st",
@@ -150,9 +214,9 @@ int main(int argc, char **argv)
     for (const char *forme : { "balanced", "deep" }) {
         for (int n : { 1000, 2000, 10000, 100000 }) {
             const QStringList p
-                = executer({ "one", forme, QString::number(n), "plain" }).split(' ');
+                = executer({ "one", forme, QString::number(n), "plain" }).value(0).split(' ');
             const QStringList c
-                = executer({ "one", forme, QString::number(n), "cached" }).split(' ');
+                = executer({ "one", forme, QString::number(n), "cached" }).value(0).split(' ');
             if (p.size() < 5 || c.size() < 5) {
                 std::printf("%s %d: failed\n", forme, n);
                 continue;
@@ -164,10 +228,74 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    std::printf(
-        "\nEdits on the balanced 10,000-node map, ms for the redraw after each (median of 7)\n");
-    const QString ep = executer({ "edits", "plain" });
-    const QString ec = executer({ "edits", "cached" });
-    std::printf("plain:\n%s\ncached:\n%s\n", qPrintable(ep), qPrintable(ec));
+}
+
+void tableEdits()
+{
+    std::printf("\nEdits on balanced maps, ms from the change to the drawn image (median)\n");
+    std::printf("%-13s %7s | %9s %9s | %7s\n", "edit", "nodes", "plain", "cached", "ratio");
+    for (int n : { 2000, 10000, 100000 }) {
+        const QStringList p = executer({ "edits", QString::number(n), "plain" });
+        const QStringList c = executer({ "edits", QString::number(n), "cached" });
+        for (int i = 0; i < std::min(p.size(), c.size()); ++i) {
+            const QStringList a = p[i].split(' ');
+            const QStringList b = c[i].split(' ');
+            if (a.size() < 2 || b.size() < 2)
+                continue;
+            const char *unite = a[0] == QLatin1String("peak") ? "peak MiB" : "";
+            std::printf("%-13s %7d | %9.1f %9.1f | %6.1fx %s\n", qPrintable(a[0]), n,
+                a[1].toDouble(), b[1].toDouble(), a[1].toDouble() / b[1].toDouble(), unite);
+        }
+        std::fflush(stdout);
+    }
+}
+
+void tableOpen()
+{
+    std::printf("\nOpen a balanced map: read the file, lay out, first drawing (ms; peak MiB)\n");
+    std::printf("%7s | %9s %8s %8s | %9s %8s %8s | %7s\n", "nodes", "plain", "read", "peak",
+        "cached", "read", "peak", "ratio");
+    for (int n : { 20000, 100000, 200000 }) {
+        const QStringList p = executer({ "open", QString::number(n), "plain" }).value(0).split(' ');
+        const QStringList c
+            = executer({ "open", QString::number(n), "cached" }).value(0).split(' ');
+        if (p.size() < 3 || c.size() < 3) {
+            std::printf("%7d: failed\n", n);
+            continue;
+        }
+        std::printf("%7d | %9.0f %8.0f %8.0f | %9.0f %8.0f %8.0f | %6.1fx\n", n, p[0].toDouble(),
+            p[1].toDouble(), p[2].toDouble(), c[0].toDouble(), c[1].toDouble(), c[2].toDouble(),
+            p[0].toDouble() / c[0].toDouble());
+        std::fflush(stdout);
+    }
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 4 && args[0] == QLatin1String("one"))
+        return une(args[1], args[2].toInt(), args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("edits"))
+        return edits(args[1].toInt(), args[2]);
+    if (args.size() == 3 && args[0] == QLatin1String("open"))
+        return ouvrir(args[1].toInt(), args[2]);
+    if (args.size() == 1 && args[0] == QLatin1String("edits"))
+        tableEdits();
+    else if (args.size() == 1 && args[0] == QLatin1String("open"))
+        tableOpen();
+    else if (args.isEmpty()) {
+        tableRedraws();
+        tableEdits();
+        tableOpen();
+    } else {
+        std::fprintf(stderr,
+            "usage: bench_render [one SHAPE N RENDERER | edits [N RENDERER] | "
+            "open [N RENDERER]]\n");
+        return 2;
+    }
     return 0;
 }

@@ -28,4 +28,7 @@ inline void verifierArbre(const NoeudList &noeuds)
     verifier(parents[0] == 0);
     for (qsizetype i = 1; i < noeuds.size(); ++i)
         verifier(parents[i] == 1);
+    // No reader ever imports a NUL character.
+    for (const Noeud &n : noeuds)
+        verifier(!n.Legende.contains(QChar(0)) && !n.URL.contains(QChar(0)));
 }

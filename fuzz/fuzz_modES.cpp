@@ -32,19 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
     // A drawing area whose per-mille values are exact in 15 digits, and an odd one.
     for (float W : { 800.f, 787.f }) {
-        const modES::Lecture lecture = modES::Ouvrir(octets, W, 600);
+        const ReadResult lecture = modES::Ouvrir(octets, W, 600);
         if (!lecture.ok())
             continue;
-        verifierArbre(lecture.noeuds);
-        verifier(!lecture.noeuds[0].PosForcee);
-        const modES::Ecriture ecriture = modES::Enregistrer(lecture.noeuds, W, 600);
-        verifier(!ecriture.erreur);
-        const modES::Lecture relue = modES::Ouvrir(ecriture.octets, W, 600);
+        verifierArbre(lecture.nodes);
+        verifier(!lecture.nodes[0].PosForcee);
+        const modES::WriteResult ecriture = modES::Enregistrer(lecture.nodes, W, 600);
+        verifier(!ecriture.error);
+        const ReadResult relue = modES::Ouvrir(ecriture.bytes, W, 600);
         verifier(relue.ok());
-        verifier(relue.avertissements.isEmpty());
-        verifier(memeArbre(lecture.noeuds, relue.noeuds));
+        verifier(relue.warnings.isEmpty());
+        verifier(memeArbre(lecture.nodes, relue.nodes));
         // What we write we read back the same: writing again gives the same bytes.
-        verifier(modES::Enregistrer(relue.noeuds, W, 600).octets == ecriture.octets);
+        verifier(modES::Enregistrer(relue.nodes, W, 600).bytes == ecriture.bytes);
     }
     return 0;
 }

@@ -17,7 +17,8 @@ void verifierSansPosition(const NoeudList &noeuds)
 }
 
 // Depth and caption of every node, depth-first. `fidele` turns false for a caption that the
-// outline cannot carry back: an empty one, or one that begins with a tab, reads as indentation.
+// outline cannot carry back: one that begins with a space (the import drops leading spaces, so
+// no imported tree has one). Empty captions and leading tabs must come back.
 QStringList forme(const NoeudList &noeuds, bool &fidele)
 {
     QStringList out;
@@ -25,7 +26,7 @@ QStringList forme(const NoeudList &noeuds, bool &fidele)
     while (!pile.isEmpty()) {
         const auto [i, profondeur] = pile.takeLast();
         const Noeud &n = noeuds[i];
-        if (i > 0 && (n.Legende.isEmpty() || n.Legende.startsWith(QLatin1Char('\t'))))
+        if (i > 0 && n.Legende.startsWith(QLatin1Char(' ')))
             fidele = false;
         out << QString::number(profondeur) + QLatin1Char(':') + n.Legende;
         for (int k = n.NbFils - 1; k >= 0; --k)
@@ -39,25 +40,25 @@ QStringList forme(const NoeudList &noeuds, bool &fidele)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
-    const modES::ResultatImport lu = modES::ImporterTexte(octets);
+    const ReadResult lu = modES::ImporterTexte(octets);
     if (!lu.ok()) {
-        verifier(lu.noeuds.isEmpty() && lu.messages.isEmpty());
+        verifier(lu.nodes.isEmpty() && lu.warnings.isEmpty());
         return 0;
     }
-    verifierArbre(lu.noeuds);
-    verifierSansPosition(lu.noeuds);
+    verifierArbre(lu.nodes);
+    verifierSansPosition(lu.nodes);
     bool fidele = true;
-    const QStringList avant = forme(lu.noeuds, fidele);
-    const QByteArray exporte = modES::ExporterTexte(lu.noeuds);
-    const modES::ResultatImport relu = modES::ImporterTexte(exporte);
+    const QStringList avant = forme(lu.nodes, fidele);
+    const QByteArray exporte = modES::ExporterTexte(lu.nodes);
+    const ReadResult relu = modES::ImporterTexte(exporte);
     verifier(relu.ok());
-    verifierArbre(relu.noeuds);
+    verifierArbre(relu.nodes);
     if (fidele) {
         bool ignore = true;
-        verifier(relu.messages.isEmpty());
-        verifier(forme(relu.noeuds, ignore) == avant);
+        verifier(relu.warnings.isEmpty());
+        verifier(forme(relu.nodes, ignore) == avant);
         // What we write we read back the same: exporting again gives the same bytes.
-        verifier(modES::ExporterTexte(relu.noeuds) == exporte);
+        verifier(modES::ExporterTexte(relu.nodes) == exporte);
     }
     return 0;
 }

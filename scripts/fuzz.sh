@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline].
-# "modES" fuzzes the map file reader, "outline" the text outline import. The corpus grows in
-# fuzz-out/corpus (fuzz-out/corpus_outline); crashing inputs are kept in fuzz-out/.
+# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown].
+# "modES" fuzzes the map file reader, "outline" the text outline import, "freemind", "opml" and
+# "markdown" the readers of other editors' files. The corpus grows in fuzz-out/corpus
+# (fuzz-out/corpus_<target> for the others); crashing inputs are kept in fuzz-out/.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,12 +16,18 @@ files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp)
 case "$target" in
 modES) corpus=corpus ;;
 outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
-*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline]" >&2; exit 2 ;;
+freemind | opml | markdown)
+    corpus="corpus_$target"
+    files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
+        src/files/MarkdownFile.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
+*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown]" >&2; exit 2 ;;
 esac
 
 out="$here/build-fuzz"
 mkdir -p "$out" "fuzz-out/$corpus"
 cp -n "fuzz/$corpus"/* "fuzz-out/$corpus/" 2>/dev/null || true
+# The real Freeplane maps of the tests seed the .mm reader too.
+[ "$target" = freemind ] && cp -n tests/data/*.mm "fuzz-out/$corpus/" 2>/dev/null || true
 
 # shellcheck disable=SC2046
 clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
@@ -30,7 +37,10 @@ clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
-cd fuzz-out
+# Each target keeps its job logs (fuzz-N.log) in a folder of its own, so two targets can run
+# side by side.
+mkdir -p "fuzz-out/logs-$target"
+cd "fuzz-out/logs-$target"
 exec "$out/fuzz_$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
     -max_len=16384 -timeout=10 -rss_limit_mb=4096 -dict="$here/fuzz/$target.dict" \
-    -artifact_prefix="$here/fuzz-out/" "$corpus"
+    -artifact_prefix="$here/fuzz-out/$target-" "../$corpus"

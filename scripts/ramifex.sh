@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Ramifex, builds it, and then starts the editor ("run") or
-# runs the whole test suite, once plainly and once under the sanitizers ("test").
+# checks it ("test"): the formatting, a build with warnings as errors and its test suite, the
+# same suite under the sanitizers, and a one-minute fuzzing pass of each file reader.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 action="${1:-run}"
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core poppler-utils)
+# qt6-translations-l10n gives Qt's own dialogs (buttons, file and print dialogs) their French.
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    fonts-dejavu-core poppler-utils shared-mime-info clang-format)
+# The fuzzing pass needs clang with its libFuzzer runtime, and pkg-config to find Qt.
+if [ "$action" = test ]; then
+    packages+=(clang libclang-rt-14-dev pkg-config)
+fi
 
 install_missing() {
     local missing=()
@@ -23,7 +30,8 @@ install_missing() {
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-jobs="$(nproc 2>/dev/null || echo 2)"
+# RAMIFEX_JOBS caps the parallel jobs on a shared machine.
+jobs="${RAMIFEX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 build() { # build dir, extra cmake arguments...
     local dir="$1"
@@ -35,16 +43,26 @@ build() { # build dir, extra cmake arguments...
 install_missing
 case "$action" in
 run)
-    build build
+    build build -DRAMIFEX_WERROR=OFF
     exec ./build/app/ramifex "${@:2}"
     ;;
 test)
-    build build
+    build build -DRAMIFEX_WERROR=ON
+    echo "--- formatting ---"
+    cmake --build build --target format-check
     (cd build && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure)
     echo "--- the same suite under AddressSanitizer and UndefinedBehaviorSanitizer ---"
     build build-asan -DRAMIFEX_SANITIZE=ON -DRAMIFEX_BUILD_BENCH=OFF
     (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j "$jobs" --output-on-failure)
+    if command -v clang++ >/dev/null; then
+        for target in modES outline freemind opml markdown; do
+            echo "--- fuzzing the $target reader for 60 seconds ---"
+            bash scripts/fuzz.sh 60 1 "$target"
+        done
+    else
+        echo "--- clang is not installed: no fuzzing pass ---"
+    fi
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -1,6 +1,8 @@
 // Extents of lines, boxes, ellipses and slanted text.
 #include "display/BoundsSurface.h"
 
+#include "model/Geometry.h"
+
 #include <QTransform>
 
 #include <cmath>
@@ -9,9 +11,8 @@ namespace {
 QImage deviceAt(qreal dpi)
 {
     QImage image(1, 1, QImage::Format_RGB32);
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
+    image.setDotsPerMeterX(dotsPerMeter(dpi));
+    image.setDotsPerMeterY(dotsPerMeter(dpi));
     return image;
 }
 }

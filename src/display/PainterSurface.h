@@ -1,65 +1,28 @@
-// The drawing surface painted by QPainter: the map window's image, image files, SVG, the page.
+// The drawing surface painted by QPainter: printers, PDF, SVG, image files and measuring.
 #pragma once
 
-#include "display/SpriteCache.h"
 #include "display/Surface.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QThreadPool>
+#include <QRegion>
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
 class QPaintDevice;
 
-// Paints into an 8-bit scratch mask and keeps the coverage as a sprite; one per thread.
-class MaskRasteriser {
-public:
-    MaskRasteriser(int dotsPerMeterX, int dotsPerMeterY);
-    ~MaskRasteriser();
-    MaskRasteriser(const MaskRasteriser &) = delete;
-    MaskRasteriser &operator=(const MaskRasteriser &) = delete;
-
-    // Paints `draw` (in coordinates relative to the whole pixel under the start point) in
-    // opaque black over `box`; with `cutAtEdges` the mask is exactly the box, so that the
-    // drawing is cut where the box ends.
-    Sprite run(const QRect &box, const std::function<void(QPainter &)> &draw, bool cutAtEdges);
-    bool resolution(int dotsPerMeterX, int dotsPerMeterY) const
-    {
-        return dotsPerMeterX == m_dotsPerMeterX && dotsPerMeterY == m_dotsPerMeterY;
-    }
-
-private:
-    int m_dotsPerMeterX;
-    int m_dotsPerMeterY;
-    QImage m_scratch;
-    std::unique_ptr<QPainter> m_scratchPainter; // declared after m_scratch: ends first
-};
-
-// How text reaches the device.
-enum class TextRendering {
-    // Every font built anew when created, every text measured and drawn by QPainter each time.
-    Plain,
-    // Fonts shared by description and measured widths remembered. On an RGB32 image, each
-    // caption line and each segment is also rasterised once into a coverage mask (a sprite)
-    // that later redraws blend in place: sprites are kept between redraws within a byte
-    // budget, rasterised and blended in batches on several threads, and skipped when they
-    // fall outside the image. What else is drawn goes to QPainter as with Plain.
-    Cached,
-};
-
+// Everything goes straight to QPainter: text is measured and drawn by it each time.
 class PainterSurface : public Surface {
 public:
     // Paints on `device`, which must outlive the surface; `size` is the drawing area in
     // pixels (a printer's printable area, say) and `font` the surface's own font.
-    PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background, const QFont &font,
-        TextRendering rendering = TextRendering::Cached);
+    PainterSurface(QPaintDevice *device, QSizeF size, const QColor &background, const QFont &font);
     ~PainterSurface() override;
+    PainterSurface(const PainterSurface &) = delete;
+    PainterSurface &operator=(const PainterSurface &) = delete;
 
     float width() const override { return float(m_size.width()); }
     float height() const override { return float(m_size.height()); }
@@ -81,31 +44,21 @@ public:
 
     QColor background() const { return m_background; }
     QFont ownFont() const { return m_ownFont; }
-    QPainter *painter()
-    {
-        flush();
-        return m_painter.get();
-    }
-    TextRendering textRendering() const { return m_rendering; }
-    // Bytes held by the caches of rendered captions and measured widths, and their bounds.
-    std::size_t cacheBytes() const { return m_sprites.bytes() + m_widthBytes; }
-    static constexpr std::size_t SpriteBudget = SpriteCache::DefaultBudget;
-    // Less room for sprites (at most the default); drawing waits for pending blends first.
-    void setSpriteBudget(std::size_t bytes);
-    static constexpr std::size_t WidthBudget = std::size_t(32) << 20;
-    // Ends painting on the device (a printer sends its document); begin() starts again.
-    void end();
+
+    // Whether the painting on the device is under way (a refused device never starts).
+    bool isActive() const { return m_painter && m_painter->isActive(); }
+    // Ends painting on the device (a printer sends its document); false when it was not
+    // painting or the device refused. begin() starts again.
+    bool end();
     bool begin();
+    // Moves what is drawn next by `offset`, on top of any shift before: a picture whose canvas
+    // reaches beyond the drawing area on its left or top.
+    void shiftOrigin(QPointF offset);
+    // Paints `area` in `color` whatever the origin shift: the canvas around the drawing area.
+    void fillCanvas(const QRectF &area, const QColor &color);
 
 protected:
-    void restart(QPaintDevice *device, QSizeF size);
-    // Blends what is pending into the image.
-    void flush() const;
-    // Runs `work` on `threads` threads, this one included, and waits for all.
-    void runEverywhere(int threads, const std::function<void()> &work) const;
-
-private:
-    // A font as built for one height, shared by every handle of that height when cached.
+    // A font as built for one height, shared by every handle of that height.
     struct Face {
         QFont font;
         QFontMetricsF metrics;
@@ -115,83 +68,35 @@ private:
         std::shared_ptr<Face> face;
         qint32 escapement = 0;
     };
-    struct WidthKey {
-        QString text;
-        int face = 0;
-        bool operator==(const WidthKey &) const = default;
-        friend std::size_t qHash(const WidthKey &k, std::size_t seed = 0) noexcept
-        {
-            return ::qHash(k.text, seed ^ std::size_t(k.face));
-        }
-    };
 
+    void restart(QPaintDevice *device, QSizeF size);
+    // Work kept back (blends in a cached surface) reaches the device before QPainter draws,
+    // before the painting ends and before the pixels are read.
+    virtual void settle() const { }
+    // Draws one line of text with its top-left corner at (x, y) in the current colour.
+    virtual void drawLine(const Font &f, const QString &text, double x, double y);
+    // The width of a line of text in a face.
+    virtual float advance(const Face &face, const QString &text);
     const Font &current() const;
-    std::shared_ptr<Face> makeFace(qint32 height);
-    float advance(const Face &face, const QString &text);
-    void sweepWidths();
-    void drawLine(const Font &f, const QString &text, double x, double y);
-    bool canBlend() const;
-    bool drawCached(const Font &f, const QString &text, double x, double y);
-    bool lineCached(float x1, float y1, float x2, float y2);
-    // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
-    // relative to the whole pixel under the start point.
-    QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
-    // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
-    // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
-    // draw it after all (too big for a sprite).
-    bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
-        const std::function<void(QPainter &)> &draw);
-    // Sprites are blended in batches, in drawing order, before anything else touches the
-    // pixels: before QPainter draws, when the painting ends, when the image is read.
-    void blend(const Sprite &sprite, int originX, int originY);
-    // A sprite first met: rasterised at the next flush, then kept if the budget allows.
-    void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
-        bool cutAtEdges, int originX, int originY);
-    void targetChanged();
+    QPainter &painter() { return *m_painter; }
     QPen pen(const QColor &color) const;
-    QBrush brush() const;
+
+private:
+    std::shared_ptr<Face> makeFace(qint32 height);
 
     QPaintDevice *m_device;
     QSizeF m_size;
     QColor m_background;
     QFont m_ownFont;
     std::unique_ptr<QPainter> m_painter;
+    // A shift asked for before painting starts again, kept for the new painter.
+    QPointF m_origin;
     std::unordered_map<FontHandle, Font> m_fonts;
+    // Faces by requested height: fonts of one height differ only by their rotation, which is
+    // applied when drawing.
+    std::unordered_map<qint32, std::shared_ptr<Face>> m_faces;
     FontHandle m_current = 0;
     FontHandle m_nextHandle = 1;
-
-    TextRendering m_rendering;
-    // Cached rendering only: faces by requested height, widths, sprites, and the RGB32 image
-    // that sprites are blended into (null when the device is anything else).
-    std::unordered_map<qint32, std::shared_ptr<Face>> m_faces;
-    struct Width {
-        float width = 0;
-        std::uint64_t frame = 0; // the last frame that asked for it
-    };
-    QHash<WidthKey, Width> m_widths;
-    std::size_t m_widthBytes = 0;
-    std::uint64_t m_frame = 1;
-    std::uint64_t m_sweptFrame = 0;
-    mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
-    QImage *m_target = nullptr;
-    std::unique_ptr<MaskRasteriser> m_rasteriser;
-    struct Pending {
-        const Sprite *sprite;
-        int x;
-        int y;
-        quint32 colour;
-    };
-    mutable std::vector<Pending> m_pending;
-    struct Job {
-        SpriteKey key;
-        QRect box;
-        bool cutAtEdges = false;
-        std::function<void(QPainter &)> draw;
-        Sprite sprite;
-    };
-    mutable std::deque<Job> m_jobs; // stable addresses: pending blends point at their sprites
-    mutable qint64 m_pendingPixels = 0;
-    std::unique_ptr<QThreadPool> m_pool;
 };
 
 // Holds the image so that it exists before the painting base class begins on it.
@@ -199,20 +104,25 @@ struct ImageSurfaceStorage {
     std::unique_ptr<QImage> m_image;
 };
 
-// A surface that owns its image: the map window's persistent picture, or a PNG to be saved.
+// A surface that owns its RGB32 image, painted by QPainter alone.
 class ImageSurface : private ImageSurfaceStorage, public PainterSurface {
 public:
-    ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
-        TextRendering rendering = TextRendering::Cached);
+    ImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font);
     ~ImageSurface() override;
 
     const QImage &image() const
     {
-        flush();
+        settle();
         return *m_image;
     }
     // A new, cleared image of the given size; the drawing state and the fonts stay.
     void resize(QSize size);
+    // Copies `pixels` over the image at `offset`, within `area` alone: what a pan keeps in view.
+    void putPixels(QPoint offset, const QImage &pixels, const QRegion &area);
+
+protected:
+    // The pixels painted into, for a subclass that writes them itself.
+    QImage &pixels() const { return *m_image; }
 
 private:
     static std::unique_ptr<QImage> makeImage(QSize size, qreal dpi);

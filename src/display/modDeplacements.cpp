@@ -2,6 +2,7 @@
 #include "display/modDeplacements.h"
 
 #include "model/Folding.h"
+#include "model/Geometry.h"
 
 #include <cmath>
 
@@ -12,32 +13,30 @@ namespace {
     // Bearings and distances are single precision on purpose: the sector bounds below are
     // single-precision values, and which of two keys reaches a node near a diagonal depends on
     // the rounding.
-    constexpr double Pi = 3.1415926535;
-
-    constexpr float borne(int quarts, double marge)
+    constexpr float sectorBound(int quarts, double marge)
     {
         return float(quarts * Pi / 4 + marge);
     }
 
     // Each sector is the quarter-turn around its axis widened by 0.05 rad on both sides, so
     // neighbouring sectors overlap around the diagonals. Bounds are inclusive.
-    bool dansSecteur(float theta, qint32 d)
+    bool inSector(float theta, qint32 d)
     {
         switch (d) {
-        case Gauche:
-            return theta >= borne(3, -0.05) && theta <= borne(5, 0.05);
-        case Droite:
-            return theta >= borne(7, -0.05) || theta <= borne(1, 0.05);
-        case Bas:
-            return theta >= borne(1, -0.05) && theta <= borne(3, 0.05);
-        case Haut:
-            return theta >= borne(5, -0.05) && theta <= borne(7, 0.05);
+        case Left:
+            return theta >= sectorBound(3, -0.05) && theta <= sectorBound(5, 0.05);
+        case Right:
+            return theta >= sectorBound(7, -0.05) || theta <= sectorBound(1, 0.05);
+        case Down:
+            return theta >= sectorBound(1, -0.05) && theta <= sectorBound(3, 0.05);
+        case Up:
+            return theta >= sectorBound(5, -0.05) && theta <= sectorBound(7, 0.05);
         default:
             return false;
         }
     }
 
-    bool Aller(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
+    bool goTowards(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
     {
         const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d, options.folding);
         if (r < 0)
@@ -54,13 +53,12 @@ qint32 ChercherVoisin(
 {
     qint32 meilleur = -1;
     float meilleureDistance = 0;
-    // Hidden nodes keep the places of an older layout: they are not on the screen.
-    const bool masque = hidden && !hidden->empty();
     for (qint32 i = 0; i < noeuds.size(); ++i) {
         const Noeud &n = noeuds[i];
         if (n.X == x0 && n.Y == y0)
             continue;
-        if (masque && std::size_t(i) < hidden->size() && (*hidden)[std::size_t(i)])
+        // Hidden nodes keep the places of an older layout: they are not on the screen.
+        if (hidden && std::size_t(i) < hidden->size() && (*hidden)[std::size_t(i)])
             continue;
         // 64-bit differences: positions anywhere in the 32-bit range cannot overflow.
         const qint64 dx = qint64(n.X) - x0;
@@ -73,7 +71,7 @@ qint32 ChercherVoisin(
             theta = float(theta + 6.283185307);
         while (theta > 6.2831855)
             theta = float(theta - 6.283185307);
-        if (!dansSecteur(theta, d))
+        if (!inSector(theta, d))
             continue;
         const float distance = float(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)));
         // Strictly nearer only: among equal distances the lowest index stays.
@@ -95,27 +93,28 @@ qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32
     if (!folding)
         return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d);
     const std::vector<bool> caches = Folding::hiddenNodes(noeuds);
-    return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d, &caches);
+    return ChercherVoisin(
+        noeuds, noeuds[depart].X, noeuds[depart].Y, d, caches.empty() ? nullptr : &caches);
 }
 
 bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options)
 {
-    return Aller(doc, surface, options, Gauche);
+    return goTowards(doc, surface, options, Left);
 }
 
 bool AllerADroite(Document &doc, Surface &surface, const DrawOptions &options)
 {
-    return Aller(doc, surface, options, Droite);
+    return goTowards(doc, surface, options, Right);
 }
 
 bool AllerEnBas(Document &doc, Surface &surface, const DrawOptions &options)
 {
-    return Aller(doc, surface, options, Bas);
+    return goTowards(doc, surface, options, Down);
 }
 
 bool AllerEnHaut(Document &doc, Surface &surface, const DrawOptions &options)
 {
-    return Aller(doc, surface, options, Haut);
+    return goTowards(doc, surface, options, Up);
 }
 
 }

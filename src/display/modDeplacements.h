@@ -6,7 +6,7 @@
 namespace modDeplacements {
 
 // Direction codes of the search.
-enum Direction : qint32 { Gauche = 0, Droite = 1, Bas = 2, Haut = 3 };
+enum Direction : qint32 { Left = 0, Right = 1, Down = 2, Up = 3 };
 
 // The index of the node nearest to (x0, y0) by straight-line distance whose bearing lies in
 // the sector of `d`, the lowest index winning ties; nodes exactly at (x0, y0) are skipped.

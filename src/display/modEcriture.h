@@ -11,9 +11,9 @@ namespace modEcriture {
 
 // The character height in pixels, negated, of a caption font of `s` points on a surface
 // with `twipsPerPixel` vertical twips per pixel.
-qint32 HauteurPolice(float twipsPerPixel, quint8 s);
+qint32 fontHeight(float twipsPerPixel, quint8 s);
 // The rotation of a caption written at `alpha` degrees, in tenths of a degree.
-qint32 Inclinaison(float alpha);
+qint32 escapement(float alpha);
 
 // Width of `text` in an unrotated caption font of size `s`. Leaves the surface's current
 // font selected and no created font behind.
@@ -38,10 +38,12 @@ public:
     CaptionFonts &operator=(const CaptionFonts &) = delete;
 
     // Width of `text` in an unrotated caption font of size `s`; the current font stays.
-    float largeur(const QString &text, quint8 s);
+    float width(const QString &text, quint8 s);
+    // Height of `text` in the same font; the current font stays.
+    float height(const QString &text, quint8 s);
 
 private:
-    FontHandle police(quint8 s);
+    FontHandle font(quint8 s);
 
     Surface &m_surface;
     float m_twips;

@@ -9,11 +9,11 @@
 #include <vector>
 
 // The background of the map's drawing area, wherever the map is drawn on screen or to a picture.
-inline const QColor FondCarte(255, 255, 224);
+inline const QColor MapBackground(255, 255, 224);
 
 struct DrawOptions {
     // Draw the blue marks of forced children.
-    bool afficherPosForcees = true;
+    bool showForcedPositions = true;
     // Honour the nodes' folded flags: a folded node is laid out and drawn as a leaf with a
     // mark that counts its hidden nodes, and the rest as if those nodes were not there. Only
     // the map window asks for it; files, export and printing always show the whole map.
@@ -50,11 +50,22 @@ void DessinerArbre(
 // the dotted box when it is the selected node.
 void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index);
 
+// Where a child's caption is written: the middle of its top edge in drawing-area pixels and
+// its slant in degrees, for a parent at `niveau` and the letter height `hauteurO` of the
+// surface's own font. The drawing and the caption hit test both place captions with it.
+struct SlantedCaption {
+    qint32 x;
+    qint32 y;
+    float alpha;
+};
+SlantedCaption placeCaption(double demiLargeur, double demiHauteur, const Noeud &parent,
+    const Noeud &fils, qint32 niveau, float hauteurO);
+
 // Caption size in points of the children of a node at `niveau` in a tree `profondeur` high.
-quint8 TailleLegende(qint32 profondeur, qint32 niveau);
+quint8 captionSize(qint32 profondeur, qint32 niveau);
 // Width in pixels of the branches from a node at `niveau`.
-int LargeurBranche(qint32 profondeur, qint32 niveau);
+int branchWidth(qint32 profondeur, qint32 niveau);
 // Colour of the branches from a node at `niveau`, and of their captions.
-QColor CouleurNiveau(qint32 niveau);
+QColor levelColor(qint32 niveau);
 
 }

@@ -20,7 +20,7 @@ namespace {
     };
 
     // The Windows-1252 byte of a character, or -1 when it has none.
-    int octet1252(char16_t c)
+    int windows1252Byte(char16_t c)
     {
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
             return c;
@@ -85,7 +85,7 @@ namespace {
         return scan;
     }
 
-    QByteArrayView sansBom(QByteArrayView bytes, qsizetype *bomLength)
+    QByteArrayView withoutBom(QByteArrayView bytes, qsizetype *bomLength)
     {
         const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
         *bomLength = bom;
@@ -96,7 +96,7 @@ namespace {
 
 bool fitsWindows1252(QChar c)
 {
-    return octet1252(c.unicode()) >= 0;
+    return windows1252Byte(c.unicode()) >= 0;
 }
 
 void EncodingChooser::add(const QString &text)
@@ -130,7 +130,7 @@ QByteArray encode(const QString &text, Encoding encoding)
     QByteArray octets(text.size(), Qt::Uninitialized);
     char *out = octets.data();
     for (QChar c : text) {
-        const int b = octet1252(c.unicode());
+        const int b = windows1252Byte(c.unicode());
         // Callers choose Windows-1252 only when everything fits; '?' keeps the length.
         *out++ = char(b >= 0 ? b : '?');
     }
@@ -151,7 +151,7 @@ QByteArray encodeText(const QString &text)
 Encoding detectEncoding(QByteArrayView bytes, qsizetype *bomLength)
 {
     qsizetype bom = 0;
-    const Utf8Scan scan = scanUtf8(sansBom(bytes, &bom));
+    const Utf8Scan scan = scanUtf8(withoutBom(bytes, &bom));
     // Behind a mark, plain ASCII is UTF-8 too; a mark in front of bytes that are not UTF-8 is
     // no mark but three Windows-1252 characters, kept as text.
     const bool utf8 = scan.valid && (scan.multiByte || bom > 0);
@@ -206,6 +206,16 @@ QStringList splitLines(const QString &text)
 LineReader::LineReader(const QByteArray &bytes)
     : m_bytes(bytes)
 {
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        // Converted once to UTF-8, so that lines are found and decoded as in any other file;
+        // an odd last byte or a lone surrogate becomes U+FFFD.
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString texte = utf16.decode(QByteArrayView(bytes).sliced(2));
+        m_bytes = texte.toUtf8();
+        m_encoding = Encoding::Utf8;
+        return;
+    }
     qsizetype bom = 0;
     m_encoding = detectEncoding(bytes, &bom);
     m_pos = bom;
@@ -220,7 +230,7 @@ QString LineReader::readLine()
     qsizetype fin = m_pos;
     while (fin < n && p[fin] != '\r' && p[fin] != '\n')
         ++fin;
-    const QString ligne = decode(QByteArrayView(p + m_pos, fin - m_pos), m_encoding);
+    QString ligne = decode(QByteArrayView(p + m_pos, fin - m_pos), m_encoding);
     if (fin < n)
         fin += (p[fin] == '\r' && fin + 1 < n && p[fin + 1] == '\n') ? 2 : 1;
     m_pos = fin;

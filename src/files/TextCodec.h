@@ -50,11 +50,16 @@ QString decodeText(const QByteArray &bytes);
 QStringList splitLines(const QString &text);
 
 // Reads a file's bytes line by line, decoding each line on its own: the encoding is detected
-// once for the whole file and a byte-order mark is skipped. Lines end as for splitLines.
+// once for the whole file and a byte-order mark is skipped. A file that begins with a UTF-16
+// mark (little or big endian, as Windows Notepad writes) is read as UTF-16. Lines end as for
+// splitLines.
 class LineReader {
 public:
-    // `bytes` must outlive the reader.
     explicit LineReader(const QByteArray &bytes);
+
+    // True when the text holds a NUL character: no text file does, and readers refuse it
+    // rather than import it (a binary file, or UTF-16 without its mark).
+    bool holdsNul() const { return m_bytes.contains('\0'); }
 
     // True when no line is left.
     bool atEnd() const { return m_pos >= m_bytes.size(); }
@@ -65,7 +70,8 @@ public:
     Encoding encoding() const { return m_encoding; }
 
 private:
-    const QByteArray &m_bytes;
+    // The file's bytes, or their UTF-8 form for a UTF-16 file.
+    QByteArray m_bytes;
     qsizetype m_pos = 0;
     qint64 m_lineNumber = 0;
     Encoding m_encoding = Encoding::Windows1252;

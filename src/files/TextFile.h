@@ -7,6 +7,13 @@
 
 namespace TextFile {
 
+// File names as the system gives them, in any bytes: valid UTF-8 is decoded, and each byte that
+// is not part of valid UTF-8 becomes the lone surrogate U+DC80 + (byte - 0x80), which
+// encodeName turns back into that byte. A name that is not UTF-8 thus opens and saves under
+// its own bytes (QFile::decodeName would turn such bytes into U+FFFD for good).
+QString decodeName(const QByteArray &bytes);
+QByteArray encodeName(const QString &name);
+
 // Files larger than this are refused before they are read.
 inline constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
 
@@ -21,9 +28,12 @@ struct FileContent {
 // (a folder, a pipe, a device) or is larger than MaxFileSize; a pipe is never waited on.
 FileContent readFileChecked(const QString &path);
 
-// Writes `bytes` to a temporary file beside `path` and puts it in the place of the old file only
-// once it is complete, so that a failure leaves any old file intact. Returns the empty text on
-// success, else why it failed as a sentence for the user.
+// Writes `bytes` to a temporary file beside `path`, syncs it to the disk and puts it in the place
+// of the old file only once it is complete (then syncs the folder), so that a failure or a crash
+// leaves any old file intact byte for byte. Every save and export goes through here. The new
+// file keeps the old one's permission bits, owner and group (as far as the process may set
+// them). Returns the empty text on success, else a sentence for the user naming the file and
+// the cause ("disque plein", "accès refusé"...).
 QString writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 }

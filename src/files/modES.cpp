@@ -3,6 +3,8 @@
 
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
+#include "model/Geometry.h"
+#include "model/TreeWalk.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,10 +15,10 @@ namespace modES {
 
 namespace {
 
-    const QString TitreChargement = QStringLiteral("Erreur au chargement...");
-    const QString TitreEnregistrement = QStringLiteral("Erreur à l'enregistrement...");
+    const QString LoadTitle = QStringLiteral("Erreur au chargement...");
+    const QString SaveTitle = QStringLiteral("Erreur à l'enregistrement...");
 
-    QString sansEspacesDebut(const QString &texte)
+    QString withoutLeadingSpaces(const QString &texte)
     {
         qsizetype i = 0;
         while (i < texte.size() && texte[i] == u' ')
@@ -24,7 +26,7 @@ namespace {
         return texte.mid(i);
     }
 
-    QString sansEspacesFin(const QString &texte)
+    QString withoutTrailingSpaces(const QString &texte)
     {
         qsizetype n = texte.size();
         while (n > 0 && texte[n - 1] == u' ')
@@ -32,13 +34,13 @@ namespace {
         return texte.left(n);
     }
 
-    struct Virgules {
+    struct Commas {
         qsizetype premiere = -1, deuxieme = -1, troisieme = -1;
     };
 
-    Virgules virgules(const QString &ligne)
+    Commas commas(const QString &ligne)
     {
-        Virgules v;
+        Commas v;
         v.premiere = ligne.indexOf(u',');
         if (v.premiere >= 0)
             v.deuxieme = ligne.indexOf(u',', v.premiere + 1);
@@ -47,20 +49,7 @@ namespace {
         return v;
     }
 
-    // A position read from a file, in pixels, clamped to what a node's coordinate can hold.
-    qint32 pixels(double valeur)
-    {
-        if (std::isnan(valeur))
-            return 0;
-        const double arrondi = std::nearbyint(valeur);
-        if (arrondi >= double(std::numeric_limits<qint32>::max()))
-            return std::numeric_limits<qint32>::max();
-        if (arrondi <= double(std::numeric_limits<qint32>::min()))
-            return std::numeric_limits<qint32>::min();
-        return qint32(arrondi);
-    }
-
-    double parMille(qint32 position, qint32 origine, float taille)
+    double perMille(qint32 position, qint32 origine, float taille)
     {
         // In 64 bits, so that no pair of positions can overflow the difference.
         const qint64 ecart = qint64(position) - qint64(origine);
@@ -68,19 +57,19 @@ namespace {
     }
 
     // The fields of a node line, everything after the indentation.
-    QString champs(const Noeud &noeud, const Noeud &racine, float W, float H)
+    QString fields(const Noeud &noeud, const Noeud &racine, float W, float H)
     {
         QString ligne = noeud.Legende + u',' + noeud.URL;
         if (noeud.PosForcee) {
-            ligne += u',' + ecrireNombre(parMille(noeud.X, racine.X, W)) + u','
-                + ecrireNombre(parMille(noeud.Y, racine.Y, H));
+            ligne += u',' + writeNumber(perMille(noeud.X, racine.X, W)) + u','
+                + writeNumber(perMille(noeud.Y, racine.Y, H));
         }
         return ligne;
     }
 
-    Message erreurChargement(const QString &texte)
+    Message loadError(const QString &texte)
     {
-        return Message { texte, TitreChargement, MsgIcon::Error };
+        return Message { texte, LoadTitle, MsgIcon::Error };
     }
 
 }
@@ -88,32 +77,32 @@ namespace {
 QString ExtraireLegende(const QString &ligne)
 {
     const qsizetype virgule = ligne.indexOf(u',');
-    return sansEspacesDebut(virgule < 0 ? ligne : ligne.left(virgule));
+    return withoutLeadingSpaces(virgule < 0 ? ligne : ligne.left(virgule));
 }
 
 QString ExtraireURL(const QString &ligne)
 {
-    const Virgules v = virgules(ligne);
+    const Commas v = commas(ligne);
     if (v.premiere < 0 || v.premiere == ligne.size() - 1)
         return {};
     const qsizetype fin = v.deuxieme < 0 ? ligne.size() : v.deuxieme;
-    return sansEspacesFin(ligne.mid(v.premiere + 1, fin - v.premiere - 1));
+    return withoutTrailingSpaces(ligne.mid(v.premiere + 1, fin - v.premiere - 1));
 }
 
 QString ExtraireX(const QString &ligne)
 {
-    const Virgules v = virgules(ligne);
+    const Commas v = commas(ligne);
     if (v.troisieme < 0)
         return QStringLiteral("-1");
-    return sansEspacesFin(ligne.mid(v.deuxieme + 1, v.troisieme - v.deuxieme - 1));
+    return withoutTrailingSpaces(ligne.mid(v.deuxieme + 1, v.troisieme - v.deuxieme - 1));
 }
 
 QString ExtraireY(const QString &ligne)
 {
-    const Virgules v = virgules(ligne);
+    const Commas v = commas(ligne);
     if (v.troisieme < 0)
         return QStringLiteral("-1");
-    return sansEspacesFin(ligne.mid(v.troisieme + 1));
+    return withoutTrailingSpaces(ligne.mid(v.troisieme + 1));
 }
 
 qint32 NiveauEspaces(const QString &ligne)
@@ -131,7 +120,7 @@ qint32 NiveauEspaces(const QString &ligne)
     return quotient % 2 == 0 ? quotient : quotient + 1;
 }
 
-double lireNombre(const QString &champ)
+double readNumber(const QString &champ)
 {
     std::string texte;
     texte.reserve(size_t(champ.size()));
@@ -203,7 +192,7 @@ double lireNombre(const QString &champ)
     return negatif ? -valeur : valeur;
 }
 
-QString ecrireNombre(double valeur)
+QString writeNumber(double valeur)
 {
     if (!std::isfinite(valeur) || valeur == 0.0)
         return QStringLiteral("0");
@@ -234,60 +223,47 @@ QString ecrireNombre(double valeur)
 
 QString EcrireNoeud(const Noeud &noeud, const Noeud &racine, qint64 indentation, float W, float H)
 {
-    return QString(qsizetype(indentation), u' ') + champs(noeud, racine, W, H);
+    return QString(qsizetype(indentation), u' ') + fields(noeud, racine, W, H);
 }
 
-Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
+WriteResult Enregistrer(const NoeudList &noeuds, float W, float H)
 {
-    Ecriture resultat;
+    WriteResult resultat;
     static const NoeudList racineSeule(1);
     const NoeudList &carte = noeuds.isEmpty() ? racineSeule : noeuds;
 
-    // Depth-first pre-order with an explicit stack: a node, then its children's subtrees in the
-    // order of its child list. A node is written once even if a damaged child list names it
-    // twice, so that no cycle can make the writer run forever.
+    // Depth-first pre-order: a node, then its children's subtrees in the order of its child
+    // list; a node is written once even if a damaged child list names it twice.
     struct Ligne {
         qint32 index;
         qint64 profondeur;
     };
     QVector<Ligne> ordre;
     ordre.reserve(carte.size());
-    QVector<bool> ecrit(carte.size(), false);
-    QVector<Ligne> pile { { 0, 0 } };
-    ecrit[0] = true;
     TextCodec::EncodingChooser chooser;
     qint64 indentationTotale = 0;
-    while (!pile.isEmpty()) {
-        const Ligne ligne = pile.takeLast();
-        ordre.append(ligne);
-        const Noeud &noeud = carte[ligne.index];
+    walkTree(carte, 0, 0, [&](const TreeStep &step) {
+        ordre.append({ step.node, step.level });
+        const Noeud &noeud = carte[step.node];
         chooser.add(noeud.Legende);
         chooser.add(noeud.URL);
-        indentationTotale += 4 * ligne.profondeur;
-        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        for (int k = nbFils - 1; k >= 0; --k) {
-            const qint32 fils = noeud.Fils[k];
-            if (fils > 0 && fils < carte.size() && !ecrit[fils]) {
-                ecrit[fils] = true;
-                pile.append({ fils, ligne.profondeur + 1 });
-            }
-        }
-    }
+        indentationTotale += 4 * qint64(step.level);
+    });
 
     const Message tropGrand {
         QStringLiteral("Erreur : la carte est trop volumineuse pour être enregistrée : le fichier "
                        "dépasserait 256 Mo et ne pourrait plus être ouvert !"),
-        TitreEnregistrement, MsgIcon::Error
+        SaveTitle, MsgIcon::Error
     };
     // A very deep map is mostly indentation: refuse it before building anything.
     if (indentationTotale > TextFile::MaxFileSize) {
-        resultat.erreur = tropGrand;
+        resultat.error = tropGrand;
         return resultat;
     }
 
     const TextCodec::Encoding encoding = chooser.encoding();
-    QByteArray &octets = resultat.octets;
-    octets.append(LigneFormat);
+    QByteArray &octets = resultat.bytes;
+    octets.append(FormatLine);
     octets.append("\r\n ");
     octets.append(QByteArray::number(carte.size() - 1));
     octets.append(" \r\n");
@@ -297,26 +273,33 @@ Ecriture Enregistrer(const NoeudList &noeuds, float W, float H)
             EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
         octets.append("\r\n");
         if (octets.size() > TextFile::MaxFileSize) {
-            resultat.octets.clear();
-            resultat.erreur = tropGrand;
+            resultat.bytes.clear();
+            resultat.error = tropGrand;
             return resultat;
         }
     }
     return resultat;
 }
 
-Message messageFormat()
+Message formatError()
 {
-    return erreurChargement(
-        QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
+    return loadError(QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
 }
 
-Message messageNiveau()
+Message nulError(const QString &titre)
+{
+    return Message { QStringLiteral("Erreur : le fichier contient des caractères nuls ; ce "
+                                    "n'est pas un fichier texte que Ramifex sait lire. Il n'a "
+                                    "pas été chargé."),
+        titre, MsgIcon::Error };
+}
+
+Message levelJumpWarning()
 {
     return Message {
         QStringLiteral(
             "Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
-        TitreChargement, MsgIcon::Information
+        LoadTitle, MsgIcon::Information
     };
 }
 
@@ -325,7 +308,7 @@ namespace {
     // Reads every line after the root's into the tree, as children of the nearest preceding node
     // whose level is lower, with an explicit stack instead of one nested call per level.
     std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
-        QVector<Message> &avertissements, float W, float H)
+        QVector<Message> &avertissements, QVector<qint64> &lignes, float W, float H)
     {
         // The children's readers, innermost last: each holds its node and that node's level. A line
         // at a level no deeper than the innermost reader's ends that reader and goes to the one
@@ -351,16 +334,17 @@ namespace {
                 // lower level, so it becomes a child of the root as if indented once.
                 niveau = 1;
             } else if (niveau > haut.niveau + 1) {
-                avertissements.append(messageNiveau());
+                avertissements.append(levelJumpWarning());
+                lignes.append(lecteur.lineNumber());
             }
 
             Noeud &parent = noeuds[haut.parent];
             if (parent.NbFils == MaxFils) {
-                return erreurChargement(QStringLiteral(
+                return loadError(QStringLiteral(
                     "Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
                     "au plus 255 fils. Le fichier n'a pas été chargé.")
-                                            .arg(lecteur.lineNumber())
-                                            .arg(parent.Legende));
+                                     .arg(lecteur.lineNumber())
+                                     .arg(parent.Legende));
             }
             const qint32 q = qint32(noeuds.size());
             parent.Fils.append(q);
@@ -369,9 +353,9 @@ namespace {
             Noeud noeud;
             noeud.Legende = ExtraireLegende(ligne);
             noeud.URL = ExtraireURL(ligne);
-            if (virgules(ligne).troisieme >= 0) {
-                noeud.X = pixels(lireNombre(ExtraireX(ligne)) * double(W) / 1000.0);
-                noeud.Y = pixels(lireNombre(ExtraireY(ligne)) * double(H) / 1000.0);
+            if (commas(ligne).troisieme >= 0) {
+                noeud.X = roundToInt32(readNumber(ExtraireX(ligne)) * double(W) / 1000.0);
+                noeud.Y = roundToInt32(readNumber(ExtraireY(ligne)) * double(H) / 1000.0);
                 noeud.PosForcee = true;
             }
             noeuds.append(std::move(noeud));
@@ -382,46 +366,50 @@ namespace {
 
 }
 
-Lecture Ouvrir(const QByteArray &octets, float W, float H)
+ReadResult Ouvrir(const QByteArray &octets, float W, float H)
 {
-    Lecture resultat;
+    ReadResult resultat;
     TextCodec::LineReader lecteur(octets);
-    const Message incomplet = erreurChargement(QStringLiteral(
+    const Message incomplet = loadError(QStringLiteral(
         "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
 
+    if (lecteur.holdsNul()) {
+        resultat.error = nulError(LoadTitle);
+        return resultat;
+    }
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.
     if (lecteur.atEnd()) {
-        resultat.erreur = messageFormat();
+        resultat.error = formatError();
         return resultat;
     }
     const QString premiere = lecteur.readLine();
-    const QString item = sansEspacesDebut(premiere);
+    const QString item = withoutLeadingSpaces(premiere);
     const qsizetype virgule = item.indexOf(u',');
     if (!(virgule < 0 ? item : item.left(virgule)).startsWith(QLatin1String("RFX v1"))) {
-        resultat.erreur = messageFormat();
+        resultat.error = formatError();
         return resultat;
     }
     // The count line plays no part in reading.
     if (virgule < 0) {
         if (lecteur.atEnd()) {
-            resultat.erreur = incomplet;
+            resultat.error = incomplet;
             return resultat;
         }
         lecteur.readLine();
     }
     if (lecteur.atEnd()) {
-        resultat.erreur = incomplet;
+        resultat.error = incomplet;
         return resultat;
     }
 
-    NoeudList &noeuds = resultat.noeuds;
+    NoeudList &noeuds = resultat.nodes;
     const QString ligneRacine = lecteur.readLine();
     noeuds.resize(1);
     noeuds[0].Legende = ExtraireLegende(ligneRacine);
     noeuds[0].URL = ExtraireURL(ligneRacine);
 
-    resultat.erreur = LireFils(lecteur, noeuds, resultat.avertissements, W, H);
+    resultat.error = LireFils(lecteur, noeuds, resultat.warnings, resultat.warningLines, W, H);
     return resultat;
 }
 

@@ -1,6 +1,7 @@
 // Map files: the writer, the reader and the field functions shared with the outline import.
 #pragma once
 
+#include "files/ReadResult.h"
 #include "model/Message.h"
 #include "model/Noeud.h"
 
@@ -14,7 +15,7 @@ namespace modES {
 
 // The first line of every map file we write; a file is read when its first line begins with
 // the first six characters, "RFX v1".
-inline constexpr const char *LigneFormat = "RFX v1.1";
+inline constexpr const char *FormatLine = "RFX v1.1";
 
 // Field 1 of a node line (the text before the first comma, or the whole line), leading spaces
 // removed.
@@ -36,41 +37,33 @@ qint32 NiveauEspaces(const QString &ligne);
 // sign, digits, an optional point and digits, an optional exponent (E or D, signed integer).
 // Reading stops at the first character that cannot continue the number; a field that does not
 // begin with a number reads 0. Overflow gives an infinity, which callers clamp.
-double lireNombre(const QString &champ);
+double readNumber(const QString &champ);
 // A per-mille value as written in map files: at most 15 significant digits, no exponent, no
 // trailing zeros, a point as separator whatever the locale ("250", "-250", "127.064803049555").
-QString ecrireNombre(double valeur);
+QString writeNumber(double valeur);
 
 // One node's line: the indentation, caption and URL, and for a forced node its position
 // relative to the root in per-mille of the drawing area's width W and height H.
 QString EcrireNoeud(const Noeud &noeud, const Noeud &racine, qint64 indentation, float W, float H);
 
-struct Ecriture {
-    QByteArray octets;
-    std::optional<Message> erreur;
+struct WriteResult {
+    QByteArray bytes;
+    std::optional<Message> error;
 };
 
 // The bytes of a map file for `noeuds`, forced positions taken relative to a drawing area of
 // W × H pixels (callers pass the last non-zero size). Refused, with a message, when the file
 // would be too large to be read again.
-Ecriture Enregistrer(const NoeudList &noeuds, float W, float H);
-
-struct Lecture {
-    // The map read; meaningful only when there is no error.
-    NoeudList noeuds;
-    // The level-jump messages, in file order, one per line that jumped.
-    QVector<Message> avertissements;
-    // Why the file was not read; the map must then stay as it was.
-    std::optional<Message> erreur;
-    bool ok() const { return !erreur.has_value(); }
-};
+WriteResult Enregistrer(const NoeudList &noeuds, float W, float H);
 
 // Reads a map file's bytes into a fresh node array; forced positions are scaled to a drawing
 // area of W × H pixels. Never recursive, so no depth of nesting can overflow the stack.
-Lecture Ouvrir(const QByteArray &octets, float W, float H);
+ReadResult Ouvrir(const QByteArray &octets, float W, float H);
 
 // The messages of reading, as the user sees them.
-Message messageFormat();
-Message messageNiveau();
+Message formatError();
+Message levelJumpWarning();
+// A file holding NUL characters is refused with this message under the given title.
+Message nulError(const QString &title);
 
 }

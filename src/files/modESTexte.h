@@ -1,6 +1,7 @@
 // Text outlines: one caption per line, leading tabs for the depth; export and import.
 #pragma once
 
+#include "files/ReadResult.h"
 #include "files/TextCodec.h"
 #include "model/Message.h"
 #include "model/Noeud.h"
@@ -14,12 +15,14 @@
 namespace modES {
 
 // Appends the line of node `i` with `n` leading tabs (none when n <= 0), then the lines of its
-// children's subtrees in child-list order, each level one tab deeper.
+// children's subtrees in child-list order, each level one tab deeper. At n >= 0, an empty
+// caption or one that begins with a tab is written after one space, so that it reads back as
+// it was.
 void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes);
 
 // The outline of the map: the root's caption, then every other node reachable from the root,
 // depth-first, with depth - 1 tabs. Captions only.
-QStringList ExporterLignes(const NoeudList &noeuds);
+QStringList outlineLines(const NoeudList &noeuds);
 
 // The outline as file bytes: encoded, every line ended by CR LF.
 QByteArray ExporterTexte(const NoeudList &noeuds);
@@ -29,17 +32,6 @@ QByteArray ExporterTexte(const NoeudList &noeuds);
 // refused before anything is written.
 std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &path);
 
-// What an import produced. On failure `erreur` holds the message and `noeuds` is empty: the
-// caller keeps its map.
-struct ResultatImport {
-    NoeudList noeuds;
-    // The level-jump messages, in the order of their lines.
-    QVector<Message> messages;
-    std::optional<Message> erreur;
-
-    bool ok() const { return !erreur.has_value(); }
-};
-
 // The number of tabs at the start of the line.
 qint32 NiveauTabulations(const QString &ligne);
 
@@ -48,12 +40,14 @@ qint32 NiveauTabulations(const QString &ligne);
 // read but not yet turned into a node; on return it holds the line left for a reader further
 // up, if any. Level jumps add a message and attach the line all the same. A line that would be
 // a 256th child stops the reading with the error returned.
+// `lignes`, when given, receives the line number of each level jump.
 std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &lecteur,
-    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages);
+    std::optional<QString> &ligneCourante, qint32 p, qint32 lp, QVector<Message> &messages,
+    QVector<qint64> *lignes = nullptr);
 
 // Builds a tree from an outline's bytes (decoded, any line ends): the first line is the root.
-ResultatImport ImporterTexte(const QByteArray &contenu);
+ReadResult ImporterTexte(const QByteArray &contenu);
 // The same from a file, refusing what cannot be read as a text file.
-ResultatImport ImporterTexte(const QString &path);
+ReadResult ImporterTexte(const QString &path);
 
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 enum class MsgIcon { None, Warning, Error, Information };
-enum class MsgButtons { Ok, YesNoCancel };
+enum class MsgButtons { Ok, YesNoCancel, YesNo };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 struct Message {

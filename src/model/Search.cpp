@@ -1,6 +1,8 @@
 // Accent- and case-insensitive search over captions and URLs.
 #include "model/Search.h"
 
+#include "model/TreeWalk.h"
+
 #include <algorithm>
 
 namespace Search {
@@ -9,7 +11,7 @@ namespace {
 
     // Letters that carry no accent to drop but are written as other letters when typed on a
     // plain keyboard.
-    bool epeler(char16_t c, QString &out)
+    bool spellOut(char16_t c, QString &out)
     {
         switch (c) {
         case u'œ':
@@ -88,7 +90,7 @@ QString key(QStringView text)
         default:
             break;
         }
-        if (epeler(c.unicode(), out))
+        if (spellOut(c.unicode(), out))
             continue;
         if (c.isHighSurrogate() && i + 1 < decompose.size() && decompose[i + 1].isLowSurrogate()) {
             const char32_t u = QChar::surrogateToUcs4(c, decompose[i + 1]);
@@ -104,7 +106,7 @@ QString key(QStringView text)
 
 }
 
-QStringView NodeSearch::cle(const QString &source, QString &gardee, QString &cleGardee)
+QStringView NodeSearch::cachedKey(const QString &source, QString &gardee, QString &cleGardee)
 {
     // Captions rarely change between two keystrokes: the stored form serves as long as the
     // text is the same one.
@@ -120,20 +122,20 @@ void NodeSearch::prepare(const NoeudList &noeuds)
     m_entries.resize(std::size_t(noeuds.size()));
     for (qsizetype i = 0; i < noeuds.size(); ++i) {
         Entry &e = m_entries[std::size_t(i)];
-        cle(noeuds[i].Legende, e.legende, e.legendeKey);
-        cle(noeuds[i].URL, e.url, e.urlKey);
+        cachedKey(noeuds[i].Legende, e.legende, e.legendeKey);
+        cachedKey(noeuds[i].URL, e.url, e.urlKey);
     }
 }
 
-bool NodeSearch::memeForme(const NoeudList &noeuds) const
+bool NodeSearch::sameShape(const NoeudList &noeuds) const
 {
-    if (m_fils.size() != std::size_t(noeuds.size()))
+    if (m_shapes.size() != std::size_t(noeuds.size()))
         return false;
     // The kept child lists share their data with the map's: any change to a list detaches
     // one of the two, so an unchanged data pointer means an unchanged list.
     for (qsizetype i = 0; i < noeuds.size(); ++i) {
         const Noeud &n = noeuds[i];
-        const Forme &f = m_fils[std::size_t(i)];
+        const Shape &f = m_shapes[std::size_t(i)];
         if (n.NbFils != f.nbFils || n.Fils.constData() != f.fils.constData()
             || n.Fils.size() != f.fils.size())
             return false;
@@ -141,36 +143,22 @@ bool NodeSearch::memeForme(const NoeudList &noeuds) const
     return true;
 }
 
-void NodeSearch::parcourir(const NoeudList &noeuds)
+void NodeSearch::computeWalkOrder(const NoeudList &noeuds)
 {
     const std::size_t n = std::size_t(noeuds.size());
     m_rank.assign(n, -1);
     m_order.clear();
-    m_fils.resize(n);
+    m_shapes.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        m_fils[i] = Forme { noeuds[qsizetype(i)].Fils, noeuds[qsizetype(i)].NbFils };
+        m_shapes[i] = Shape { noeuds[qsizetype(i)].Fils, noeuds[qsizetype(i)].NbFils };
     if (n == 0)
         return;
     // Parents before children and children in their order; a node listed twice is visited
     // once.
-    std::vector<bool> vu(n, false);
-    std::vector<qint32> pile { 0 };
-    vu[0] = true;
-    while (!pile.empty()) {
-        const qint32 i = pile.back();
-        pile.pop_back();
-        m_rank[std::size_t(i)] = qint32(m_order.size());
-        m_order.push_back(i);
-        const Noeud &noeud = noeuds[i];
-        const int k = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        for (int j = k - 1; j >= 0; --j) {
-            const qint32 c = noeud.Fils[j];
-            if (c >= 0 && std::size_t(c) < n && !vu[std::size_t(c)]) {
-                vu[std::size_t(c)] = true;
-                pile.push_back(c);
-            }
-        }
-    }
+    walkTree(noeuds, 0, 1, [&](const TreeStep &step) {
+        m_rank[std::size_t(step.node)] = qint32(m_order.size());
+        m_order.push_back(step.node);
+    });
 }
 
 void NodeSearch::run(const NoeudList &noeuds, const QString &text)
@@ -179,8 +167,8 @@ void NodeSearch::run(const NoeudList &noeuds, const QString &text)
     const std::size_t n = std::size_t(noeuds.size());
     // The walk order is kept while the tree keeps its shape, which typing in the bar never
     // changes; the texts are then compared in record order, which reads memory straight on.
-    if (!memeForme(noeuds))
-        parcourir(noeuds);
+    if (!sameShape(noeuds))
+        computeWalkOrder(noeuds);
     m_entries.resize(n);
     m_flags.assign(n, false);
     m_matches.clear();
@@ -192,8 +180,8 @@ void NodeSearch::run(const NoeudList &noeuds, const QString &text)
             continue;
         const Noeud &noeud = noeuds[qsizetype(i)];
         Entry &e = m_entries[i];
-        m_flags[i] = cle(noeud.Legende, e.legende, e.legendeKey).contains(aiguille)
-            || cle(noeud.URL, e.url, e.urlKey).contains(aiguille);
+        m_flags[i] = cachedKey(noeud.Legende, e.legende, e.legendeKey).contains(aiguille)
+            || cachedKey(noeud.URL, e.url, e.urlKey).contains(aiguille);
     }
     for (qint32 i : m_order)
         if (m_flags[std::size_t(i)])
@@ -210,7 +198,7 @@ int NodeSearch::indexOf(qint32 n) const
 }
 
 // decalage 0: at or after; 1: strictly after; -1: strictly before.
-int NodeSearch::chercher(qint32 from, int decalage) const
+int NodeSearch::findFrom(qint32 from, int decalage) const
 {
     const int nombre = int(m_matches.size());
     if (nombre == 0)
@@ -236,15 +224,15 @@ int NodeSearch::chercher(qint32 from, int decalage) const
 
 int NodeSearch::atOrAfter(qint32 from) const
 {
-    return chercher(from, 0);
+    return findFrom(from, 0);
 }
 
 int NodeSearch::after(qint32 from) const
 {
-    return chercher(from, 1);
+    return findFrom(from, 1);
 }
 
 int NodeSearch::before(qint32 from) const
 {
-    return chercher(from, -1);
+    return findFrom(from, -1);
 }

@@ -52,14 +52,14 @@ private:
         QString urlKey;
     };
     // A child list as it was when the walk order was computed.
-    struct Forme {
+    struct Shape {
         QVector<qint32> fils;
         quint8 nbFils = 0;
     };
-    bool memeForme(const NoeudList &noeuds) const;
-    void parcourir(const NoeudList &noeuds);
-    int chercher(qint32 from, int decalage) const;
-    static QStringView cle(const QString &source, QString &gardee, QString &cleGardee);
+    bool sameShape(const NoeudList &noeuds) const;
+    void computeWalkOrder(const NoeudList &noeuds);
+    int findFrom(qint32 from, int decalage) const;
+    static QStringView cachedKey(const QString &source, QString &gardee, QString &cleGardee);
 
     QString m_text;
     std::vector<Entry> m_entries;
@@ -69,5 +69,5 @@ private:
     // order, kept with the child lists they came from.
     std::vector<qint32> m_rank;
     std::vector<qint32> m_order;
-    std::vector<Forme> m_fils;
+    std::vector<Shape> m_shapes;
 };

@@ -1,6 +1,8 @@
 // Inserting, removing and hit-testing nodes of the map.
 #include "model/modOperations.h"
 
+#include "model/TreeWalk.h"
+
 #include <cmath>
 
 namespace modOperations {
@@ -48,22 +50,9 @@ std::optional<Message> SupprimerNoeud(NoeudList &noeuds, qint32 p)
         }
     }
 
-    // The node goes with its whole subtree; an explicit stack keeps deep maps off the call
-    // stack.
+    // The node goes with its whole subtree.
     QVector<bool> supprime(noeuds.size(), false);
-    QVector<qint32> pile { p };
-    while (!pile.isEmpty()) {
-        const qint32 i = pile.takeLast();
-        if (supprime[i])
-            continue;
-        supprime[i] = true;
-        const Noeud &n = noeuds[i];
-        for (int k = 0; k < n.NbFils && k < n.Fils.size(); ++k) {
-            const qint32 c = n.Fils[k];
-            if (c > 0 && c < noeuds.size())
-                pile.append(c);
-        }
-    }
+    walkTree(noeuds, p, 0, [&](const TreeStep &step) { supprime[step.node] = true; });
 
     // Compact the array in order and renumber every reference to a record that moved.
     QVector<qint32> nouvelIndice(noeuds.size(), -1);

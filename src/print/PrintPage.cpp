@@ -12,7 +12,8 @@ DevicePage::DevicePage(QPagedPaintDevice &device, Copies copies, const QFont &fo
 
 DevicePage::~DevicePage()
 {
-    finish();
+    // This class's own finish, on purpose: a derived part is already gone here.
+    DevicePage::finish();
 }
 
 bool DevicePage::beginCopy()
@@ -24,8 +25,8 @@ bool DevicePage::beginCopy()
         // Made on first use, so that a command that prints nothing opens no document.
         m_surface = std::make_unique<PainterSurface>(
             &m_device, QSizeF(m_device.width(), m_device.height()), Qt::white, m_font);
-        ok = m_surface->painter()->isActive();
-    } else if (m_surface->painter() && m_surface->painter()->isActive()) {
+        ok = m_surface->isActive();
+    } else if (m_surface->isActive()) {
         // Only the one-document mode keeps painting between copies.
         ok = m_device.newPage();
     } else {
@@ -45,8 +46,7 @@ bool DevicePage::endCopy()
     m_open = false;
     if (m_copies == Copies::PagesOfOneDocument)
         return true;
-    QPainter *painter = m_surface ? m_surface->painter() : nullptr;
-    return painter && painter->isActive() && painter->end();
+    return m_surface && m_surface->end();
 }
 
 void DevicePage::finish()

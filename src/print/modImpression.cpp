@@ -2,9 +2,12 @@
 // captions slanted along the branches.
 #include "print/modImpression.h"
 
+#include "display/ScopedFont.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
+#include "model/Geometry.h"
+#include "model/TreeWalk.h"
 
 #include <QDate>
 #include <QLocale>
@@ -16,10 +19,8 @@
 
 namespace {
 
-constexpr double Pi = 3.1415926535;
-
 // The first `count` characters; a character outside the basic plane is never split in two.
-QString premiersCaracteres(const QString &text, int count)
+QString firstCharacters(const QString &text, int count)
 {
     qsizetype fin = 0;
     for (int n = 0; n < count && fin < text.size(); ++n) {
@@ -30,15 +31,7 @@ QString premiersCaracteres(const QString &text, int count)
     return text.left(fin);
 }
 
-// Nearest whole pixel, halves to even; a node dragged far off the page stays in range.
-qint32 pixel(double v)
-{
-    constexpr double bas = std::numeric_limits<qint32>::min();
-    constexpr double haut = std::numeric_limits<qint32>::max();
-    return std::isnan(v) ? 0 : qint32(std::clamp(std::nearbyint(v), bas, haut));
-}
-
-void ecrire(Surface &page, float x, float y, const QString &text)
+void writeAt(Surface &page, float x, float y, const QString &text)
 {
     page.setCurrentX(x);
     page.setCurrentY(y);
@@ -49,31 +42,23 @@ void ecrire(Surface &page, float x, float y, const QString &text)
 
 namespace modImpression {
 
-FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle)
+FontDesc printerFont(const Surface &page, quint8 size, qint32 angle)
 {
     // The height is in the page's pixels: negative, so that it is the character height.
-    return FontDesc { modEcriture::HauteurPolice(page.twipsPerPixelY(), size), angle * 10 };
+    return FontDesc { modEcriture::fontHeight(page.twipsPerPixelY(), size), angle * 10 };
 }
 
 float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size)
 {
-    const FontHandle police = page.createFont(policeImprimante(page, size, 0));
-    const FontHandle avant = page.selectFont(police);
-    const bool choisie = page.currentFont() == police;
-    const float largeur = page.textWidth(text);
-    if (choisie)
-        page.selectFont(avant);
-    page.deleteFont(police);
-    return largeur;
+    const ScopedFont police(page, printerFont(page, size, 0));
+    return page.textWidth(text);
 }
 
 void EcrireInclineImprimante(
     Surface &page, qint32 x, qint32 y, qint32 angle, const QString &text, quint8 size)
 {
-    const FontHandle police = page.createFont(policeImprimante(page, size, angle));
-    const FontHandle avant = page.selectFont(police);
     // A font that could not be made leaves the current one in place, unrotated.
-    const bool choisie = page.currentFont() == police;
+    const ScopedFont police(page, printerFont(page, size, angle));
     const double theta = angle * Pi / 180;
     const double largeur = LargeurTexteInclineImprimante(page, text, size);
     // Start half the width back along the slant, so that (x, y) is the middle of the top edge.
@@ -81,9 +66,6 @@ void EcrireInclineImprimante(
     page.setCurrentY(float(y + std::sin(theta) * largeur / 2));
     page.setTransparentText(true);
     page.print(text);
-    if (choisie)
-        page.selectFont(avant);
-    page.deleteFont(police);
 }
 
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index)
@@ -105,15 +87,15 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
     page.setDrawWidth(1);
     page.setForeColor(Qt::black);
     // The URL goes on the next line, which starts at the page's left edge.
-    ecrire(page, float(cx - a / 2), float(cy - b / 2),
+    writeAt(page, float(cx - a / 2), float(cy - b / 2),
         noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
 }
 
-bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, int niveau)
+bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau)
 {
-    const NoeudList &noeuds = impression.noeuds;
-    const double mw = impression.carte.width();
-    const double mh = impression.carte.height();
+    const NoeudList &noeuds = impression.nodes;
+    const double mw = impression.mapArea.width();
+    const double mh = impression.mapArea.height();
     // An empty map window gives no scale: the copy stops here.
     if (!(mw != 0 && mh != 0) || !std::isfinite(mw) || !std::isfinite(mh))
         return false;
@@ -131,55 +113,38 @@ bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, in
     };
 
     // Depth first, as the drawing order matters: a branch, its caption, its whole subtree,
-    // then the next sibling. An explicit stack keeps deep maps off the call stack.
-    struct Etape {
-        qint32 index;
-        int niveau;
-        int suivant;
-        double px, py;
-    };
-    const auto [px0, py0] = decalage(noeuds[index]);
-    std::vector<Etape> pile { { index, niveau, 0, px0, py0 } };
-    // A node listed twice (a damaged map) is printed once, and a loop cannot go round forever.
-    std::vector<bool> vu(std::size_t(noeuds.size()), false);
-    vu[std::size_t(index)] = true;
-    while (!pile.empty()) {
-        Etape &e = pile.back();
-        const Noeud &noeud = noeuds[e.index];
-        const int nbFils = std::min<int>(noeud.NbFils, int(noeud.Fils.size()));
-        if (e.suivant >= nbFils) {
-            if (e.niveau == 1)
-                ImprimerBulle(page, noeuds, e.px, e.py, e.index);
-            pile.pop_back();
-            continue;
-        }
-        const qint32 fils = noeud.Fils[e.suivant++];
-        if (fils < 0 || fils >= noeuds.size() || vu[std::size_t(fils)])
-            continue;
-        vu[std::size_t(fils)] = true;
-        const int l = e.niveau;
-        const double px = e.px;
-        const double py = e.py;
-        const auto [cx, cy] = decalage(noeuds[fils]);
+    // then the next sibling; the root's bubble once its branches are drawn.
+    const auto entrer = [&](const TreeStep &step) {
+        if (step.parent < 0)
+            return;
+        const int l = step.level - 1;
+        const auto [px, py] = decalage(noeuds[step.parent]);
+        const auto [cx, cy] = decalage(noeuds[step.node]);
 
         // Whole degrees between -90 and 90, so that no caption reads upside down.
         const qint32 angle
             = cx == px ? 90 : qint32(std::nearbyint(-std::atan((cy - py) / (cx - px)) * 180 / Pi));
-        page.setForeColor(modMap::CouleurNiveau(l));
-        page.setDrawWidth(modMap::LargeurBranche(profondeur, l));
+        page.setForeColor(modMap::levelColor(l));
+        page.setDrawWidth(modMap::branchWidth(profondeur, l));
         page.setDrawStyle(DrawStyle::Solid);
         page.line(float(demiW + px), float(demiH + py), float(demiW + cx), float(demiH + cy));
         page.setDrawWidth(1);
-        const quint8 taille = modMap::TailleLegende(profondeur, l);
-        const qint32 x = pixel(demiW + (px + cx) / 2);
-        const qint32 y = pixel(demiH + (py + cy) / 2);
-        EcrireInclineImprimante(page, x, y, angle, noeuds[fils].Legende, taille);
-        pile.push_back({ fils, l + 1, 0, cx, cy });
-    }
+        const quint8 taille = modMap::captionSize(profondeur, l);
+        const qint32 x = roundToInt32(demiW + (px + cx) / 2);
+        const qint32 y = roundToInt32(demiH + (py + cy) / 2);
+        EcrireInclineImprimante(page, x, y, angle, noeuds[step.node].Legende, taille);
+    };
+    const auto sortir = [&](const TreeStep &step) {
+        if (step.level == 1) {
+            const auto [px, py] = decalage(noeuds[step.node]);
+            ImprimerBulle(page, noeuds, px, py, step.node);
+        }
+    };
+    walkTree(noeuds, index, niveau, entrer, sortir);
     return true;
 }
 
-void ImprimerCartouche(Surface &page, const Impression &impression)
+void ImprimerCartouche(Surface &page, const PrintJob &impression)
 {
     const float w = page.textWidth(QString(30, QLatin1Char('O')));
     const float h = page.textHeight(QStringLiteral("O"));
@@ -195,18 +160,18 @@ void ImprimerCartouche(Surface &page, const Impression &impression)
     page.line(x0, y0 + r, sw, y0 + r);
     page.line(x0, y0 + 2 * r, sw, y0 + 2 * r);
     page.line(milieu, y0 + 2 * r, milieu, sh);
-    const QString titre = impression.noeuds.isEmpty() ? QString() : impression.noeuds[0].Legende;
-    ecrire(page, x0 + m, y0 + m, premiersCaracteres(titre, 20));
-    ecrire(page, x0 + m, y0 + r + m,
+    const QString titre = impression.nodes.isEmpty() ? QString() : impression.nodes[0].Legende;
+    writeAt(page, x0 + m, y0 + m, firstCharacters(titre, 20));
+    writeAt(page, x0 + m, y0 + r + m,
         QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
     // Asked while the page is being drawn, so that every copy can name its own author.
-    const QString auteur = impression.demanderAuteur ? impression.demanderAuteur() : QString();
-    ecrire(page, x0 + m, y0 + 2 * r + m, auteur);
-    ecrire(page, milieu + m, y0 + 2 * r + m,
+    const QString auteur = impression.askAuthor ? impression.askAuthor() : QString();
+    writeAt(page, x0 + m, y0 + 2 * r + m, auteur);
+    writeAt(page, milieu + m, y0 + 2 * r + m,
         QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-bool ImprimerExemplaire(PrintPage &page, const Impression &impression)
+bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
 {
     if (!page.beginCopy())
         return false;
@@ -223,7 +188,7 @@ bool ImprimerExemplaire(PrintPage &page, const Impression &impression)
     return page.endCopy();
 }
 
-void Imprimer(PrintPage &page, int copies, const Impression &impression)
+void Imprimer(PrintPage &page, int copies, const PrintJob &impression)
 {
     for (int i = 1; i <= copies; ++i)
         ImprimerExemplaire(page, impression);

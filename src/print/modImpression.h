@@ -16,25 +16,25 @@ namespace modImpression {
 // What one print command needs: the map, the size of the map window's drawing area the
 // layout positions refer to, and the author prompt (empty text when cancelled), asked once
 // per copy while its title block is drawn.
-struct Impression {
-    const NoeudList &noeuds;
-    QSizeF carte;
-    std::function<QString()> demanderAuteur;
+struct PrintJob {
+    const NoeudList &nodes;
+    QSizeF mapArea;
+    std::function<QString()> askAuthor;
 };
 
 // The print command once the dialog is closed: `copies` copies, each on its own page; a copy
 // whose drawing fails stops there and the next one goes on. Never reports anything.
-void Imprimer(PrintPage &page, int copies, const Impression &impression);
+void Imprimer(PrintPage &page, int copies, const PrintJob &impression);
 
 // One copy: frame, title block, tree, end of document. False when it stopped on a failure.
-bool ImprimerExemplaire(PrintPage &page, const Impression &impression);
+bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression);
 
 // The title block in the bottom-right corner, measured in the page's current font.
-void ImprimerCartouche(Surface &page, const Impression &impression);
+void ImprimerCartouche(Surface &page, const PrintJob &impression);
 
 // The subtree of `index` with its branches at level `niveau` (the root's are at 1); the root's
 // bubble comes last. False when the map window's area is empty and cannot be scaled.
-bool ImprimerArbre(Surface &page, const Impression &impression, qint32 index, int niveau);
+bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau);
 
 // Node `index` as an ellipse holding its caption and URL, centred on the page offsets (px, py).
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index);
@@ -47,6 +47,6 @@ void EcrireInclineImprimante(
 float LargeurTexteInclineImprimante(Surface &page, const QString &text, quint8 size);
 
 // The font of a caption of `size` points: its character height in the page's pixels.
-FontDesc policeImprimante(const Surface &page, quint8 size, qint32 angle);
+FontDesc printerFont(const Surface &page, quint8 size, qint32 angle);
 
 }

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-QString dossierDonnees(const QString &name)
+QString dataFolder(const QString &name)
 {
-    const QString aCote = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    QString aCote = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     if (QFileInfo(aCote).isDir())
         return aCote;
     return QStringLiteral(RAMIFEX_DATA_DIR) + QLatin1Char('/') + name;

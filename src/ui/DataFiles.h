@@ -6,4 +6,4 @@
 
 // The folder `name` ("help", "img") beside the executable when it is there, else the one
 // installed under share/ramifex.
-QString dossierDonnees(const QString &name);
+QString dataFolder(const QString &name);

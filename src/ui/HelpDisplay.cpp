@@ -80,13 +80,14 @@ HelpWindow *show(
             autre->hide();
     }
     window->showPage(folder, page);
+    window->restorePlace();
     window->show();
     window->raise();
     window->activateWindow();
     return window;
 }
 
-QCursor pointeurAide(const QString &iconPath)
+QCursor helpCursor(const QString &iconPath)
 {
     const QPixmap image(iconPath);
     if (image.isNull())

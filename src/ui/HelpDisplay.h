@@ -27,6 +27,6 @@ HelpWindow *show(QWidget *owner, Toolkit *toolkit, HelpCommand command, int cont
 
 // The contextual-help pointer from an icon file, its hot spot at the arrow's tip; the standard
 // "what's this" pointer when the file cannot be loaded.
-QCursor pointeurAide(const QString &iconPath);
+QCursor helpCursor(const QString &iconPath);
 
 }

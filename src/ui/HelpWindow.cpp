@@ -1,50 +1,63 @@
 // The help window.
 #include "ui/HelpWindow.h"
 
+#include "ui/Toolkit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+// Where the help window was last closed, for the next one: within one run of the program,
+// every help window opens there (a dialog's own help window included).
+QByteArray &dernierePlace()
+{
+    static QByteArray place;
+    return place;
+}
+}
+
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    m_sommaire = new QPushButton(QStringLiteral("&Sommaire"), this);
-    m_precedent = new QPushButton(QStringLiteral("&Précédent"), this);
-    m_suivant = new QPushButton(QStringLiteral("S&uivant"), this);
+    m_contents = new QPushButton(QStringLiteral("&Sommaire"), this);
+    m_back = new QPushButton(QStringLiteral("&Précédent"), this);
+    m_forward = new QPushButton(QStringLiteral("S&uivant"), this);
     auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
-    m_sommaire->setObjectName(QStringLiteral("sommaire"));
-    m_precedent->setObjectName(QStringLiteral("precedent"));
-    m_suivant->setObjectName(QStringLiteral("suivant"));
+    m_contents->setObjectName(QStringLiteral("sommaire"));
+    m_back->setObjectName(QStringLiteral("precedent"));
+    m_forward->setObjectName(QStringLiteral("suivant"));
     fermer->setObjectName(QStringLiteral("fermer"));
     m_browser = new QTextBrowser(this);
     // Links to web pages go to the desktop's browser; links between help pages stay here.
     m_browser->setOpenExternalLinks(true);
 
     auto *boutons = new QHBoxLayout;
-    boutons->addWidget(m_sommaire);
-    boutons->addWidget(m_precedent);
-    boutons->addWidget(m_suivant);
+    boutons->addWidget(m_contents);
+    boutons->addWidget(m_back);
+    boutons->addWidget(m_forward);
     boutons->addStretch();
     boutons->addWidget(fermer);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(boutons);
     layout->addWidget(m_browser);
 
-    connect(m_sommaire, &QPushButton::clicked, this,
+    connect(m_contents, &QPushButton::clicked, this,
         [this] { showPage(m_folder, QStringLiteral("index.html")); });
-    connect(m_precedent, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
-    connect(m_suivant, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_browser, &QTextBrowser::backwardAvailable, m_precedent, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::forwardAvailable, m_suivant, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::majTitre);
-    m_precedent->setEnabled(false);
-    m_suivant->setEnabled(false);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
 
     setWindowTitle(QStringLiteral("Aide de Ramifex"));
     resize(640, 560);
@@ -55,7 +68,7 @@ void HelpWindow::showPage(const QString &folder, const QString &page)
     m_folder = folder;
     m_browser->setSearchPaths({ folder });
     m_browser->setSource(QUrl::fromLocalFile(QDir(folder).filePath(page)));
-    majTitre();
+    updateTitle();
 }
 
 QString HelpWindow::currentPage() const
@@ -63,9 +76,34 @@ QString HelpWindow::currentPage() const
     return QFileInfo(m_browser->source().path()).fileName();
 }
 
-void HelpWindow::majTitre()
+void HelpWindow::updateTitle()
 {
     const QString titre = m_browser->documentTitle();
-    setWindowTitle(titre.isEmpty() ? QStringLiteral("Aide de Ramifex")
-                                   : QStringLiteral("Aide de Ramifex - ") + titre);
+    // The page's title is text from a file: shown as it is written.
+    setWindowTitle(titre.isEmpty()
+            ? QStringLiteral("Aide de Ramifex")
+            : escapedWindowTitle(QStringLiteral("Aide de Ramifex - ") + titre));
+}
+
+void HelpWindow::restorePlace()
+{
+    if (!isVisible() && !dernierePlace().isEmpty())
+        restoreGeometry(dernierePlace());
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A reader expects Escape to put the help away, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HelpWindow::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        dernierePlace() = saveGeometry();
+    QWidget::hideEvent(event);
 }

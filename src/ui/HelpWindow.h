@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QHideEvent;
+class QKeyEvent;
 class QPushButton;
 class QTextBrowser;
 
@@ -19,12 +21,19 @@ public:
     // The page shown, as a file name inside the help folder ("index.html", "100.html"...).
     QString currentPage() const;
 
+    // Puts a window that is not shown where the last help window was closed, at its size.
+    void restorePlace();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
-    void majTitre();
+    void updateTitle();
 
     QTextBrowser *m_browser = nullptr;
-    QPushButton *m_sommaire = nullptr;
-    QPushButton *m_precedent = nullptr;
-    QPushButton *m_suivant = nullptr;
+    QPushButton *m_contents = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_forward = nullptr;
     QString m_folder;
 };

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-class frmMDI;
+class Editor;
 
-// Opens `path` through the frame's Ouvrir, so a bad file gives the usual message and leaves
+// Opens `path` through the editor's Ouvrir, so a bad file gives the usual message and leaves
 // the new map in place, and a path that does not exist says so.
-void ouvrirAuDemarrage(frmMDI &frame, const QString &path);
+void openAtStartup(Editor &editor, const QString &path);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -26,7 +27,9 @@ MsgAnswer QtToolkit::messageBox(
     const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(m_owner);
-    box.setWindowTitle(title);
+    box.setWindowTitle(escapedWindowTitle(title));
+    // Texts hold captions, file names and settings: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::None:
@@ -48,6 +51,13 @@ MsgAnswer QtToolkit::messageBox(
         box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
         box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    } else if (buttons == MsgButtons::YesNo) {
+        // A question about replacing something: Enter and Escape both keep it.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -59,6 +69,8 @@ MsgAnswer QtToolkit::messageBox(
     case QMessageBox::Ok:
         return MsgAnswer::Ok;
     default:
+        if (buttons == MsgButtons::YesNo)
+            return MsgAnswer::No;
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
 }
@@ -66,8 +78,8 @@ MsgAnswer QtToolkit::messageBox(
 QString QtToolkit::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString text
-        = QInputDialog::getText(m_owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(
+        m_owner, escapedWindowTitle(title), prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
@@ -89,11 +101,12 @@ QStringList QtToolkit::nameFilters(const QString &filter)
 
 std::optional<QString> QtToolkit::fileName(bool save, const QString &title, const QString &filter)
 {
-    QFileDialog dialog(m_owner, title);
+    QFileDialog dialog(m_owner, escapedWindowTitle(title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The open dialog does not insist that the file exists either.
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The program asks nothing before replacing a file and adds no extension.
+    // The frame adds the extension and asks before replacing a file, through this toolkit, so
+    // the dialog's own question (in Qt's language, before the extension) is not asked.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(nameFilters(filter));
     if (!m_lastFile.isEmpty())
@@ -117,8 +130,18 @@ std::optional<QString> QtToolkit::saveFileName(const QString &title, const QStri
 bool QtToolkit::printDialog(const QString &title, QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_owner);
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(escapedWindowTitle(title));
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtToolkit::printPreview(
+    const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    QPrintPreviewDialog dialog(&printer, m_owner);
+    dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&paint](QPrinter *p) { paint(*p); });
+    dialog.exec();
 }
 
 void QtToolkit::showHelp(HelpCommand command, int context)

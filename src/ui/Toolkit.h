@@ -17,6 +17,14 @@ class QPrinter;
 class QUrl;
 class QWidget;
 
+// A title for a window, shown as it is written: Qt reads "[*]" in a title as the place of the
+// unsaved mark and hides it, so a file name holding it is escaped.
+inline QString escapedWindowTitle(const QString &texte)
+{
+    QString t = texte;
+    return t.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 // The help commands: 3 shows the contents, 1 the topic of a context number.
 enum class HelpCommand { Topic = 1, Contents = 3 };
 
@@ -24,8 +32,8 @@ class Toolkit {
 public:
     virtual ~Toolkit() = default;
 
-    // Modal; returns the button pressed (Escape and the close box give Cancel, or Ok for an
-    // OK-only box).
+    // Modal; returns the button pressed (Escape and the close box give Cancel, No for a Yes/No
+    // question, or Ok for an OK-only box).
     virtual MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
         MsgButtons buttons = MsgButtons::Ok)
         = 0;
@@ -44,6 +52,12 @@ public:
 
     // The print dialog on `printer`: false when cancelled or when it could not be shown.
     virtual bool printDialog(const QString &title, QPrinter &printer) = 0;
+
+    // The print preview on `printer`, modal: `paint` draws the pages on the printer it is given,
+    // for the preview and again for printing from it. Returns when the preview is closed.
+    virtual void printPreview(
+        const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+        = 0;
 
     // Shows the help pages: the contents, or the topic of a context number.
     virtual void showHelp(HelpCommand command, int context = 0) = 0;

@@ -20,7 +20,7 @@ namespace {
 const char *const SiteParDefaut = "https://ramifex.example.org/";
 
 // A small picture of a map: a bubble with four branches.
-QPixmap iconeCarte(int cote)
+QPixmap mapIcon(int cote)
 {
     QPixmap image(cote, cote);
     image.fill(Qt::transparent);
@@ -41,7 +41,7 @@ QPixmap iconeCarte(int cote)
 }
 
 // Narrows the button's font until its caption fits the button's fixed width.
-void ajusterPolice(QPushButton *bouton)
+void fitButtonFont(QPushButton *bouton)
 {
     const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
     QFont police = bouton->font();
@@ -55,7 +55,7 @@ void ajusterPolice(QPushButton *bouton)
 
 }
 
-frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *parent)
+frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
@@ -72,7 +72,7 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
 
     auto *picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    const QPixmap icone = iconeCarte(qRound(540 * sx));
+    const QPixmap icone = mapIcon(qRound(540 * sx));
     picIcon->setPixmap(icone);
     place(picIcon, 240, 240, 540, 540);
     picIcon->resize(icone.size());
@@ -90,7 +90,7 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     place(lblVersion, 1050, 780, 3885, 225);
 
     lblDescription = new QLabel(
-        QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresseProduit,
+        QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + productAddress,
         this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setWordWrap(true);
@@ -123,6 +123,10 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(lblDisclaimer, 255, 2625, 3870, 825);
 
+    // The product address comes from a setting: no label reads its text as markup.
+    for (QLabel *l : { lblTitle, lblVersion, lblDescription, lblDisclaimer })
+        l->setTextFormat(Qt::PlainText);
+
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -134,13 +138,13 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *par
     cmdSysInfo->setAutoDefault(false);
     place(cmdSysInfo, 4260, 3075, 1245, 345);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
-    ajusterPolice(cmdOK);
-    ajusterPolice(cmdSysInfo);
+    fitButtonFont(cmdOK);
+    fitButtonFont(cmdSysInfo);
 
     Form_Load();
 }
 
-QString frmAbout::adresseProduit(const QSettings &settings)
+QString frmAbout::productAddress(const QSettings &settings)
 {
     QString site
         = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(SiteParDefaut))
@@ -153,7 +157,7 @@ QString frmAbout::adresseProduit(const QSettings &settings)
     return site + QStringLiteral("redirect.html?ramifexv04fr");
 }
 
-QStringList frmAbout::outilsInfosSysteme()
+QStringList frmAbout::systemInfoTools()
 {
     return { QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
         QStringLiteral("gnome-system-monitor"), QStringLiteral("mate-system-monitor"),
@@ -180,7 +184,7 @@ void frmAbout::cmdSysInfo_Click()
 
 void frmAbout::StartSysInfo()
 {
-    for (const QString &outil : outilsInfosSysteme()) {
+    for (const QString &outil : systemInfoTools()) {
         const QString chemin = QStandardPaths::findExecutable(outil);
         if (chemin.isEmpty())
             continue;

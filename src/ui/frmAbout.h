@@ -12,14 +12,14 @@ class frmAbout : public QDialog {
     Q_OBJECT
 
 public:
-    // `adresseProduit` is the product page shown in the description.
-    frmAbout(Toolkit &toolkit, const QString &adresseProduit, QWidget *parent = nullptr);
+    // `productAddress` is the product page shown in the description.
+    frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *parent = nullptr);
 
     // The product page: the site from the settings (key "Options/SiteProduit", with a default
     // of our own) followed by "redirect.html?ramifexv04fr".
-    static QString adresseProduit(const QSettings &settings);
+    static QString productAddress(const QSettings &settings);
     // The system information tools tried in turn, the first found on PATH being started.
-    static QStringList outilsInfosSysteme();
+    static QStringList systemInfoTools();
 
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;

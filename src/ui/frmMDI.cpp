@@ -1,8 +1,12 @@
 // The main window's construction: menu tree, toolbar, pop-up menu, load and caption.
 #include "ui/frmMDI.h"
 
+#include "model/Folding.h"
+#include "ui/Autosave.h"
 #include "ui/DataFiles.h"
+#include "ui/ProgramIcon.h"
 #include "ui/frmMap.h"
+#include "ui/frmProperties.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,23 +17,32 @@
 
 frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent)
     : QMainWindow(parent)
-    , m_doc(doc)
     , m_toolkit(toolkit)
     , m_settings(settings)
+    , m_editor(doc, toolkit, settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
+    setWindowIcon(iconeProgramme());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
-    creerMenus();
-    creerMenuEdition();
-    creerMenuAffichage();
-    creerBarreOutils();
+    createMenus();
+    createToolbar();
+    connect(&m_editor, &Editor::titleChanged, this, &frmMDI::setCaption);
+    connect(&m_editor, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
+    connect(&m_editor, &Editor::historyChanged, this, &frmMDI::updateEditMenu);
+    updateEditMenu();
+    m_editor.setMapWindowMaker([this] { openMapWindow(); });
+    m_editor.setPropertiesDialog([this](qint32 index) {
+        frmProperties proprietes(m_editor.document(), m_toolkit, this);
+        return proprietes.EditerNoeud(index);
+    });
+    m_autosave = new Autosave(m_editor, m_settings, this);
 }
 
 frmMDI::~frmMDI() = default;
 
-void frmMDI::creerMenus()
+void frmMDI::createMenus()
 {
     auto action = [this](QMenu *menu, const QString &caption, void (frmMDI::*handler)(),
                       const QKeySequence &shortcut = {}) {
@@ -57,11 +70,14 @@ void frmMDI::creerMenus()
     mnuFichierExporter = mnuFichier->addMenu(QStringLiteral("&Exporter"));
     mnuFichierExporterTxt = action(mnuFichierExporter, QStringLiteral("&Fichier Texte..."),
         &frmMDI::mnuFichierExporterTxt_Click);
+    createFormatMenus();
     mnuFichier->addSeparator();
     mnuFichierMEP = action(mnuFichier, QStringLiteral("&Mise en page"), nullptr);
     mnuFichierMEP->setEnabled(false);
     mnuFichierImprimer
         = action(mnuFichier, QStringLiteral("&Imprimer"), &frmMDI::mnuFichierImprimer_Click);
+    mnuFichierApercu = action(
+        mnuFichier, QStringLiteral("Aperçu avant im&pression..."), &frmMDI::mnuFichierApercu_Click);
     mnuFichier->addSeparator();
     for (int i = 1; i <= 5; ++i) {
         mnuFichierLast[size_t(i)] = mnuFichier->addAction(QStringLiteral("%1.").arg(i));
@@ -71,6 +87,22 @@ void frmMDI::creerMenus()
     mnuFichier->addSeparator();
     mnuFichierQuitter = action(mnuFichier, QStringLiteral("&Quitter"),
         &frmMDI::mnuFichierQuitter_Click, QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    editMenu = menuBar()->addMenu(QStringLiteral("&Edition"));
+    undoAction = editMenu->addAction(QStringLiteral("&Annuler"));
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undoAction, &QAction::triggered, &m_editor, &Editor::undo);
+    redoAction = editMenu->addAction(QStringLiteral("&Rétablir"));
+    redoAction->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    connect(redoAction, &QAction::triggered, &m_editor, &Editor::redo);
+    editMenu->addSeparator();
+    mnuEditionRechercher = action(editMenu, QStringLiteral("&Rechercher..."),
+        &frmMDI::mnuEditionRechercher_Click, QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuEditionRechercherSuivant = action(editMenu, QStringLiteral("Rechercher le &suivant"),
+        &frmMDI::mnuEditionRechercherSuivant_Click, QKeySequence(Qt::Key_F3));
+    mnuEditionRechercherPrecedent = action(editMenu, QStringLiteral("Rechercher le &précédent"),
+        &frmMDI::mnuEditionRechercherPrecedent_Click, QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
     mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
@@ -84,8 +116,12 @@ void frmMDI::creerMenus()
     mnuNoeudsAffNPosForcee->setChecked(true);
     connect(mnuNoeudsAffNPosForcee, &QAction::triggered, mnuNoeudsAffNPosForcee,
         [this] { mnuNoeudsAffNPosForcee->setChecked(true); });
+    connect(mnuNoeudsAffNPosForcee, &QAction::toggled, this,
+        [this](bool on) { m_editor.setShowForcedMarks(on); });
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
         &frmMDI::mnuNoeudDeforcer_Click);
+
+    creerMenuAffichage();
 
     mnuAide = menuBar()->addMenu(QStringLiteral("&?"));
     mnuAideIndex = action(
@@ -110,9 +146,12 @@ void frmMDI::creerMenus()
         mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."), &frmMDI::mnuPopFrmMapSupFils_Click);
     mnuPopFrmMapForcerPos
         = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
+    mnuPopFrmMap->addSeparator();
+    mnuPopFrmMapPlier = action(mnuPopFrmMap, QStringLiteral("&Plier / déplier la branche"),
+        &frmMDI::mnuPopFrmMapPlier_Click);
 }
 
-void frmMDI::creerBarreOutils()
+void frmMDI::createToolbar()
 {
     struct Bouton {
         const char *toolTip;
@@ -135,7 +174,7 @@ void frmMDI::creerBarreOutils()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(16, 16));
-    const QString dossier = dossierDonnees(QStringLiteral("img")) + QLatin1Char('/');
+    const QString dossier = dataFolder(QStringLiteral("img")) + QLatin1Char('/');
     for (int i = 1; i <= 9; ++i) {
         const Bouton &b = boutons[i];
         if (!b.image) {
@@ -155,68 +194,88 @@ void frmMDI::MDIForm_Load()
 {
     MajTitre();
     MajDerniersFichiers();
-    creerCarte();
+    createMapWindow();
 }
 
-void frmMDI::creerCarte()
+frmMap *frmMDI::makeMapWindow()
 {
-    auto *carte = new frmMap(*this);
-    m_carte = carte;
+    auto *carte = new frmMap(m_editor);
+    m_mapWindow = carte;
+    connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
+    connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
+    connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
+    sub->setWindowIcon(iconeProgramme());
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    carte->Form_Load();
+    return carte;
 }
 
-frmMap *frmMDI::carte() const
+void frmMDI::createMapWindow()
 {
-    return m_carte;
+    makeMapWindow()->Form_Load();
 }
 
-frmMap &frmMDI::carteOuverte()
+frmMap *frmMDI::mapWindow() const
 {
-    if (!m_carte)
-        creerCarte();
-    return *m_carte;
+    return m_mapWindow;
+}
+
+frmMap &frmMDI::openMapWindow()
+{
+    if (!m_mapWindow)
+        createMapWindow();
+    return *m_mapWindow;
 }
 
 void frmMDI::MajTitre()
 {
-    m_titre = ::MajTitre(m_doc);
-    setWindowTitle(m_titre);
+    m_editor.requestTitle();
+}
+
+void frmMDI::setCaption(const QString &title)
+{
+    m_caption = escapedWindowTitle(title);
+    setWindowTitle(m_caption);
 }
 
 void frmMDI::changeEvent(QEvent *event)
 {
     // A maximised MDI child appends its own title to the frame's; the caption stays the
     // program's own.
-    if (event->type() == QEvent::WindowTitleChange && !m_titre.isEmpty()
-        && windowTitle() != m_titre)
-        setWindowTitle(m_titre);
+    if (event->type() == QEvent::WindowTitleChange && !m_caption.isEmpty()
+        && windowTitle() != m_caption)
+        setWindowTitle(m_caption);
     QMainWindow::changeEvent(event);
 }
 
-void frmMDI::marquerModifie()
+void frmMDI::updateEditMenu()
 {
-    if (!m_doc.Modifie) {
-        m_doc.Modifie = true;
-        MajTitre();
-    }
+    const QString annuler = m_editor.undoText();
+    const QString retablir = m_editor.redoText();
+    undoAction->setText(
+        QStringLiteral("&Annuler") + (annuler.isEmpty() ? QString() : QLatin1Char(' ') + annuler));
+    redoAction->setText(QStringLiteral("&Rétablir")
+        + (retablir.isEmpty() ? QString() : QLatin1Char(' ') + retablir));
+    undoAction->setEnabled(m_editor.canUndo());
+    redoAction->setEnabled(m_editor.canRedo());
 }
 
-void frmMDI::Redessiner()
+void frmMDI::showNodeMenu(const QPoint &globalPos)
 {
-    if (m_carte)
-        m_carte->Redessiner();
-}
-
-bool frmMDI::afficherPosForcees() const
-{
-    return mnuNoeudsAffNPosForcee->isChecked();
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(doc.NoeudCourant))
+        return;
+    mnuPopFrmMapForcerPos->setText(doc.Noeuds[doc.NoeudCourant].PosForcee
+            ? QStringLiteral("Déforcer la position")
+            : QStringLiteral("Forcer la position"));
+    // A leaf has no branch to fold.
+    mnuPopFrmMapPlier->setEnabled(Folding::canFold(doc.Noeuds, doc.NoeudCourant));
+    m_toolkit.popupMenu(*mnuPopFrmMap, globalPos);
 }
 
 void frmMDI::Toolbar1_ButtonClick(int index)
 {
-    if (m_aideContextuelle && index != 9) {
+    if (m_contextHelp && index != 9) {
         const bool connu = (index >= 1 && index <= 4) || index == 6 || index == 7;
         m_toolkit.showHelp(HelpCommand::Topic, connu ? index + 99 : 9999);
         return;

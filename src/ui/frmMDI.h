@@ -2,19 +2,23 @@
 #pragma once
 
 #include "model/Document.h"
+#include "print/PrintPage.h"
+#include "ui/Editor.h"
 #include "ui/Toolkit.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QSizeF>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QSettings;
 class QToolBar;
+class Autosave;
 class frmMap;
 
 class frmMDI : public QMainWindow {
@@ -25,26 +29,23 @@ public:
     frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent = nullptr);
     ~frmMDI() override;
 
-    Document &document() { return m_doc; }
+    Editor &editor() { return m_editor; }
+    Document &document() { return m_editor.document(); }
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
+    // The recovery copy of the map while it has unsaved changes.
+    Autosave &autosave() { return *m_autosave; }
 
     // The map window, or null once the user has closed it.
-    frmMap *carte() const;
+    frmMap *mapWindow() const;
     // The map window, made again (running its load steps) when it has been closed.
-    frmMap &carteOuverte();
+    frmMap &openMapWindow();
 
     // Caption and recent-files menu; then the map window is created and loaded.
     void MDIForm_Load();
     // Rebuilds the caption from the document.
     void MajTitre();
-    // Marks the document modified: sets the flag and rebuilds the caption if it was clear.
-    void marquerModifie();
-    // Redraws the map window, if there is one.
-    void Redessiner();
-    // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
-    bool afficherPosForcees() const;
 
     // Menu items, named after their menu path.
     QMenu *mnuFichier = nullptr;
@@ -56,16 +57,46 @@ public:
     QAction *mnuFichierImporterTxt = nullptr;
     QMenu *mnuFichierExporter = nullptr;
     QAction *mnuFichierExporterTxt = nullptr;
+    // Other editors' formats, after the text outline in both sub-menus, and pictures of the map.
+    QAction *mnuFichierImporterMm = nullptr;
+    QAction *mnuFichierImporterOpml = nullptr;
+    QAction *mnuFichierImporterMd = nullptr;
+    QAction *mnuFichierExporterMm = nullptr;
+    QAction *mnuFichierExporterOpml = nullptr;
+    QAction *mnuFichierExporterMd = nullptr;
+    QAction *mnuFichierExporterPng = nullptr;
+    QAction *mnuFichierExporterSvg = nullptr;
+    QAction *mnuFichierExporterPdf = nullptr;
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
+    QAction *mnuFichierApercu = nullptr;
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierQuitter = nullptr;
+    // The edit menu: undo and redo, named after the step they would take back.
+    QMenu *editMenu = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    // Then the map window's find bar.
+    QAction *mnuEditionRechercher = nullptr;
+    QAction *mnuEditionRechercherSuivant = nullptr;
+    QAction *mnuEditionRechercherPrecedent = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
     QAction *mnuNoeudsAffNPosForcee = nullptr;
     QAction *mnuNoeudDeforcer = nullptr;
+    QMenu *mnuAffichage = nullptr;
+    QAction *mnuAffichageZoomAvant = nullptr;
+    QAction *mnuAffichageZoomArriere = nullptr;
+    QAction *mnuAffichageAjuster = nullptr;
+    QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichagePlier = nullptr;
+    QMenu *mnuAffichageNiveau = nullptr;
+    // Levels 1 to 9; entry 0 is unused.
+    std::array<QAction *, 10> mnuAffichageNiveauN {};
+    QAction *mnuAffichageToutDeplier = nullptr;
+    QAction *mnuAffichageCarte = nullptr;
     QMenu *mnuAide = nullptr;
     QAction *mnuAideIndex = nullptr;
     QAction *mnuAideContextuelle = nullptr;
@@ -77,18 +108,6 @@ public:
     QAction *mnuPopFrmMapSupFils = nullptr;
     QAction *mnuPopFrmMapForcerPos = nullptr;
     QAction *mnuPopFrmMapPlier = nullptr;
-    // The edit menu, between "&Fichier" and "&Noeud".
-    QMenu *mnuEdition = nullptr;
-    QAction *mnuEditionRechercher = nullptr;
-    QAction *mnuEditionRechercherSuivant = nullptr;
-    QAction *mnuEditionRechercherPrecedent = nullptr;
-    // The view menu, between "&Noeud" and "&?".
-    QMenu *mnuAffichage = nullptr;
-    QAction *mnuAffichagePlier = nullptr;
-    QMenu *mnuAffichageNiveau = nullptr;
-    // Levels 1 to 9; entry 0 is unused.
-    std::array<QAction *, 10> mnuAffichageNiveauN {};
-    QAction *mnuAffichageToutDeplier = nullptr;
 
     QToolBar *Toolbar1 = nullptr;
     // The toolbar's nine positions by index 1 to 9 (5 and 8 are separators).
@@ -102,12 +121,28 @@ public:
     void mnuFichierImporterTxt_Click();
     void mnuFichierExporterTxt_Click();
     void mnuFichierImprimer_Click();
+    void mnuFichierApercu_Click();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Node menu.
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
     void mnuNoeudDeforcer_Click();
+    // Edit menu: the find bar of the map window (frmMDI_Affichage.cpp).
+    void mnuEditionRechercher_Click();
+    void mnuEditionRechercherSuivant_Click();
+    void mnuEditionRechercherPrecedent_Click();
+    // View menu (frmMDI_Affichage.cpp).
+    void mnuAffichageZoomAvant_Click();
+    void mnuAffichageZoomArriere_Click();
+    void mnuAffichageAjuster_Click();
+    void mnuAffichageTailleReelle_Click();
+    // Folding: only the map window changes; the map is not modified.
+    void mnuAffichagePlier_Click();
+    void mnuAffichageNiveau_Click(int niveau);
+    void mnuAffichageToutDeplier_Click();
+    // Brings the map window back over the map still open, or to the front.
+    void mnuAffichageCarte_Click();
     // Help menu.
     void mnuAideIndex_Click();
     void mnuAideContextuelle_Click();
@@ -118,58 +153,49 @@ public:
     void mnuPopFrmMapSupFils_Click();
     void mnuPopFrmMapForcerPos_Click();
     void mnuPopFrmMapPlier_Click();
-    // Edit menu: the find bar of the map window.
-    void mnuEditionRechercher_Click();
-    void mnuEditionRechercherSuivant_Click();
-    void mnuEditionRechercherPrecedent_Click();
-    // View menu: folding. Only the map window changes; the document is not modified.
-    void mnuAffichagePlier_Click();
-    void mnuAffichageNiveau_Click(int niveau);
-    void mnuAffichageToutDeplier_Click();
     // Toolbar, by button index 1 to 9.
     void Toolbar1_ButtonClick(int index);
 
-    // The save-before prompt: true when the command may go on.
-    bool demanderEnregistrement();
-    // Save as: true when a name was chosen and the map written.
-    bool EnregistrerSous();
-    QString EnregistrerSous_DemanderNomFichier();
-    QString Ouvrir_DemanderNomFichier();
-    QString Exporter_DemanderNomFichier();
-    QString Importer_DemanderNomFichier();
-
-    // Map files and the recent-files list.
-    bool Enregistrer(const QString &path);
-    bool Ouvrir(const QString &path);
+    // The recent-files menu, from the store.
     void MajDerniersFichiers();
 
-    // --- Map files (frmMDI_ES.cpp) ---
-    // The drawing area's size for the positions in map files: the map window's, or the last
-    // non-zero size it had when it is closed or empty.
-    QSizeF tailleZoneDessin();
-    // --- end of map files ---
-
     // Contextual-help mode: on while the frame shows the help pointer.
-    bool aideContextuelle() const { return m_aideContextuelle; }
+    bool contextHelpOn() const { return m_contextHelp; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The close box, Alt+F4 or the session ending: the same question as "&Quitter".
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void creerMenus();
-    void creerMenuEdition();
+    void createMenus();
+    // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
+    void createFormatMenus();
+    void createToolbar();
+    void createMapWindow();
+    // A map window over the editor's map, wired to the frame, not yet shown.
+    frmMap *makeMapWindow();
+    // The node pop-up menu over the map window, its last item named after the node's state.
+    void showNodeMenu(const QPoint &globalPos);
+    void setCaption(const QString &title);
+    // Printing (frmMDI_Imprimer.cpp): the default output, the author prompt, and the copies
+    // drawn on a printer whose dialog has closed.
+    void preparerImprimante(QPrinter &printer);
+    QString demanderAuteur();
+    void imprimerCopies(
+        QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
     void creerMenuAffichage();
-    void creerBarreOutils();
-    void creerCarte();
+    void updateEditMenu();
 
-    Document &m_doc;
     Toolkit &m_toolkit;
     QSettings &m_settings;
+    Editor m_editor;
     QMdiArea *m_mdiArea = nullptr;
-    QPointer<frmMap> m_carte;
+    QPointer<frmMap> m_mapWindow;
+    Autosave *m_autosave = nullptr;
     std::array<QAction *, 10> m_toolbarButtons {};
-    bool m_aideContextuelle = false;
-    QString m_titre;
-    // Map files: the drawing area's last non-zero size (the map image starts at 640 × 480).
-    QSizeF m_derniereTailleCarte { 640, 480 };
+    bool m_contextHelp = false;
+    QString m_caption;
+    // Set once "&Quitter" has asked its question, so that closing asks nothing more.
+    bool m_quitConfirmed = false;
 };

@@ -1,101 +1,128 @@
-// The edit menu's find commands, the view menu's folding commands and the pop-up's fold item.
+// The view menu: zoom, fit, real size, folding, and bringing the map window back; the edit
+// menu's find commands.
 #include "ui/frmMDI.h"
 
-#include "model/Folding.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 
-void frmMDI::creerMenuEdition()
-{
-    mnuEdition = new QMenu(QStringLiteral("&Edition"), this);
-    menuBar()->insertMenu(mnuNoeud->menuAction(), mnuEdition);
-    mnuEditionRechercher = mnuEdition->addAction(QStringLiteral("&Rechercher..."));
-    mnuEditionRechercher->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(mnuEditionRechercher, &QAction::triggered, this, &frmMDI::mnuEditionRechercher_Click);
-    mnuEditionRechercherSuivant = mnuEdition->addAction(QStringLiteral("Rechercher le &suivant"));
-    mnuEditionRechercherSuivant->setShortcut(QKeySequence(Qt::Key_F3));
-    connect(mnuEditionRechercherSuivant, &QAction::triggered, this,
-        &frmMDI::mnuEditionRechercherSuivant_Click);
-    mnuEditionRechercherPrecedent
-        = mnuEdition->addAction(QStringLiteral("Rechercher le &précédent"));
-    mnuEditionRechercherPrecedent->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(mnuEditionRechercherPrecedent, &QAction::triggered, this,
-        &frmMDI::mnuEditionRechercherPrecedent_Click);
-    for (QAction *a : mnuEdition->actions())
-        a->setShortcutContext(Qt::WindowShortcut);
-}
-
 void frmMDI::creerMenuAffichage()
 {
-    mnuAffichage = new QMenu(QStringLiteral("&Affichage"), this);
-    menuBar()->insertMenu(mnuAide->menuAction(), mnuAffichage);
+    mnuAffichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    auto action = [this](const QString &caption, void (frmMDI::*handler)(),
+                      const QList<QKeySequence> &shortcuts) {
+        QAction *a = mnuAffichage->addAction(caption);
+        a->setShortcuts(shortcuts);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    // Ctrl+= too: on many keyboards "+" needs Shift.
+    mnuAffichageZoomAvant
+        = action(QStringLiteral("Zoom &avant"), &frmMDI::mnuAffichageZoomAvant_Click,
+            { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
+    mnuAffichageZoomArriere = action(QStringLiteral("Zoom a&rrière"),
+        &frmMDI::mnuAffichageZoomArriere_Click, { QKeySequence(Qt::CTRL | Qt::Key_Minus) });
+    mnuAffichageAjuster = action(QStringLiteral("&Ajuster à la fenêtre"),
+        &frmMDI::mnuAffichageAjuster_Click, { QKeySequence(Qt::CTRL | Qt::Key_0) });
+    mnuAffichageTailleReelle = action(QStringLiteral("&Taille réelle"),
+        &frmMDI::mnuAffichageTailleReelle_Click, { QKeySequence(Qt::CTRL | Qt::Key_1) });
+    mnuAffichage->addSeparator();
     // Space folds in the map window itself, which then has the keyboard; a shortcut here
     // would also take the spaces typed in the find bar.
-    mnuAffichagePlier = mnuAffichage->addAction(QStringLiteral("&Plier / déplier la branche"));
-    connect(mnuAffichagePlier, &QAction::triggered, this, &frmMDI::mnuAffichagePlier_Click);
+    mnuAffichagePlier = action(
+        QStringLiteral("&Plier / déplier la branche"), &frmMDI::mnuAffichagePlier_Click, {});
     mnuAffichageNiveau = mnuAffichage->addMenu(QStringLiteral("Afficher jusqu'au &niveau"));
     for (int i = 1; i <= 9; ++i) {
         QAction *a = mnuAffichageNiveau->addAction(QStringLiteral("&%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { mnuAffichageNiveau_Click(i); });
         mnuAffichageNiveauN[size_t(i)] = a;
     }
-    mnuAffichageToutDeplier = mnuAffichage->addAction(QStringLiteral("&Tout déplier"));
-    connect(
-        mnuAffichageToutDeplier, &QAction::triggered, this, &frmMDI::mnuAffichageToutDeplier_Click);
-
-    mnuPopFrmMap->addSeparator();
-    mnuPopFrmMapPlier = mnuPopFrmMap->addAction(QStringLiteral("&Plier / déplier la branche"));
-    connect(mnuPopFrmMapPlier, &QAction::triggered, this, &frmMDI::mnuPopFrmMapPlier_Click);
+    mnuAffichageToutDeplier
+        = action(QStringLiteral("&Tout déplier"), &frmMDI::mnuAffichageToutDeplier_Click, {});
+    mnuAffichage->addSeparator();
+    mnuAffichageCarte
+        = action(QStringLiteral("Afficher la &carte"), &frmMDI::mnuAffichageCarte_Click, {});
 }
 
+// With the map window closed there is nothing to zoom: these do nothing then.
+void frmMDI::mnuAffichageZoomAvant_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->zoomAvant();
+}
+
+void frmMDI::mnuAffichageZoomArriere_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->zoomArriere();
+}
+
+void frmMDI::mnuAffichageAjuster_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->ajusterFenetre();
+}
+
+void frmMDI::mnuAffichageTailleReelle_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->tailleReelle();
+}
+
+void frmMDI::mnuAffichageCarte_Click()
+{
+    if (frmMap *c = mapWindow()) {
+        m_mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(c->parentWidget()));
+        c->setFocus();
+        return;
+    }
+    // A window again over the map that is still open: none of the load steps, which would
+    // start a new map.
+    frmMap *nouvelle = makeMapWindow();
+    nouvelle->showMaximized();
+    nouvelle->Redessiner();
+    nouvelle->setFocus();
+}
+
+void frmMDI::mnuAffichagePlier_Click()
+{
+    m_editor.toggleFoldSelected();
+}
+
+void frmMDI::mnuAffichageNiveau_Click(int niveau)
+{
+    m_editor.foldToLevel(niveau);
+}
+
+void frmMDI::mnuAffichageToutDeplier_Click()
+{
+    m_editor.unfoldAll();
+}
+
+void frmMDI::mnuPopFrmMapPlier_Click()
+{
+    m_editor.toggleFoldSelected();
+}
+
+// The find bar belongs to the map window: with none open there is nothing to search.
 void frmMDI::mnuEditionRechercher_Click()
 {
-    if (frmMap *c = carte())
+    if (frmMap *c = mapWindow())
         c->openFind();
 }
 
 void frmMDI::mnuEditionRechercherSuivant_Click()
 {
-    if (frmMap *c = carte())
+    if (frmMap *c = mapWindow())
         c->findNext();
 }
 
 void frmMDI::mnuEditionRechercherPrecedent_Click()
 {
-    if (frmMap *c = carte())
+    if (frmMap *c = mapWindow())
         c->findPrevious();
-}
-
-void frmMDI::mnuAffichagePlier_Click()
-{
-    frmMap *c = carte();
-    if (c && Folding::toggle(m_doc.Noeuds, m_doc.NoeudCourant))
-        c->Redessiner();
-}
-
-void frmMDI::mnuAffichageNiveau_Click(int niveau)
-{
-    frmMap *c = carte();
-    if (!c || !Folding::foldToLevel(m_doc.Noeuds, niveau))
-        return;
-    // A selection that went out of sight moves to the folded node that now stands for it, so
-    // that no command acts on a node the user cannot see.
-    if (m_doc.isNode(m_doc.NoeudCourant))
-        m_doc.NoeudCourant = Folding::shownAncestor(m_doc.Noeuds, m_doc.NoeudCourant);
-    c->Redessiner();
-}
-
-void frmMDI::mnuAffichageToutDeplier_Click()
-{
-    frmMap *c = carte();
-    if (c && Folding::unfoldAll(m_doc.Noeuds))
-        c->Redessiner();
-}
-
-void frmMDI::mnuPopFrmMapPlier_Click()
-{
-    mnuAffichagePlier_Click();
 }

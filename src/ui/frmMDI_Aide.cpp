@@ -18,21 +18,21 @@ void frmMDI::mnuAideContextuelle_Click()
 {
     // The menu item and toolbar button 9 share this switch; while it is on, the other toolbar
     // buttons show their help topics instead of running.
-    if (m_aideContextuelle) {
-        m_aideContextuelle = false;
+    if (m_contextHelp) {
+        m_contextHelp = false;
         unsetCursor();
         return;
     }
-    m_aideContextuelle = true;
+    m_contextHelp = true;
     // Loaded each time the mode comes on; the standard help pointer stands in for a missing icon.
-    setCursor(HelpDisplay::pointeurAide(
-        dossierDonnees(QStringLiteral("img")) + QStringLiteral("/aidecontextuelle.ico")));
+    setCursor(HelpDisplay::helpCursor(
+        dataFolder(QStringLiteral("img")) + QStringLiteral("/aidecontextuelle.ico")));
 }
 
 void frmMDI::mnuAideNetProduit_Click()
 {
     // Handed to the desktop's URL handler, never to a shell; only web addresses are opened.
-    const QString adresse = frmAbout::adresseProduit(m_settings);
+    const QString adresse = frmAbout::productAddress(m_settings);
     const QUrl url(adresse, QUrl::StrictMode);
     const bool web = url.isValid()
         && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
@@ -44,6 +44,6 @@ void frmMDI::mnuAideNetProduit_Click()
 
 void frmMDI::mnuAideAPropos_Click()
 {
-    frmAbout about(m_toolkit, frmAbout::adresseProduit(m_settings), this);
+    frmAbout about(m_toolkit, frmAbout::productAddress(m_settings), this);
     m_toolkit.runModal(about);
 }

@@ -1,164 +1,80 @@
-// The file menu's commands, the save-before prompt and the file-name questions.
+// The file menu's commands, carried out by the editor, and quitting.
 #include "ui/frmMDI.h"
 
-#include "files/modESTexte.h"
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
+#include "ui/Autosave.h"
 #include "ui/frmMap.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
-
-namespace {
-const QString FiltreCartes
-    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
-const QString FiltreTexte
-    = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
-}
-
-bool frmMDI::demanderEnregistrement()
-{
-    if (!m_doc.Modifie)
-        return true;
-    switch (m_toolkit.messageBox(QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "),
-        QStringLiteral("Nouveau fichier"), MsgIcon::None, MsgButtons::YesNoCancel)) {
-    case MsgAnswer::Yes:
-        return EnregistrerSous();
-    case MsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool frmMDI::EnregistrerSous()
-{
-    const QString nom = EnregistrerSous_DemanderNomFichier();
-    if (nom.isEmpty())
-        return false;
-    return Enregistrer(nom);
-}
-
-QString frmMDI::EnregistrerSous_DemanderNomFichier()
-{
-    return m_toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), FiltreCartes)
-        .value_or(QString());
-}
-
-QString frmMDI::Ouvrir_DemanderNomFichier()
-{
-    return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), FiltreCartes)
-        .value_or(QString());
-}
-
-QString frmMDI::Exporter_DemanderNomFichier()
-{
-    return m_toolkit.saveFileName(QStringLiteral("Exportation du mindmap..."), FiltreTexte)
-        .value_or(QString());
-}
-
-QString frmMDI::Importer_DemanderNomFichier()
-{
-    return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), FiltreTexte)
-        .value_or(QString());
-}
 
 void frmMDI::mnuFichierNouveau_Click()
 {
-    if (!demanderEnregistrement())
-        return;
-    frmMap &carte = carteOuverte();
-    NouveauMindmap(m_doc);
-    carte.Redessiner();
-    MajTitre();
+    m_editor.newMap();
 }
 
 void frmMDI::mnuFichierOuvrir_Click()
 {
-    if (!demanderEnregistrement())
-        return;
-    const QString nom = Ouvrir_DemanderNomFichier();
-    if (nom.isEmpty())
-        return;
-    carteOuverte();
-    Ouvrir(nom);
-    Redessiner();
+    m_editor.openAsked();
 }
 
 void frmMDI::mnuFichierEnregistrer_Click()
 {
-    if (!m_doc.NomFichier.isEmpty())
-        Enregistrer(m_doc.NomFichier);
-    else
-        EnregistrerSous();
+    m_editor.save();
 }
 
 void frmMDI::mnuFichierEnregistrerSous_Click()
 {
-    EnregistrerSous();
+    m_editor.saveAs();
 }
 
 void frmMDI::mnuFichierExporterTxt_Click()
 {
-    const QString nom = Exporter_DemanderNomFichier();
-    if (nom.isEmpty()) {
-        m_toolkit.messageBox(QStringLiteral("L'exportation a echoué !"),
-            QStringLiteral("Erreur à l'exportation..."), MsgIcon::Warning);
-        return;
-    }
-    if (const auto echec = modES::ExporterTexte(m_doc.Noeuds, nom)) {
-        m_toolkit.show(*echec);
-        return;
-    }
-    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
-        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+    m_editor.exportText();
 }
 
 void frmMDI::mnuFichierImporterTxt_Click()
 {
-    const QString nom = Importer_DemanderNomFichier();
-    if (nom.isEmpty()) {
-        m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"),
-            QStringLiteral("Erreur à l'importation..."), MsgIcon::Warning);
-        return;
-    }
-    // The file is read in full before anything changes, so a file that cannot be imported
-    // leaves the map as it was.
-    modES::ResultatImport lu = modES::ImporterTexte(nom);
-    for (const Message &m : lu.messages)
-        m_toolkit.show(m);
-    if (!lu.ok()) {
-        m_toolkit.show(*lu.erreur);
-        return;
-    }
-    // The imported tree takes the place of the map under the same file name and flag.
-    carteOuverte();
-    m_doc.Noeuds = std::move(lu.noeuds);
-    m_doc.NoeudCourant = 0;
-    Redessiner();
+    m_editor.importText();
 }
 
 void frmMDI::mnuFichierLast_Click(int index)
 {
-    // The path comes from the store, not from the entry's caption.
-    const QString chemin = DerniersFichiers::lireEntree(m_settings, index);
-    if (!DerniersFichiers::FichierExiste(chemin))
-        return;
-    if (!demanderEnregistrement())
-        return;
-    carteOuverte();
-    Ouvrir(chemin);
+    m_editor.openRecent(index);
+}
+
+void frmMDI::MajDerniersFichiers()
+{
+    const QStringList legendes = RecentFiles::MajDerniersFichiers(m_settings);
+    for (int i = 1; i <= RecentFiles::EntryCount; ++i)
+        mnuFichierLast[size_t(i)]->setText(legendes[i - 1]);
 }
 
 void frmMDI::mnuFichierQuitter_Click()
 {
-    if (!demanderEnregistrement())
+    if (!m_editor.askToSave())
         return;
+    m_quitConfirmed = true;
     // The map window, then any dialog still open, then the frame: closing the last main
     // window ends the program.
-    if (frmMap *c = carte())
+    if (frmMap *c = mapWindow())
         if (QWidget *sub = c->parentWidget())
             sub->close();
     for (QDialog *d : findChildren<QDialog *>())
         if (d->isVisible())
             d->close();
     close();
+}
+
+void frmMDI::closeEvent(QCloseEvent *event)
+{
+    if (!m_quitConfirmed && !m_editor.askToSave()) {
+        event->ignore();
+        return;
+    }
+    m_quitConfirmed = false;
+    // A normal quit leaves no recovery copy behind.
+    m_autosave->removeCopy();
+    QMainWindow::closeEvent(event);
 }

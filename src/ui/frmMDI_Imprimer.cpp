@@ -12,7 +12,7 @@
 #include <QPrinterInfo>
 
 namespace {
-QString fichierPdfParDefaut(const QString &nomFichier)
+QString defaultPdfFile(const QString &nomFichier)
 {
     if (nomFichier.isEmpty())
         return QDir(QDir::homePath()).filePath(QStringLiteral("mindmap.pdf"));
@@ -24,42 +24,75 @@ QString fichierPdfParDefaut(const QString &nomFichier)
 void frmMDI::mnuFichierImprimer_Click()
 {
     QPrinter printer(QPrinter::HighResolution);
-    // With no printer installed the dialog can only write a PDF file: offer one named after the
-    // map, beside its file, rather than an empty name.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        printer.setOutputFileName(fichierPdfParDefaut(m_doc.NomFichier));
+    preparerImprimante(printer);
     // Cancel, or a dialog that could not be shown: nothing printed, nothing said.
     if (!m_toolkit.printDialog(QStringLiteral("Impression d'un Mindmap"), printer))
         return;
-
-    // The copies are made here, one page each; the back-end must not multiply them again.
-    const int copies = printer.copyCount();
-    printer.setCopyCount(1);
-    printer.setResolution(600);
-
     // A printer gets one document per copy; a file holds all the copies as its pages, since
     // a second document would replace the first.
     const bool fichier
         = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    DevicePage page(printer,
-        fichier ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments);
+    imprimerCopies(printer,
+        fichier ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments,
+        [this] { return demanderAuteur(); });
+}
+
+void frmMDI::mnuFichierApercu_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparerImprimante(printer);
+    printer.setResolution(600);
+    // The preview draws its pages again whenever its page set-up changes, and once more to
+    // print from it: each copy's author is asked the first time its page is drawn, and the
+    // same name is kept for every later drawing, so that what is printed is what was shown.
+    QStringList auteurs;
+    const auto peindre = [&](QPrinter &p) {
+        qsizetype copie = 0;
+        // The preview holds one document: its copies are its pages, on paper as on screen.
+        imprimerCopies(p, DevicePage::Copies::PagesOfOneDocument, [&] {
+            if (copie == auteurs.size())
+                auteurs << demanderAuteur();
+            return auteurs.at(copie++);
+        });
+    };
+    m_toolkit.printPreview(QStringLiteral("Aperçu avant impression"), printer, peindre);
+}
+
+void frmMDI::preparerImprimante(QPrinter &printer)
+{
+    // With no printer installed the dialog can only write a PDF file: offer one named after the
+    // map, beside its file, rather than an empty name.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFileName(defaultPdfFile(m_editor.document().NomFichier));
+}
+
+QString frmMDI::demanderAuteur()
+{
+    return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+        QStringLiteral("Impression"), QStringLiteral("Anonyme"));
+}
+
+void frmMDI::imprimerCopies(
+    QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur)
+{
+    // The copies are made here, one page each; the back-end must not multiply them again.
+    const int copies = printer.copyCount();
+    printer.setCopyCount(1);
+    printer.setResolution(600);
+    DevicePage page(printer, mode);
 
     // The layout positions refer to the map window's drawing area; with no map window there is
     // no area to scale from, and each copy stops after its title block.
-    frmMap *fenetre = carte();
+    frmMap *fenetre = mapWindow();
     const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
     // The printout shows the whole map: with branches folded, the window's last layout left
-    // the hidden nodes at old places and the others where the folds put them, so the whole
-    // map is laid out again for the page, then the window draws its own view once more.
-    const bool plis = fenetre && Folding::anyFolded(m_doc.Noeuds);
-    if (plis)
-        modMap::CalculerPositions(m_doc.Noeuds, fenetre->surface());
-    const modImpression::Impression impression { m_doc.Noeuds, zone,
-        [this] {
-            return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
-                QStringLiteral("Impression"), QStringLiteral("Anonyme"));
-        } };
+    // the hidden nodes at old places and the others where the folds put them, so a copy of
+    // the map is laid out whole for the page, and the window keeps its own.
+    NoeudList entiere = m_editor.document().Noeuds;
+    if (fenetre && Folding::anyFolded(entiere))
+        modMap::CalculerPositions(entiere, fenetre->surface());
+    const modImpression::PrintJob impression { entiere, zone, auteur };
     modImpression::Imprimer(page, copies, impression);
-    if (plis)
-        fenetre->Redessiner();
+    // The preview draws again on the same printer, and its print dialog shows the count.
+    printer.setCopyCount(copies);
 }

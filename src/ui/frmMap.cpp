@@ -1,29 +1,30 @@
 // The map window: load, persistent image, paint and resize, mouse and keys.
 #include "ui/frmMap.h"
 
+#include "display/CaptionHit.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/Folding.h"
 #include "model/modOperations.h"
+#include "ui/Editor.h"
 #include "ui/FindBar.h"
-#include "ui/frmMDI.h"
-#include "ui/frmProperties.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
-
 #include <cmath>
+#include <utility>
 
-frmMap::frmMap(frmMDI &mdi)
-    : m_mdi(mdi)
+frmMap::frmMap(Editor &editor)
+    : m_editor(editor)
 {
     setWindowTitle(QStringLiteral("MindMap"));
     setFocusPolicy(Qt::StrongFocus);
@@ -31,14 +32,19 @@ frmMap::frmMap(frmMDI &mdi)
     setMinimumSize(1, 1);
     // A drag follows the mouse whether or not a button is held.
     setMouseTracking(true);
-    m_surface = std::make_unique<ImageSurface>(
-        QSize(640, 480), logicalDpiY(), FondCarte, QApplication::font());
+    m_surface = std::make_unique<CachedImageSurface>(
+        QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
+    connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
+    connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
+    connect(&m_editor, &Editor::viewReset, this, [this] { vueParDefaut(); });
+    creerBarres();
+    connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 
     // Over the bottom of the map rather than beside it: opening it leaves the drawing area,
     // and so the layout and the positions written to files, as they are.
     m_findBar = new FindBar(this);
     m_findBar->hide();
-    connect(m_findBar, &FindBar::textEdited, this, &frmMap::rechercher);
+    connect(m_findBar, &FindBar::textEdited, this, &frmMap::search);
     connect(m_findBar, &FindBar::nextRequested, this, &frmMap::findNext);
     connect(m_findBar, &FindBar::previousRequested, this, &frmMap::findPrevious);
     connect(m_findBar, &FindBar::closeRequested, this, &frmMap::closeFind);
@@ -50,167 +56,55 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    Document &doc = m_mdi.document();
-    NouveauMindmap(doc);
-    Redessiner();
-    m_mdi.MajTitre();
-    Redessiner();
+    m_editor.startNewMap();
     NoeudGlisse = -1;
     setFocus();
 }
 
-void frmMap::ajusterImage()
+void frmMap::resizeSurface(const QSize &size)
+{
+    m_surface->resize(size);
+    m_editor.setDrawingAreaSize(QSizeF(m_surface->width(), m_surface->height()));
+}
+
+void frmMap::fitImage()
 {
     if (m_surface->image().size() != size() && !size().isEmpty())
-        m_surface->resize(size());
+        resizeSurface(size());
+}
+
+DrawOptions frmMap::drawOptions() const
+{
+    DrawOptions options { m_editor.showForcedMarks() };
+    options.folding = true;
+    if (findOpen() && !m_search.text().isEmpty())
+        options.matches = &m_search.matchFlags();
+    return options;
+}
+
+std::vector<bool> frmMap::hiddenNodes() const
+{
+    return Folding::hiddenNodes(m_editor.document().Noeuds);
 }
 
 void frmMap::Redessiner()
 {
+    fitImage();
     // The map may have changed since the last search: the marks and the count follow it.
     if (findOpen()) {
-        m_recherche.run(m_mdi.document().Noeuds, m_recherche.text());
-        majCompte();
+        m_search.run(m_editor.document().Noeuds, m_search.text());
+        updateCount();
     }
-    dessiner();
-}
-
-void frmMap::dessiner()
-{
-    ajusterImage();
-    DrawOptions options { m_mdi.afficherPosForcees() };
-    options.folding = true;
-    if (findOpen() && !m_recherche.text().isEmpty())
-        options.matches = &m_recherche.matchFlags();
-    modMap::Redessiner(m_mdi.document(), *m_surface, options);
+    if (m_vue.identite()) {
+        modMap::Redessiner(m_editor.document(), *m_surface, drawOptions());
+    } else {
+        // The layout is the one of 100 %, whatever the view shows.
+        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface, true);
+        dessinerVue();
+    }
+    ++m_drawCount;
+    majBarres();
     update();
-}
-
-void frmMap::ensureNodeVisible(qint32)
-{
-    dessiner();
-}
-
-bool frmMap::findOpen() const
-{
-    return !m_findBar->isHidden();
-}
-
-void frmMap::placerBarre()
-{
-    const int h = m_findBar->sizeHint().height();
-    m_findBar->setGeometry(0, std::max(0, height() - h), width(), h);
-}
-
-void frmMap::openFind()
-{
-    const bool ouverte = findOpen();
-    if (!ouverte)
-        m_recherche.prepare(m_mdi.document().Noeuds);
-    placerBarre();
-    m_findBar->show();
-    m_findBar->raise();
-    m_findBar->edit()->setFocus();
-    m_findBar->edit()->selectAll();
-    if (!ouverte && !m_findBar->edit()->text().isEmpty()) {
-        // The marks come back with the bar, for the map as it is now.
-        Redessiner();
-    }
-}
-
-void frmMap::closeFind()
-{
-    if (!findOpen())
-        return;
-    m_findBar->hide();
-    setFocus();
-    dessiner();
-}
-
-void frmMap::majCompte()
-{
-    const auto &trouves = m_recherche.matches();
-    if (m_recherche.text().isEmpty()) {
-        m_findBar->setCount(QString());
-        return;
-    }
-    if (trouves.empty()) {
-        m_findBar->setCount(QStringLiteral("Aucun résultat"));
-        return;
-    }
-    const int position = m_recherche.indexOf(m_mdi.document().NoeudCourant);
-    const int nombre = int(trouves.size());
-    if (position >= 0)
-        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(nombre));
-    else
-        m_findBar->setCount(nombre == 1 ? QStringLiteral("1 résultat")
-                                        : QStringLiteral("%1 résultats").arg(nombre));
-}
-
-void frmMap::allerA(int position)
-{
-    Document &doc = m_mdi.document();
-    qint32 n = -1;
-    if (position >= 0) {
-        n = m_recherche.matches()[std::size_t(position)];
-        Folding::unfoldPathTo(doc.Noeuds, n);
-        doc.NoeudCourant = n;
-    }
-    majCompte();
-    // The selection and the count change at once; the picture follows once the keys already
-    // typed have been handled, so that typing into a large map draws it once, not once a
-    // letter.
-    m_aMontrer = n;
-    if (!m_dessinPrevu) {
-        m_dessinPrevu = true;
-        QMetaObject::invokeMethod(this, &frmMap::montrerTrouve, Qt::QueuedConnection);
-    }
-}
-
-void frmMap::montrerTrouve()
-{
-    if (!m_dessinPrevu)
-        return;
-    m_dessinPrevu = false;
-    if (m_aMontrer >= 0)
-        ensureNodeVisible(m_aMontrer);
-    else
-        dessiner();
-}
-
-void frmMap::rechercher(const QString &texte)
-{
-    m_recherche.run(m_mdi.document().Noeuds, texte);
-    // Typing on keeps the node found while it still matches.
-    allerA(m_recherche.atOrAfter(m_mdi.document().NoeudCourant));
-}
-
-void frmMap::findNext()
-{
-    if (m_findBar->edit()->text().isEmpty()) {
-        openFind();
-        return;
-    }
-    if (!findOpen()) {
-        placerBarre();
-        m_findBar->show();
-    }
-    m_recherche.run(m_mdi.document().Noeuds, m_findBar->edit()->text());
-    allerA(m_recherche.after(m_mdi.document().NoeudCourant));
-}
-
-void frmMap::findPrevious()
-{
-    if (m_findBar->edit()->text().isEmpty()) {
-        openFind();
-        return;
-    }
-    if (!findOpen()) {
-        placerBarre();
-        m_findBar->show();
-    }
-    m_recherche.run(m_mdi.document().Noeuds, m_findBar->edit()->text());
-    allerA(m_recherche.before(m_mdi.document().NoeudCourant));
 }
 
 void frmMap::paintEvent(QPaintEvent *event)
@@ -223,30 +117,30 @@ void frmMap::paintEvent(QPaintEvent *event)
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placerBarre();
+    placerBarres();
     if (!event->size().isEmpty()) {
-        m_surface->resize(event->size());
+        resizeSurface(event->size());
         Redessiner();
     }
 }
 
 namespace {
-int boutonsVb(Qt::MouseButtons boutons)
+int vbButtons(Qt::MouseButtons boutons)
 {
-    return (boutons & Qt::LeftButton ? frmMap::BoutonGauche : 0)
-        | (boutons & Qt::RightButton ? frmMap::BoutonDroit : 0)
-        | (boutons & Qt::MiddleButton ? frmMap::BoutonMilieu : 0);
+    return (boutons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
+        | (boutons & Qt::RightButton ? frmMap::RightButtonBit : 0)
+        | (boutons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
 }
 
-int shiftVb(Qt::KeyboardModifiers m)
+int vbShift(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? frmMap::ToucheShift : 0)
-        | (m & Qt::ControlModifier ? frmMap::ToucheCtrl : 0)
-        | (m & Qt::AltModifier ? frmMap::ToucheAlt : 0);
+    return (m & Qt::ShiftModifier ? frmMap::ShiftBit : 0)
+        | (m & Qt::ControlModifier ? frmMap::CtrlBit : 0)
+        | (m & Qt::AltModifier ? frmMap::AltBit : 0);
 }
 }
 
-qint32 frmMap::rayonSelection()
+qint32 frmMap::selectionRadius()
 {
     const FontHandle avant = m_surface->selectFont(0);
     const float largeur = m_surface->textWidth(QStringLiteral("OOOO"));
@@ -254,34 +148,40 @@ qint32 frmMap::rayonSelection()
     return qint32(std::lrint(largeur));
 }
 
+qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
+{
+    Document &doc = m_editor.document();
+    // Hidden nodes keep the places of an older layout: they are not there to be hit.
+    const std::vector<bool> caches = hiddenNodes();
+    const qint32 proche = modOperations::NoeudProche(
+        doc.Noeuds, px, py, selectionRadius(), caches.empty() ? nullptr : &caches);
+    if (proche >= 0)
+        return proche;
+    // Missing a node's very position by a few pixels while pointing at its caption is the
+    // commonest miss: the caption names the node it belongs to.
+    return modMap::captionUnder(doc, *m_surface, double(x), double(y), true);
+}
+
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_editor.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    // Hidden nodes keep the places of an older layout: they are not there to be hit.
-    const std::vector<bool> caches = Folding::hiddenNodes(doc.Noeuds);
-    const qint32 proche = modOperations::NoeudProche(
-        doc.Noeuds, px, py, rayonSelection(), caches.empty() ? nullptr : &caches);
-    doc.NoeudCourant = proche;
-    if (Shift & ToucheShift)
+    const qint32 proche = noeudSous(x, y, px, py);
+    m_editor.select(proche);
+    if (Shift & ShiftBit)
         NoeudGlisse = proche;
-    if (Button == BoutonDroit && proche >= 0) {
-        m_mdi.mnuPopFrmMapForcerPos->setText(doc.Noeuds[proche].PosForcee
-                ? QStringLiteral("Déforcer la position")
-                : QStringLiteral("Forcer la position"));
-        // A leaf has no branch to fold.
-        m_mdi.mnuPopFrmMapPlier->setEnabled(Folding::canFold(doc.Noeuds, proche));
+    if (Button == RightButtonBit && proche >= 0) {
         const auto avant = doc.Noeuds.size();
-        m_mdi.toolkit().popupMenu(*m_mdi.mnuPopFrmMap, globalPos);
+        emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
         if (doc.Noeuds.size() < avant)
             NoeudGlisse = -1;
         // The menu took the release: no click follows.
-        m_appuye = false;
+        m_pressed = false;
         // Counted as an edit however the menu was closed.
-        m_mdi.marquerModifie();
+        m_editor.markModified();
     }
     // The press draws nothing: the click that follows shows the selection.
 }
@@ -290,19 +190,13 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
 {
     if (NoeudGlisse < 0)
         return;
-    Document &doc = m_mdi.document();
     // Only a valid record is ever written.
-    if (!doc.isNode(NoeudGlisse)) {
+    if (!m_editor.document().isNode(NoeudGlisse)) {
         NoeudGlisse = -1;
         return;
     }
-    Noeud &n = doc.Noeuds[NoeudGlisse];
-    n.X = qint32(std::lrint(double(x) - m_surface->width() / 2.0));
-    n.Y = qint32(std::lrint(double(y) - m_surface->height() / 2.0));
-    n.PosForcee = true;
-    // Moves only write the record; the release redraws once and shows the unsaved mark.
-    doc.Modifie = true;
-    doc.NoeudCourant = NoeudGlisse;
+    m_editor.dragTo(NoeudGlisse, qint32(std::lrint(double(x) - m_surface->width() / 2.0)),
+        qint32(std::lrint(double(y) - m_surface->height() / 2.0)));
 }
 
 void frmMap::Form_MouseUp(int, int, float, float)
@@ -310,96 +204,114 @@ void frmMap::Form_MouseUp(int, int, float, float)
     if (NoeudGlisse < 0)
         return;
     NoeudGlisse = -1;
-    Redessiner();
-    m_mdi.MajTitre();
+    m_editor.endDrag();
 }
 
 void frmMap::Form_Click()
 {
-    Redessiner();
+    m_editor.requestRedraw();
 }
 
 void frmMap::Form_DblClick()
 {
-    Document &doc = m_mdi.document();
-    frmProperties proprietes(m_mdi);
-    proprietes.EditerNoeud(doc.NoeudCourant);
-    Redessiner();
-    m_mdi.marquerModifie();
+    m_editor.editSelected();
 }
 
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
-    Document &doc = m_mdi.document();
-    bool (*aller)(Document &, Surface &, const DrawOptions &) = nullptr;
+    Document &doc = m_editor.document();
+    qint32 direction = -1;
     switch (KeyCode) {
-    case VkSuppr:
-        m_mdi.mnuNoeudSupprimer_Click();
+    case VkDelete:
+        emit deleteRequested();
         return;
-    case VkInser:
-        m_mdi.mnuNoeudInsererFils_Click();
+    case VkHome:
+        selectionnerRacine();
         return;
-    case VkDroite:
-        aller = modDeplacements::AllerADroite;
+    case VkInsert:
+        emit insertRequested();
+        return;
+    case VkRight:
+        direction = modDeplacements::Right;
         break;
-    case VkGauche:
-        aller = modDeplacements::AllerAGauche;
+    case VkLeft:
+        direction = modDeplacements::Left;
         break;
-    case VkHaut:
-        aller = modDeplacements::AllerEnHaut;
+    case VkUp:
+        direction = modDeplacements::Up;
         break;
-    case VkBas:
-        aller = modDeplacements::AllerEnBas;
+    case VkDown:
+        direction = modDeplacements::Down;
         break;
     default:
         return;
     }
-    // No selection, or one past the end after a removal: the arrows do nothing.
-    if (!doc.isNode(doc.NoeudCourant))
+    // No selection, or one past the end after a removal: an arrow starts again from the root,
+    // so that the keyboard alone never gets stuck.
+    if (!doc.isNode(doc.NoeudCourant)) {
+        selectionnerRacine();
         return;
-    ajusterImage();
-    DrawOptions options { m_mdi.afficherPosForcees() };
-    options.folding = true;
-    if (findOpen() && !m_recherche.text().isEmpty())
-        options.matches = &m_recherche.matchFlags();
-    if (aller(doc, *m_surface, options)) {
-        if (findOpen())
-            majCompte();
-        update();
     }
+    fitImage();
+    const qint32 voisin = modDeplacements::ChercherVoisin(
+        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true);
+    if (voisin < 0)
+        return;
+    m_editor.select(voisin);
+    // The view follows the selection before the one redraw that shows both.
+    suivre(voisin);
+    Redessiner();
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)
 {
-    m_appuye = true;
-    const QPointF p = event->position();
-    Form_MouseDown(boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()),
+    // Whatever the event asks for is drawn once, when it has been handled.
+    Editor::ChangeScope scope(m_editor);
+    m_pressed = true;
+    if (event->button() == Qt::MiddleButton) {
+        m_glisseVue = true;
+        m_dernierePosition = event->position().toPoint();
+    }
+    const QPointF p = versZoneDessin(event->position());
+    Form_MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
 
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    // The middle button drags the view, unless a node is being dragged.
+    if (m_glisseVue && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
+        const QPoint ici = event->position().toPoint();
+        const QPoint decalage = ici - m_dernierePosition;
+        m_dernierePosition = ici;
+        deplacerVue(decalage);
+        return;
+    }
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseMove(
-        boutonsVb(event->buttons()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->buttons()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
+    Editor::ChangeScope scope(m_editor);
+    if (event->button() == Qt::MiddleButton)
+        m_glisseVue = false;
+    const QPointF p = versZoneDessin(event->position());
     Form_MouseUp(
-        boutonsVb(event->button()), shiftVb(event->modifiers()), float(p.x()), float(p.y()));
+        vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
-    if (m_appuye) {
-        m_appuye = false;
+    if (m_pressed) {
+        m_pressed = false;
         Form_Click();
     }
 }
 
 void frmMap::mouseDoubleClickEvent(QMouseEvent *)
 {
+    Editor::ChangeScope scope(m_editor);
     // The press of the second click has already selected; its release is no click.
-    m_appuye = false;
+    m_pressed = false;
     Form_DblClick();
 }
 
@@ -408,25 +320,28 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     int code = 0;
     switch (event->key()) {
     case Qt::Key_Delete:
-        code = VkSuppr;
+        code = VkDelete;
         break;
     case Qt::Key_Insert:
-        code = VkInser;
+        code = VkInsert;
+        break;
+    case Qt::Key_Home:
+        code = VkHome;
         break;
     case Qt::Key_Left:
-        code = VkGauche;
+        code = VkLeft;
         break;
     case Qt::Key_Right:
-        code = VkDroite;
+        code = VkRight;
         break;
     case Qt::Key_Up:
-        code = VkHaut;
+        code = VkUp;
         break;
     case Qt::Key_Down:
-        code = VkBas;
+        code = VkDown;
         break;
     case Qt::Key_Space:
-        m_mdi.mnuAffichagePlier_Click();
+        m_editor.toggleFoldSelected();
         return;
     case Qt::Key_Escape:
         if (findOpen()) {
@@ -439,5 +354,138 @@ void frmMap::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    Form_KeyDown(code, shiftVb(event->modifiers()));
+    Editor::ChangeScope scope(m_editor);
+    Form_KeyDown(code, vbShift(event->modifiers()));
+}
+
+void frmMap::selectionnerRacine()
+{
+    Document &doc = m_editor.document();
+    if (doc.Noeuds.isEmpty())
+        return;
+    // Moving the selection is no change to the document.
+    doc.NoeudCourant = 0;
+    Redessiner();
+}
+
+bool frmMap::findOpen() const
+{
+    return !m_findBar->isHidden();
+}
+
+void frmMap::placeFindBar()
+{
+    // Above the horizontal scroll bar, clear of the vertical one.
+    const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int bas = m_barreH->isHidden() ? 0 : e;
+    const int droite = m_barreV->isHidden() ? 0 : e;
+    const int h = m_findBar->sizeHint().height();
+    m_findBar->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
+}
+
+void frmMap::openFind()
+{
+    const bool ouverte = findOpen();
+    if (!ouverte)
+        m_search.prepare(m_editor.document().Noeuds);
+    placeFindBar();
+    m_findBar->show();
+    m_findBar->raise();
+    m_findBar->edit()->setFocus();
+    m_findBar->edit()->selectAll();
+    // The marks come back with the bar, for the map as it is now.
+    if (!ouverte && !m_findBar->edit()->text().isEmpty())
+        m_editor.requestRedraw();
+}
+
+void frmMap::closeFind()
+{
+    if (!findOpen())
+        return;
+    m_findBar->hide();
+    setFocus();
+    m_editor.requestRedraw();
+}
+
+void frmMap::updateCount()
+{
+    const auto &trouves = m_search.matches();
+    if (m_search.text().isEmpty()) {
+        m_findBar->setCount(QString());
+        return;
+    }
+    if (trouves.empty()) {
+        m_findBar->setCount(QStringLiteral("Aucun résultat"));
+        return;
+    }
+    const int position = m_search.indexOf(m_editor.document().NoeudCourant);
+    const int nombre = int(trouves.size());
+    if (position >= 0)
+        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(nombre));
+    else
+        m_findBar->setCount(nombre == 1 ? QStringLiteral("1 résultat")
+                                        : QStringLiteral("%1 résultats").arg(nombre));
+}
+
+void frmMap::goToMatch(int position)
+{
+    qint32 n = -1;
+    if (position >= 0) {
+        n = m_search.matches()[std::size_t(position)];
+        m_editor.selectUnfolded(n);
+    }
+    updateCount();
+    m_toShow = n;
+    if (!m_showPending) {
+        m_showPending = true;
+        QMetaObject::invokeMethod(this, &frmMap::showFound, Qt::QueuedConnection);
+    }
+}
+
+void frmMap::showFound()
+{
+    if (!m_showPending)
+        return;
+    m_showPending = false;
+    const qint32 n = std::exchange(m_toShow, -1);
+    // The map may have lost that node since: only a node still selected is shown.
+    if (n >= 0 && n == m_editor.document().NoeudCourant)
+        m_editor.showNode(n);
+    else
+        m_editor.requestRedraw();
+}
+
+void frmMap::search(const QString &texte)
+{
+    m_search.run(m_editor.document().Noeuds, texte);
+    // Typing on keeps the node found while it still matches.
+    goToMatch(m_search.atOrAfter(m_editor.document().NoeudCourant));
+}
+
+void frmMap::findNext()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placeFindBar();
+        m_findBar->show();
+    }
+    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
+    goToMatch(m_search.after(m_editor.document().NoeudCourant));
+}
+
+void frmMap::findPrevious()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placeFindBar();
+        m_findBar->show();
+    }
+    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
+    goToMatch(m_search.before(m_editor.document().NoeudCourant));
 }

@@ -1,21 +1,25 @@
 // The map window: shows the map's persistent image and turns mouse and keys into edits.
 #pragma once
 
-#include "display/PainterSurface.h"
+#include "display/MapView.h"
+#include "display/cache/CachedImageSurface.h"
+#include "display/modMap.h"
 #include "model/Search.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
 
+class Editor;
 class FindBar;
-class frmMDI;
+class QScrollBar;
 
 class frmMap : public QWidget {
     Q_OBJECT
 
 public:
-    explicit frmMap(frmMDI &mdi);
+    explicit frmMap(Editor &editor);
     ~frmMap() override;
 
     // Runs once when the window is created: maximise, a new map, drawn.
@@ -23,23 +27,27 @@ public:
     // Clears the image, lays the map out and draws it, then shows the image.
     void Redessiner();
 
-    ImageSurface &surface() { return *m_surface; }
+    // How many times the map has been drawn since the window was made.
+    int drawCount() const { return m_drawCount; }
+
+    CachedImageSurface &surface() { return *m_surface; }
     const QImage &image() const { return m_surface->image(); }
 
     // The node being dragged, or -1.
     qint32 NoeudGlisse = -1;
 
     // Mouse buttons and the Shift bit set of the handlers below.
-    enum Bouton : int { BoutonGauche = 1, BoutonDroit = 2, BoutonMilieu = 4 };
-    enum Touche : int { ToucheShift = 1, ToucheCtrl = 2, ToucheAlt = 4 };
+    enum MouseButtonBits : int { LeftButtonBit = 1, RightButtonBit = 2, MiddleButtonBit = 4 };
+    enum ShiftBits : int { ShiftBit = 1, CtrlBit = 2, AltBit = 4 };
     // Key codes of Form_KeyDown.
-    enum CodeTouche : int {
-        VkGauche = 37,
-        VkHaut = 38,
-        VkDroite = 39,
-        VkBas = 40,
-        VkInser = 45,
-        VkSuppr = 46,
+    enum KeyCodes : int {
+        VkHome = 36,
+        VkLeft = 37,
+        VkUp = 38,
+        VkRight = 39,
+        VkDown = 40,
+        VkInsert = 45,
+        VkDelete = 46,
     };
 
     // The window's input, in pixels from the drawing area's top-left corner. The Qt events
@@ -52,13 +60,40 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
 
     // The hit radius of a press: the width of "OOOO" in the window's own font.
-    qint32 rayonSelection();
+    qint32 selectionRadius();
 
-    // Brings node `index` into view. The window shows the whole drawing area, so this only
-    // redraws; a view that scrolls moves it into sight here.
+signals:
+    // A right-press on a node, after it was selected: the frame shows the node pop-up menu.
+    void nodeMenuRequested(const QPoint &globalPos);
+    // The Delete and Insert keys.
+    void deleteRequested();
+    void insertRequested();
+
+public:
+    // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
+    const MapView &vue() const { return m_vue; }
+    // The drawing-area point under a window pixel, as the rules see it.
+    QPointF versZoneDessin(const QPointF &fenetre) const;
+    QPointF versFenetre(const QPointF &zone) const;
+    // The view's commands; each shows the result.
+    void zoomAvant();
+    void zoomArriere();
+    void ajusterFenetre();
+    void tailleReelle();
+    // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
+    void zoomerAutour(double facteur, const QPointF &fixe);
+    // Moves what is shown by whole window pixels; the pixels still in view are kept.
+    void deplacerVue(const QPoint &decalage);
+    // Scrolls just enough to show node `index` (its position) clear of the window's edges.
     void ensureNodeVisible(qint32 index);
+    // Back to 100 % centred, for a map just opened or made; draws nothing.
+    void vueParDefaut() { m_vue.reinitialiser(); }
+    QScrollBar *barreHorizontale() const { return m_barreH; }
+    QScrollBar *barreVerticale() const { return m_barreV; }
+    // The extent of the drawing at 100 %, in drawing-area pixels: captions and bubble too.
+    QRectF etendueDessin();
 
-    // --- Find bar ---
+    // --- The find bar ---
     // Opens the bar (or takes the keyboard to it) with its text selected.
     void openFind();
     // Closes the bar, drops the marks and gives the keyboard back to the map.
@@ -69,7 +104,6 @@ public:
     void findNext();
     void findPrevious();
     FindBar *findBar() const { return m_findBar; }
-    // --- end of find bar ---
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,28 +113,64 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The node a press at (x, y) in the drawing area finds: within the hit radius of the
+    // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
+    qint32 noeudSous(float x, float y, qint32 px, qint32 py);
+    // Selects the root and redraws: Home, or an arrow key with no node selected.
+    void selectionnerRacine();
     // Makes the image the window's size, as the drawing area must be before any layout.
-    void ajusterImage();
-    // Lays out and draws with the window's folds and, while the bar is open, its marks as
-    // last searched.
-    void dessiner();
-    void rechercher(const QString &texte);
-    // Selects match `position` of the last search (none when -1), shows its path and, once
-    // pending events are handled, brings it into view.
-    void allerA(int position);
-    void montrerTrouve();
-    void majCompte();
-    void placerBarre();
+    void fitImage();
+    void resizeSurface(const QSize &size);
 
-    frmMDI &m_mdi;
-    std::unique_ptr<ImageSurface> m_surface;
+    // The view (frmMap_Vue.cpp).
+    void creerBarres();
+    void placerBarres();
+    // Shows a change of the view alone: the layout stays, the drawing is made again.
+    void montrerVue();
+    // Draws the map through the view; the strips `bandes` (window pixels) alone when given,
+    // leaving what their drawing spills around them for the caller to put back.
+    void dessinerVue(const QRegion &bandes = QRegion());
+    // Moves the view so that node `index` shows; true when it moved. Draws nothing.
+    bool suivre(qint32 index);
+    void majBarres();
+    void barreBougee();
+    FontDesc policePropre() const;
+    // How the window draws: its folds, and the find bar's marks while it is open.
+    DrawOptions drawOptions() const;
+    // Nodes a fold hides, one flag each; empty when nothing is folded.
+    std::vector<bool> hiddenNodes() const;
+
+    // The find bar.
+    void search(const QString &texte);
+    // Selects match `position` of the last search (none when -1) and, once the events already
+    // waiting are handled, shows it: typing into a large map draws it once, not once a letter.
+    void goToMatch(int position);
+    void showFound();
+    void updateCount();
+    void placeFindBar();
+
+    MapView m_vue;
+    QScrollBar *m_barreH = nullptr;
+    QScrollBar *m_barreV = nullptr;
+    // The scroll bars' values as last set, so that a move of one is a pan by the difference.
+    QPoint m_valeursBarres;
+    bool m_majBarres = false;
+    // A middle-button drag moving the view: where the mouse was last.
+    bool m_glisseVue = false;
+    QPoint m_dernierePosition;
+
+    Editor &m_editor;
+    std::unique_ptr<CachedImageSurface> m_surface;
     // A press inside the window not yet released: its release is a click.
-    bool m_appuye = false;
+    bool m_pressed = false;
+    int m_drawCount = 0;
+
     FindBar *m_findBar = nullptr;
-    NodeSearch m_recherche;
+    NodeSearch m_search;
     // A redraw asked for by the find bar and not yet done, and the node to bring into view.
-    bool m_dessinPrevu = false;
-    qint32 m_aMontrer = -1;
+    bool m_showPending = false;
+    qint32 m_toShow = -1;
 };

@@ -1,8 +1,9 @@
 // The node properties dialog, built in code from twips at the screen's resolution.
 #include "ui/frmProperties.h"
 
+#include "model/Document.h"
 #include "model/modOperations.h"
-#include "ui/frmMDI.h"
+#include "ui/Toolkit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -18,54 +19,55 @@ namespace {
 const QString TitreErreur = QStringLiteral("Erreur lors de l'édition du noeud...");
 }
 
-frmProperties::frmProperties(frmMDI &mdi)
-    : QDialog(&mdi,
+frmProperties::frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent)
+    : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
-    , m_mdi(mdi)
+    , m_doc(doc)
+    , m_toolkit(toolkit)
 {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("Propriétés du noeud"));
 
     const qreal dpiX = logicalDpiX();
     const qreal dpiY = logicalDpiY();
-    auto placer = [&](QWidget *w, const char *nom, int left, int top, int width, int height) {
+    auto place = [&](QWidget *w, const char *nom, int left, int top, int width, int height) {
         w->setObjectName(QString::fromLatin1(nom));
         w->setGeometry(
             pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
     };
-    auto etiquette = [&](const QString &texte) { return new QLabel(texte, this); };
-    auto champ = [&]() {
+    auto label = [&](const QString &texte) { return new QLabel(texte, this); };
+    auto field = [&]() {
         auto *e = new QLineEdit(this);
         // No length limit on any field.
         e->setMaxLength(std::numeric_limits<int>::max());
         return e;
     };
 
-    Label1 = etiquette(QStringLiteral("Légende"));
-    placer(Label1, "Label1", 120, 120, 1215, 255);
-    txtLegende = champ();
-    placer(txtLegende, "txtLegende", 960, 120, 3375, 285);
-    Label2 = etiquette(QStringLiteral("URL :"));
-    placer(Label2, "Label2", 120, 480, 735, 255);
-    txtURL = champ();
-    placer(txtURL, "txtURL", 960, 480, 3375, 285);
+    Label1 = label(QStringLiteral("Légende"));
+    place(Label1, "Label1", 120, 120, 1215, 255);
+    txtLegende = field();
+    place(txtLegende, "txtLegende", 960, 120, 3375, 285);
+    Label2 = label(QStringLiteral("URL :"));
+    place(Label2, "Label2", 120, 480, 735, 255);
+    txtURL = field();
+    place(txtURL, "txtURL", 960, 480, 3375, 285);
     chkPosForcee = new QCheckBox(QStringLiteral("&Position forcée"), this);
-    placer(chkPosForcee, "chkPosForcee", 120, 840, 1815, 255);
-    lblx = etiquette(QStringLiteral("X"));
-    placer(lblx, "lblx", 120, 1200, 855, 255);
-    txtX = champ();
-    placer(txtX, "txtX", 360, 1200, 855, 285);
-    lbly = etiquette(QStringLiteral("Y"));
-    placer(lbly, "lbly", 1440, 1200, 375, 255);
-    txtY = champ();
-    placer(txtY, "txtY", 1680, 1200, 975, 285);
+    place(chkPosForcee, "chkPosForcee", 120, 840, 1815, 255);
+    lblx = label(QStringLiteral("X"));
+    place(lblx, "lblx", 120, 1200, 855, 255);
+    txtX = field();
+    place(txtX, "txtX", 360, 1200, 855, 285);
+    lbly = label(QStringLiteral("Y"));
+    place(lbly, "lbly", 1440, 1200, 375, 255);
+    txtY = field();
+    place(txtY, "txtY", 1680, 1200, 975, 285);
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    placer(cmdOk, "cmdOk", 240, 1680, 1335, 375);
+    place(cmdOk, "cmdOk", 240, 1680, 1335, 375);
     cmdAnnuler = new QPushButton(QStringLiteral("&Annuler"), this);
-    placer(cmdAnnuler, "cmdAnnuler", 1680, 1680, 1335, 375);
+    place(cmdAnnuler, "cmdAnnuler", 1680, 1680, 1335, 375);
     cmdAide = new QPushButton(QStringLiteral("&Aide"), this);
-    placer(cmdAide, "cmdAide", 3120, 1680, 1335, 375);
+    place(cmdAide, "cmdAide", 3120, 1680, 1335, 375);
 
     // Label1 and lblx reach under the fields beside them; the fields, made later, lie on top
     // and take the clicks.
@@ -95,13 +97,12 @@ int frmProperties::pixels(int twips, qreal dpi) const
     return int(std::lrint(twips * dpi / 1440.0));
 }
 
-void frmProperties::EditerNoeud(qint32 index)
+bool frmProperties::EditerNoeud(qint32 index)
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_doc;
     if (!doc.isNode(index)) {
-        m_mdi.toolkit().messageBox(
-            QStringLiteral("Indice non valide"), TitreErreur, MsgIcon::Error);
-        return;
+        m_toolkit.messageBox(QStringLiteral("Indice non valide"), TitreErreur, MsgIcon::Error);
+        return false;
     }
     NoeudEdite = index;
     const Noeud &n = doc.Noeuds[index];
@@ -115,7 +116,7 @@ void frmProperties::EditerNoeud(qint32 index)
         txtY->setText(QString::number(n.Y));
     }
     txtLegende->setFocus();
-    m_mdi.toolkit().runModal(*this);
+    return m_toolkit.runModal(*this) == QDialog::Accepted;
 }
 
 void frmProperties::EtatControlesXY(bool Etat)
@@ -133,7 +134,7 @@ void frmProperties::chkPosForcee_Click()
     EtatControlesXY(chkPosForcee->isChecked());
 }
 
-std::optional<qint32> frmProperties::lirePosition(const QString &text)
+std::optional<qint32> frmProperties::readPosition(const QString &text)
 {
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
@@ -148,10 +149,27 @@ std::optional<qint32> frmProperties::lirePosition(const QString &text)
 
 void frmProperties::cmdOK_Click()
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_doc;
     if (!doc.isNode(NoeudEdite)) {
         reject();
         return;
+    }
+
+    // Map files and outlines separate their fields with commas and have no escape: a comma
+    // would cut the caption or URL when the file is read again, so it is refused here.
+    for (auto [champ, nom] : { std::pair { txtLegende, QStringLiteral("La légende") },
+             std::pair { txtURL, QStringLiteral("L'URL") } }) {
+        if (champ->text().contains(QLatin1Char(','))) {
+            m_toolkit.messageBox(
+                QStringLiteral("%1 ne peut pas contenir de virgule : les fichiers de carte "
+                               "séparent leurs champs par des virgules. Retirez-la ou "
+                               "remplacez-la (par exemple par « ; »).")
+                    .arg(nom),
+                TitreErreur, MsgIcon::Error);
+            champ->setFocus();
+            champ->setCursorPosition(int(champ->text().indexOf(QLatin1Char(','))));
+            return;
+        }
     }
 
     // Both positions are checked before anything is written, so a bad field leaves the node
@@ -159,9 +177,9 @@ void frmProperties::cmdOK_Click()
     std::optional<qint32> x, y;
     if (chkPosForcee->isChecked()) {
         for (auto [champ, valeur] : { std::pair { txtX, &x }, std::pair { txtY, &y } }) {
-            *valeur = lirePosition(champ->text());
+            *valeur = readPosition(champ->text());
             if (!*valeur) {
-                m_mdi.toolkit().messageBox(
+                m_toolkit.messageBox(
                     QStringLiteral("La position doit être un nombre entier compris entre %1 et %2.")
                         .arg(std::numeric_limits<qint32>::min())
                         .arg(std::numeric_limits<qint32>::max()),
@@ -185,20 +203,18 @@ void frmProperties::cmdOK_Click()
         n.PosForcee = false;
     }
     doc.Modifie = true;
-    m_mdi.MajTitre();
-    m_mdi.Redessiner();
     accept();
 }
 
 void frmProperties::cmdAnnuler_Click()
 {
-    Document &doc = m_mdi.document();
+    Document &doc = m_doc;
     // An empty caption at (0, 0) is a child just inserted and never placed: it goes again.
     if (doc.isNode(NoeudEdite)) {
         const Noeud &n = doc.Noeuds[NoeudEdite];
         if (n.Legende.isEmpty() && n.X == 0 && n.Y == 0) {
             if (const auto refus = modOperations::SupprimerNoeud(doc.Noeuds, NoeudEdite))
-                m_mdi.toolkit().show(*refus);
+                m_toolkit.show(*refus);
         }
     }
     reject();
@@ -206,7 +222,7 @@ void frmProperties::cmdAnnuler_Click()
 
 void frmProperties::cmdAide_Click()
 {
-    m_mdi.toolkit().showHelp(HelpCommand::Topic, 1);
+    m_toolkit.showHelp(HelpCommand::Topic, 1);
 }
 
 void frmProperties::keyPressEvent(QKeyEvent *event)

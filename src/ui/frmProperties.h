@@ -9,18 +9,21 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMDI;
+class Document;
+class Toolkit;
 
 class frmProperties : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmProperties(frmMDI &mdi);
+    // Edits a node of `doc`, asking through `toolkit`; shown over `parent`.
+    frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent);
     ~frmProperties() override;
 
     // Fills the dialog from node `index` and shows it modally over the frame; returns once it
-    // has closed. An index that names no node is refused with "Indice non valide".
-    void EditerNoeud(qint32 index);
+    // has closed: true when the node was written ("&Ok"). An index that names no node is
+    // refused with "Indice non valide".
+    bool EditerNoeud(qint32 index);
     // Enables the position fields and their labels; disabling also empties the fields.
     void EtatControlesXY(bool Etat);
 
@@ -52,8 +55,9 @@ protected:
 private:
     // A position field read in the user's locale and rounded to the nearest whole number,
     // halves to even; empty when it is no number in the 32-bit range.
-    static std::optional<qint32> lirePosition(const QString &text);
+    static std::optional<qint32> readPosition(const QString &text);
     int pixels(int twips, qreal dpi) const;
 
-    frmMDI &m_mdi;
+    Document &m_doc;
+    Toolkit &m_toolkit;
 };

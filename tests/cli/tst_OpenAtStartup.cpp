@@ -40,7 +40,7 @@ private slots:
         // Given as the shell gives it, relative to the working folder.
         const QString avant = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.dir.path()));
-        ouvrirAuDemarrage(f.frame, nom);
+        openAtStartup(f.frame.editor(), nom);
         QDir::setCurrent(avant);
 
         QCOMPARE(f.doc.Noeuds.at(0).Legende, racine);

@@ -2,8 +2,11 @@
 // on small real files, checked on their content, the help and version texts, and each failure
 // with its exit status and message. The program runs with no display named at all.
 #include "TestFiles.h"
+#include "VersionTexts.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +16,12 @@
 
 #include <memory>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -21,9 +30,17 @@ struct Run {
     QString err;
 };
 
-Run ramifex(const QStringList &arguments)
+// `limiteFichier` > 0 runs the program as on a disk that holds no more than that many bytes
+// per file: writes past it fail (EFBIG, the signal that would end the process ignored).
+Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
 {
     QProcess p;
+    if (limiteFichier > 0)
+        p.setChildProcessModifier([limiteFichier] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite { limiteFichier, limiteFichier };
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program must pick its offscreen platform by itself.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -79,7 +96,8 @@ private slots:
     {
         const Run v = ramifex({ QStringLiteral("--version") });
         QCOMPARE(v.status, 0);
-        QCOMPARE(v.out, QByteArray("Ramifex 0.5.2\n"));
+        QCOMPARE(
+            v.out, (QStringLiteral("Ramifex ") + Version::text() + QLatin1Char('\n')).toUtf8());
 
         const Run h = ramifex({ QStringLiteral("--help") });
         QCOMPARE(h.status, 0);
@@ -286,6 +304,114 @@ private slots:
 
     // Files that cannot be read or written: status 1, the message says which file and why,
     // and an existing output is left as it was.
+    // A write that fails part way, before or after the first 16 KiB, is reported and leaves
+    // the old file as it was, for each kind of output.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<int>("noeuds");
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("small map") << "carte.rfx" << 300 << 2048 << QStringList {};
+        QTest::newRow("large map") << "carte.rfx" << 2000 << 20000 << QStringList {};
+        QTest::newRow("small outline") << "plan.txt" << 300 << 2048 << QStringList {};
+        QTest::newRow("large outline") << "plan.txt" << 2000 << 20000 << QStringList {};
+        QTest::newRow("small image") << "carte.png" << 10 << 2048 << QStringList {};
+        QTest::newRow("large image")
+            << "carte.png" << 400 << 40000 << QStringList { "--size", "3000x3000" };
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, sortie);
+        QFETCH(int, noeuds);
+        QFETCH(int, limite);
+        QFETCH(QStringList, options);
+        QByteArray plan = "Racine\r\n";
+        for (int i = 0; i < noeuds; ++i)
+            plan += (i % 10 ? "\tNoeud " : "Branche ") + QByteArray::number(i) + "\r\n";
+        const QString entree = chemin("entree.txt");
+        ecrireFichier(entree, plan);
+        const QString cible = chemin(sortie);
+        const QByteArray ancien = "ancien contenu\r\n";
+        ecrireFichier(cible, ancien);
+
+        // Without the limit the output is the size the row is about.
+        const QString libre = chemin("libre." + QFileInfo(sortie).suffix());
+        QCOMPARE(ramifex(QStringList { "--convert", entree, libre } + options).status, 0);
+        const qint64 taille = QFileInfo(libre).size();
+        QVERIFY2(taille > limite && (limite > 16384 || taille < 16384),
+            qPrintable(QString::number(taille)));
+
+        const Run r = ramifex(QStringList { "--convert", entree, cible } + options, rlim_t(limite));
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(cible)), qPrintable(r.err));
+        QVERIFY2(r.err.contains("disque plein"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Le fichier existant n'a pas été modifié."), qPrintable(r.err));
+        QCOMPARE(lireFichier(cible), ancien);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 3);
+    }
+
+    // What a caption or a file name holds reaches the terminal escaped: no escape sequence of
+    // a file can move the cursor or retitle the window.
+    void controlCharactersEscaped()
+    {
+        QByteArray plan = "R\x1B]0;pirate\x07\x1B[2J\r\n";
+        for (int i = 0; i < 256; ++i)
+            plan += "A\r\n";
+        const QString entree = chemin("plan.txt");
+        ecrireFichier(entree, plan);
+        const Run r = ramifex({ "--convert", entree, chemin("c.rfx") });
+        QCOMPARE(r.status, 1);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("« R\\x1B]0;pirate\\x07\\x1B[2J »")), qPrintable(r.err));
+        for (const QChar c : r.err)
+            QVERIFY(c >= QChar(0x20) || c == QLatin1Char('\n'));
+    }
+
+    // A file name that is not UTF-8 is opened and written under its own bytes, and shown
+    // with those bytes escaped.
+    void rawFileNames()
+    {
+        const QByteArray dossier = QFile::encodeName(m_dir->path());
+        const QByteArray entree = dossier + "/caf\xE9.txt";
+        const QByteArray sortie = dossier + "/r\xE9sum\xE9.rfx";
+        {
+            const int fd = ::open(entree.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, PlanProjet.constData(), size_t(PlanProjet.size())),
+                ssize_t(PlanProjet.size()));
+            ::close(fd);
+        }
+        // QProcess would re-encode the names: they go through the shell as hexadecimal and
+        // come out as raw bytes.
+        QProcess p;
+        const QString script
+            = QStringLiteral("x() { printf \"$(printf '%s' \"$1\" | sed 's/../\\\\x&/g')\"; }; "
+                             "exec \"$0\" --convert \"$(x \"$1\")\" \"$(x \"$2\")\"");
+        p.start(QStringLiteral("/bin/bash"),
+            { QStringLiteral("-c"), script, QStringLiteral(RAMIFEX_EXE),
+                QString::fromLatin1(entree.toHex()), QString::fromLatin1(sortie.toHex()) });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        struct stat info { };
+        QCOMPARE(::stat(sortie.constData(), &info), 0);
+        QVERIFY(info.st_size > 0);
+
+        // A missing one is named with its byte escaped.
+        const QByteArray absent = dossier + "/absent\xFF.txt";
+        p.start(QStringLiteral("/bin/bash"),
+            { QStringLiteral("-c"), script, QStringLiteral(RAMIFEX_EXE),
+                QString::fromLatin1(absent.toHex()), QString::fromLatin1(sortie.toHex()) });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("absent\\xFF.txt")), qPrintable(err));
+        // QTemporaryDir cannot remove names that are not UTF-8.
+        ::unlink(entree.constData());
+        ::unlink(sortie.constData());
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QByteArray>("entree");

@@ -67,7 +67,8 @@ private slots:
         const QString outil
             = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
         if (outil.isEmpty())
-            QSKIP("update-mime-database is not installed");
+            QFAIL("update-mime-database is needed to compile the file type: install "
+                  "shared-mime-info");
         QTemporaryDir donnees;
         QVERIFY(QDir(donnees.path()).mkpath(QStringLiteral("mime/packages")));
         QVERIFY(QFile::copy(source(QStringLiteral("ramifex-mime.xml")),

@@ -2,37 +2,116 @@
 // noise, on first and later redraws; the sprite cache stays within its budget.
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
-#include "display/SpriteCache.h"
+#include "display/cache/CachedImageSurface.h"
+#include "display/cache/SpriteCache.h"
 #include "display/modMap.h"
 #include "model/Document.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTest>
 
 #include <cmath>
+
+// What may go wrong with a caption drawn from glyphs.
+enum class Defaut { Aucun, GlypheManquant, Deplace, Tourne, Couleur, Taille };
+Q_DECLARE_METATYPE(Defaut)
 
 namespace {
 const QColor Fond(255, 255, 224);
 const QSize Taille(900, 700);
 
-// Two renderings agree when no channel of any pixel differs by more than MaxDifference, and
-// at most MaxNoisyShare of the pixels (1 in 2,000) differ by more than NoiseLevel. Differences
-// come from 8-bit rounding where antialiased edges overlap: the glyphs of one caption are
-// blended one at a time directly and all at once from its sprite.
+// Slanted captions are filled from exact glyph outlines, where QPainter hints each rotated glyph
+// and snaps it to a quarter pixel: edges differ by up to a pixel's whole coverage while the ink
+// stays where it is. A map drawn both ways agrees when, averaged over any 9 x 9 square, no
+// channel differs by more than MaxBlurred, and the mean difference over the pixels inked in
+// either stays below MaxMeanOnInk. How each glyph is placed, turned, sized and coloured is
+// checked closer, against QPainter's exact fill of the same outlines (glyphsAsOutlined).
+constexpr int MaxBlurred = 48;
+constexpr double MaxMeanOnInk = 16;
+// Against the exact fill of the same outlines: the scan converters round differently.
+constexpr int MaxOutlineDifference = 96;
+constexpr double MaxOutlineMean = 12;
+// Without captions drawn from glyphs (straight text, text that needs shaping, branches,
+// bubbles), only 8-bit rounding differs where antialiased edges overlap: no
+// channel by more than MaxDifference, at most MaxNoisyShare of the pixels (1 in 2,000) by
+// more than NoiseLevel.
 constexpr int NoiseLevel = 1;
 constexpr double MaxNoisyShare = 0.0005;
 constexpr int MaxDifference = 3;
+// Branches two pixels wide or more are filled by our own scan converter too, from the outline
+// of a round-capped pen: QPainter's rasteriser rounds its coordinates to 1/256 pixel and its
+// caps to other curves, so their edges differ a little more.
+constexpr int MaxLineDifference = 24;
 
 struct Ecart {
     int pire = 0;
     qint64 bruyants = 0;
     qint64 total = 0;
+    int flou = 0; // the worst difference of 9 x 9 means
+    double moyenne = 0; // the mean difference over inked pixels
+    bool exact() const
+    {
+        return pire <= MaxDifference && bruyants <= qint64(MaxNoisyShare * double(total));
+    }
+    bool proche() const { return flou <= MaxBlurred && moyenne <= MaxMeanOnInk; }
+    bool commeLignes() const
+    {
+        return pire <= MaxLineDifference && bruyants <= qint64(MaxNoisyShare * double(total));
+    }
+    bool commeContours() const { return pire <= MaxOutlineDifference && moyenne <= MaxOutlineMean; }
+    QString texte() const
+    {
+        return QStringLiteral("worst %1, %2 of %3 pixels beyond noise; blurred worst %4, mean "
+                              "on ink %5")
+            .arg(pire)
+            .arg(bruyants)
+            .arg(total)
+            .arg(flou)
+            .arg(moyenne, 0, 'f', 2);
+    }
 };
+
+int canal(QRgb p, int c)
+{
+    return c == 0 ? qRed(p) : (c == 1 ? qGreen(p) : qBlue(p));
+}
+
+// The largest difference of one channel's mean over any square of side 2 r + 1.
+int pireFlou(const QImage &a, const QImage &b, int r)
+{
+    const int w = a.width();
+    const int h = a.height();
+    int pire = 0;
+    for (int c = 0; c < 3; ++c) {
+        // Summed-area table of the signed difference.
+        std::vector<qint64> t(std::size_t(w + 1) * std::size_t(h + 1), 0);
+        const auto at = [&](int x, int y) -> qint64 & {
+            return t[std::size_t(y) * std::size_t(w + 1) + std::size_t(x)];
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                at(x + 1, y + 1) = canal(a.pixel(x, y), c) - canal(b.pixel(x, y), c) + at(x, y + 1)
+                    + at(x + 1, y) - at(x, y);
+        const int side = 2 * r + 1;
+        for (int y = 0; y + side <= h; ++y)
+            for (int x = 0; x + side <= w; ++x) {
+                const qint64 s
+                    = at(x + side, y + side) - at(x, y + side) - at(x + side, y) + at(x, y);
+                pire = std::max(pire, int((std::abs(s) + side * side / 2) / (side * side)));
+            }
+    }
+    return pire;
+}
 
 Ecart comparer(const QImage &a, const QImage &b)
 {
     Ecart e;
     e.total = qint64(a.width()) * a.height();
+    double somme = 0;
+    qint64 encres = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
@@ -42,8 +121,15 @@ Ecart comparer(const QImage &a, const QImage &b)
             e.pire = std::max(e.pire, d);
             if (d > NoiseLevel)
                 ++e.bruyants;
+            if ((la[x] & 0xffffff) != (Fond.rgb() & 0xffffff)
+                || (lb[x] & 0xffffff) != (Fond.rgb() & 0xffffff)) {
+                somme += d;
+                ++encres;
+            }
         }
     }
+    e.moyenne = encres ? somme / double(encres) : 0;
+    e.flou = pireFlou(a, b, 4);
     return e;
 }
 
@@ -86,6 +172,102 @@ Document carteTest(const QString &nom)
     return document(carteEquilibree(3000), 1234, { 5 });
 }
 
+struct Legende {
+    QString texte;
+    qint32 hauteur;
+    qint32 escapement;
+    double x;
+    double y;
+    QColor couleur;
+};
+
+// Slanted captions in the map's sizes and colours, the fifth one with `defaut`.
+QVector<Legende> scene(Defaut defaut)
+{
+    const QColor couleurs[]
+        = { QColor(64, 128, 32), QColor(128, 0, 64), QColor(192, 128, 96), QColor(0, 0, 0) };
+    QVector<Legende> legendes;
+    for (int i = 0; i < 12; ++i) {
+        Legende l { QStringLiteral("Noeud %1 Wyg").arg(100 + 37 * i), -(9 + i % 5),
+            (i * 317) % 3600 - 1800, 60.0 + 130 * (i % 3), 50 + 55 * (i / 3) + 0.37 * i,
+            couleurs[i % 4] };
+        if (i == 11)
+            l.x = 15; // turned leftwards: cut by the left edge
+        if (i == 4) {
+            switch (defaut) {
+            case Defaut::Aucun:
+                break;
+            case Defaut::GlypheManquant:
+                l.texte[3] = QLatin1Char(' ');
+                break;
+            case Defaut::Deplace:
+                l.x += 1;
+                break;
+            case Defaut::Tourne:
+                l.escapement += 20;
+                break;
+            case Defaut::Couleur:
+                l.couleur = QColor(l.couleur.blue(), l.couleur.green(), l.couleur.red());
+                break;
+            case Defaut::Taille:
+                l.hauteur -= 1;
+                break;
+            }
+        }
+        legendes.append(l);
+    }
+    return legendes;
+}
+
+void ecrire(Surface &s, const QVector<Legende> &legendes)
+{
+    s.clear();
+    for (const Legende &l : legendes) {
+        const FontHandle f = s.createFont(FontDesc { l.hauteur, l.escapement });
+        const FontHandle avant = s.selectFont(f);
+        s.setForeColor(l.couleur);
+        s.setCurrentX(float(l.x));
+        s.setCurrentY(float(l.y));
+        s.print(l.texte);
+        s.selectFont(avant);
+        s.deleteFont(f);
+    }
+}
+
+// The captions as QPainter fills their glyphs' outlines, placed by kerned advances from the
+// font's ascent below the start point, then turned about it.
+QImage contours(QSize taille, const QVector<Legende> &legendes)
+{
+    QImage image(taille, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Fond);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const Legende &l : legendes) {
+        QFont font;
+        font.setStyleStrategy(QFont::PreferAntialias);
+        font.setPixelSize(-l.hauteur);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const QList<quint32> glyphes = raw.glyphIndexesForString(l.texte);
+        const QList<QPointF> avances
+            = raw.advancesForGlyphIndexes(glyphes, QRawFont::KernedAdvances);
+        const double ascent = QFontMetricsF(font, &image).ascent();
+        QPainterPath chemin;
+        double plume = 0;
+        for (qsizetype i = 0; i < glyphes.size(); ++i) {
+            chemin.addPath(raw.pathForGlyph(glyphes[i]).translated(plume, ascent));
+            plume += avances[i].x();
+        }
+        p.save();
+        p.translate(l.x, l.y);
+        p.rotate(-l.escapement / 10.0);
+        p.fillPath(chemin, l.couleur);
+        p.restore();
+    }
+    return image;
+}
+
 QImage dessiner(ImageSurface &surface, Document &doc)
 {
     modMap::Redessiner(doc, surface, DrawOptions { true });
@@ -100,10 +282,11 @@ private slots:
     void sameMapBothWays_data()
     {
         QTest::addColumn<QString>("nom");
-        QTest::newRow("petite") << QStringLiteral("petite");
-        QTest::newRow("profonde") << QStringLiteral("profonde");
-        QTest::newRow("forcée, sélection") << QStringLiteral("forcée, sélection");
-        QTest::newRow("grande") << QStringLiteral("grande");
+        QTest::addColumn<bool>("droite"); // every caption straight
+        QTest::newRow("petite") << QStringLiteral("petite") << false;
+        QTest::newRow("profonde") << QStringLiteral("profonde") << true;
+        QTest::newRow("forcée, sélection") << QStringLiteral("forcée, sélection") << false;
+        QTest::newRow("grande") << QStringLiteral("grande") << false;
     }
 
     // First drawing, a redraw from the cache, and a redraw after a forced node moved by whole
@@ -111,8 +294,9 @@ private slots:
     void sameMapBothWays()
     {
         QFETCH(QString, nom);
-        ImageSurface plain(Taille, 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(Taille, 96, Fond, QApplication::font(), TextRendering::Cached);
+        QFETCH(bool, droite);
+        ImageSurface plain(Taille, 96, Fond, QApplication::font());
+        CachedImageSurface cached(Taille, 96, Fond, QApplication::font());
         Document docPlain = carteTest(nom);
         Document docCached = carteTest(nom);
 
@@ -130,45 +314,70 @@ private slots:
             const QImage attendue = passe == 2 ? dessiner(plain, docPlain) : reference;
             const QImage obtenue = dessiner(cached, docCached);
             const Ecart e = comparer(attendue, obtenue);
-            QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
-                qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
-                               .arg(passe)
-                               .arg(e.pire)
-                               .arg(e.bruyants)
-                               .arg(e.total)));
+            QVERIFY2(droite ? e.commeLignes() : e.proche(),
+                qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
         }
         // The cached surface did draw from its sprites.
         QVERIFY(cached.cacheBytes() > 0);
-        QCOMPARE(plain.cacheBytes(), std::size_t(0));
+    }
+
+    void glyphsAsOutlined_data()
+    {
+        QTest::addColumn<Defaut>("defaut");
+        QTest::newRow("faithful") << Defaut::Aucun;
+        QTest::newRow("glyph missing") << Defaut::GlypheManquant;
+        QTest::newRow("moved by a pixel") << Defaut::Deplace;
+        QTest::newRow("turned by 2 degrees") << Defaut::Tourne;
+        QTest::newRow("red and blue swapped") << Defaut::Couleur;
+        QTest::newRow("a pixel larger") << Defaut::Taille;
+    }
+
+    // Slanted captions come out as the exact fill of their glyphs' outlines, each compared on
+    // its own; a reference with the fifth caption drawn wrong tells that one apart.
+    void glyphsAsOutlined()
+    {
+        QFETCH(Defaut, defaut);
+        const QSize taille(420, 300);
+        CachedImageSurface cached(taille, 96, Fond, QApplication::font());
+        ImageSurface plain(taille, 96, Fond, QApplication::font());
+        ecrire(cached, scene(Defaut::Aucun));
+        ecrire(plain, scene(Defaut::Aucun));
+        // The captions did go through the glyph path: QPainter's own text differs more.
+        QVERIFY(!comparer(plain.image(), cached.image()).exact());
+        const QVector<Legende> justes = scene(Defaut::Aucun);
+        const QVector<Legende> reference = scene(defaut);
+        for (qsizetype i = 0; i < justes.size(); ++i) {
+            ecrire(cached, { justes[i] });
+            const Ecart e = comparer(contours(taille, { reference[i] }), cached.image());
+            const bool fautive = defaut != Defaut::Aucun && i == 4;
+            QVERIFY2(e.commeContours() != fautive,
+                qPrintable(QStringLiteral("caption %1: ").arg(i) + e.texte()));
+        }
     }
 
     // A cache far too small for the map: what does not fit is drawn without being kept, and
     // the picture is the same on every redraw.
     void cacheTooSmall()
     {
-        ImageSurface plain(Taille, 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(Taille, 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(Taille, 96, Fond, QApplication::font());
+        CachedImageSurface cached(Taille, 96, Fond, QApplication::font());
         cached.setSpriteBudget(256 << 10);
         Document docPlain = carteTest(QStringLiteral("grande"));
         Document docCached = carteTest(QStringLiteral("grande"));
         const QImage reference = dessiner(plain, docPlain);
         for (int passe = 0; passe < 2; ++passe) {
             const Ecart e = comparer(reference, dessiner(cached, docCached));
-            QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
-                qPrintable(QStringLiteral("pass %1: worst %2, %3 of %4 pixels beyond noise")
-                               .arg(passe)
-                               .arg(e.pire)
-                               .arg(e.bruyants)
-                               .arg(e.total)));
+            QVERIFY2(e.proche(), qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
             QVERIFY(cached.cacheBytes() > 0);
         }
     }
 
-    // Text in every direction and at every sub-pixel phase, some of it cut by the edges.
+    // Text in every direction and at every sub-pixel phase, some of it cut by the edges; the
+    // en dash needs shaping, so these captions are QPainter's text either way.
     void slantedTextAtAnyPhase()
     {
-        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
         for (int passe = 0; passe < 2; ++passe) {
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 s->clear();
@@ -189,19 +398,40 @@ private slots:
                 s->print(QStringLiteral("RACINE\r\nhttp://exemple.org"));
             }
             const Ecart e = comparer(plain.image(), cached.image());
-            QVERIFY2(e.pire <= MaxDifference && e.bruyants <= qint64(MaxNoisyShare * e.total),
-                qPrintable(QStringLiteral("worst %1, %2 of %3 pixels beyond noise")
-                               .arg(e.pire)
-                               .arg(e.bruyants)
-                               .arg(e.total)));
+            QVERIFY2(e.exact(), qPrintable(e.texte()));
         }
+    }
+
+    void shapedTextStaysWithQPainter_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("ligatures") << QStringLiteral("Office fiable, soufflé");
+        QTest::newRow("combining mark") << QStringLiteral("Cafe\u0301 noir");
+        QTest::newRow("another script") << QStringLiteral("Ελλάδα και Κύπρος");
+    }
+
+    // Text that shaping changes beyond kerning is drawn by QPainter either way, slanted or not.
+    void shapedTextStaysWithQPainter()
+    {
+        QFETCH(QString, texte);
+        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
+        QVector<Legende> legendes;
+        for (int i = 0; i < 6; ++i)
+            legendes.append({ texte, -(10 + i), 300 * i - 700, 120.0 + 30 * i, 60.0 + 35 * i,
+                QColor(128, 0, 64) });
+        ecrire(plain, legendes);
+        ecrire(cached, legendes);
+        const Ecart e = comparer(plain.image(), cached.image());
+        QVERIFY2(e.exact(), qPrintable(e.texte()));
+        QVERIFY(pixelsEncre(plain.image()) > 500);
     }
 
     // Widths come from the same metrics either way, whatever the rotation.
     void sameWidths()
     {
-        ImageSurface plain(QSize(100, 100), 96, Fond, QApplication::font(), TextRendering::Plain);
-        ImageSurface cached(QSize(100, 100), 96, Fond, QApplication::font(), TextRendering::Cached);
+        ImageSurface plain(QSize(100, 100), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(100, 100), 96, Fond, QApplication::font());
         for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) })
             QCOMPARE(
                 s->textWidth(QStringLiteral("Racine")), plain.textWidth(QStringLiteral("Racine")));

@@ -82,19 +82,19 @@ private slots:
         QTest::addColumn<QVector<QPoint>>("positions");
         QTest::addColumn<qint32>("d");
         QTest::addColumn<qint32>("attendu");
-        QTest::newRow("root alone") << QVector<QPoint> { { 0, 0 } } << qint32(Droite) << -1;
+        QTest::newRow("root alone") << QVector<QPoint> { { 0, 0 } } << qint32(Right) << -1;
         QTest::newRow("nearest, not first")
-            << QVector<QPoint> { { 0, 0 }, { 80, 0 }, { 50, 0 } } << qint32(Droite) << 2;
+            << QVector<QPoint> { { 0, 0 }, { 80, 0 }, { 50, 0 } } << qint32(Right) << 2;
         QTest::newRow("straight line beats along the axis")
-            << QVector<QPoint> { { 0, 0 }, { 100, 0 }, { 60, 40 } } << qint32(Droite) << 2;
+            << QVector<QPoint> { { 0, 0 }, { 100, 0 }, { 60, 40 } } << qint32(Right) << 2;
         QTest::newRow("tie: lowest index")
-            << QVector<QPoint> { { 0, 0 }, { 30, 40 }, { -30, 40 } } << qint32(Bas) << 1;
+            << QVector<QPoint> { { 0, 0 }, { 30, 40 }, { -30, 40 } } << qint32(Down) << 1;
         QTest::newRow("same place never chosen")
-            << QVector<QPoint> { { 0, 0 }, { 0, 0 }, { 0, -90 } } << qint32(Haut) << 2;
+            << QVector<QPoint> { { 0, 0 }, { 0, 0 }, { 0, -90 } } << qint32(Up) << 2;
         QTest::newRow("outside the sector, though nearer")
-            << QVector<QPoint> { { 0, 0 }, { 10, 20 }, { 90, 0 } } << qint32(Droite) << 2;
+            << QVector<QPoint> { { 0, 0 }, { 10, 20 }, { 90, 0 } } << qint32(Right) << 2;
         QTest::newRow("reference found later in the list")
-            << QVector<QPoint> { { 10, 10 }, { -20, 10 }, { 10, 10 } } << qint32(Gauche) << 1;
+            << QVector<QPoint> { { 10, 10 }, { -20, 10 }, { 10, 10 } } << qint32(Left) << 1;
     }
     void choice()
     {
@@ -113,11 +113,11 @@ private slots:
         noeuds[0].X = -1000;
         noeuds[1].X = 500;
         RecordingSurface surface;
-        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Droite), -1);
-        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Gauche), 1);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Right), -1);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 0, Left), 1);
         QCOMPARE(noeuds[0].X, 0);
         QVERIFY(noeuds[1].X < 0);
-        QCOMPARE(ChercherVoisin(noeuds, surface, 2, Gauche), -1);
+        QCOMPARE(ChercherVoisin(noeuds, surface, 2, Left), -1);
     }
 
     // The moves on a laid-out map: the root with four children pinned around it.
@@ -126,14 +126,14 @@ private slots:
         QTest::addColumn<qint32>("depart");
         QTest::addColumn<int>("direction");
         QTest::addColumn<qint32>("attendu"); // -1: the selection stays and nothing is drawn
-        QTest::newRow("right") << 0 << int(Droite) << 1;
-        QTest::newRow("up") << 0 << int(Haut) << 2;
-        QTest::newRow("left") << 0 << int(Gauche) << 3;
-        QTest::newRow("down") << 0 << int(Bas) << 4;
-        QTest::newRow("back to the root") << 3 << int(Droite) << 0;
-        QTest::newRow("nothing further right") << 1 << int(Droite) << -1;
-        QTest::newRow("nothing selected") << -1 << int(Droite) << -1;
-        QTest::newRow("selection past the end") << 5 << int(Gauche) << -1;
+        QTest::newRow("right") << 0 << int(Right) << 1;
+        QTest::newRow("up") << 0 << int(Up) << 2;
+        QTest::newRow("left") << 0 << int(Left) << 3;
+        QTest::newRow("down") << 0 << int(Down) << 4;
+        QTest::newRow("back to the root") << 3 << int(Right) << 0;
+        QTest::newRow("nothing further right") << 1 << int(Right) << -1;
+        QTest::newRow("nothing selected") << -1 << int(Right) << -1;
+        QTest::newRow("selection past the end") << 5 << int(Left) << -1;
     }
     void moves()
     {

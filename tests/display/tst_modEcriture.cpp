@@ -121,7 +121,7 @@ private slots:
         {
             modEcriture::CaptionFonts polices(passe);
             for (const auto &[texte, taille] : mesures) {
-                QCOMPARE(polices.largeur(texte, quint8(taille)),
+                QCOMPARE(polices.width(texte, quint8(taille)),
                     modEcriture::LargeurTexteIncline(seul, texte, quint8(taille)));
                 QCOMPARE(passe.currentFont(), FontHandle(0));
             }

@@ -70,13 +70,13 @@ private slots:
             { 14, 12, 10, 9, 8 }, { 15, 13, 11, 10, 9, 8 } };
         for (int p = 2; p <= 7; ++p)
             for (int l = 1; l < p; ++l)
-                QCOMPARE(int(modMap::TailleLegende(p, l)), tailles[p - 2][l - 1]);
-        QCOMPARE(modMap::LargeurBranche(4, 1), 6);
-        QCOMPARE(modMap::LargeurBranche(4, 2), 3);
-        QCOMPARE(modMap::LargeurBranche(4, 3), 2);
+                QCOMPARE(int(modMap::captionSize(p, l)), tailles[p - 2][l - 1]);
+        QCOMPARE(modMap::branchWidth(4, 1), 6);
+        QCOMPARE(modMap::branchWidth(4, 2), 3);
+        QCOMPARE(modMap::branchWidth(4, 3), 2);
         const int p6[] = { 7, 5, 3, 2, 1 };
         for (int l = 1; l <= 5; ++l)
-            QCOMPARE(modMap::LargeurBranche(6, l), p6[l - 1]);
+            QCOMPARE(modMap::branchWidth(6, l), p6[l - 1]);
     }
 
     void workedExample_data()

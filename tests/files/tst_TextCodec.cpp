@@ -2,11 +2,14 @@
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TextCodec;
 
@@ -231,6 +234,70 @@ private slots:
         const QString erreur = TextFile::writeFileAtomically("/proc/self/ramifex.rfx", "x");
         QVERIFY(erreur.contains("le dossier n'existe pas ou n'est pas accessible en écriture"));
         QVERIFY(!erreur.contains("Le fichier existant"));
+    }
+
+    // A replaced file keeps its permission bits, and its owner and group when the process may
+    // give them; a new file gets the usual mode for the umask.
+    void replacementKeepsModeAndOwner_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only for all") << 0444;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group writable") << 0664;
+    }
+    void replacementKeepsModeAndOwner()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.rfx");
+        const QByteArray nom = QFile::encodeName(chemin);
+        QVERIFY(TextFile::writeFileAtomically(chemin, "ancien").isEmpty());
+        const mode_t masque = ::umask(0);
+        ::umask(masque);
+        struct stat avant { };
+        QCOMPARE(::stat(nom.constData(), &avant), 0);
+        QCOMPARE(int(avant.st_mode & 0777), int(0666 & ~masque));
+        QCOMPARE(::chmod(nom.constData(), mode_t(mode)), 0);
+        // Only root may give the file to someone else; elsewhere the owner stays the same.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(nom.constData(), 1234, 5678), 0);
+        QVERIFY(TextFile::writeFileAtomically(chemin, "nouveau").isEmpty());
+        struct stat apres { };
+        QCOMPARE(::stat(nom.constData(), &apres), 0);
+        QCOMPARE(int(apres.st_mode & 07777), mode);
+        QCOMPARE(apres.st_uid, root ? uid_t(1234) : avant.st_uid);
+        if (root)
+            QCOMPARE(apres.st_gid, gid_t(5678));
+        QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("nouveau"));
+    }
+
+    // Any bytes of a file name come back from decodeName and encodeName; valid UTF-8 reads
+    // as its text.
+    void fileNamesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("UTF-8") << QByteArray("/tmp/été 💡.rfx") << QStringLiteral("/tmp/été 💡.rfx");
+        QTest::newRow("Latin-1 byte") << QByteArray(
+            "caf\xE9.rfx") << QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".rfx");
+        QTest::newRow("overlong, surrogate, cut")
+            << QByteArray("\xC0\xAF\xED\xA0\x80\xE2\x82") << QString();
+        QTest::newRow("every byte") << [] {
+            QByteArray b;
+            for (int i = 1; i < 256; ++i)
+                b += char(i);
+            return b;
+        }() << QString();
+    }
+    void fileNamesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, texte);
+        const QString nom = TextFile::decodeName(octets);
+        if (!texte.isEmpty())
+            QCOMPARE(nom, texte);
+        QCOMPARE(TextFile::encodeName(nom), octets);
     }
 
     void overwrite()

@@ -41,7 +41,7 @@ QString decrire(const NoeudList &noeuds)
     return lignes.join(u'\n');
 }
 
-Lecture lire(const QByteArray &octets, float W = 800, float H = 600)
+ReadResult lire(const QByteArray &octets, float W = 800, float H = 600)
 {
     return Ouvrir(octets, W, H);
 }
@@ -69,9 +69,9 @@ class tst_modES : public QObject {
 private slots:
     void writesTheExample()
     {
-        const Ecriture e = Enregistrer(exemple(), 800, 600);
-        QVERIFY(!e.erreur);
-        QCOMPARE(e.octets, ExempleOctets);
+        const WriteResult e = Enregistrer(exemple(), 800, 600);
+        QVERIFY(!e.error);
+        QCOMPARE(e.bytes, ExempleOctets);
     }
 
     void readsTheExample_data()
@@ -88,10 +88,10 @@ private slots:
         QFETCH(float, W);
         QFETCH(float, H);
         QFETCH(QString, budget);
-        const Lecture l = lire(ExempleOctets, W, H);
+        const ReadResult l = lire(ExempleOctets, W, H);
         QVERIFY(l.ok());
-        QVERIFY(l.avertissements.isEmpty());
-        QCOMPARE(decrire(l.noeuds), "Projet||-|1 2\n" + budget + "\nPlanning|plan.htm|-|");
+        QVERIFY(l.warnings.isEmpty());
+        QCOMPARE(decrire(l.nodes), "Projet||-|1 2\n" + budget + "\nPlanning|plan.htm|-|");
     }
 
     void perMilleRoundTrip()
@@ -105,19 +105,19 @@ private slots:
         n[2].PosForcee = true;
         n[2].X = -2147483648;
         n[2].Y = 2147483647;
-        const Ecriture e = Enregistrer(n, 787, 787);
-        QVERIFY(e.octets.contains("    A,,127.064803049555,-2.54129606099111\r\n"));
-        QVERIFY(e.octets.contains("    B,,-2728695876.74714,2728695862.77001\r\n"));
-        const Lecture l = lire(e.octets, 787, 787);
-        QCOMPARE(l.noeuds[1].X, 100);
-        QCOMPARE(l.noeuds[1].Y, -2);
+        const WriteResult e = Enregistrer(n, 787, 787);
+        QVERIFY(e.bytes.contains("    A,,127.064803049555,-2.54129606099111\r\n"));
+        QVERIFY(e.bytes.contains("    B,,-2728695876.74714,2728695862.77001\r\n"));
+        const ReadResult l = lire(e.bytes, 787, 787);
+        QCOMPARE(l.nodes[1].X, 100);
+        QCOMPARE(l.nodes[1].Y, -2);
         // The positions were written relative to a root at (7, 3) (the difference taken in 64
         // bits) and come back relative to a root at (0, 0); beyond 32 bits they are clamped.
-        QCOMPARE(l.noeuds[2].X, std::numeric_limits<qint32>::min());
-        QCOMPARE(l.noeuds[2].Y, 2147483647 - 3);
-        const Lecture grand = lire(e.octets, 1e6f, 1e6f);
-        QCOMPARE(grand.noeuds[2].X, std::numeric_limits<qint32>::min());
-        QCOMPARE(grand.noeuds[2].Y, std::numeric_limits<qint32>::max());
+        QCOMPARE(l.nodes[2].X, std::numeric_limits<qint32>::min());
+        QCOMPARE(l.nodes[2].Y, 2147483647 - 3);
+        const ReadResult grand = lire(e.bytes, 1e6f, 1e6f);
+        QCOMPARE(grand.nodes[2].X, std::numeric_limits<qint32>::min());
+        QCOMPARE(grand.nodes[2].Y, std::numeric_limits<qint32>::max());
     }
 
     void rootOnly()
@@ -125,9 +125,9 @@ private slots:
         NoeudList n(1);
         n[0].Legende = QStringLiteral("Seul");
         n[0].URL = QStringLiteral("u");
-        const QByteArray octets = Enregistrer(n, 800, 600).octets;
+        const QByteArray octets = Enregistrer(n, 800, 600).bytes;
         QCOMPARE(octets, QByteArray("RFX v1.1\r\n 0 \r\nSeul,u\r\n"));
-        QCOMPARE(decrire(lire(octets).noeuds), QStringLiteral("Seul|u|-|"));
+        QCOMPARE(decrire(lire(octets).nodes), QStringLiteral("Seul|u|-|"));
     }
 
     void forcedRootWrittenWithZeros()
@@ -136,17 +136,16 @@ private slots:
         n[0].PosForcee = true;
         n[0].X = 55;
         n[0].Y = -5;
-        const QByteArray octets = Enregistrer(n, 800, 600).octets;
+        const QByteArray octets = Enregistrer(n, 800, 600).bytes;
         QCOMPARE(octets, QByteArray("RFX v1.1\r\n 1 \r\nR,,0,0\r\n    A,\r\n"));
-        QCOMPARE(decrire(lire(octets).noeuds), QStringLiteral("R||-|1\nA||-|"));
+        QCOMPARE(decrire(lire(octets).nodes), QStringLiteral("R||-|1\nA||-|"));
     }
 
     void unreachableRecordsCountedNotWritten()
     {
         NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
         n[0].NbFils = 1; // B is no longer reachable; a stale entry stays in Fils
-        QCOMPARE(
-            Enregistrer(n, 800, 600).octets, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
+        QCOMPARE(Enregistrer(n, 800, 600).bytes, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
     }
 
     void formatLine_data()
@@ -174,16 +173,16 @@ private slots:
     {
         QFETCH(QByteArray, octets);
         QFETCH(QString, arbre);
-        const Lecture l = lire(octets);
+        const ReadResult l = lire(octets);
         if (arbre.isEmpty()) {
-            QCOMPARE(l.erreur, messageFormat());
-            QCOMPARE(l.erreur->text,
+            QCOMPARE(l.error, formatError());
+            QCOMPARE(l.error->text,
                 QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
-            QCOMPARE(l.erreur->title, QStringLiteral("Erreur au chargement..."));
-            QCOMPARE(l.erreur->icon, MsgIcon::Error);
+            QCOMPARE(l.error->title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(l.error->icon, MsgIcon::Error);
         } else {
             QVERIFY(l.ok());
-            QCOMPARE(decrire(l.noeuds), arbre);
+            QCOMPARE(decrire(l.nodes), arbre);
         }
     }
 
@@ -198,12 +197,12 @@ private slots:
     void incompleteFiles()
     {
         QFETCH(QByteArray, octets);
-        const Lecture l = lire(octets);
+        const ReadResult l = lire(octets);
         QVERIFY(!l.ok());
-        QCOMPARE(l.erreur->text,
+        QCOMPARE(l.error->text,
             QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la "
                            "ligne de la racine !"));
-        QCOMPARE(l.erreur->icon, MsgIcon::Error);
+        QCOMPARE(l.error->icon, MsgIcon::Error);
     }
 
     // Each case: the lines after the format line, the tree read and the number of level messages.
@@ -262,17 +261,17 @@ private slots:
         QFETCH(QStringList, lignes);
         QFETCH(QString, arbre);
         QFETCH(int, messages);
-        const Lecture l = lire(fichier(QStringList { "RFX v1.1" } + lignes));
+        const ReadResult l = lire(fichier(QStringList { "RFX v1.1" } + lignes));
         QVERIFY(l.ok());
-        QCOMPARE(decrire(l.noeuds), arbre);
-        QCOMPARE(l.avertissements.size(), messages);
-        for (const Message &m : l.avertissements)
-            QCOMPARE(m, messageNiveau());
+        QCOMPARE(decrire(l.nodes), arbre);
+        QCOMPARE(l.warnings.size(), messages);
+        for (const Message &m : l.warnings)
+            QCOMPARE(m, levelJumpWarning());
     }
 
     void levelMessageText()
     {
-        const Message m = messageNiveau();
+        const Message m = levelJumpWarning();
         QCOMPARE(m.text,
             QStringLiteral(
                 "Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."));
@@ -285,8 +284,8 @@ private slots:
         const QByteArray lf = "RFX v1.1\n 1 \nR,\n    A,u\n        A1,";
         const QByteArray cr = "RFX v1.1\r 1 \rR,\r    A,u\r        A1,";
         const QString attendu = QStringLiteral("R||-|1\nA|u|-|2\nA1||-|");
-        QCOMPARE(decrire(lire(lf).noeuds), attendu);
-        QCOMPARE(decrire(lire(cr).noeuds), attendu);
+        QCOMPARE(decrire(lire(lf).nodes), attendu);
+        QCOMPARE(decrire(lire(cr).nodes), attendu);
     }
 
     void child256Refused()
@@ -294,14 +293,14 @@ private slots:
         QStringList lignes { "RFX v1.1", " 256 ", "Racine," };
         for (int i = 1; i <= 255; ++i)
             lignes << QStringLiteral("    F%1,").arg(i);
-        QCOMPARE(decrire(lire(fichier(lignes)).noeuds).count(u'\n'), 255);
+        QCOMPARE(decrire(lire(fichier(lignes)).nodes).count(u'\n'), 255);
         lignes << QStringLiteral("    F256,");
-        const Lecture l = lire(fichier(lignes));
+        const ReadResult l = lire(fichier(lignes));
         QVERIFY(!l.ok());
-        QCOMPARE(l.erreur->text,
+        QCOMPARE(l.error->text,
             QStringLiteral("Erreur : la ligne 259 donnerait un 256e fils au noeud « Racine » ; un "
                            "noeud a au plus 255 fils. Le fichier n'a pas été chargé."));
-        QCOMPARE(l.erreur->title, QStringLiteral("Erreur au chargement..."));
+        QCOMPARE(l.error->title, QStringLiteral("Erreur au chargement..."));
     }
 
     void everyCharacterSurvives_data()
@@ -309,8 +308,9 @@ private slots:
         QTest::addColumn<QString>("texte");
         QString tout;
         for (int b = 0; b < 256; ++b) {
-            // Line ends and commas cannot be carried by a line of comma-separated fields.
-            if (b != '\r' && b != '\n' && b != ',')
+            // Line ends and commas cannot be carried by a line of comma-separated fields; a
+            // file holding NUL is no text and is refused.
+            if (b != '\r' && b != '\n' && b != ',' && b != 0)
                 tout += TextCodec::decode(QByteArray(1, char(b)), TextCodec::Encoding::Windows1252);
         }
         QTest::newRow("windows-1252") << tout;
@@ -335,22 +335,22 @@ private slots:
         n[2].X = -40;
         n[2].Y = 30;
         n[3].Legende = u'c' + texte;
-        const Ecriture e = Enregistrer(n, 800, 600);
-        QVERIFY(!e.erreur);
-        const Lecture l = lire(e.octets);
+        const WriteResult e = Enregistrer(n, 800, 600);
+        QVERIFY(!e.error);
+        const ReadResult l = lire(e.bytes);
         QVERIFY(l.ok());
-        QCOMPARE(decrire(l.noeuds), decrire(n));
-        QVERIFY(l.avertissements.isEmpty());
+        QCOMPARE(decrire(l.nodes), decrire(n));
+        QVERIFY(l.warnings.isEmpty());
     }
 
     void windows1252WhenItFits()
     {
         NoeudList n = carte(QStringLiteral("Idée\n  Œuvre"));
-        QCOMPARE(Enregistrer(n, 800, 600).octets,
+        QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 1 \r\nId\xE9"
                        "e,\r\n    \x8Cuvre,\r\n"));
         n[1].URL = QStringLiteral("Ω");
-        QCOMPARE(Enregistrer(n, 800, 600).octets,
+        QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 1 \r\nId\xC3\xA9"
                        "e,\r\n    \xC5\x92uvre,\xCE\xA9\r\n"));
     }
@@ -420,7 +420,7 @@ private slots:
     {
         QFETCH(QString, champ);
         QFETCH(double, valeur);
-        QCOMPARE(lireNombre(champ), valeur);
+        QCOMPARE(readNumber(champ), valeur);
     }
 
     void numbersWritten_data()
@@ -445,46 +445,46 @@ private slots:
     {
         QFETCH(double, valeur);
         QFETCH(QString, texte);
-        QCOMPARE(ecrireNombre(valeur), texte);
+        QCOMPARE(writeNumber(valeur), texte);
     }
 
     void zeroSizeWritesZero()
     {
         NoeudList n = exemple();
-        QVERIFY(Enregistrer(n, 0, 0).octets.contains("    Budget,,0,0\r\n"));
+        QVERIFY(Enregistrer(n, 0, 0).bytes.contains("    Budget,,0,0\r\n"));
     }
 
     void tooDeepToSaveIsRefused()
     {
         // 100,000 levels would need 20 GB of indentation: refused at once, nothing built.
-        const Ecriture e = Enregistrer(chaine(100000), 800, 600);
-        QVERIFY(e.erreur);
-        QVERIFY(e.octets.isEmpty());
-        QCOMPARE(e.erreur->title, QStringLiteral("Erreur à l'enregistrement..."));
-        QVERIFY(e.erreur->text.contains("256 Mo"));
+        const WriteResult e = Enregistrer(chaine(100000), 800, 600);
+        QVERIFY(e.error);
+        QVERIFY(e.bytes.isEmpty());
+        QCOMPARE(e.error->title, QStringLiteral("Erreur à l'enregistrement..."));
+        QVERIFY(e.error->text.contains("256 Mo"));
     }
 
     void deepMapsOnASmallStack()
     {
         // 4,000 levels (32 MB of indentation), written and read on a 256 KiB stack.
         const NoeudList profond = chaine(4000);
-        Ecriture e;
+        WriteResult e;
         surPetitePile([&] { e = Enregistrer(profond, 800, 600); });
-        QVERIFY(!e.erreur);
-        Lecture l;
-        surPetitePile([&] { l = Ouvrir(e.octets, 800, 600); });
+        QVERIFY(!e.error);
+        ReadResult l;
+        surPetitePile([&] { l = Ouvrir(e.bytes, 800, 600); });
         QVERIFY(l.ok());
-        QCOMPARE(l.noeuds.size(), 4000);
-        QCOMPARE(decrire(l.noeuds), decrire(profond));
+        QCOMPARE(l.nodes.size(), 4000);
+        QCOMPARE(decrire(l.nodes), decrire(profond));
 
         // Every line jumping one level more than the last still nests, one message each.
         QByteArray sauts = "RFX v1.1\r\n 0 \r\nR,\r\n";
         for (int niveau = 2; niveau < 4000; niveau += 2)
             sauts += QByteArray(4 * niveau, ' ') + "x,\r\n";
         surPetitePile([&] { l = Ouvrir(sauts, 800, 600); });
-        QCOMPARE(l.noeuds.size(), 2000);
-        QCOMPARE(l.noeuds[1998].Fils.value(0), 1999);
-        QCOMPARE(l.avertissements.size(), 1999);
+        QCOMPARE(l.nodes.size(), 2000);
+        QCOMPARE(l.nodes[1998].Fils.value(0), 1999);
+        QCOMPARE(l.warnings.size(), 1999);
     }
 
     void sampleFiles_data()
@@ -517,10 +517,10 @@ private slots:
         const TextFile::FileContent f
             = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + nom);
         QVERIFY(f.ok());
-        const Lecture l = lire(f.bytes);
+        const ReadResult l = lire(f.bytes);
         QVERIFY(l.ok());
-        QCOMPARE(decrire(l.noeuds), arbre);
-        QCOMPARE(l.avertissements.size(), messages);
+        QCOMPARE(decrire(l.nodes), arbre);
+        QCOMPARE(l.warnings.size(), messages);
     }
 
     void damagedChildListsDoNotLoop()
@@ -528,7 +528,7 @@ private slots:
         NoeudList n = carte(QStringLiteral("R\n  A\n    B"));
         n[2].Fils = { 0, 1, 2, 99, -1 };
         n[2].NbFils = 6; // more than the list holds
-        QCOMPARE(Enregistrer(n, 800, 600).octets,
+        QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
     }
 };

@@ -1,6 +1,7 @@
 // Text outlines: the export's lines and bytes, the import's tree, level jumps, blank lines,
 // refusals, and round trips through real files.
 #include "MapBuilder.h"
+#include "files/modES.h"
 #include "files/modESTexte.h"
 
 #include <QFile>
@@ -25,13 +26,24 @@ QStringList forme(const NoeudList &noeuds)
     return out;
 }
 
+// "~" as a whole caption becomes an empty one, "^" a tab.
+NoeudList avecVidesEtTabs(NoeudList noeuds)
+{
+    for (Noeud &n : noeuds) {
+        if (n.Legende == QStringLiteral("~"))
+            n.Legende.clear();
+        n.Legende.replace(QLatin1Char('^'), QLatin1Char('\t'));
+    }
+    return noeuds;
+}
+
 const Message SautDeNiveau {
     QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
     QStringLiteral("Erreur au chargement..."), MsgIcon::Information
 };
 
 // An outline file of these lines, each ended by LF.
-ResultatImport importer(const QStringList &lignes)
+ReadResult importer(const QStringList &lignes)
 {
     QByteArray octets;
     for (const QString &ligne : lignes)
@@ -70,12 +82,46 @@ private slots:
             << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
         QTest::newRow("deeper, comma verbatim") << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
                                                 << QByteArray("R\r\na,b\r\n\tc\r\n\t\td\r\ne\r\n");
+        // "~" stands for an empty caption and "^" for a tab, which carte() cannot take.
+        QTest::newRow("empty captions after one space")
+            << QStringLiteral("~\n  ~\n    ~\n  B") << QByteArray("\r\n \r\n\t \r\nB\r\n");
+        QTest::newRow("leading tab after one space")
+            << QStringLiteral("^R\n  ^A\n    b^c") << QByteArray("\tR\r\n \tA\r\n\tb\tc\r\n");
     }
     void exportLines()
     {
         QFETCH(QString, map);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ExporterTexte(carte(map)), bytes);
+        QCOMPARE(ExporterTexte(avecVidesEtTabs(carte(map))), bytes);
+    }
+
+    // Every tree the editor can make comes back from its outline with the same shape and
+    // captions: empty captions and leading tabs anywhere, even where the lines below them
+    // would otherwise fall to an ancestor that cannot take them.
+    void roundTripEmptyCaptions_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::newRow("empty child of the root") << QStringLiteral("R\n  ~\n    A\n  B");
+        QTest::newRow("empty chain") << QStringLiteral("~\n  ~\n    ~\n      ~\n  ~");
+        QTest::newRow("empty leaf last") << QStringLiteral("R\n  A\n    ~");
+        QTest::newRow("tabs first") << QStringLiteral("R\n  ^\n    ^^x\n  ^y");
+        QString large = QStringLiteral("R\n  ~");
+        for (int i = 0; i < 200; ++i)
+            large += QStringLiteral("\n    F%1").arg(i);
+        for (int i = 0; i < 200; ++i)
+            large += QStringLiteral("\n  S%1").arg(i);
+        QTest::newRow("200 children under an empty one") << large;
+    }
+    void roundTripEmptyCaptions()
+    {
+        QFETCH(QString, map);
+        const NoeudList n = avecVidesEtTabs(carte(map));
+        const QByteArray bytes = ExporterTexte(n);
+        const ReadResult r = ImporterTexte(bytes);
+        QVERIFY2(r.ok(), r.ok() ? "" : qPrintable(r.error->text));
+        QVERIFY(r.warnings.isEmpty());
+        QCOMPARE(forme(r.nodes), forme(n));
+        QCOMPARE(ExporterTexte(r.nodes), bytes);
     }
 
     void exportFollowsTheChildList()
@@ -84,12 +130,12 @@ private slots:
         NoeudList n = carte(QStringLiteral("R\n  A\n  B\n  C"));
         n[0].Fils = { 3, 1, 2 };
         n[0].NbFils = 2;
-        QCOMPARE(ExporterLignes(n), QStringList({ "R", "C", "A" }));
+        QCOMPARE(outlineLines(n), QStringList({ "R", "C", "A" }));
         // A damaged list (a node twice, the root as a child, an index out of range) still
         // writes every node once.
         n[0].Fils = { 1, 1, 0, 7, 2 };
         n[0].NbFils = 5;
-        QCOMPARE(ExporterLignes(n), QStringList({ "R", "A", "B" }));
+        QCOMPARE(outlineLines(n), QStringList({ "R", "A", "B" }));
     }
 
     void importTree_data()
@@ -129,12 +175,12 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QStringList, tree);
         QFETCH(int, jumps);
-        const ResultatImport r = importer(lines);
+        const ReadResult r = importer(lines);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), tree);
-        QCOMPARE(r.messages, QVector<Message>(jumps, SautDeNiveau));
-        for (qint32 i = 0; i < r.noeuds.size(); ++i) {
-            const Noeud &n = r.noeuds[i];
+        QCOMPARE(forme(r.nodes), tree);
+        QCOMPARE(r.warnings, QVector<Message>(jumps, SautDeNiveau));
+        for (qint32 i = 0; i < r.nodes.size(); ++i) {
+            const Noeud &n = r.nodes[i];
             QVERIFY(!n.PosForcee);
             QCOMPARE(n.X, 0);
             QCOMPARE(n.Y, 0);
@@ -147,13 +193,13 @@ private slots:
     void importFields()
     {
         // The first comma ends the caption; the text up to the next one is the URL.
-        const ResultatImport r = importer({ "  Racine , site.htm ,x", "\tA,b,c", "B,", "  C  " });
+        const ReadResult r = importer({ "  Racine , site.htm ,x", "\tA,b,c", "B,", "  C  " });
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), QStringList({ "Racine ", ".A", ".B", ".C  " }));
-        QCOMPARE(r.noeuds[0].URL, QStringLiteral(" site.htm"));
-        QCOMPARE(r.noeuds[1].URL, QStringLiteral("b"));
-        QCOMPARE(r.noeuds[2].URL, QString());
-        QCOMPARE(r.noeuds[3].URL, QString());
+        QCOMPARE(forme(r.nodes), QStringList({ "Racine ", ".A", ".B", ".C  " }));
+        QCOMPARE(r.nodes[0].URL, QStringLiteral(" site.htm"));
+        QCOMPARE(r.nodes[1].URL, QStringLiteral("b"));
+        QCOMPARE(r.nodes[2].URL, QString());
+        QCOMPARE(r.nodes[3].URL, QString());
     }
 
     void roundTripKeepsShapeAndCaptionsOnly()
@@ -166,15 +212,75 @@ private slots:
         n[2].Y = -40;
         n[0].URL = QStringLiteral("racine.htm");
         const QByteArray bytes = ExporterTexte(n);
-        const ResultatImport r = ImporterTexte(bytes);
+        const ReadResult r = ImporterTexte(bytes);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), forme(n));
-        for (const Noeud &m : r.noeuds) {
+        QCOMPARE(forme(r.nodes), forme(n));
+        for (const Noeud &m : r.nodes) {
             QVERIFY(m.URL.isEmpty());
             QVERIFY(!m.PosForcee);
             QCOMPARE(m.X, 0);
         }
-        QCOMPARE(ExporterTexte(r.noeuds), bytes);
+        QCOMPARE(ExporterTexte(r.nodes), bytes);
+    }
+
+    // UTF-16 with its mark, as Windows Notepad writes it, reads as the same text in both
+    // readers; NUL characters are never imported: such a file is refused.
+    void utf16AndNul_data()
+    {
+        QTest::addColumn<bool>("carte");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("arbre");
+        auto utf16 = [](const QString &t, bool le) {
+            QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (QChar c : t) {
+                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+                b.append(le ? lo : hi);
+                b.append(le ? hi : lo);
+            }
+            return b;
+        };
+        const QString plan = QStringLiteral("Idée\r\nÉté\r\n\t思维\r\nΩ 💡\r\n");
+        const QString rfx
+            = QStringLiteral("RFX v1.1\r\n 3 \r\nIdée,\r\n    Été,\r\n        思维,\r\n");
+        const QStringList arbrePlan { "Idée", ".Été", "..思维", ".Ω 💡" };
+        const QStringList arbreCarte { "Idée", ".Été", "..思维" };
+        QTest::newRow("outline UTF-16 LE") << false << utf16(plan, true) << arbrePlan;
+        QTest::newRow("outline UTF-16 BE") << false << utf16(plan, false) << arbrePlan;
+        QTest::newRow("map UTF-16 LE") << true << utf16(rfx, true) << arbreCarte;
+        QTest::newRow("map UTF-16 BE") << true << utf16(rfx, false) << arbreCarte;
+        QTest::newRow("outline UTF-16 without mark")
+            << false << utf16(plan, true).mid(2) << QStringList {};
+        QTest::newRow("outline with a NUL")
+            << false << QByteArray("R\r\nA\0B\r\n", 8) << QStringList {};
+        QTest::newRow("map with a NUL")
+            << true << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A\0,\r\n", 26) << QStringList {};
+        // A root caption whose Windows-1252 bytes would look like a UTF-16 mark.
+        QTest::newRow("caption like a mark")
+            << false
+            << ExporterTexte(avecVidesEtTabs(carte(QStringLiteral("\u00FE\u00FF\u00FF\n  ~"))))
+            << QStringList { "\u00FE\u00FF\u00FF", "." };
+        QTest::newRow("UTF-16 NUL")
+            << false << utf16(QStringLiteral("R\r\nA\u0000"), true) << QStringList {};
+    }
+    void utf16AndNul()
+    {
+        QFETCH(bool, carte);
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, arbre);
+        NoeudList noeuds;
+        std::optional<Message> erreur;
+        const ReadResult r = carte ? modES::Ouvrir(octets, 800, 600) : ImporterTexte(octets);
+        noeuds = r.nodes;
+        erreur = r.error;
+        if (arbre.isEmpty()) {
+            QVERIFY(erreur);
+            QVERIFY2(
+                erreur->text.contains(QStringLiteral("caractères nuls")), qPrintable(erreur->text));
+            QCOMPARE(erreur->icon, MsgIcon::Error);
+            return;
+        }
+        QVERIFY2(!erreur, erreur ? qPrintable(erreur->text) : "");
+        QCOMPARE(forme(noeuds), arbre);
     }
 
     void encodings_data()
@@ -193,16 +299,16 @@ private slots:
         NoeudList n(1);
         n[0].Legende = caption;
         QCOMPARE(ExporterTexte(n), bytes);
-        const ResultatImport r = ImporterTexte(bytes);
+        const ReadResult r = ImporterTexte(bytes);
         QVERIFY(r.ok());
-        QCOMPARE(r.noeuds[0].Legende, caption);
+        QCOMPARE(r.nodes[0].Legende, caption);
     }
 
     void lineEndsAndBom()
     {
-        const ResultatImport r = ImporterTexte(QByteArray("\xef\xbb\xbfR\nA\r\n\tB\rC"));
+        const ReadResult r = ImporterTexte(QByteArray("\xef\xbb\xbfR\nA\r\n\tB\rC"));
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), QStringList({ "R", ".A", "..B", ".C" }));
+        QCOMPARE(forme(r.nodes), QStringList({ "R", ".A", "..B", ".C" }));
     }
 
     void childLimit_data()
@@ -220,29 +326,29 @@ private slots:
         for (int i = 0; i < children; ++i)
             lines << QStringLiteral("\t\tF%1").arg(
                 i); // level jumps too: their messages go with a refusal
-        const ResultatImport r = importer(lines);
+        const ReadResult r = importer(lines);
         QCOMPARE(r.ok(), accepted);
         if (accepted) {
-            QCOMPARE(r.noeuds.size(), children + 2);
-            QCOMPARE(int(r.noeuds[1].NbFils), children);
-            QCOMPARE(r.messages.size(), children);
+            QCOMPARE(r.nodes.size(), children + 2);
+            QCOMPARE(int(r.nodes[1].NbFils), children);
+            QCOMPARE(r.warnings.size(), children);
         } else {
-            QVERIFY(r.noeuds.isEmpty());
-            QVERIFY(r.messages.isEmpty());
-            QCOMPARE(r.erreur->title, QStringLiteral("Erreur à l'importation..."));
-            QCOMPARE(r.erreur->icon, MsgIcon::Error);
-            QVERIFY(r.erreur->text.contains(QStringLiteral("258"))); // the line that did not fit
+            QVERIFY(r.nodes.isEmpty());
+            QVERIFY(r.warnings.isEmpty());
+            QCOMPARE(r.error->title, QStringLiteral("Erreur à l'importation..."));
+            QCOMPARE(r.error->icon, MsgIcon::Error);
+            QVERIFY(r.error->text.contains(QStringLiteral("258"))); // the line that did not fit
         }
     }
 
     void noLineIsRefused()
     {
         for (const QByteArray &contenu : { QByteArray(), QByteArray("\xef\xbb\xbf") }) {
-            const ResultatImport r = ImporterTexte(contenu);
+            const ReadResult r = ImporterTexte(contenu);
             QVERIFY(!r.ok());
-            QVERIFY(r.noeuds.isEmpty());
-            QCOMPARE(r.erreur->title, QStringLiteral("Erreur à l'importation..."));
-            QVERIFY(r.erreur->text.contains(QStringLiteral("aucune ligne")));
+            QVERIFY(r.nodes.isEmpty());
+            QCOMPARE(r.error->title, QStringLiteral("Erreur à l'importation..."));
+            QVERIFY(r.error->text.contains(QStringLiteral("aucune ligne")));
         }
     }
 
@@ -251,11 +357,11 @@ private slots:
         // Deep enough to matter on a small stack; the outline itself grows with the square of
         // the depth.
         const NoeudList n = chaine(4000);
-        const ResultatImport r = ImporterTexte(ExporterTexte(n));
+        const ReadResult r = ImporterTexte(ExporterTexte(n));
         QVERIFY(r.ok());
-        QCOMPARE(r.noeuds.size(), n.size());
-        QCOMPARE(r.noeuds.last().Legende, QStringLiteral("N3999"));
-        QCOMPARE(r.noeuds[3998].Fils, QVector<qint32>({ 3999 }));
+        QCOMPARE(r.nodes.size(), n.size());
+        QCOMPARE(r.nodes.last().Legende, QStringLiteral("N3999"));
+        QCOMPARE(r.nodes[3998].Fils, QVector<qint32>({ 3999 }));
     }
 
     void files()
@@ -265,9 +371,9 @@ private slots:
         ecrire(path, "old content that is longer than the outline\r\n");
         QVERIFY(!ExporterTexte(carte(QStringLiteral("R\n  A\n    B")), path));
         QCOMPARE(lire(path), QByteArray("R\r\nA\r\n\tB\r\n"));
-        const ResultatImport r = ImporterTexte(path);
+        const ReadResult r = ImporterTexte(path);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.noeuds), QStringList({ "R", ".A", "..B" }));
+        QCOMPARE(forme(r.nodes), QStringList({ "R", ".A", "..B" }));
     }
 
     void fileFailures()
@@ -284,10 +390,10 @@ private slots:
         QCOMPARE(lire(fichier), QByteArray("R\r\n"));
         for (const QString &nom :
             { QStringLiteral("absent.txt"), QStringLiteral("."), QStringLiteral("vide.txt") }) {
-            const ResultatImport r = ImporterTexte(dir.filePath(nom));
+            const ReadResult r = ImporterTexte(dir.filePath(nom));
             QVERIFY2(!r.ok(), qPrintable(nom));
-            QVERIFY(r.noeuds.isEmpty());
-            QVERIFY(!r.erreur->text.isEmpty());
+            QVERIFY(r.nodes.isEmpty());
+            QVERIFY(!r.error->text.isEmpty());
         }
     }
 

@@ -1,5 +1,6 @@
 // The node store: insertion, removal with renumbering, the nearest-node test, the caption.
 #include "MapBuilder.h"
+#include "VersionTexts.h"
 #include "model/Document.h"
 #include "model/modOperations.h"
 
@@ -130,15 +131,15 @@ private slots:
         QTest::addColumn<QString>("fichier");
         QTest::addColumn<bool>("modifie");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("new") << QString() << false << QStringLiteral("Ramifex v0.5.2 ");
-        QTest::newRow("new edited") << QString() << true << QStringLiteral("Ramifex v0.5.2 *");
+        QTest::newRow("new") << QString() << false << titreFenetre();
+        QTest::newRow("new edited") << QString() << true << titreFenetre(QStringLiteral("*"));
         QTest::newRow("file") << QStringLiteral("/home/a/projet.rfx") << false
-                              << QStringLiteral("Ramifex v0.5.2 [/home/a/projet.rfx] ");
+                              << titreFenetre(QStringLiteral("[/home/a/projet.rfx] "));
         QTest::newRow("file edited") << QStringLiteral("/home/a/projet.rfx") << true
-                                     << QStringLiteral("Ramifex v0.5.2 [/home/a/projet.rfx] *");
+                                     << titreFenetre(QStringLiteral("[/home/a/projet.rfx] *"));
         QTest::newRow("brackets and spaces")
             << QStringLiteral("/tmp/mes [cartes]/a b.rfx") << false
-            << QStringLiteral("Ramifex v0.5.2 [/tmp/mes [cartes]/a b.rfx] ");
+            << titreFenetre(QStringLiteral("[/tmp/mes [cartes]/a b.rfx] "));
     }
     void caption()
     {
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(doc.Noeuds[0].Legende, QStringLiteral("SANS TITRE"));
         QCOMPARE(doc.Noeuds[0].NbFils, quint8(0));
         QCOMPARE(doc.NoeudCourant, 0);
-        QCOMPARE(MajTitre(doc), QStringLiteral("Ramifex v0.5.2 "));
+        QCOMPARE(MajTitre(doc), titreFenetre());
     }
 };
 

@@ -1,6 +1,7 @@
 // Printed copies on a real PDF writer: pages of one file, or one document per copy.
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 #include "print/modImpression.h"
 
 #include <QBuffer>
@@ -33,7 +34,8 @@ private slots:
     void initTestCase()
     {
         if (!popplerDisponible())
-            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+            QFAIL(
+                "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
     }
 
     // All copies are pages of one file, each with its own author.
@@ -47,16 +49,16 @@ private slots:
             QPdfWriter writer(pdf);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::PagesOfOneDocument);
-            Imprimer(page, 3, Impression { carteTest(), QSizeF(1000, 700), [&] {
-                                              return auteurs.value(question++);
-                                          } });
+            Imprimer(page, 3, PrintJob { carteTest(), QSizeF(1000, 700), [&] {
+                                            return auteurs.value(question++);
+                                        } });
         }
         QCOMPARE(pagesPdf(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
             const QString texte = textePagePdf(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     QStringLiteral("Ramifex v0.5.2"), auteurs[i - 1], date })
+                     nomVersion(), auteurs[i - 1], date })
                 QVERIFY2(texte.contains(attendu),
                     qPrintable(
                         QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(attendu, texte)));
@@ -76,9 +78,9 @@ private slots:
             QPdfWriter writer(&flux);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::SeparateDocuments);
-            Imprimer(page, 2, Impression { carteTest(), QSizeF(1000, 700), [&] {
-                                              return QStringLiteral("Auteur%1").arg(++question);
-                                          } });
+            Imprimer(page, 2, PrintJob { carteTest(), QSizeF(1000, 700), [&] {
+                                            return QStringLiteral("Auteur%1").arg(++question);
+                                        } });
         }
         const QByteArray donnees = flux.data();
         QCOMPARE(donnees.count("%PDF-"), 2);
@@ -119,7 +121,7 @@ private slots:
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies(mode));
             Imprimer(page, copies,
-                Impression { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
+                PrintJob { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
         }
         QCOMPARE(flux.data().count("%PDF-"), documents);
         if (documents == 0)

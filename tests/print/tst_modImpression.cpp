@@ -2,6 +2,7 @@
 // level colours and widths, slanted captions and the root's bubble.
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
+#include "VersionTexts.h"
 #include "print/modImpression.h"
 
 #include <QDate>
@@ -102,7 +103,7 @@ private slots:
                                  : std::abs(f.height) / 2.0f * float(t.size());
         };
         const NoeudList noeuds = carte(QStringLiteral("Projet"));
-        const Impression impression { noeuds, QSizeF(800, 600),
+        const PrintJob impression { noeuds, QSizeF(800, 600),
             [] { return QStringLiteral("Alice"); } };
         QVERIFY(ImprimerExemplaire(page, impression));
 
@@ -112,7 +113,7 @@ private slots:
         for (int i = 0; i < attendu.size(); ++i)
             QVERIFY2(log[i + 1].startsWith(attendu[i] + QLatin1Char(' ')), qPrintable(log[i + 1]));
         QCOMPARE(texte(log[6]), QStringLiteral("Projet"));
-        QCOMPARE(texte(log[7]), QStringLiteral("Ramifex v0.5.2"));
+        QCOMPARE(texte(log[7]), nomVersion());
         QCOMPARE(texte(log[8]), QStringLiteral("Alice"));
         QCOMPARE(texte(log[9]), dateDuJour());
         // Frame and block: white solid fill, black thin outline; texts black, no background.
@@ -146,7 +147,7 @@ private slots:
         NoeudList noeuds(1);
         noeuds[0].Legende = legende;
         ImprimerCartouche(
-            s, Impression { noeuds, QSizeF(800, 600), [] { return QStringLiteral("A"); } });
+            s, PrintJob { noeuds, QSizeF(800, 600), [] { return QStringLiteral("A"); } });
         // The rows and lines are drawn whatever the caption.
         QCOMPARE(s.calls("box").size(), 1);
         QCOMPARE(s.calls("line").size(), 3);
@@ -163,10 +164,10 @@ private slots:
         const NoeudList noeuds = carte(QStringLiteral("R\n  A"));
         QStringList reponses { QStringLiteral("Alice"), QString(), QStringLiteral("Carole") };
         int questions = 0;
-        const Impression impression { noeuds, QSizeF(800, 600), [&] {
-                                         page.s.log << QStringLiteral("ask");
-                                         return reponses.value(questions++);
-                                     } };
+        const PrintJob impression { noeuds, QSizeF(800, 600), [&] {
+                                       page.s.log << QStringLiteral("ask");
+                                       return reponses.value(questions++);
+                                   } };
         Imprimer(page, 3, impression);
         QCOMPARE(questions, 3);
 
@@ -199,10 +200,10 @@ private slots:
         RecordingPage page;
         const NoeudList noeuds = carte(QStringLiteral("R"));
         bool demande = false;
-        Imprimer(page, copies, Impression { noeuds, QSizeF(800, 600), [&] {
-                                               demande = true;
-                                               return QString();
-                                           } });
+        Imprimer(page, copies, PrintJob { noeuds, QSizeF(800, 600), [&] {
+                                             demande = true;
+                                             return QString();
+                                         } });
         QVERIFY(!demande);
         QCOMPARE(page.s.log, QStringList { "finish" });
     }
@@ -213,8 +214,7 @@ private slots:
     {
         RecordingPage page;
         const NoeudList noeuds = carte(QStringLiteral("R\n  A"));
-        Imprimer(
-            page, 2, Impression { noeuds, QSizeF(0, 600), [] { return QStringLiteral("X"); } });
+        Imprimer(page, 2, PrintJob { noeuds, QSizeF(0, 600), [] { return QStringLiteral("X"); } });
         const QStringList &log = page.s.log;
         QCOMPARE(log.count(QStringLiteral("begin")), 1);
         QCOMPARE(log.count(QStringLiteral("end")), 0);
@@ -250,7 +250,7 @@ private slots:
         NoeudList noeuds = carte(QStringLiteral("R\n  Abc"));
         noeuds[1].X = fils.x();
         noeuds[1].Y = fils.y();
-        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
+        QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
 
         const QStringList lignes = s.calls("line");
         QCOMPARE(lignes.size(), 1);
@@ -297,7 +297,7 @@ private slots:
         NoeudList noeuds = chaine(profondeur);
         for (int i = 0; i < noeuds.size(); ++i)
             noeuds[i].X = 10 * i;
-        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
+        QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
         const QStringList lignes = s.calls("line");
         const QStringList textes = s.calls("print");
         QCOMPARE(lignes.size(), profondeur - 1);
@@ -319,7 +319,7 @@ private slots:
     {
         RecordingSurface s(800, 600, 2.4f);
         NoeudList noeuds = carte(QStringLiteral("R\n  A\n    A1\n  B\n    B1"));
-        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
+        QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(800, 600), {} }, 0, 1));
         QStringList ordre;
         for (const QString &l : s.log)
             ordre << (l.startsWith(QStringLiteral("print")) ? texte(l)
@@ -339,7 +339,7 @@ private slots:
         NoeudList noeuds = carte(QStringLiteral("Racine"));
         noeuds[0].URL = QStringLiteral("http://exemple.org");
         noeuds[0].X = 40;
-        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
+        QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(800, 600), {} }, 0, 1));
         // Caption 42 x 13: d = 14 + 21 = 35, f = 6.5 + 6.5 = 13.
         QCOMPARE(s.log.size(), 2);
         QVERIFY2(s.log[0].startsWith(
@@ -404,7 +404,7 @@ private slots:
         QFETCH(int, taille);
         QFETCH(int, hauteur);
         RecordingSurface s(100, 100, twips);
-        QCOMPARE(policeImprimante(s, quint8(taille), 7), (FontDesc { hauteur, 70 }));
+        QCOMPARE(printerFont(s, quint8(taille), 7), (FontDesc { hauteur, 70 }));
     }
 
     // A damaged map that lists a node twice, or loops back to the root, prints each node once.
@@ -416,7 +416,7 @@ private slots:
         noeuds[0].NbFils = 3;
         noeuds[1].Fils = { 0 };
         noeuds[1].NbFils = 1;
-        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(800, 600), {} }, 0, 1));
+        QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(800, 600), {} }, 0, 1));
         QCOMPARE(s.calls("line").size(), 1);
         QCOMPARE(s.calls("ellipse").size(), 1);
     }
@@ -426,7 +426,7 @@ private slots:
     {
         RecordingSurface s(4800, 6600, 2.4f);
         const NoeudList noeuds = chaine(100000);
-        QVERIFY(ImprimerArbre(s, Impression { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
+        QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
         QCOMPARE(s.calls("line").size(), 99999);
         QCOMPARE(s.calls("ellipse").size(), 1);
     }

@@ -4,6 +4,7 @@
 
 #include "ScriptedToolkit.h"
 #include "model/Document.h"
+#include "ui/Autosave.h"
 #include "ui/frmMDI.h"
 #include "ui/frmMap.h"
 
@@ -19,10 +20,12 @@ struct FrameFixture {
 
     FrameFixture()
     {
+        // Recovery copies stay in the test's folder, never in the user's.
+        frame.autosave().setFolder(dir.filePath(QStringLiteral("recovery")));
         frame.resize(1024, 768);
         frame.show();
         frame.MDIForm_Load();
     }
-    frmMap &carte() { return *frame.carte(); }
+    frmMap &carte() { return *frame.mapWindow(); }
     QString path(const QString &name) const { return dir.filePath(name); }
 };

@@ -24,6 +24,10 @@ void ScriptedToolkit::answerPrint(bool accepted, std::function<void(QPrinter &)>
 {
     m_answers.enqueue(Print { accepted, std::move(setup) });
 }
+void ScriptedToolkit::answerPreview(PreviewWork work)
+{
+    m_answers.enqueue(Preview { std::move(work) });
+}
 void ScriptedToolkit::answerModal(std::function<void(QDialog &)> work)
 {
     m_answers.enqueue(Modal { std::move(work) });
@@ -106,6 +110,15 @@ bool ScriptedToolkit::printDialog(const QString &title, QPrinter &printer)
     if (a->setup)
         a->setup(printer);
     return a->accepted;
+}
+
+void ScriptedToolkit::printPreview(
+    const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    const auto a = take<Preview>(
+        { QStringLiteral("preview"), {}, title, MsgIcon::None, MsgButtons::Ok, {} });
+    if (a && a->work)
+        a->work(printer, paint);
 }
 
 void ScriptedToolkit::showHelp(HelpCommand command, int context)

@@ -11,8 +11,8 @@
 #include <variant>
 
 struct ToolkitRequest {
-    QString kind; // "message", "input", "open", "save", "print", "help", "modal", "popup", "url",
-                  // "program"
+    QString kind; // "message", "input", "open", "save", "print", "preview", "help", "modal",
+                  // "popup", "url", "program"
     QString text; // message or prompt text; program or address
     QString title;
     MsgIcon icon = MsgIcon::None;
@@ -28,6 +28,11 @@ public:
     void answerFile(std::optional<QString> path);
     // `setup` may set the copies or the output file before the print dialog "closes".
     void answerPrint(bool accepted, std::function<void(QPrinter &)> setup = {});
+    // Stands for the print preview: `work` gets the printer and the page painter, and may draw
+    // the preview's pages or print as the preview's print button would.
+    using PreviewWork
+        = std::function<void(QPrinter &, const std::function<void(QPrinter &)> &paint)>;
+    void answerPreview(PreviewWork work);
     // Works the real dialog's widgets while it is shown; it must close the dialog.
     void answerModal(std::function<void(QDialog &)> work);
     // The text of the action to choose, without '&'; empty to dismiss the menu.
@@ -54,6 +59,8 @@ public:
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;
     std::optional<QString> saveFileName(const QString &title, const QString &filter) override;
     bool printDialog(const QString &title, QPrinter &printer) override;
+    void printPreview(const QString &title, QPrinter &printer,
+        const std::function<void(QPrinter &)> &paint) override;
     void showHelp(HelpCommand command, int context = 0) override;
     int runModal(QDialog &dialog) override;
     QAction *popupMenu(QMenu &menu, const QPoint &globalPos) override;
@@ -64,6 +71,9 @@ private:
     struct Print {
         bool accepted;
         std::function<void(QPrinter &)> setup;
+    };
+    struct Preview {
+        PreviewWork work;
     };
     struct Modal {
         std::function<void(QDialog &)> work;
@@ -77,7 +87,7 @@ private:
     struct Input {
         QString text;
     };
-    using Answer = std::variant<MsgAnswer, Input, File, Print, Modal, Popup>;
+    using Answer = std::variant<MsgAnswer, Input, File, Print, Preview, Modal, Popup>;
 
     template <typename T> std::optional<T> take(const ToolkitRequest &request);
 

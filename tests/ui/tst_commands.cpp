@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 #include "ui/QtToolkit.h"
 
 #include <QApplication>
@@ -39,8 +40,8 @@ QStringList legendes(const Document &doc)
 void carteModifiee(FrameFixture &f)
 {
     f.doc.Noeuds = carte(QStringLiteral("R\n  A\n    B"));
-    f.frame.marquerModifie();
-    f.frame.Redessiner();
+    f.frame.editor().markModified();
+    f.frame.editor().requestRedraw();
 }
 
 void cliquerBouton(FrameFixture &f, int index)
@@ -95,53 +96,73 @@ class tst_commands : public QObject {
     Q_OBJECT
 
 private slots:
+    // The one table of the menus: the bar, then each menu by its title, then the pop-up.
     void menuTree_data()
     {
-        QTest::addColumn<int>("menu");
+        QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("items");
+        QTest::newRow("bar") << QString()
+                             << QStringLiteral("&Fichier | &Edition | &Noeud | &Affichage | &?");
         QTest::newRow("Fichier")
-            << 0
+            << "&Fichier"
             << QStringLiteral(
                    "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
                    "- | "
-                   "Im&porter > &Fichier texte... | &Exporter > &Fichier Texte... | - | "
-                   "&Mise en page | &Imprimer | - | &1 - | &2 - | &3 - | &4 - | &5 - | - | "
+                   "Im&porter > &Fichier texte... | Carte FreeMind / Freeplane (*.mm)... | "
+                   "Plan OPML (*.opml)... | Texte Markdown (*.md)... | "
+                   "&Exporter > &Fichier Texte... | Carte FreeMind / Freeplane (*.mm)... | "
+                   "Plan OPML (*.opml)... | Texte Markdown (*.md)... | Image PNG... | "
+                   "Image SVG... | Document PDF... | - | "
+                   "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
+                   "- | &4 - | &5 - | - | "
                    "&Quitter\tCtrl+X");
-        QTest::newRow("Noeud") << 1
+        QTest::newRow("Edition") << "&Edition"
+                                 << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | "
+                                                   "&Rechercher...\tCtrl+F | "
+                                                   "Rechercher le &suivant\tF3 | "
+                                                   "Rechercher le &précédent\tShift+F3");
+        QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
                                                  "&Déforcer toutes les positions forcées");
+        QTest::newRow("Affichage")
+            << "&Affichage"
+            << QStringLiteral("Zoom &avant\tCtrl++ | Zoom a&rrière\tCtrl+- | "
+                              "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | - | "
+                              "&Plier / déplier la branche | Afficher jusqu'au &niveau > &1 | &2 | "
+                              "&3 | &4 | &5 | &6 | &7 | &8 | &9 | &Tout déplier | - | "
+                              "Afficher la &carte");
         QTest::newRow("?")
-            << 2
+            << "&?"
             << QStringLiteral(
                    "&Index\tF1 | Aide contextuelle | - | &Téléchargement du produit | - | "
                    "&A propos de...");
-        QTest::newRow("pop-up") << 3
+        QTest::newRow("pop-up") << "frmMapPopMenu"
                                 << QStringLiteral(
                                        "&Insérer un fils... | &Supprimer un fils... | - | - | "
                                        "&Plier / déplier la branche");
-        QTest::newRow("Edition") << 4
-                                 << QStringLiteral(
-                                        "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
-                                        "Rechercher le &précédent\tShift+F3");
-        QTest::newRow("Affichage")
-            << 5
-            << QStringLiteral("&Plier / déplier la branche | Afficher jusqu'au &niveau > &1 | &2 | "
-                              "&3 | &4 | &5 | &6 | &7 | &8 | &9 | &Tout déplier");
     }
     void menuTree()
     {
-        QFETCH(int, menu);
+        QFETCH(QString, menu);
         QFETCH(QString, items);
         FrameFixture f;
-        QMenu *const menus[] = { f.frame.mnuFichier, f.frame.mnuNoeud, f.frame.mnuAide,
-            f.frame.mnuPopFrmMap, f.frame.mnuEdition, f.frame.mnuAffichage };
-        QMenu *m = menus[menu];
-        QCOMPARE(decrire(m), items);
+        if (menu.isEmpty()) {
+            QStringList barre;
+            for (QAction *a : f.frame.menuBar()->actions())
+                barre << a->text();
+            QCOMPARE(barre.join(QStringLiteral(" | ")), items);
+        } else {
+            QMenu *m = f.frame.mnuPopFrmMap;
+            for (QAction *a : f.frame.menuBar()->actions())
+                if (a->text() == menu)
+                    m = a->menu();
+            QCOMPARE(m->title(), menu);
+            QCOMPARE(decrire(m), items);
+        }
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isChecked());
-        QCOMPARE(f.frame.mnuPopFrmMap->title(), QStringLiteral("frmMapPopMenu"));
     }
 
     void toolbar()
@@ -239,7 +260,7 @@ private slots:
             QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
             QVERIFY(f.doc.NomFichier.isEmpty());
             QVERIFY(!f.doc.Modifie);
-            QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 "));
+            QCOMPARE(f.frame.windowTitle(), titreFenetre());
         } else {
             QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
             QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("ancien.rfx")));
@@ -261,13 +282,13 @@ private slots:
             lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 [%1] ").arg(chemin));
+        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
 
         // Now that it has a name, Save writes there without a dialog.
         f.toolkit.clear();
         f.doc.Noeuds[2].Legende = QStringLiteral("C");
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         cliquerBouton(f, 3);
         QVERIFY(f.toolkit.requests.isEmpty());
         QCOMPARE(
@@ -404,10 +425,10 @@ private slots:
         FrameFixture f;
         const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
         ecrireFichier(carteRfx, FichierRAB);
-        QVERIFY(f.frame.Ouvrir(carteRfx));
+        QVERIFY(f.frame.editor().Ouvrir(carteRfx));
         f.doc.NoeudCourant = 2;
         if (modified)
-            f.frame.marquerModifie();
+            f.frame.editor().markModified();
         const QString titre = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
         ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
@@ -520,23 +541,38 @@ private slots:
         }
     }
 
+    // "&Quitter" and the window's close box (or Alt+F4) ask the same question about unsaved
+    // changes; Cancel, or a save that does not happen, keeps the program open.
     void quit_data()
     {
+        QTest::addColumn<bool>("closeBox");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QVector<MsgAnswer>>("answers");
         QTest::addColumn<QString>("saveAs");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("unchanged") << false << QVector<MsgAnswer> {} << QString() << true;
-        QTest::newRow("Cancel") << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString()
-                                << false;
-        QTest::newRow("No") << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
-        QTest::newRow("Yes, dialog cancelled")
-            << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-") << false;
-        QTest::newRow("Yes, saved")
-            << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("fin.rfx") << true;
+        for (const bool closeBox : { false, true }) {
+            const char *how = closeBox ? "close box" : "Ctrl+X";
+            QTest::addRow("%s, unchanged", how)
+                << closeBox << false << QVector<MsgAnswer> {} << QString() << true;
+            QTest::addRow("%s, Cancel", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Cancel } << QString()
+                << false;
+            QTest::addRow("%s, No", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::No } << QString() << true;
+            QTest::addRow("%s, Yes, dialog cancelled", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Yes } << QStringLiteral("-")
+                << false;
+            QTest::addRow("%s, Yes, save failed", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Yes }
+                << QStringLiteral("absent/fin.rfx") << false;
+            QTest::addRow("%s, Yes, saved", how)
+                << closeBox << true << QVector<MsgAnswer> { MsgAnswer::Yes }
+                << QStringLiteral("fin.rfx") << true;
+        }
     }
     void quit()
     {
+        QFETCH(bool, closeBox);
         QFETCH(bool, modified);
         QFETCH(QVector<MsgAnswer>, answers);
         QFETCH(QString, saveAs);
@@ -550,23 +586,26 @@ private slots:
             f.toolkit.answerFile(std::nullopt);
         else if (!saveAs.isEmpty())
             f.toolkit.answerFile(f.path(saveAs));
-        raccourci(f, Qt::Key_X);
+        if (closeBox)
+            QCOMPARE(f.frame.close(), closed);
+        else
+            raccourci(f, Qt::Key_X);
         supprimerFermees();
         QVERIFY(f.toolkit.allAnswered());
+        const auto questions = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(questions.isEmpty(), !modified);
+        if (modified) {
+            QCOMPARE(questions[0].text, Invite);
+            QCOMPARE(questions[0].buttons, MsgButtons::YesNoCancel);
+        }
         QCOMPARE(f.frame.isVisible(), !closed);
-        QCOMPARE(f.frame.carte() == nullptr, closed);
+        if (!closeBox)
+            QCOMPARE(f.frame.mapWindow() == nullptr, closed);
+        if (!closed)
+            QCOMPARE(f.doc.Modifie, modified);
         if (saveAs == QLatin1String("fin.rfx"))
             QCOMPARE(lireFichier(f.path(saveAs)),
                 QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
-    }
-
-    void closeBoxAsksNothing()
-    {
-        FrameFixture f;
-        carteModifiee(f);
-        QVERIFY(f.frame.close());
-        QVERIFY(f.toolkit.requests.isEmpty());
-        QVERIFY(!f.frame.isVisible());
     }
 
     void closedMapWindowComesBack_data()
@@ -590,7 +629,7 @@ private slots:
         f.settings.setValue(QStringLiteral("Options/File1"), rfx);
         f.carte().parentWidget()->close();
         supprimerFermees();
-        QVERIFY(!f.frame.carte());
+        QVERIFY(!f.frame.mapWindow());
         QVERIFY(f.frame.isVisible());
 
         switch (command) {
@@ -610,11 +649,74 @@ private slots:
             break;
         }
         QVERIFY(f.toolkit.allAnswered());
-        QVERIFY(f.frame.carte());
+        QVERIFY(f.frame.mapWindow());
         QVERIFY(f.carte().isVisible());
         QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
         QCOMPARE(legendes(f.doc), map);
         QCOMPARE(f.doc.NoeudCourant, 0);
+    }
+
+    // Save as and Export add their extension to a name typed without one, and ask before
+    // replacing a file; No shows the dialog again.
+    void replaceAsked_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<bool>("replaced");
+        for (const bool exp : { false, true }) {
+            const char *how = exp ? "Export" : "Save as";
+            const QString ext = exp ? "txt" : "rfx";
+            QTest::addRow("%s, new name without extension", how)
+                << exp << "neuf"
+                << "neuf." + ext << QVector<MsgAnswer> {} << true;
+            QTest::addRow("%s, other extension kept", how)
+                << exp << "neuf.bak"
+                << "neuf.bak" << QVector<MsgAnswer> {} << true;
+            QTest::addRow("%s, existing, Yes", how)
+                << exp << "ancien"
+                << "ancien." + ext << QVector<MsgAnswer> { MsgAnswer::Yes } << true;
+            QTest::addRow("%s, existing, No then cancel", how)
+                << exp << "ancien." + ext << "ancien." + ext << QVector<MsgAnswer> { MsgAnswer::No }
+                << false;
+        }
+    }
+    void replaceAsked()
+    {
+        QFETCH(bool, exporting);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(bool, replaced);
+        FrameFixture f;
+        carteModifiee(f);
+        const QByteArray ancien = "ancien\r\n";
+        ecrireFichier(f.path("ancien.rfx"), ancien);
+        ecrireFichier(f.path("ancien.txt"), ancien);
+        f.toolkit.answerFile(f.path(typed));
+        for (MsgAnswer a : answers) {
+            f.toolkit.answerMessage(a);
+            if (a == MsgAnswer::No)
+                f.toolkit.answerFile(std::nullopt);
+        }
+        (exporting ? f.frame.mnuFichierExporterTxt : f.frame.mnuFichierEnregistrerSous)->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        const auto questions = f.toolkit.requestsOf(QStringLiteral("message"));
+        if (!answers.isEmpty()) {
+            QCOMPARE(questions[0].text,
+                QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                    .arg(written));
+            QCOMPARE(questions[0].buttons, MsgButtons::YesNo);
+            QCOMPARE(questions[0].icon, MsgIcon::Warning);
+        }
+        const QByteArray attendu = !replaced ? ancien
+            : exporting                      ? QByteArray("R\r\nA\r\n\tB\r\n")
+                        : QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n");
+        QCOMPARE(lireFichier(f.path(written)), attendu);
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("save")).size(), replaced ? 1 : 2);
+        if (!exporting)
+            QCOMPARE(f.doc.NomFichier, replaced ? f.path(written) : QString());
     }
 
     // The real file dialog: it opens on the name chosen last in any of the four questions.
@@ -651,10 +753,29 @@ private slots:
             propose = d->selectedFiles().value(0);
             static_cast<QDialog *>(d)->accept();
         };
+        // The name proposed is the map's own: replacing it is asked first, and Enter, as held
+        // down by a hurried user, answers No.
         etapes << [&](QWidget *w) {
             auto *b = qobject_cast<QMessageBox *>(w);
             QVERIFY(b);
-            QCOMPARE(b->text(), QStringLiteral("Le fichier a été exporté !"));
+            QCOMPARE(b->text(),
+                QStringLiteral(
+                    "Le fichier « rab.rfx » existe déjà.\r\nVoulez-vous le remplacer ?"));
+            QCOMPARE(b->windowTitle(), QStringLiteral("Exportation du mindmap..."));
+            QCOMPARE(b->textFormat(), Qt::PlainText);
+            QTest::keyClick(b, Qt::Key_Return);
+        };
+        // No goes back to the dialog, still on the same name; cancelling it ends the export.
+        etapes << [&](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->selectedFiles().value(0), rfx);
+            static_cast<QDialog *>(d)->reject();
+        };
+        etapes << [&](QWidget *w) {
+            auto *b = qobject_cast<QMessageBox *>(w);
+            QVERIFY(b);
+            QCOMPARE(b->text(), QStringLiteral("L'exportation a echoué !"));
             b->accept();
         };
         QTimer veille;
@@ -680,7 +801,7 @@ private slots:
         QVERIFY(etapes.isEmpty());
         QCOMPARE(imprevus, 0);
         QCOMPARE(propose, rfx);
-        QCOMPARE(lireFichier(rfx), QByteArray("R\r\nA\r\nB\r\n"));
+        QCOMPARE(lireFichier(rfx), FichierRAB);
     }
 };
 

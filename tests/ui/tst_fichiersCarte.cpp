@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 #include "files/modES.h"
 
 #include <QAction>
@@ -45,25 +46,25 @@ private slots:
         budget.X = qint32(W / 4);
         budget.Y = -qint32(H / 4);
         f.doc.Noeuds[2].URL = QStringLiteral("plan.htm");
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const QString chemin = f.path("projet.rfx");
 
-        QVERIFY(f.frame.Enregistrer(chemin));
+        QVERIFY(f.frame.editor().Enregistrer(chemin));
         const QByteArray attendu = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
-            + modES::ecrireNombre(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
-            + modES::ecrireNombre(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
+            + modES::writeNumber(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
+            + modES::writeNumber(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
             + "\r\n    Planning,plan.htm\r\n";
         QCOMPARE(lireFichier(chemin), attendu);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
+        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + chemin);
 
         // Open it again over a different map.
         NouveauMindmap(f.doc);
         f.doc.NoeudCourant = -1;
         f.frame.MajTitre();
-        QVERIFY(f.frame.Ouvrir(chemin));
+        QVERIFY(f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("Projet"));
         QVERIFY(f.doc.Noeuds[1].PosForcee);
@@ -73,22 +74,22 @@ private slots:
         QCOMPARE(f.doc.NoeudCourant, 0);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), "Ramifex v0.5.2 [" + chemin + "] ");
+        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
     void closedMapWindowUsesTheLastSize()
     {
         FrameFixture f;
-        const QSizeF taille = f.frame.tailleZoneDessin();
+        const QSizeF taille = f.frame.editor().drawingAreaSize();
         QVERIFY(taille.width() > 0 && taille.height() > 0);
         f.doc.Noeuds = carte(QStringLiteral("R\n  A"));
         f.doc.Noeuds[1].PosForcee = true;
         f.doc.Noeuds[1].X = qint32(taille.width());
-        delete f.frame.carte();
-        QVERIFY(!f.frame.carte());
-        QCOMPARE(f.frame.tailleZoneDessin(), taille);
-        QVERIFY(f.frame.Enregistrer(f.path("r.rfx")));
+        delete f.frame.mapWindow();
+        QVERIFY(!f.frame.mapWindow());
+        QCOMPARE(f.frame.editor().drawingAreaSize(), taille);
+        QVERIFY(f.frame.editor().Enregistrer(f.path("r.rfx")));
         QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
@@ -98,7 +99,7 @@ private slots:
         const QString chemin = f.path("sauts.rfx");
         ecrireFichier(
             chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
-        QVERIFY(f.frame.Ouvrir(chemin));
+        QVERIFY(f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
         for (const ToolkitRequest &r : f.toolkit.requests) {
             QCOMPARE(r.text,
@@ -143,16 +144,16 @@ private slots:
         QFETCH(QString, message);
         FrameFixture f;
         // A named, modified map with a selection, and a recent list.
-        QVERIFY(f.frame.Enregistrer(f.path("avant.rfx")));
+        QVERIFY(f.frame.editor().Enregistrer(f.path("avant.rfx")));
         f.doc.Noeuds = carte(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const Etat avant = etat(f);
 
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
             ecrireFichier(chemin, octets);
-        QVERIFY(!f.frame.Ouvrir(chemin));
+        QVERIFY(!f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
@@ -182,14 +183,14 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir("dossier"));
         const QString ancien = f.path("ancien.rfx");
         f.doc.Noeuds = carte(QStringLiteral("Ancien\n  A"));
-        QVERIFY(f.frame.Enregistrer(ancien));
+        QVERIFY(f.frame.editor().Enregistrer(ancien));
         const QByteArray octetsAnciens = lireFichier(ancien);
         f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
-        f.frame.marquerModifie();
+        f.frame.editor().markModified();
         const Etat avant = etat(f);
 
         const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
-        QVERIFY(!f.frame.Enregistrer(chemin));
+        QVERIFY(!f.frame.editor().Enregistrer(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
@@ -206,8 +207,65 @@ private slots:
         FrameFixture f;
         const QString chemin = f.path("m.rfx");
         ecrireFichier(chemin, QByteArray(10000, 'x'));
-        QVERIFY(f.frame.Enregistrer(chemin));
+        QVERIFY(f.frame.editor().Enregistrer(chemin));
         QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
+    }
+
+    // The first 20 level-jump messages of one read are shown one by one; the others are told
+    // in one message with their count and lines, so that no file opens thousands of boxes.
+    void levelJumpsGathered_data()
+    {
+        QTest::addColumn<bool>("importing");
+        QTest::addColumn<int>("sauts");
+        QTest::addColumn<QString>("resume");
+        QTest::newRow("open, 5") << false << 5 << QString();
+        QTest::newRow("open, 20") << false << 20 << QString();
+        QStringList lignes;
+        for (int k = 20; k < 65; ++k)
+            lignes << QString::number(5 + 2 * k);
+        QTest::newRow("open, 65") << false << 65
+                                  << "45 autres sauts de niveau, aux lignes " + lignes.join(", ");
+        QTest::newRow("import, 21") << true << 21 << "1 autres sauts de niveau, aux lignes 22";
+        QTest::newRow("import, 65") << true << 65 << "45 autres sauts de niveau, aux lignes 22-66";
+    }
+    void levelJumpsGathered()
+    {
+        QFETCH(bool, importing);
+        QFETCH(int, sauts);
+        QFETCH(QString, resume);
+        FrameFixture f;
+        QByteArray octets;
+        if (importing) {
+            // Every line after the root jumps a level: lines 2 to sauts + 1.
+            octets = "R\r\n";
+            for (int k = 1; k <= sauts; ++k)
+                octets += QByteArray(2 * k - 1, '\t') + "N\r\n";
+        } else {
+            // A line at level 1, then one at level 3: the jumps are lines 5, 7, 9...
+            octets = "RFX v1.1\r\n 0 \r\nR,\r\n";
+            for (int k = 0; k < sauts; ++k)
+                octets += "    A,\r\n            B,\r\n";
+        }
+        const QString chemin = f.path(importing ? "plan.txt" : "sauts.rfx");
+        ecrireFichier(chemin, octets);
+        if (importing) {
+            f.toolkit.answerFile(chemin);
+            f.frame.mnuFichierImporterTxt->trigger();
+        } else {
+            QVERIFY(f.frame.editor().Ouvrir(chemin));
+        }
+        const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), std::min(sauts, 20) + (resume.isEmpty() ? 0 : 1));
+        for (int i = 0; i < std::min(sauts, 20); ++i)
+            QCOMPARE(messages[i].text, modES::levelJumpWarning().text);
+        if (!resume.isEmpty()) {
+            QCOMPARE(messages.last().text,
+                "Erreur lors du chargement de l'arbre : " + resume
+                    + ".\r\nJe tente cependant de continuer...");
+            QCOMPARE(messages.last().title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(messages.last().icon, MsgIcon::Information);
+        }
+        QCOMPARE(f.doc.Noeuds.size(), importing ? sauts + 1 : 2 * sauts + 1);
     }
 };
 

@@ -218,13 +218,13 @@ private slots:
     {
         Carte f;
         f.ouvrir();
-        f.carte().surface().painter()->fillRect(0, 0, 4, 4, Qt::black);
+        const int avant = f.carte().drawCount();
         QTest::keyClicks(f.texte(), QStringLiteral("kiw"));
         QCOMPARE(f.selection(), QStringLiteral("Kiwi"));
         QCOMPARE(f.compte(), QStringLiteral("1 sur 1"));
-        QCOMPARE(f.carte().image().pixelColor(1, 1), QColor(Qt::black));
+        QCOMPARE(f.carte().drawCount(), avant);
         QCoreApplication::processEvents();
-        QCOMPARE(f.carte().image().pixelColor(1, 1), QColor(255, 255, 224));
+        QCOMPARE(f.carte().drawCount(), avant + 1);
         const QImage dessinee = f.carte().image();
         f.carte().Redessiner();
         QCOMPARE(f.carte().image(), dessinee);
@@ -286,13 +286,13 @@ private slots:
         QTest::keyClick(&f.carte(), Qt::Key_F3);
         QVERIFY(f.barre()->isVisible());
         QCOMPARE(f.selection(), QStringLiteral("Carte"));
-        f.frame.carte()->parentWidget()->close();
+        f.frame.mapWindow()->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!f.frame.carte());
+        QVERIFY(!f.frame.mapWindow());
         f.frame.mnuEditionRechercher->trigger();
         f.frame.mnuEditionRechercherSuivant->trigger();
         f.frame.mnuAffichagePlier->trigger();
-        QVERIFY(!f.frame.carte());
+        QVERIFY(!f.frame.mapWindow());
     }
 };
 

@@ -63,11 +63,13 @@ struct Carte : FrameFixture {
     // The map window's image drawn the way it was before folding existed.
     QImage dessinSansPlis()
     {
-        ImageSurface surface(
-            carte().size(), carte().logicalDpiY(), FondCarte, QApplication::font());
+        // Drawn on the window's own surface, whose caches then hold what the window's
+        // drawing put there: the pixels depend on the drawing alone.
         Document copie = doc;
-        modMap::Redessiner(copie, surface, DrawOptions { true });
-        return surface.image();
+        modMap::Redessiner(copie, carte().surface(), DrawOptions { true });
+        const QImage image = carte().image();
+        carte().Redessiner();
+        return image;
     }
     // Folds or unfolds the selected node's branch the way the row says.
     void plier(const QString &comment, qint32 noeud)
@@ -163,7 +165,10 @@ private slots:
         QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, selection);
         f.frame.mnuAffichageToutDeplier->trigger();
         QCOMPARE(f.plies(), QList<qint32> {});
-        QCOMPARE(f.carte().image(), plies.isEmpty() ? bout : f.dessinSansPlis());
+        // Unfolded, with the selection back where it was: the very pixels drawn before.
+        f.doc.NoeudCourant = f.indice(QStringLiteral("Bout"));
+        f.carte().Redessiner();
+        QCOMPARE(f.carte().image(), bout);
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -172,7 +177,10 @@ private slots:
     void layoutAndPixels()
     {
         Carte f;
-        QCOMPARE(f.carte().image(), f.dessinSansPlis());
+        f.carte().Redessiner();
+        const QImage avant = f.carte().image();
+        QCOMPARE(avant, f.dessinSansPlis());
+        const qint32 selection = f.doc.NoeudCourant;
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
         Carte sans(sansCaches(f.doc));
@@ -183,7 +191,9 @@ private slots:
         }
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
-        QCOMPARE(f.carte().image(), f.dessinSansPlis());
+        f.doc.NoeudCourant = selection;
+        f.carte().Redessiner();
+        QCOMPARE(f.carte().image(), avant);
     }
 
     void arrowsSkipHidden_data()
@@ -307,7 +317,7 @@ private slots:
         f.doc.Noeuds[f.indice(QStringLiteral("Bout"))].PosForcee = true;
         f.doc.Noeuds[f.indice(QStringLiteral("H2"))].PosForcee = true;
         f.carte().Redessiner();
-        QVERIFY(f.frame.Enregistrer(f.path("entiere.rfx")));
+        QVERIFY(f.frame.editor().Enregistrer(f.path("entiere.rfx")));
         f.toolkit.answerFile(f.path("entiere.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterTxt_Click();
@@ -317,7 +327,7 @@ private slots:
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
         QVERIFY(Folding::anyFolded(f.doc.Noeuds));
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(f.frame.Enregistrer(f.path("pliee.rfx")));
+        QVERIFY(f.frame.editor().Enregistrer(f.path("pliee.rfx")));
         f.toolkit.answerFile(f.path("pliee.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterTxt_Click();
@@ -328,7 +338,7 @@ private slots:
         QVERIFY(lireFichier(f.path("pliee.txt")).contains("Bout"));
 
         // Opened again, the map shows whole.
-        QVERIFY(f.frame.Ouvrir(f.path("pliee.rfx")));
+        QVERIFY(f.frame.editor().Ouvrir(f.path("pliee.rfx")));
         QCOMPARE(f.plies(), QList<qint32> {});
         QCOMPARE(f.doc.Noeuds.size(), 10);
     }

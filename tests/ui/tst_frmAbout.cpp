@@ -1,6 +1,8 @@
 // The about box through the real frame's menu: its texts and layout, its OK button and keys,
 // and the system information button with and without a tool on PATH.
+#include "DialogLayout.h"
 #include "FrameFixture.h"
+#include "VersionTexts.h"
 #include "ui/frmAbout.h"
 
 #include <QAction>
@@ -8,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +59,7 @@ private slots:
             QVERIFY(about);
             QCOMPARE(about->windowTitle(), QStringLiteral("À propos de Ramifex"));
             QCOMPARE(about->lblTitle->text(), QStringLiteral("Ramifex"));
-            QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 0.5.2"));
+            QCOMPARE(about->lblVersion->text(), QStringLiteral("Version ") + Version::text());
             QCOMPARE(about->lblDescription->text(),
                 QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresse);
             QVERIFY(about->lblDisclaimer->text().contains(QStringLiteral("droits")));
@@ -97,38 +101,46 @@ private slots:
         QCOMPARE(about.result(), int(QDialog::Accepted));
     }
 
-    // Positions and sizes in twips, at the screen's resolution.
+    // The box as built passes the layout checks; each row then breaks one control on purpose
+    // and the checks must name the fault.
     void layout_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("twips");
-        QTest::newRow("lblTitle") << "lblTitle" << QRect(1050, 240, 3885, 480);
-        QTest::newRow("lblVersion") << "lblVersion" << QRect(1050, 780, 3885, 225);
-        QTest::newRow("lblDescription") << "lblDescription" << QRect(1050, 1125, 3885, 1170);
-        QTest::newRow("lblDisclaimer") << "lblDisclaimer" << QRect(255, 2625, 3870, 825);
-        QTest::newRow("cmdOK") << "cmdOK" << QRect(4245, 2625, 1260, 345);
-        QTest::newRow("cmdSysInfo") << "cmdSysInfo" << QRect(4260, 3075, 1245, 345);
+        QTest::addColumn<QRect>("change"); // added to the control's edges: left, top, right, bottom
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("as built") << QString() << QRect() << QString();
+        QTest::newRow("version over the description")
+            << "lblVersion" << QRect(0, 20, 0, 20) << "lblVersion et lblDescription se chevauchent";
+        QTest::newRow("info button past the bottom")
+            << "cmdSysInfo" << QRect(0, 40, 0, 40) << "cmdSysInfo dépasse de la boîte";
+        QTest::newRow("OK too narrow") << "cmdOK" << QRect(0, 0, -70, 0) << "cmdOK : légende";
+        QTest::newRow("description cut short")
+            << "lblDescription" << QRect(0, 0, 0, -60) << "lblDescription : texte de";
+        QTest::newRow("OK over the info button")
+            << "cmdOK" << QRect(0, 25, 0, 25) << "cmdOK et cmdSysInfo se chevauchent";
     }
     void layout()
     {
         QFETCH(QString, name);
-        QFETCH(QRect, twips);
+        QFETCH(QRect, change);
+        QFETCH(QString, fault);
         ScriptedToolkit toolkit;
         frmAbout about(toolkit, QStringLiteral("x"));
         about.show();
-        const double sx = about.logicalDpiX() / 1440.0;
-        const double sy = about.logicalDpiY() / 1440.0;
-        QCOMPARE(about.size(), QSize(qRound(5730 * sx), qRound(3555 * sy)));
-        auto *w = about.findChild<QWidget *>(name);
-        QVERIFY(w);
-        QCOMPARE(w->geometry(),
-            QRect(qRound(twips.x() * sx), qRound(twips.y() * sy), qRound(twips.width() * sx),
-                qRound(twips.height() * sy)));
-        // Button captions fit their fixed width.
-        if (auto *bouton = qobject_cast<QPushButton *>(w))
-            QVERIFY(bouton->fontMetrics().horizontalAdvance(
-                        QString(bouton->text()).remove(QLatin1Char('&')))
-                < bouton->width());
+        QCOMPARE(about.minimumSize(), about.maximumSize());
+        if (!name.isEmpty()) {
+            auto *w = about.findChild<QWidget *>(name);
+            QVERIFY(w);
+            w->setGeometry(w->geometry().adjusted(
+                change.left(), change.top(), change.right(), change.bottom()));
+        }
+        const QStringList defauts = defautsDeMiseEnPage(about);
+        if (fault.isEmpty())
+            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(std::any_of(defauts.begin(), defauts.end(),
+                         [&](const QString &d) { return d.startsWith(fault); }),
+                qPrintable(defauts.join(QLatin1Char('\n'))));
         // The etched separator: grey above, white two pixels wide below.
         auto *gris = about.findChild<QWidget *>(QStringLiteral("Line1_1"));
         auto *blanc = about.findChild<QWidget *>(QStringLiteral("Line1_0"));

@@ -3,17 +3,22 @@
 // and the arrows.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "VersionTexts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
-const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
-const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
+const QString Titre = titreFenetre();
+const QString TitreModifie = titreFenetre(QStringLiteral("*"));
 
 // The frame on a small map: the root, A pinned at (100, 0), B unforced, C pinned at (0, 150).
 struct Carte : FrameFixture {
@@ -38,9 +43,74 @@ struct Carte : FrameFixture {
     }
     QPoint pixelDe(qint32 i) { return pixel(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
     // Paints a mark in a corner of the window's image; a redraw clears it.
-    void marquer() { carte().surface().painter()->fillRect(0, 0, 4, 4, Qt::black); }
+    void marquer()
+    {
+        Surface &s = carte().surface();
+        const QColor trait = s.foreColor();
+        const QColor fond = s.fillColor();
+        const FillStyle style = s.fillStyle();
+        const int largeur = s.drawWidth();
+        s.setForeColor(Qt::black);
+        s.setFillColor(Qt::black);
+        s.setFillStyle(FillStyle::Solid);
+        s.setDrawWidth(1);
+        s.box(0, 0, 3, 3);
+        s.setForeColor(trait);
+        s.setFillColor(fond);
+        s.setFillStyle(style);
+        s.setDrawWidth(largeur);
+    }
     bool redessinee() { return carte().image().pixelColor(1, 1) == QColor(255, 255, 224); }
     QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
+};
+}
+
+namespace {
+// The frame on a map with two long captions, one level, one slanted, far from their nodes.
+struct Legendes : Carte {
+    Legendes()
+    {
+        doc.Noeuds
+            = ::carte(QStringLiteral("R\n  Une légende assez longue\n  Branche oblique et longue"));
+        epingler(1, 380, 0);
+        epingler(2, -300, 260);
+        carte().Redessiner();
+    }
+    // A fully inked pixel of child i's caption that lies well away from its branch line, from its
+    // node and from the root: what a user points at when aiming at the words. Found in the drawn
+    // image.
+    QPoint encre(qint32 i)
+    {
+        const QImage image = carte().image();
+        const QColor couleur(64, 128, 32); // the branches from the root and their captions
+        const QPointF a(pixel(0, 0));
+        const QPointF b(pixelDe(i));
+        const QPointF ab = b - a;
+        const double longueur = std::hypot(ab.x(), ab.y());
+        const qint32 r = carte().selectionRadius();
+        QVector<QPoint> trouves;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != couleur)
+                    continue;
+                const QPointF p = QPointF(x, y) - a;
+                const double le_long = (p.x() * ab.x() + p.y() * ab.y()) / longueur;
+                const double ecart = std::abs(p.x() * ab.y() - p.y() * ab.x()) / longueur;
+                const double auNoeud = std::hypot(x - b.x(), y - b.y());
+                // The caption sits around three fifths of the way out; the root's bubble
+                // outline near the start has the same colour.
+                if (le_long > 0.3 * longueur && le_long < longueur && ecart > 5 && ecart < 30
+                    && auNoeud > r + 4)
+                    trouves << QPoint(x, y);
+            }
+        if (trouves.isEmpty())
+            return QPoint(-1, -1);
+        return trouves.at(trouves.size() / 2);
+    }
+    QPoint versCarte(const QPoint &p) const
+    {
+        return p - QPoint(frame.mapWindow()->width() / 2, frame.mapWindow()->height() / 2);
+    }
 };
 }
 
@@ -73,6 +143,79 @@ private slots:
         QCOMPARE(f.carte().NoeudGlisse, -1);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
+    }
+
+    // A press on a caption far from any node picks that caption's node, for every use of a
+    // press; a node within the radius still wins, and beside the caption nothing is found.
+    void captionHits_data()
+    {
+        QTest::addColumn<int>("noeud");
+        QTest::addColumn<QString>("geste");
+        for (int i : { 1, 2 }) {
+            const QByteArray n = QByteArray::number(i);
+            QTest::newRow("click " + n) << i << "click";
+            QTest::newRow("double-click " + n) << i << "double-click";
+            QTest::newRow("shift-drag " + n) << i << "shift-drag";
+            QTest::newRow("pop-up " + n) << i << "pop-up";
+            QTest::newRow("node within the radius " + n) << i << "node";
+            QTest::newRow("beside the caption " + n) << i << "beside";
+        }
+    }
+    void captionHits()
+    {
+        QFETCH(int, noeud);
+        QFETCH(QString, geste);
+        Legendes f;
+        const QPoint ou = f.encre(noeud);
+        QVERIFY(ou.x() >= 0);
+        const QString legende = f.doc.Noeuds[noeud].Legende;
+        if (geste == QLatin1String("click")) {
+            f.doc.NoeudCourant = 0;
+            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+            QCOMPARE(f.doc.NoeudCourant, noeud);
+        } else if (geste == QLatin1String("double-click")) {
+            QString vu;
+            f.toolkit.answerModal([&](QDialog &d) {
+                vu = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
+                QTest::mouseClick(
+                    d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
+            });
+            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+            QTest::mouseDClick(&f.carte(), Qt::LeftButton, {}, ou);
+            QCOMPARE(vu, legende);
+        } else if (geste == QLatin1String("shift-drag")) {
+            const QPoint vers = ou + QPoint(-30, 45);
+            QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+            QCOMPARE(f.carte().NoeudGlisse, noeud);
+            QTest::mouseMove(&f.carte(), vers);
+            QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, vers);
+            QCOMPARE(f.position(noeud), f.versCarte(vers));
+        } else if (geste == QLatin1String("pop-up")) {
+            f.toolkit.answerPopup(QString());
+            QTest::mousePress(&f.carte(), Qt::RightButton, {}, ou);
+            QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
+            QCOMPARE(f.doc.NoeudCourant, noeud);
+            QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, ou);
+        } else if (geste == QLatin1String("node")) {
+            // The other child pinned just beside the pressed point: the rules' radius decides.
+            const qint32 autre = 3 - noeud;
+            const QPoint p = f.versCarte(ou + QPoint(3, -2));
+            f.epingler(autre, p.x(), p.y());
+            f.carte().Redessiner();
+            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+            QCOMPARE(f.doc.NoeudCourant, autre);
+        } else {
+            // Straight across the branch from the caption, as far again: empty space.
+            const QPoint pied = f.pixelDe(noeud) - f.pixel(0, 0);
+            const double l = std::hypot(pied.x(), pied.y());
+            const QPointF normale(-pied.y() / l, pied.x() / l);
+            const QPointF p0 = QPointF(ou - f.pixel(0, 0));
+            const double cote = p0.x() * normale.x() + p0.y() * normale.y();
+            const QPoint loin = ou - (2 * cote * normale).toPoint();
+            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, loin);
+            QCOMPARE(f.doc.NoeudCourant, -1);
+        }
+        QVERIFY(f.toolkit.allAnswered());
     }
 
     void shiftDragPins()
@@ -133,7 +276,7 @@ private slots:
             f.frame.resize(f.frame.width(), f.frame.height() + 1);
         QCoreApplication::processEvents();
         QVERIFY(f.carte().width() % 2 == 1 && f.carte().height() % 2 == 1);
-        const qint32 r = f.carte().rayonSelection();
+        const qint32 r = f.carte().selectionRadius();
         QVERIFY(r > 10);
         // Map point (-0.5, 200.5): the press reads (-1, 200), exactly r - 1 from the node.
         f.epingler(1, -r, 200);
@@ -256,6 +399,72 @@ private slots:
         QCOMPARE(f.doc.Noeuds.size(), 4);
     }
 
+    // One gesture that changes the map draws it once, however many steps ask for a redraw.
+    void drawsOncePerChange_data()
+    {
+        QTest::addColumn<QString>("geste");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Shift-drag release") << "drag";
+        QTest::newRow("double-click, Ok") << "dblclick ok";
+        QTest::newRow("double-click, Annuler") << "dblclick cancel";
+        QTest::newRow("Delete key") << "delete";
+        QTest::newRow("pop-up, Supprimer") << "popup delete";
+        QTest::newRow("pop-up, Forcer") << "popup pin";
+    }
+    void drawsOncePerChange()
+    {
+        QFETCH(QString, geste);
+        Carte f;
+        const QPoint ou = f.pixelDe(2);
+        QWidget *w = &f.carte();
+        if (geste == QLatin1String("drag")) {
+            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, ou);
+            QTest::mouseMove(w, f.pixel(-50, 60));
+        } else if (geste != QLatin1String("click") && !geste.startsWith(QLatin1String("popup"))) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, ou);
+        }
+        if (geste.startsWith(QLatin1String("dblclick")))
+            f.toolkit.answerModal([&](QDialog &d) {
+                QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), "x");
+                const char *bouton = geste.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler";
+                QTest::mouseClick(
+                    d.findChild<QPushButton *>(QString::fromLatin1(bouton)), Qt::LeftButton);
+            });
+        const int avant = f.carte().drawCount();
+        const QString titreAvant = f.frame.windowTitle();
+        if (geste == QLatin1String("click")) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, ou);
+        } else if (geste == QLatin1String("drag")) {
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixel(-50, 60));
+            QCOMPARE(f.position(2), QPoint(-50, 60));
+        } else if (geste.startsWith(QLatin1String("dblclick"))) {
+            // The second press of a double-click comes before the double-click itself.
+            QTest::mousePress(w, Qt::LeftButton, {}, ou);
+            QCOMPARE(f.carte().drawCount(), avant);
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(ou), w->mapToGlobal(QPointF(ou)),
+                Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(w, &dbl);
+            QVERIFY(f.toolkit.allAnswered());
+            QCOMPARE(f.doc.Noeuds[2].Legende,
+                geste.endsWith(QLatin1String("ok")) ? QStringLiteral("x") : QStringLiteral("B"));
+        } else if (geste == QLatin1String("delete")) {
+            QTest::keyClick(w, Qt::Key_Delete);
+            QCOMPARE(f.doc.Noeuds.size(), 3);
+        } else {
+            f.toolkit.answerPopup(geste.endsWith(QLatin1String("delete"))
+                    ? QStringLiteral("Supprimer un fils...")
+                    : QStringLiteral("Forcer la position"));
+            QTest::mousePress(w, Qt::RightButton, {}, ou);
+            QVERIFY(f.toolkit.allAnswered());
+            QTest::mouseRelease(w, Qt::RightButton, {}, ou);
+        }
+        QCOMPARE(f.carte().drawCount(), avant + 1);
+        QVERIFY(f.redessinee());
+        // A change shows the unsaved mark; a plain click leaves the title as it was.
+        QCOMPARE(
+            f.frame.windowTitle(), geste == QLatin1String("click") ? titreAvant : TitreModifie);
+    }
+
     void deleteKey_data()
     {
         QTest::addColumn<qint32>("selection");
@@ -364,8 +573,10 @@ private slots:
         QTest::newRow("down") << 0 << Qt::Key_Down << 3;
         QTest::newRow("left from A") << 1 << Qt::Key_Left << 0;
         QTest::newRow("nothing right of A") << 1 << Qt::Key_Right << -1;
-        QTest::newRow("nothing selected") << -1 << Qt::Key_Up << -1;
-        QTest::newRow("past the end") << 4 << Qt::Key_Left << -1;
+        // With no valid selection an arrow starts again from the root; Home always does.
+        QTest::newRow("nothing selected") << -1 << Qt::Key_Up << 0;
+        QTest::newRow("past the end") << 4 << Qt::Key_Left << 0;
+        QTest::newRow("home") << 3 << Qt::Key_Home << 0;
     }
     void arrows()
     {

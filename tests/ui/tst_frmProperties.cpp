@@ -1,7 +1,9 @@
 // The node properties dialog, worked through its real widgets: its controls, the position
 // fields, the locale's numbers, confirming, cancelling, help and the refused index.
+#include "DialogLayout.h"
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "VersionTexts.h"
 #include "ui/frmProperties.h"
 
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,7 +80,7 @@ class tst_frmProperties : public QObject {
         void editer(qint32 index, std::function<void(QDialog &)> work)
         {
             toolkit.answerModal(std::move(work));
-            frmProperties(frame).EditerNoeud(index);
+            frame.editor().editProperties(index);
             QVERIFY(toolkit.allAnswered());
         }
     };
@@ -91,36 +94,30 @@ private slots:
             QVERIFY(
                 !(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
-            const auto px
-                = [&](int twips, qreal dpi) { return int(std::lrint(twips * dpi / 1440)); };
-            const qreal dx = d.logicalDpiX(), dy = d.logicalDpiY();
-            QCOMPARE(d.size(), QSize(px(4680, dx), px(2160, dy)));
             QCOMPARE(d.minimumSize(), d.maximumSize());
             struct Attendu {
                 const char *nom;
                 const char *texte;
-                int left, top, width, height;
             };
             const Attendu attendus[] = {
-                { "Label1", "Légende", 120, 120, 1215, 255 },
-                { "txtLegende", "A", 960, 120, 3375, 285 },
-                { "Label2", "URL :", 120, 480, 735, 255 },
-                { "txtURL", "http://a.example", 960, 480, 3375, 285 },
-                { "chkPosForcee", "&Position forcée", 120, 840, 1815, 255 },
-                { "lblx", "X", 120, 1200, 855, 255 },
-                { "txtX", "12", 360, 1200, 855, 285 },
-                { "lbly", "Y", 1440, 1200, 375, 255 },
-                { "txtY", "-34", 1680, 1200, 975, 285 },
-                { "cmdOk", "&Ok", 240, 1680, 1335, 375 },
-                { "cmdAnnuler", "&Annuler", 1680, 1680, 1335, 375 },
-                { "cmdAide", "&Aide", 3120, 1680, 1335, 375 },
+                { "Label1", "Légende" },
+                { "txtLegende", "A" },
+                { "Label2", "URL :" },
+                { "txtURL", "http://a.example" },
+                { "chkPosForcee", "&Position forcée" },
+                { "lblx", "X" },
+                { "txtX", "12" },
+                { "lbly", "Y" },
+                { "txtY", "-34" },
+                { "cmdOk", "&Ok" },
+                { "cmdAnnuler", "&Annuler" },
+                { "cmdAide", "&Aide" },
             };
-            for (const Attendu &a : attendus) {
-                QWidget *w = controle<QWidget>(d, a.nom);
-                QCOMPARE(w->property("text").toString(), QString::fromUtf8(a.texte));
-                QCOMPARE(w->geometry(),
-                    QRect(px(a.left, dx), px(a.top, dy), px(a.width, dx), px(a.height, dy)));
-            }
+            for (const Attendu &a : attendus)
+                QCOMPARE(controle<QWidget>(d, a.nom)->property("text").toString(),
+                    QString::fromUtf8(a.texte));
+            const QStringList defauts = defautsDeMiseEnPage(d);
+            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
             QCOMPARE(d.findChildren<QWidget *>().size(), int(std::size(attendus)));
             QVERIFY(controle<QPushButton>(d, "cmdOk")->isDefault());
             QVERIFY(!controle<QPushButton>(d, "cmdAnnuler")->isDefault());
@@ -154,6 +151,43 @@ private slots:
         QCOMPARE(aide[0].extra, QStringLiteral("1"));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QVERIFY(!f.doc.Modifie);
+    }
+
+    // Each row breaks one control of the real dialog on purpose: the layout checks must name
+    // the fault, so a wrong constant in the dialog cannot pass them.
+    void layoutFaults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("change"); // added to the control's edges: left, top, right, bottom
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("X field over the Y label")
+            << "txtX" << QRect(0, 0, 30, 0) << "txtX et lbly se chevauchent";
+        QTest::newRow("caption field over its label")
+            << "txtLegende" << QRect(-30, 0, 0, 0) << "Label1 et txtLegende se chevauchent";
+        QTest::newRow("Aide past the right edge")
+            << "cmdAide" << QRect(40, 0, 40, 0) << "cmdAide dépasse de la boîte";
+        QTest::newRow("URL field too low") << "txtURL" << QRect(0, 0, 0, -12) << "txtURL : ";
+        QTest::newRow("check box too narrow")
+            << "chkPosForcee" << QRect(0, 0, -60, 0) << "chkPosForcee : légende";
+        QTest::newRow("Ok button above the fields")
+            << "cmdOk" << QRect(0, -30, 0, -30) << "ordre de tabulation";
+    }
+    void layoutFaults()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, change);
+        QFETCH(QString, fault);
+        Fixture f;
+        f.editer(1, [&](QDialog &d) {
+            QWidget *w = controle<QWidget>(d, name.toLatin1().constData());
+            w->setGeometry(w->geometry().adjusted(
+                change.left(), change.top(), change.right(), change.bottom()));
+            const QStringList defauts = defautsDeMiseEnPage(d);
+            QVERIFY2(std::any_of(defauts.begin(), defauts.end(),
+                         [&](const QString &t) { return t.startsWith(fault); }),
+                qPrintable(defauts.join(QLatin1Char('\n'))));
+            cliquer(d, "cmdAnnuler");
+        });
     }
 
     void positionFields()
@@ -204,7 +238,7 @@ private slots:
         QCOMPARE(n.URL, QStringLiteral(" x "));
         QVERIFY(n.PosForcee);
         QCOMPARE(QPoint(n.X, n.Y), QPoint(-120, 45));
-        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 *"));
+        QCOMPARE(f.frame.windowTitle(), titreFenetre(QStringLiteral("*")));
 
         // An empty caption is stored as it is; a forced node confirmed untouched stays put.
         f.editer(1, [&](QDialog &d) {
@@ -290,6 +324,50 @@ private slots:
         }
     }
 
+    // A comma in the caption or the URL is refused: said so, the dialog stays open with the
+    // focus on that field, and nothing is written until it is gone.
+    void commaRefused_data()
+    {
+        QTest::addColumn<QByteArray>("nom");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("debut");
+        QTest::newRow("caption") << QByteArray("txtLegende") << "Budget, TVA comprise"
+                                 << "La légende";
+        QTest::newRow("URL") << QByteArray("txtURL") << "http://a.example/?a=1,2"
+                             << "L'URL";
+    }
+    void commaRefused()
+    {
+        QFETCH(QByteArray, nom);
+        QFETCH(QString, texte);
+        QFETCH(QString, debut);
+        Fixture f;
+        f.editer(2, [&](QDialog &d) {
+            QLineEdit *e = champ(d, nom.constData());
+            remplacer(e, texte);
+            cliquer(d, "cmdOk");
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.focusWidget(), e);
+            QCOMPARE(f.doc.Noeuds[2].Legende, QStringLiteral("B"));
+            QCOMPARE(f.doc.Noeuds[2].URL, QString());
+            QVERIFY(!f.doc.Modifie);
+            // Once the comma is replaced the same dialog takes the text.
+            remplacer(e, QString(texte).replace(QLatin1Char(','), QLatin1Char(';')));
+            cliquer(d, "cmdOk");
+            QVERIFY(!d.isVisible());
+        });
+        const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, MsgIcon::Error);
+        QCOMPARE(messages[0].title, QStringLiteral("Erreur lors de l'édition du noeud..."));
+        QVERIFY2(messages[0].text.startsWith(debut + " ne peut pas contenir de virgule"),
+            qPrintable(messages[0].text));
+        const Noeud &n = f.doc.Noeuds[2];
+        QCOMPARE(nom == "txtURL" ? n.URL : n.Legende,
+            QString(texte).replace(QLatin1Char(','), QLatin1Char(';')));
+        QVERIFY(f.doc.Modifie);
+    }
+
     void cancel_data()
     {
         QTest::addColumn<QString>("legende");
@@ -358,7 +436,7 @@ private slots:
     {
         QFETCH(qint32, index);
         Fixture f;
-        frmProperties(f.frame).EditerNoeud(index);
+        f.frame.editor().editProperties(index);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests[0];
         QCOMPARE(r.text, QStringLiteral("Indice non valide"));

@@ -86,7 +86,7 @@ private slots:
         prepare(f);
         const NoeudList avant = f.doc.Noeuds;
         f.frame.toolbarButton(9)->trigger();
-        QVERIFY(f.frame.aideContextuelle());
+        QVERIFY(f.frame.contextHelpOn());
         // The tests run without the icon beside them: the standard help pointer stands in.
         QVERIFY(helpPointerShown(f.frame));
 
@@ -98,7 +98,7 @@ private slots:
             QCOMPARE(f.toolkit.kinds(), QStringList({ "help" }));
             QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("1"));
             QCOMPARE(f.toolkit.requests[0].extra, QString::number(context));
-            QVERIFY(f.frame.aideContextuelle());
+            QVERIFY(f.frame.contextHelpOn());
             QVERIFY(helpPointerShown(f.frame));
         }
         QCOMPARE(f.doc.Noeuds.size(), avant.size());
@@ -123,13 +123,13 @@ private slots:
         QFETCH(bool, menuOff);
         FrameFixture f;
         prepare(f);
-        QVERIFY(!f.frame.aideContextuelle());
+        QVERIFY(!f.frame.contextHelpOn());
         QCOMPARE(f.frame.cursor().shape(), Qt::ArrowCursor);
         (menuOn ? f.frame.mnuAideContextuelle : f.frame.toolbarButton(9))->trigger();
-        QVERIFY(f.frame.aideContextuelle());
+        QVERIFY(f.frame.contextHelpOn());
         QVERIFY(helpPointerShown(f.frame));
         (menuOff ? f.frame.mnuAideContextuelle : f.frame.toolbarButton(9))->trigger();
-        QVERIFY(!f.frame.aideContextuelle());
+        QVERIFY(!f.frame.contextHelpOn());
         QCOMPARE(f.frame.cursor().shape(), Qt::ArrowCursor);
         // Switching shows no topic; with the mode off the buttons run again (Delete: the
         // selected node goes).
@@ -141,7 +141,7 @@ private slots:
     void helpPointer()
     {
         const QCursor pointeur
-            = HelpDisplay::pointeurAide(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
+            = HelpDisplay::helpCursor(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
         QCOMPARE(pointeur.shape(), Qt::BitmapCursor);
         QCOMPARE(pointeur.pixmap().size(), QSize(32, 32));
         QCOMPARE(pointeur.hotSpot(), QPoint(0, 0));
@@ -153,8 +153,8 @@ private slots:
         QTemporaryDir dir;
         const QString faux = dir.filePath(QStringLiteral("aidecontextuelle.ico"));
         writeFile(faux, "pas une icône");
-        QCOMPARE(HelpDisplay::pointeurAide(faux).shape(), Qt::WhatsThisCursor);
-        QCOMPARE(HelpDisplay::pointeurAide(dir.filePath(QStringLiteral("absent.ico"))).shape(),
+        QCOMPARE(HelpDisplay::helpCursor(faux).shape(), Qt::WhatsThisCursor);
+        QCOMPARE(HelpDisplay::helpCursor(dir.filePath(QStringLiteral("absent.ico"))).shape(),
             Qt::WhatsThisCursor);
     }
 
@@ -239,6 +239,45 @@ private slots:
         QVERIFY(precedent && precedent->isEnabled());
         QTest::mouseClick(precedent, Qt::LeftButton);
         QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
+    }
+
+    // Escape puts the help window away from wherever the focus is inside it; the next one opens
+    // where it was, at the size it had.
+    void escapeClosesAndPlaceIsKept()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("index.html")),
+            "<html><body><a href=\"100.html\">nouveau</a></body></html>");
+        writeFile(dir.filePath(QStringLiteral("100.html")), "<html><body>Nouveau</body></html>");
+        ScriptedToolkit toolkit;
+        const QRect place(130, 90, 520, 410);
+        {
+            QWidget owner;
+            HelpWindow *w
+                = HelpDisplay::show(&owner, &toolkit, HelpCommand::Contents, 0, { dir.path() });
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            w->setGeometry(place);
+            for (QWidget *focus : { static_cast<QWidget *>(w->browser()),
+                     static_cast<QWidget *>(
+                         w->findChild<QPushButton *>(QStringLiteral("sommaire"))) }) {
+                QVERIFY(w->isVisible());
+                focus->setFocus();
+                QTest::keyClick(focus, Qt::Key_Escape);
+                QVERIFY(!w->isVisible());
+                QCOMPARE(
+                    HelpDisplay::show(&owner, &toolkit, HelpCommand::Topic, 100, { dir.path() }),
+                    w);
+                QCOMPARE(w->geometry(), place);
+            }
+        }
+        // A window made anew, for another owner, opens there too.
+        QWidget autre;
+        HelpWindow *w
+            = HelpDisplay::show(&autre, &toolkit, HelpCommand::Contents, 0, { dir.path() });
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), place);
+        QVERIFY(toolkit.requests.isEmpty());
     }
 
     // Shown from a modal dialog (the properties dialog's help button), the help window still

@@ -2,11 +2,13 @@
 // when the dialog chose a file.
 #include "FrameFixture.h"
 #include "TestFiles.h"
+#include "VersionTexts.h"
 
 #include <QAction>
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -54,7 +56,8 @@ private slots:
     {
         QFETCH(bool, barreOutils);
         if (!popplerDisponible())
-            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+            QFAIL(
+                "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
         FrameFixture f;
         planter(f.doc);
         const QString pdf = f.path(QStringLiteral("carte.pdf"));
@@ -80,12 +83,64 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             const QString texte = textePagePdf(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     QStringLiteral("Planning"), QStringLiteral("Ramifex v0.5.2"), date })
+                     QStringLiteral("Planning"), nomVersion(), date })
                 QVERIFY2(texte.contains(attendu),
                     qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
             QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
             QCOMPARE(texte.contains(QStringLiteral("Carole")), i == 3);
         }
+    }
+
+    // The preview shows the pages printing draws, one per copy, each author asked once; printing
+    // from it writes those same pages.
+    void previewShowsThePrintedPages()
+    {
+        if (!popplerDisponible())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+        FrameFixture f;
+        planter(f.doc);
+        const QString imprime = f.path(QStringLiteral("imprime.pdf"));
+        const QString depuisApercu = f.path(QStringLiteral("apercu.pdf"));
+        f.toolkit.answerPrint(true, versPdf(imprime, 2));
+        f.toolkit.answerInput(QStringLiteral("Alice"));
+        f.toolkit.answerInput(QStringLiteral("Bruno"));
+        f.frame.mnuFichierImprimer->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        f.toolkit.clear();
+
+        int pagesApercu = -1;
+        f.toolkit.answerPreview(
+            [&](QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
+                printer.setCopyCount(2);
+                QPrintPreviewWidget apercu(&printer);
+                connect(&apercu, &QPrintPreviewWidget::paintRequested, &apercu,
+                    [&](QPrinter *p) { paint(*p); });
+                apercu.updatePreview();
+                // Drawn again, as when the page set-up changes: nobody is asked twice.
+                apercu.updatePreview();
+                pagesApercu = apercu.pageCount();
+                // The preview's print button: its dialog, then the pages drawn on the printer.
+                versPdf(depuisApercu, 2)(printer);
+                paint(printer);
+            });
+        f.toolkit.answerInput(QStringLiteral("Alice"));
+        f.toolkit.answerInput(QStringLiteral("Bruno"));
+        f.frame.mnuFichierApercu->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "preview", "input", "input" }));
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Aperçu avant impression"));
+        QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Entrez le nom de l'auteur"));
+        QVERIFY(!f.doc.Modifie);
+
+        QCOMPARE(pagesApercu, 2);
+        QCOMPARE(pagesPdf(depuisApercu), 2);
+        QCOMPARE(pagesPdf(imprime), 2);
+        for (int i = 1; i <= 2; ++i) {
+            const QString texte = textePagePdf(depuisApercu, i);
+            QVERIFY(texte.contains(QStringLiteral("Planning")));
+            QCOMPARE(texte, textePagePdf(imprime, i));
+        }
+        QVERIFY(textePagePdf(depuisApercu, 2).contains(QStringLiteral("Bruno")));
     }
 
     // Cancel in the print dialog: no file, no prompt, no message. With no printer installed

@@ -1,7 +1,7 @@
 // The recent-files list: the shuffle of the five slots, the menu captions of the real frame,
 // the existence test, and a settings store that cannot be written.
 #include "FrameFixture.h"
-#include "model/DerniersFichiers.h"
+#include "model/RecentFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,8 +14,8 @@ namespace {
 QStringList emplacements(const QSettings &store)
 {
     QStringList s;
-    for (int i = 1; i <= DerniersFichiers::NbEntrees; ++i)
-        s << DerniersFichiers::lireEntree(store, i);
+    for (int i = 1; i <= RecentFiles::EntryCount; ++i)
+        s << RecentFiles::readEntry(store, i);
     return s;
 }
 
@@ -69,7 +69,7 @@ private slots:
         for (int i = 0; i < avant.size(); ++i)
             store.setValue(QStringLiteral("Options/File%1").arg(i + 1), avant[i]);
         for (const QString &p : ajouts)
-            DerniersFichiers::AjouterDernierFichier(store, p);
+            RecentFiles::AjouterDernierFichier(store, p);
         QCOMPARE(emplacements(store), apres);
         // All five keys are written, empty ones included, and reach the disk.
         QSettings relu(dir.filePath("s.ini"), QSettings::IniFormat);
@@ -83,15 +83,15 @@ private slots:
         QCOMPARE(legendesMenu(f.frame), QStringList({ "&1 -", "&2 -", "&3 -", "&4 -", "&5 -" }));
         const QString a = f.path("a.rfx");
         const QString b = f.path("b & c.rfx");
-        QVERIFY(f.frame.Enregistrer(a));
-        QVERIFY(f.frame.Enregistrer(b));
+        QVERIFY(f.frame.editor().Enregistrer(a));
+        QVERIFY(f.frame.editor().Enregistrer(b));
         QCOMPARE(legendesMenu(f.frame),
             QStringList({ "&1 " + f.path("b && c.rfx"), "&2 " + a, "&3 -", "&4 -", "&5 -" }));
         // Saving again under the same name moves nothing.
-        QVERIFY(f.frame.Enregistrer(b));
+        QVERIFY(f.frame.editor().Enregistrer(b));
         QCOMPARE(emplacements(f.settings), QStringList({ b, a, "", "", "" }));
         // Opening moves the path to the head.
-        QVERIFY(f.frame.Ouvrir(a));
+        QVERIFY(f.frame.editor().Ouvrir(a));
         QCOMPARE(emplacements(f.settings), QStringList({ a, b, "", "", "" }));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + a);
         QVERIFY(f.toolkit.requests.isEmpty());
@@ -118,11 +118,11 @@ private slots:
         frame.show();
         frame.MDIForm_Load();
         const QString chemin = dir.filePath("carte.rfx");
-        QVERIFY(frame.Enregistrer(chemin));
+        QVERIFY(frame.editor().Enregistrer(chemin));
         QVERIFY(QFile::exists(chemin));
         QCOMPARE(doc.NomFichier, chemin);
         QCOMPARE(store.status(), QSettings::AccessError);
-        QVERIFY(frame.Ouvrir(chemin));
+        QVERIFY(frame.editor().Ouvrir(chemin));
         // The list still holds for this session.
         QCOMPARE(frame.mnuFichierLast[1]->text(), "&1 " + chemin);
         QVERIFY(toolkit.requests.isEmpty());
@@ -135,14 +135,14 @@ private slots:
         QFile f(present);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QVERIFY(DerniersFichiers::FichierExiste(present));
-        QVERIFY(!DerniersFichiers::FichierExiste(dir.filePath("absent.rfx")));
-        QVERIFY(!DerniersFichiers::FichierExiste(QString()));
-        QVERIFY(!DerniersFichiers::FichierExiste(dir.path()));
+        QVERIFY(RecentFiles::FichierExiste(present));
+        QVERIFY(!RecentFiles::FichierExiste(dir.filePath("absent.rfx")));
+        QVERIFY(!RecentFiles::FichierExiste(QString()));
+        QVERIFY(!RecentFiles::FichierExiste(dir.path()));
         const QString tube = dir.filePath("tube");
         QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
-        QVERIFY(!DerniersFichiers::FichierExiste(tube)); // would block if opened
-        QVERIFY(!DerniersFichiers::FichierExiste(present + "/x"));
+        QVERIFY(!RecentFiles::FichierExiste(tube)); // would block if opened
+        QVERIFY(!RecentFiles::FichierExiste(present + "/x"));
     }
 };
 

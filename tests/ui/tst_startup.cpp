@@ -1,11 +1,11 @@
-// The real frame at start-up, offscreen: caption, menus, toolbar, map window, root selected;
+// The real frame at start-up, offscreen: caption, toolbar, map window, root selected;
 // the Delete refusals seen through the toolkit.
 #include "FrameFixture.h"
+#include "VersionTexts.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -16,7 +16,7 @@ private slots:
     void startUpState()
     {
         FrameFixture f;
-        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 "));
+        QCOMPARE(f.frame.windowTitle(), titreFenetre());
         QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
         QMdiSubWindow *sub = f.frame.mdiArea()->subWindowList().constFirst();
         QVERIFY(sub->isMaximized());
@@ -32,16 +32,10 @@ private slots:
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
-    void menusAndToolbar()
+    // The menus are described in tst_commands' one table.
+    void toolbar()
     {
         FrameFixture f;
-        QStringList menus;
-        for (QAction *a : f.frame.menuBar()->actions())
-            menus << a->text();
-        QCOMPARE(menus, QStringList({ "&Fichier", "&Edition", "&Noeud", "&Affichage", "&?" }));
-        QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
-        QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isChecked());
-        QCOMPARE(f.frame.mnuFichierQuitter->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
         QCOMPARE(f.frame.Toolbar1->actions().size(), 9);
         QCOMPARE(f.frame.toolbarButton(1)->toolTip(), QStringLiteral("Nouveau mindmap"));
         QVERIFY(f.frame.toolbarButton(5)->isSeparator());
@@ -73,7 +67,7 @@ private slots:
         QCOMPARE(r.buttons, MsgButtons::Ok);
         QCOMPARE(f.doc.Noeuds.size(), 1);
         // The refused deletion still counts as an edit.
-        QCOMPARE(f.frame.windowTitle(), QStringLiteral("Ramifex v0.5.2 *"));
+        QCOMPARE(f.frame.windowTitle(), titreFenetre(QStringLiteral("*")));
     }
 };
 

@@ -1,0 +1,47 @@
+// The map window's view: a zoom and the map point shown at the middle of the window.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+// Drawing-area points are pixels from the area's top-left corner, as the layout and the rules
+// use them; window points are the pixels shown. The view keeps the map point (in pixels from
+// the area's centre, at 100 %) that sits at the middle of the window, so that a resize, which
+// re-centres the map, keeps what was in the middle there. At 100 % centred it is the identity.
+class MapView {
+public:
+    static constexpr double ZoomMin = 0.05;
+    static constexpr double ZoomMax = 8.0;
+    // One step of the zoom commands and of a wheel notch.
+    static constexpr double Pas = 1.25;
+
+    double zoom() const { return m_zoom; }
+    QPointF centre() const { return m_centre; }
+    bool identite() const { return m_zoom == 1.0 && m_centre.isNull(); }
+    void reinitialiser() { *this = MapView(); }
+
+    QPointF versFenetre(const QPointF &zone, const QSizeF &aire) const;
+    QPointF versZone(const QPointF &fenetre, const QSizeF &aire) const;
+
+    // Zooms by `facteur` (kept within ZoomMin..ZoomMax) so that the drawing point under the
+    // window point `fixe` stays there. False when the zoom was already at its bound.
+    bool zoomer(double facteur, const QPointF &fixe, const QSizeF &aire);
+    // Sets the zoom, keeping the middle of the window where it is.
+    void fixerZoom(double zoom);
+    // Moves what is shown by `decalage` window pixels (the map follows the pointer).
+    void deplacer(const QPointF &decalage);
+    // Zooms and centres so that `carte` (drawing-area pixels) fits the window with `marge`
+    // window pixels all round; never beyond 100 %.
+    void ajuster(const QRectF &carte, const QSizeF &aire, double marge);
+    // The whole-pixel move that brings the drawing point `zone` at least `marge` window pixels
+    // inside the window, or (0, 0) when it is already there. Far-off points (a node pinned at
+    // the end of the 32-bit range, at 800 %) give moves no int holds: it stays a double.
+    QPointF decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const;
+
+private:
+    void arrondir();
+
+    double m_zoom = 1.0;
+    QPointF m_centre;
+};

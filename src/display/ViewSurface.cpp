@@ -1,0 +1,194 @@
+// The view's surface: coordinates and sizes through the zoom, fonts made at the zoomed height.
+#include "display/ViewSurface.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+ViewSurface::ViewSurface(
+    Surface &inner, const MapView &view, const FontDesc &ownFont, const QRegion &cut)
+    : m_inner(inner)
+    , m_view(view)
+    , m_aire(inner.width(), inner.height())
+    , m_zoom(view.zoom())
+    , m_cut(cut)
+{
+    // The drawing state carries over from drawing to drawing, as on the surface itself.
+    setForeColor(inner.foreColor());
+    setFillColor(inner.fillColor());
+    setFillStyle(inner.fillStyle());
+    setDrawStyle(inner.drawStyle());
+    setTransparentText(inner.transparentText());
+    m_own = m_inner.createFont(agrandie(ownFont));
+    m_avant = m_inner.selectFont(m_own);
+}
+
+ViewSurface::~ViewSurface()
+{
+    // The surface below is left in the state this drawing ended in, unscaled, as if it had
+    // been drawn on directly: the next drawing, through a view or not, starts from there.
+    m_inner.setForeColor(foreColor());
+    m_inner.setFillColor(fillColor());
+    m_inner.setFillStyle(fillStyle());
+    m_inner.setDrawStyle(drawStyle());
+    m_inner.setTransparentText(transparentText());
+    m_inner.setDrawWidth(drawWidth());
+    m_inner.setCurrentX(currentX());
+    m_inner.setCurrentY(currentY());
+    m_inner.selectFont(m_avant);
+    for (const auto &[ici, dessous] : m_fonts)
+        m_inner.deleteFont(dessous);
+    m_inner.deleteFont(m_own);
+}
+
+QPointF ViewSurface::vers(float x, float y) const
+{
+    return m_view.versFenetre(QPointF(x, y), m_aire);
+}
+
+FontDesc ViewSurface::agrandie(const FontDesc &desc) const
+{
+    FontDesc d = desc;
+    if (desc.height != 0) {
+        const double h = std::nearbyint(double(desc.height) * m_zoom);
+        // A font too small to be made still takes a pixel: 0 would be the own font.
+        d.height = h == 0 ? (desc.height < 0 ? -1 : 1) : qint32(std::clamp(h, -1e6, 1e6));
+    }
+    return d;
+}
+
+void ViewSurface::etat()
+{
+    m_inner.setForeColor(foreColor());
+    m_inner.setFillColor(fillColor());
+    m_inner.setFillStyle(fillStyle());
+    m_inner.setDrawStyle(drawStyle());
+    m_inner.setTransparentText(transparentText());
+    m_inner.setDrawWidth(std::max(1, int(std::lrint(drawWidth() * m_zoom))));
+}
+
+bool ViewSurface::dehors(const QRectF &r) const
+{
+    if (m_cut.isEmpty())
+        return false;
+    // Coordinates beyond what a rectangle holds are far outside any window.
+    constexpr double limite = 1 << 29;
+    const QRectF borne = r.intersected(QRectF(-limite, -limite, 2 * limite, 2 * limite));
+    return borne.isEmpty() || !m_cut.intersects(borne.toAlignedRect());
+}
+
+void ViewSurface::line(float x1, float y1, float x2, float y2)
+{
+    const QPointF a = vers(x1, y1);
+    const QPointF b = vers(x2, y2);
+    const double w = drawWidth() * m_zoom + 2;
+    if (dehors(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
+        return;
+    etat();
+    m_inner.line(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
+}
+
+void ViewSurface::box(float x1, float y1, float x2, float y2)
+{
+    const QPointF a = vers(x1, y1);
+    const QPointF b = vers(x2, y2);
+    const double w = drawWidth() * m_zoom + 2;
+    if (dehors(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
+        return;
+    etat();
+    m_inner.box(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
+}
+
+void ViewSurface::ellipse(
+    float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
+{
+    const QPointF c = vers(cx, cy);
+    const double r = double(radius) * m_zoom;
+    const double etendue
+        = std::abs(r) * std::max(1.0, aspect > 0 ? 1.0 / aspect : 1.0) + drawWidth() * m_zoom + 2;
+    if (dehors(QRectF(c.x() - etendue, c.y() - etendue, 2 * etendue, 2 * etendue)))
+        return;
+    etat();
+    m_inner.ellipse(float(c.x()), float(c.y()), float(r), aspect, outline);
+}
+
+void ViewSurface::print(const QString &text)
+{
+    const double hauteur = m_inner.textHeight(QStringLiteral("O"));
+    const QPointF debut = vers(currentX(), currentY());
+    // Whatever the slant, a line lies within its length and a line height of its start; no
+    // glyph is wider than two line heights, which bounds the length without measuring it.
+    if (!m_cut.isEmpty() && !text.contains(QLatin1Char('\r'))) {
+        const double e = (double(text.size()) * 2 + 1) * hauteur;
+        if (dehors(QRectF(debut.x() - e, debut.y() - e, 2 * e, 2 * e)))
+            return;
+    }
+    etat();
+    // Each line is written on its own, so that the lines after a CR LF start at the drawing
+    // area's left edge as seen through the view.
+    const QStringList lignes = text.split(QStringLiteral("\r\n"));
+    QPointF p = debut;
+    const double gauche = vers(0, 0).x();
+    for (const QString &ligne : lignes) {
+        if (!ligne.isEmpty()) {
+            bool cache = false;
+            if (!m_cut.isEmpty()) {
+                const double e = m_inner.textWidth(ligne) + hauteur;
+                cache = dehors(QRectF(p.x() - e, p.y() - e, 2 * e, 2 * e));
+            }
+            if (!cache) {
+                m_inner.setCurrentX(float(p.x()));
+                m_inner.setCurrentY(float(p.y()));
+                m_inner.print(ligne);
+            }
+        }
+        p = QPointF(gauche, p.y() + hauteur);
+    }
+}
+
+float ViewSurface::textWidth(const QString &text)
+{
+    return float(m_inner.textWidth(text) / m_zoom);
+}
+
+float ViewSurface::textHeight(const QString &text)
+{
+    return float(m_inner.textHeight(text) / m_zoom);
+}
+
+FontHandle ViewSurface::createFont(const FontDesc &desc)
+{
+    const FontHandle dessous = m_inner.createFont(agrandie(desc));
+    const FontHandle ici = m_nextHandle++;
+    m_fonts.emplace(ici, dessous);
+    return ici;
+}
+
+FontHandle ViewSurface::selectFont(FontHandle font)
+{
+    FontHandle dessous = m_own;
+    if (font != 0) {
+        const auto it = m_fonts.find(font);
+        if (it == m_fonts.end())
+            return 0;
+        dessous = it->second;
+    }
+    m_inner.selectFont(dessous);
+    const FontHandle avant = m_current;
+    m_current = font;
+    return avant;
+}
+
+void ViewSurface::deleteFont(FontHandle font)
+{
+    const auto it = m_fonts.find(font);
+    if (it == m_fonts.end())
+        return;
+    m_inner.deleteFont(it->second);
+    m_fonts.erase(it);
+    if (m_current == font) {
+        m_current = 0;
+        m_inner.selectFont(m_own);
+    }
+}

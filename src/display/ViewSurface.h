@@ -1,0 +1,62 @@
+// A surface that draws on another one through the map window's view: scaled and moved.
+#pragma once
+
+#include "display/MapView.h"
+#include "display/Surface.h"
+
+#include <QRegion>
+
+#include <unordered_map>
+
+// Callers draw in drawing-area pixels as always; every position, radius, line width and font
+// height reaches the surface below in window pixels. Fonts are made at the zoomed height, so
+// captions are written at their zoomed size and stay sharp; measures come back in
+// drawing-area pixels. With a cut region, what lies wholly outside it is not drawn at all, so
+// that a strip can be redrawn cheaply.
+class ViewSurface : public Surface {
+public:
+    // `ownFont` is the surface's own font at 100 %, as a created font's description.
+    ViewSurface(Surface &inner, const MapView &view, const FontDesc &ownFont,
+        const QRegion &cut = QRegion());
+    ~ViewSurface() override;
+    ViewSurface(const ViewSurface &) = delete;
+    ViewSurface &operator=(const ViewSurface &) = delete;
+
+    float width() const override { return m_inner.width(); }
+    float height() const override { return m_inner.height(); }
+    float twipsPerPixelY() const override { return m_inner.twipsPerPixelY(); }
+
+    void clear() override { m_inner.clear(); }
+    void line(float x1, float y1, float x2, float y2) override;
+    void box(float x1, float y1, float x2, float y2) override;
+    void ellipse(float cx, float cy, float radius, float aspect,
+        std::optional<QColor> outline = std::nullopt) override;
+    void print(const QString &text) override;
+    float textWidth(const QString &text) override;
+    float textHeight(const QString &text) override;
+
+    FontHandle createFont(const FontDesc &desc) override;
+    FontHandle selectFont(FontHandle font) override;
+    void deleteFont(FontHandle font) override;
+    FontHandle currentFont() const override { return m_current; }
+
+private:
+    QPointF vers(float x, float y) const;
+    FontDesc agrandie(const FontDesc &desc) const;
+    // Copies the drawing state to the surface below, the line width zoomed.
+    void etat();
+    bool dehors(const QRectF &r) const;
+
+    Surface &m_inner;
+    MapView m_view;
+    QSizeF m_aire;
+    double m_zoom;
+    QRegion m_cut;
+    // The own font at the zoomed height, made below for as long as this surface lives.
+    FontHandle m_own = 0;
+    FontHandle m_avant = 0;
+    FontHandle m_current = 0;
+    // Handles given out here, by the handle of the font below.
+    std::unordered_map<FontHandle, FontHandle> m_fonts;
+    FontHandle m_nextHandle = 1;
+};

@@ -1,0 +1,308 @@
+// Caption and segment sprites: when to draw from them, when to rasterise, when to blend.
+#include "display/cache/CachedImageSurface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+// Sprites first met wait for the next flush, at most this many; below ParallelJobs they are
+// rasterised in this thread.
+constexpr std::size_t MaxJobs = 4096;
+constexpr int ParallelJobs = 8;
+// Below this many pending pixels, blending in one thread is quicker than waking others.
+constexpr qint64 ParallelPixels = 200000;
+// Positions this far out are left to QPainter rather than to the sprite arithmetic; so are
+// sprites with a side beyond what a row run can hold.
+constexpr double MaxSpriteCoordinate = 1 << 24;
+constexpr int MaxSpriteSide = std::numeric_limits<std::int16_t>::max();
+
+// The calling thread's own copy of a face's font. Copies of one QFont share its private
+// data, where the font engine of the thread that used it last is cached: threads drawing with
+// shared copies would keep replacing it, under the font database's lock. A copy changed and
+// changed back owns its data.
+const QFont &threadFont(int face, const QFont &font)
+{
+    thread_local std::unordered_map<int, QFont> fonts;
+    if (const auto it = fonts.find(face); it != fonts.end())
+        return it->second;
+    if (fonts.size() > 512)
+        fonts.clear();
+    QFont own = font;
+    if (own.pixelSize() > 0) {
+        const int px = own.pixelSize();
+        own.setPixelSize(px + 1);
+        own.setPixelSize(px);
+    } else {
+        const qreal pt = own.pointSizeF();
+        own.setPointSizeF(pt + 1);
+        own.setPointSizeF(pt);
+    }
+    return fonts.emplace(face, std::move(own)).first->second;
+}
+}
+
+CachedImageSurface::CachedImageSurface(
+    QSize size, qreal dpi, const QColor &background, const QFont &font, int threads)
+    : ImageSurface(size, dpi, background, font)
+    , m_pool(threads)
+{
+}
+
+CachedImageSurface::~CachedImageSurface()
+{
+    // The image goes with the surface: what is still pending would never be seen.
+    m_pending.clear();
+    m_jobs.clear();
+}
+
+void CachedImageSurface::clear()
+{
+    if (QRectF(QPointF(0, 0), QSizeF(width(), height())).contains(QRectF(pixels().rect()))) {
+        // What is still pending would be covered anyway.
+        m_pending.clear();
+        m_jobs.clear();
+        m_pendingPixels = 0;
+    }
+    ImageSurface::clear();
+    m_sprites.nextFrame();
+    m_widths.nextFrame();
+}
+
+void CachedImageSurface::line(float x1, float y1, float x2, float y2)
+{
+    if (!lineCached(x1, y1, x2, y2))
+        ImageSurface::line(x1, y1, x2, y2);
+}
+
+void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, double y)
+{
+    if (!transparentText() || !canBlend()
+        || !(std::abs(x) < MaxSpriteCoordinate && std::abs(y) < MaxSpriteCoordinate)) {
+        ImageSurface::drawLine(f, text, x, y);
+        return;
+    }
+    const double originX = std::floor(x);
+    const double originY = std::floor(y);
+    const double phaseX = x - originX;
+    const double phaseY = y - originY;
+    SpriteKey key { text, f.face->id, f.escapement, float(phaseX), float(phaseY), 0, 0, QRect() };
+    // Far from the image whatever its angle: skipped without measuring its ink.
+    const QImage &image = pixels();
+    const double reach = advance(*f.face, text) + 2 * f.face->metrics.height() + 4;
+    if (x + reach < 0 || y + reach < 0 || x - reach > image.width() || y - reach > image.height())
+        return;
+    const auto box = [&] { return spriteBox(f, text, phaseX, phaseY); };
+    // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
+    // hints them as the plain surface does.
+    std::optional<CaptionRun> caption;
+    if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
+        caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
+            text, phaseX, phaseY, advance(*f.face, text) };
+    // Drawn later, maybe in another thread: everything by value.
+    const bool drawn = drawSprite(
+        std::move(key), box, int(originX), int(originY),
+        [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
+            escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
+            p.setFont(threadFont(face, font));
+            p.translate(phaseX, phaseY);
+            if (escapement != 0)
+                p.rotate(-escapement / 10.0);
+            p.drawText(QPointF(0, ascent), text);
+        },
+        OwnRaster { std::move(caption), std::nullopt });
+    if (!drawn)
+        ImageSurface::drawLine(f, text, x, y);
+}
+
+bool CachedImageSurface::canBlend()
+{
+    // An opaque colour on an untransformed, unclipped painter: what the blend reproduces.
+    QPainter &p = painter();
+    return foreColor().alpha() == 255 && p.worldTransform().type() == QTransform::TxNone
+        && !p.hasClipping() && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
+{
+    if (!canBlend())
+        return false;
+    if (!(std::abs(x1) < MaxSpriteCoordinate && std::abs(y1) < MaxSpriteCoordinate
+            && std::abs(x2) < MaxSpriteCoordinate && std::abs(y2) < MaxSpriteCoordinate))
+        return false;
+    const double originX = std::floor(x1);
+    const double originY = std::floor(y1);
+    const QPointF from(x1 - originX, y1 - originY);
+    const QPointF to(x2 - originX, y2 - originY);
+    const int width = std::max(1, drawWidth());
+    SpriteKey key { QString(), SpriteKey::LineFace, width * 4 + int(drawStyle()), float(from.x()),
+        float(from.y()), float(to.x()), float(to.y()), QRect() };
+    const auto box = [&] {
+        const double margin = width / 2.0 + 2;
+        return QRectF(from, to)
+            .normalized()
+            .adjusted(-margin, -margin, margin, margin)
+            .toAlignedRect();
+    };
+    const QPen crayon = pen(Qt::black);
+    return drawSprite(
+        std::move(key), box, int(originX), int(originY),
+        [crayon, from, to](QPainter &p) {
+            p.setPen(crayon);
+            p.drawLine(from, to);
+        },
+        drawStyle() == DrawStyle::Solid && width >= 2
+            ? OwnRaster { std::nullopt, SegmentRun { from, to, double(width) } }
+            : OwnRaster {});
+}
+
+bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
+    int originY, const std::function<void(QPainter &)> &draw, OwnRaster own)
+{
+    const Sprite *whole = m_sprites.find(key);
+    const QRect box = whole ? whole->box : boxOf();
+    if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
+        return false;
+    const QRect image = pixels().rect();
+    const QRect placed = box.translated(originX, originY);
+    if (!placed.intersects(image))
+        return true; // nothing of it would fall inside the image
+    if (image.contains(placed)) {
+        if (whole)
+            blend(*whole, originX, originY);
+        else
+            rasteriseLater(std::move(key), box, draw, std::move(own), false, originX, originY);
+        return true;
+    }
+    // Across the edges: the part inside, rasterised on a mask whose edges fall where the
+    // image's do, so that the cut antialiasing comes out as QPainter's own.
+    key.clip = (placed & image).translated(-originX, -originY);
+    if (const Sprite *part = m_sprites.find(key)) {
+        blend(*part, originX, originY);
+        return true;
+    }
+    const QRect cut = key.clip;
+    rasteriseLater(std::move(key), cut, draw, std::move(own), true, originX, originY);
+    return true;
+}
+
+void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
+    std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY)
+{
+    m_jobs.push_back(
+        { std::move(key), box, cutAtEdges, std::move(draw), std::move(own), Sprite() });
+    blend(m_jobs.back().sprite, originX, originY);
+    if (m_jobs.size() >= MaxJobs)
+        flush();
+}
+
+QRect CachedImageSurface::spriteBox(
+    const Font &f, const QString &text, double phaseX, double phaseY) const
+{
+    const QFontMetricsF &metrics = f.face->metrics;
+    QTransform placement;
+    placement.translate(phaseX, phaseY);
+    if (f.escapement != 0)
+        placement.rotate(-f.escapement / 10.0);
+    // The advance box and the ink box, with room for antialiasing at the edges.
+    const QRectF extent = QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height())
+                              .united(metrics.boundingRect(text).translated(0, metrics.ascent()))
+                              .adjusted(-2, -2, 2, 2);
+    return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
+{
+    m_pending.push_back({ &sprite, originX, originY, foreColor().rgb() | 0xff000000u });
+    m_pendingPixels += qint64(sprite.coverage.size());
+}
+
+void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
+{
+    if (job.own.segment)
+        glyphs.segment(*job.own.segment, job.box, job.sprite);
+    else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, job.sprite))
+        job.sprite = masks.run(job.box, job.draw, job.cutAtEdges);
+}
+
+void CachedImageSurface::rasteriseJobs() const
+{
+    // The sprites first met since the last flush, side by side: QPainter paints text on
+    // images in any thread, and each thread has its own mask.
+    const int dpmX = pixels().dotsPerMeterX();
+    const int dpmY = pixels().dotsPerMeterY();
+    const int count = int(m_jobs.size());
+    const int threads = count < ParallelJobs ? 1 : m_pool.threads();
+    if (threads <= 1) {
+        if (!m_rasteriser || !m_rasteriser->resolution(dpmX, dpmY))
+            m_rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
+        for (Job &job : m_jobs)
+            rasterise(job, m_glyphs, *m_rasteriser);
+    } else {
+        std::atomic<int> next { 0 };
+        const auto work = [&] {
+            // Each pool thread keeps its mask and painter from one flush to the next.
+            thread_local std::unique_ptr<MaskRasteriser> rasteriser;
+            thread_local GlyphRasteriser glyphs;
+            if (!rasteriser || !rasteriser->resolution(dpmX, dpmY))
+                rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
+            for (int i = next++; i < count; i = next++)
+                rasterise(m_jobs[size_t(i)], glyphs, *rasteriser);
+        };
+        m_pool.runEverywhere(threads, work);
+    }
+    for (Job &job : m_jobs) {
+        m_pendingPixels += qint64(job.sprite.coverage.size());
+        m_sprites.insert(std::move(job.key), job.sprite);
+    }
+}
+
+void CachedImageSurface::flush() const
+{
+    if (m_pending.empty())
+        return;
+    if (!m_jobs.empty())
+        rasteriseJobs();
+    // The painter draws straight into the image's pixels and keeps nothing pending, so
+    // blending into the same memory before its next drawing keeps the order of drawing.
+    // constBits: the image must not be detached from the buffer the painter holds.
+    const QImage &image = pixels();
+    uchar *bits = const_cast<uchar *>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const int w = image.width();
+    const int h = image.height();
+    // Bands of rows blended side by side: small bands taken in turn by whichever thread is
+    // free, this one included, so that a busy core holds up little.
+    const int threads = m_pendingPixels < ParallelPixels ? 1 : m_pool.threads();
+    if (threads <= 1 || h < 64) {
+        blendBand(bits, stride, w, m_pending, 0, h);
+    } else {
+        const int bands = std::min(h / 16, threads * 4);
+        std::atomic<int> next { 0 };
+        const auto work = [&] {
+            for (int i = next++; i < bands; i = next++)
+                blendBand(bits, stride, w, m_pending, h * i / bands, h * (i + 1) / bands);
+        };
+        m_pool.runEverywhere(threads, work);
+    }
+    m_pending.clear();
+    m_jobs.clear();
+    m_pendingPixels = 0;
+}
+
+void CachedImageSurface::setSpriteBudget(std::size_t bytes)
+{
+    flush();
+    m_sprites.setBudget(std::min(bytes, SpriteBudget));
+}
+
+float CachedImageSurface::advance(const Face &face, const QString &text)
+{
+    if (const auto kept = m_widths.find(text, face.id))
+        return *kept;
+    const float width = ImageSurface::advance(face, text);
+    m_widths.insert(text, face.id, width);
+    return width;
+}

@@ -1,0 +1,91 @@
+// The map window's image surface: captions and branches drawn once, then blended from a cache.
+#pragma once
+
+#include "display/PainterSurface.h"
+#include "display/cache/GlyphRasteriser.h"
+#include "display/cache/MaskRasteriser.h"
+#include "display/cache/RenderPool.h"
+#include "display/cache/SpriteBlend.h"
+#include "display/cache/SpriteCache.h"
+#include "display/cache/WidthCache.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Paints the picture of ImageSurface, up to antialiasing at the edges. Measured widths are
+// remembered; each caption line and each segment is rasterised once into a coverage mask (a
+// sprite) that later redraws blend in place: sprites are kept between redraws within a byte
+// budget, rasterised and blended in batches on the pool's threads, and skipped when they
+// fall outside the image. Slanted captions of simple text and solid branches two pixels wide
+// or more are rasterised by our own scan converter, the rest by QPainter on a mask. What
+// else is drawn goes to QPainter as in ImageSurface.
+// What our own scan converter draws instead of QPainter: a caption that suits the glyph path
+// (QPainter's drawing stays the fallback), or a solid segment.
+struct OwnRaster {
+    std::optional<CaptionRun> caption;
+    std::optional<SegmentRun> segment;
+};
+
+class CachedImageSurface : public ImageSurface {
+public:
+    CachedImageSurface(QSize size, qreal dpi, const QColor &background, const QFont &font,
+        int threads = RenderPool::defaultThreads());
+    ~CachedImageSurface() override;
+
+    void clear() override;
+    void line(float x1, float y1, float x2, float y2) override;
+
+    // Bytes held by the caches of rendered captions and measured widths.
+    std::size_t cacheBytes() const { return m_sprites.bytes() + m_widths.bytes(); }
+    static constexpr std::size_t SpriteBudget = SpriteCache::DefaultBudget;
+    static constexpr std::size_t WidthBudget = WidthCache::DefaultBudget;
+    // Less room for sprites (at most the default); drawing waits for pending blends first.
+    void setSpriteBudget(std::size_t bytes);
+
+protected:
+    // Blends what is pending into the image.
+    void settle() const override { flush(); }
+    void drawLine(const Font &f, const QString &text, double x, double y) override;
+    float advance(const Face &face, const QString &text) override;
+
+private:
+    void flush() const;
+    void rasteriseJobs() const;
+    bool canBlend();
+    bool lineCached(float x1, float y1, float x2, float y2);
+    // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
+    // relative to the whole pixel under the start point.
+    QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
+    // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
+    // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
+    // draw it after all (too big for a sprite).
+    bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
+        const std::function<void(QPainter &)> &draw, OwnRaster own = {});
+    // Sprites are blended in batches, in drawing order, before anything else touches the
+    // pixels: before QPainter draws, when the painting ends, when the image is read.
+    void blend(const Sprite &sprite, int originX, int originY);
+    // A sprite first met: rasterised at the next flush, then kept if the budget allows.
+    void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
+        OwnRaster own, bool cutAtEdges, int originX, int originY);
+
+    WidthCache m_widths;
+    mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
+    mutable std::unique_ptr<MaskRasteriser> m_rasteriser; // this thread's
+    mutable GlyphRasteriser m_glyphs; // this thread's
+    mutable std::vector<PlacedSprite> m_pending;
+    struct Job {
+        SpriteKey key;
+        QRect box;
+        bool cutAtEdges = false;
+        std::function<void(QPainter &)> draw;
+        OwnRaster own;
+        Sprite sprite;
+    };
+    static void rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks);
+    mutable std::deque<Job> m_jobs; // stable addresses: pending blends point at their sprites
+    mutable qint64 m_pendingPixels = 0;
+    mutable RenderPool m_pool;
+};

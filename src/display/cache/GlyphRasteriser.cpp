@@ -1,0 +1,245 @@
+// Glyph outlines flattened once, placed by kerned advances, filled by signed-area accumulation.
+#include "display/cache/GlyphRasteriser.h"
+
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Summed advances further than this from the shaped width mean shaping did more than kern.
+constexpr double WidthSlack = 0.05;
+}
+
+bool GlyphRasteriser::suits(const QFont &font, const QString &text)
+{
+    if (font.pixelSize() <= 0)
+        return false;
+    QChar before;
+    for (const QChar c : text) {
+        // Latin letters, digits and punctuation: one glyph a character, nothing combines.
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u >= 0x0250)
+            return false;
+        // Ligatures that fonts make by default.
+        if (before == u'f' && (u == u'f' || u == u'i' || u == u'l' || u == u'j' || u == u't'))
+            return false;
+        before = c;
+    }
+    return true;
+}
+
+GlyphRasteriser::Face &GlyphRasteriser::faceFor(const CaptionRun &caption)
+{
+    const auto it = m_faces.find(caption.face);
+    if (it != m_faces.end())
+        return it->second;
+    if (m_faces.size() > 64)
+        m_faces.clear();
+    Face &face = m_faces[caption.face];
+    // A copy of its own: copies of one QFont share the font engine of the thread that used it
+    // last, and threads would keep replacing it. A copy changed and changed back owns its data.
+    QFont own = caption.font;
+    const int px = own.pixelSize();
+    own.setPixelSize(px + 1);
+    own.setPixelSize(px);
+    face.raw = QRawFont::fromFont(own);
+    return face;
+}
+
+void GlyphRasteriser::addLine(float x0, float y0, float x1, float y1)
+{
+    if (y0 == y1)
+        return;
+    const float dir = y0 < y1 ? 1.0f : -1.0f;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    // Left of the box counts as its first column, so that a cut caption keeps its winding;
+    // right of it falls in the spare column past the end.
+    const float w = float(m_width);
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    float x = x0;
+    if (y0 < 0) {
+        x -= y0 * dxdy;
+        y0 = 0;
+    }
+    const int rowEnd = std::min(m_height, int(std::ceil(y1)));
+    const int stride = m_width + 2;
+    for (int y = int(y0); y < rowEnd; ++y) {
+        float *row = m_area.data() + std::size_t(y) * std::size_t(stride);
+        const float dy = std::min(float(y + 1), y1) - std::max(float(y), y0);
+        const float xnext = x + dxdy * dy;
+        const float d = dy * dir;
+        const float xa = std::clamp(x, 0.0f, w);
+        const float xb = std::clamp(xnext, 0.0f, w);
+        const float a = std::min(xa, xb);
+        const float b = std::max(xa, xb);
+        const float aFloor = std::floor(a);
+        const int ai = int(aFloor);
+        const int bi = int(std::ceil(b));
+        if (bi <= ai + 1) {
+            // Within one column: the part right of the crossing goes to the next one.
+            const float mid = 0.5f * (xa + xb) - aFloor;
+            row[ai] += d - d * mid;
+            row[ai + 1] += d * mid;
+        } else {
+            const float s = 1.0f / (b - a);
+            const float af = a - aFloor;
+            const float a0 = 0.5f * s * (1.0f - af) * (1.0f - af);
+            const float bf = b - float(bi) + 1.0f;
+            const float am = 0.5f * s * bf * bf;
+            row[ai] += d * a0;
+            if (bi == ai + 2) {
+                row[ai + 1] += d * (1.0f - a0 - am);
+            } else {
+                const float a1 = s * (1.5f - af);
+                row[ai + 1] += d * (a1 - a0);
+                for (int xi = ai + 2; xi < bi - 1; ++xi)
+                    row[xi] += d * s;
+                const float a2 = a1 + float(bi - ai - 3) * s;
+                row[bi - 1] += d * (1.0f - a2 - am);
+            }
+            row[bi] += d * am;
+        }
+        x = xnext;
+    }
+}
+
+bool GlyphRasteriser::run(const CaptionRun &caption, const QRect &box, Sprite &out)
+{
+    Face &face = faceFor(caption);
+    if (!face.raw.isValid())
+        return false;
+    const QList<quint32> indexes = face.raw.glyphIndexesForString(caption.text);
+    if (indexes.size() != caption.text.size()
+        || std::find(indexes.begin(), indexes.end(), 0u) != indexes.end())
+        return false;
+    const QList<QPointF> advances
+        = face.raw.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances);
+    double total = 0;
+    for (const QPointF &a : advances)
+        total += a.x();
+    if (std::abs(total - caption.width) > WidthSlack)
+        return false;
+
+    start(box);
+    // The pen's start in the box, and the turn of the baseline (y down, angles counter-clockwise).
+    const double angle = caption.escapement / 10.0 * M_PI / 180.0;
+    const double c = std::cos(angle);
+    const double s = -std::sin(angle);
+    const double ox = caption.phaseX - box.left();
+    const double oy = caption.phaseY - box.top();
+    double pen = 0;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        auto it = face.glyphs.find(indexes[i]);
+        if (it == face.glyphs.end()) {
+            Glyph glyph;
+            const QPainterPath path = face.raw.pathForGlyph(indexes[i]);
+            for (const QPolygonF &poly : path.toSubpathPolygons()) {
+                for (qsizetype k = 0; k + 1 < poly.size(); ++k)
+                    glyph.edges.push_back({ float(poly[k].x()), float(poly[k].y()),
+                        float(poly[k + 1].x()), float(poly[k + 1].y()) });
+                if (!poly.isEmpty() && poly.first() != poly.last())
+                    glyph.edges.push_back({ float(poly.last().x()), float(poly.last().y()),
+                        float(poly.first().x()), float(poly.first().y()) });
+            }
+            it = face.glyphs.emplace(indexes[i], std::move(glyph)).first;
+        }
+        // Glyph point (gx, gy) lies at (pen + gx, ascent + gy) on the unturned line.
+        for (const Edge &e : it->second.edges) {
+            const double ux0 = pen + e.x0, uy0 = caption.ascent + e.y0;
+            const double ux1 = pen + e.x1, uy1 = caption.ascent + e.y1;
+            addLine(float(ox + ux0 * c - uy0 * s), float(oy + ux0 * s + uy0 * c),
+                float(ox + ux1 * c - uy1 * s), float(oy + ux1 * s + uy1 * c));
+        }
+        pen += advances[i].x();
+    }
+
+    finish(box, out);
+    return true;
+}
+
+void GlyphRasteriser::start(const QRect &box)
+{
+    m_width = box.width();
+    m_height = box.height();
+    m_area.assign(std::size_t(m_width + 2) * std::size_t(m_height), 0.0f);
+}
+
+void GlyphRasteriser::segment(const SegmentRun &segment, const QRect &box, Sprite &out)
+{
+    // The outline of a pen stroke with round caps: both sides, then a half circle round each
+    // end, in one direction so that the winding stays one.
+    const QPointF from = segment.from - QPointF(box.topLeft());
+    const QPointF to = segment.to - QPointF(box.topLeft());
+    const double r = segment.width / 2.0;
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    const double angle = length > 0 ? std::atan2(d.y(), d.x()) : 0;
+    const int steps = std::clamp(int(std::ceil(r * 4)), 4, 32);
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(2 * steps + 2));
+    for (int end = 0; end < 2; ++end) {
+        const QPointF centre = end == 0 ? to : from;
+        const double first = angle - M_PI / 2 + end * M_PI;
+        for (int k = 0; k <= steps; ++k) {
+            const double a = first + M_PI * k / steps;
+            points.emplace_back(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+        }
+    }
+    start(box);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const QPointF &p = points[k];
+        const QPointF &q = points[(k + 1) % points.size()];
+        addLine(float(p.x()), float(p.y()), float(q.x()), float(q.y()));
+    }
+    finish(box, out);
+}
+
+void GlyphRasteriser::finish(const QRect &box, Sprite &out)
+{
+    const int stride = m_width + 2;
+    // Running sums give the coverage; each row is then kept as one run, as masks are.
+    out = Sprite();
+    m_rows.clear();
+    m_coverage.clear();
+    out.box = box;
+    std::vector<std::uint8_t> line(std::size_t(m_width), 0);
+    int first = -1;
+    for (int y = 0; y < m_height; ++y) {
+        const float *row = m_area.data() + std::size_t(y) * std::size_t(stride);
+        float acc = 0;
+        int a = -1;
+        int b = -1;
+        for (int x = 0; x < m_width; ++x) {
+            acc += row[x];
+            const int v = int(std::min(1.0f, std::abs(acc)) * 255.0f + 0.5f);
+            line[std::size_t(x)] = std::uint8_t(v);
+            if (v != 0) {
+                if (a < 0)
+                    a = x;
+                b = x + 1;
+            }
+        }
+        if (a < 0) {
+            if (first >= 0)
+                m_rows.push_back({ 0, 0, std::int32_t(m_coverage.size()) });
+            continue;
+        }
+        if (first < 0) {
+            first = y;
+            out.top = box.top() + y;
+        }
+        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a), std::int32_t(m_coverage.size()) });
+        m_coverage.insert(m_coverage.end(), line.begin() + a, line.begin() + b);
+    }
+    // Trailing empty rows cost nothing to blend but bytes: drop them.
+    while (!m_rows.empty() && m_rows.back().length == 0)
+        m_rows.pop_back();
+    // Copied at their size: a kept sprite costs its bytes, not a growing vector's spare room.
+    out.rows.assign(m_rows.begin(), m_rows.end());
+    out.coverage.assign(m_coverage.begin(), m_coverage.end());
+}

@@ -1,0 +1,25 @@
+// The threads that rasterise and blend the map window's captions.
+#pragma once
+
+#include <QThreadPool>
+
+#include <functional>
+
+class RenderPool {
+public:
+    // At most `threads` threads work at once, the calling one included; 1 keeps everything in
+    // the calling thread.
+    explicit RenderPool(int threads = defaultThreads());
+    RenderPool(const RenderPool &) = delete;
+    RenderPool &operator=(const RenderPool &) = delete;
+
+    static int defaultThreads();
+    int threads() const { return m_threads; }
+    // Runs `work` on `threads` threads (at most threads()), this one included, and waits for
+    // all. The pool's threads stay between calls, so that each keeps its own fonts and masks.
+    void runEverywhere(int threads, const std::function<void()> &work);
+
+private:
+    int m_threads;
+    QThreadPool m_pool;
+};

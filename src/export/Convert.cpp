@@ -1,0 +1,291 @@
+// Reading the input of a conversion, and writing each kind of output in one piece.
+#include "export/Convert.h"
+
+#include "display/BoundsSurface.h"
+#include "display/modMap.h"
+#include "export/MapPicture.h"
+#include "files/ExchangeFormats.h"
+#include "files/TextFile.h"
+#include "files/modES.h"
+#include "files/modESTexte.h"
+#include "model/Geometry.h"
+#include "print/PrintPage.h"
+#include "print/modImpression.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+FileKind fileKind(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("rfx"))
+        return FileKind::Map;
+    if (ext == QLatin1String("txt"))
+        return FileKind::Outline;
+    if (ext == QLatin1String("png"))
+        return FileKind::Png;
+    if (ext == QLatin1String("svg"))
+        return FileKind::Svg;
+    if (ext == QLatin1String("pdf"))
+        return FileKind::Pdf;
+    // Other editors' maps, outlines and notes.
+    if (ext == QLatin1String("mm"))
+        return FileKind::FreeMind;
+    if (ext == QLatin1String("opml"))
+        return FileKind::Opml;
+    if (ext == QLatin1String("md") || ext == QLatin1String("markdown"))
+        return FileKind::Markdown;
+    return FileKind::Unknown;
+}
+
+namespace {
+
+Message writeFailure(const QString &path, const QString &raison)
+{
+    return { QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
+                 .arg(path, raison),
+        QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error };
+}
+
+QString titleAndVersion()
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(Version::Titre), Version::text());
+}
+
+// Lays the map out on the drawing area, measuring captions as the map window would: printing
+// and the map writer read the positions the layout leaves in the nodes.
+void layOutMap(Document &doc, QSize area)
+{
+    BoundsSurface mesure(QSizeF(area), ConversionDpi, QGuiApplication::font());
+    Document copie = doc;
+    copie.NoeudCourant = -1;
+    modMap::Redessiner(copie, mesure, DrawOptions {});
+    doc.Noeuds = copie.Noeuds;
+}
+
+bool canvasFits(
+    QSize canvas, const QString &path, const std::function<void(const Message &)> &signaler)
+{
+    if (canvas.width() <= MaxCanvasSide && canvas.height() <= MaxCanvasSide)
+        return true;
+    signaler(writeFailure(path,
+        QStringLiteral("la carte couvrirait %1 × %2 pixels, plus que les %3 "
+                       "permis de chaque côté ; choisissez une taille avec --size")
+            .arg(canvas.width())
+            .arg(canvas.height())
+            .arg(MaxCanvasSide)));
+    return false;
+}
+
+MapPlacement placementFor(const Document &doc, const ConvertRequest &ligne)
+{
+    return MapPicture::place(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
+        QGuiApplication::font());
+}
+
+std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const MapPlacement p = placementFor(doc, ligne);
+    if (!canvasFits(p.canvas, ligne.output, signaler))
+        return std::nullopt;
+    QImage image(p.canvas, QImage::Format_RGB32);
+    if (image.isNull()) {
+        signaler(writeFailure(ligne.output,
+            QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
+                .arg(p.canvas.width())
+                .arg(p.canvas.height())));
+        return std::nullopt;
+    }
+    image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
+    image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font())
+        || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<QByteArray> svgDrawing(const Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const MapPlacement p = placementFor(doc, ligne);
+    if (!canvasFits(p.canvas, ligne.output, signaler))
+        return std::nullopt;
+    QByteArray data;
+    QBuffer buffer(&data);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(p.canvas);
+    svg.setViewBox(QRect(QPoint(0, 0), p.canvas));
+    // The resolution the captions were measured at, so that they take the same room.
+    svg.setResolution(ConversionDpi);
+    svg.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
+    svg.setDescription(titleAndVersion());
+    if (!MapPicture::paint(doc, &svg, p, QGuiApplication::font()) || data.isEmpty()) {
+        signaler(writeFailure(ligne.output, QStringLiteral("le dessin n'a pu être produit")));
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    layOutMap(doc, ligne.size);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(600);
+        // The margins a printer would keep, so that the page frame is drawn whole.
+        pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        pdf.setCreator(titleAndVersion());
+        pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
+        // A file holds every copy as one of its pages.
+        DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
+        const modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
+            [&ligne] { return ligne.author; } };
+        modImpression::Imprimer(page, ligne.copies, impression);
+        page.finish();
+    }
+    if (data.isEmpty()) {
+        signaler(writeFailure(ligne.output, QStringLiteral("la page n'a pu être imprimée")));
+        return std::nullopt;
+    }
+    return data;
+}
+
+// A message about the input, prefixed with its path unless it names it already.
+Message aboutInput(const ConvertRequest &ligne, Message m)
+{
+    if (!m.text.contains(ligne.input))
+        m.text = QStringLiteral("%1: %2").arg(ligne.input, m.text);
+    return m;
+}
+
+bool readInput(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const TextFile::FileContent contenu = TextFile::readFileChecked(ligne.input);
+    if (!contenu.ok()) {
+        signaler({ contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error });
+        return false;
+    }
+    const float W = float(ligne.size.width());
+    const float H = float(ligne.size.height());
+    // Both readers report level jumps as warnings and refuse a file with a message.
+    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(ligne.input);
+    // A root with no caption of its own is named after the file.
+    ReadResult lu = autre ? ExchangeFormats::read(
+                        *autre, contenu.bytes, W, H, QFileInfo(ligne.input).completeBaseName())
+        : fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
+                                                 : modES::ImporterTexte(contenu.bytes);
+    for (const Message &m : std::as_const(lu.warnings))
+        signaler(aboutInput(ligne, m));
+    if (lu.error) {
+        signaler(aboutInput(ligne, *lu.error));
+        return false;
+    }
+    doc.Noeuds = std::move(lu.nodes);
+    doc.NoeudCourant = 0;
+    doc.NomFichier = ligne.input;
+    doc.Modifie = false;
+    return true;
+}
+
+std::optional<QByteArray> mapFile(const Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const float W = float(ligne.size.width());
+    const float H = float(ligne.size.height());
+    const modES::WriteResult ecriture = modES::Enregistrer(doc.Noeuds, W, H);
+    if (ecriture.error) {
+        signaler(*ecriture.error);
+        return std::nullopt;
+    }
+    return ecriture.bytes;
+}
+
+std::optional<QByteArray> autreFormat(const Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    const modES::WriteResult ecriture
+        = ExchangeFormats::write(*ExchangeFormats::formatOf(ligne.output), doc.Noeuds,
+            float(ligne.size.width()), float(ligne.size.height()));
+    if (ecriture.error) {
+        signaler(*ecriture.error);
+        return std::nullopt;
+    }
+    return ecriture.bytes;
+}
+
+} // namespace
+
+int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler)
+{
+    // The platform's default family may be an alias ("Sans Serif") that an SVG viewer would not
+    // know; the family it stands for is named instead, so the captions keep their widths there.
+    QFont police = QGuiApplication::font();
+    police.setFamily(QFontInfo(police).family());
+    QGuiApplication::setFont(police);
+
+    Document doc;
+    if (!readInput(doc, ligne, signaler))
+        return ExitFileError;
+    return exportMap(doc, ligne, signaler);
+}
+
+int exportMap(Document &doc, const ConvertRequest &ligne,
+    const std::function<void(const Message &)> &signaler)
+{
+    std::optional<QByteArray> data;
+    switch (fileKind(ligne.output)) {
+    case FileKind::Png:
+        data = pngImage(doc, ligne, signaler);
+        break;
+    case FileKind::Svg:
+        data = svgDrawing(doc, ligne, signaler);
+        break;
+    case FileKind::Pdf:
+        data = pdfPages(doc, ligne, signaler);
+        break;
+    case FileKind::Map:
+        data = mapFile(doc, ligne, signaler);
+        break;
+    case FileKind::FreeMind:
+    case FileKind::Opml:
+    case FileKind::Markdown:
+        data = autreFormat(doc, ligne, signaler);
+        break;
+    case FileKind::Outline:
+        // The export writes its file in one piece itself, and refuses an outline that could
+        // not be read back.
+        if (const std::optional<Message> echec = modES::ExporterTexte(doc.Noeuds, ligne.output)) {
+            signaler(*echec);
+            return ExitFileError;
+        }
+        return ExitOk;
+    case FileKind::Unknown:
+        return ExitUsage;
+    }
+    if (!data)
+        return ExitFileError;
+    const QString echec = TextFile::writeFileAtomically(ligne.output, *data);
+    if (!echec.isEmpty()) {
+        signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
+        return ExitFileError;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,64 @@
+// Dispatch over the formats of other editors.
+#include "files/ExchangeFormats.h"
+
+#include "files/FreeMindFile.h"
+#include "files/MarkdownFile.h"
+#include "files/OpmlFile.h"
+
+#include <QFileInfo>
+
+namespace ExchangeFormats {
+
+std::optional<Format> formatOf(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("mm"))
+        return Format::FreeMind;
+    if (ext == QLatin1String("opml"))
+        return Format::Opml;
+    if (ext == QLatin1String("md") || ext == QLatin1String("markdown"))
+        return Format::Markdown;
+    return std::nullopt;
+}
+
+QString extension(Format format)
+{
+    switch (format) {
+    case Format::FreeMind:
+        return QStringLiteral("mm");
+    case Format::Opml:
+        return QStringLiteral("opml");
+    case Format::Markdown:
+        break;
+    }
+    return QStringLiteral("md");
+}
+
+ReadResult read(
+    Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
+{
+    switch (format) {
+    case Format::FreeMind:
+        return FreeMindFile::read(octets, W, H);
+    case Format::Opml:
+        return OpmlFile::read(octets, racineParDefaut);
+    case Format::Markdown:
+        break;
+    }
+    return MarkdownFile::read(octets, racineParDefaut);
+}
+
+modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)
+{
+    switch (format) {
+    case Format::FreeMind:
+        return FreeMindFile::write(noeuds, W, H);
+    case Format::Opml:
+        return OpmlFile::write(noeuds);
+    case Format::Markdown:
+        break;
+    }
+    return MarkdownFile::write(noeuds);
+}
+
+}

@@ -1,0 +1,592 @@
+// The Markdown writer and its line-by-line reader.
+#include "files/MarkdownFile.h"
+
+#include "files/MarkupText.h"
+#include "files/TextCodec.h"
+#include "files/TreeBuilder.h"
+
+namespace MarkdownFile {
+
+namespace {
+
+    bool ponctuationAscii(QChar c)
+    {
+        return c.unicode() < 0x80 && c.isPrint() && !c.isLetterOrNumber() && c != u' ';
+    }
+
+    // A caption that Markdown shows as it stands.
+    QString echapper(const QString &texte)
+    {
+        static const QString speciaux = QStringLiteral("\\`*_[]<>#&~|!");
+        QString out;
+        out.reserve(texte.size() + 4);
+        for (const QChar c : texte) {
+            if (speciaux.contains(c))
+                out += u'\\';
+            out += c;
+        }
+        // What would open a list, a heading rule or a numbered item at the start of a line.
+        if (out.startsWith(u'-') || out.startsWith(u'+') || out.startsWith(u'='))
+            out.prepend(u'\\');
+        qsizetype chiffres = 0;
+        while (chiffres < out.size() && out[chiffres].isDigit() && out[chiffres].unicode() < 0x80)
+            ++chiffres;
+        if (chiffres > 0 && chiffres < out.size()
+            && (out[chiffres] == u'.' || out[chiffres] == u')'))
+            out.insert(chiffres, u'\\');
+        // Leading and trailing blanks would be trimmed, tabs read as indentation: references
+        // keep them.
+        if (out.startsWith(u' '))
+            out.replace(0, 1, QStringLiteral("&#32;"));
+        if (out.endsWith(u' '))
+            out.replace(out.size() - 1, 1, QStringLiteral("&#32;"));
+        out.replace(u'\t', QStringLiteral("&#9;"));
+        return out;
+    }
+
+    QString lien(const QString &legende, const QString &url)
+    {
+        if (url.isEmpty())
+            return echapper(legende);
+        bool simple = true;
+        for (const QChar c : url)
+            if (c == u' ' || c == u'\t' || c == u'(' || c == u')' || c == u'<' || c == u'>'
+                || c == u'\\')
+                simple = false;
+        QString destination;
+        if (simple) {
+            destination = url;
+            destination.replace(u'&', QStringLiteral("\\&"));
+        } else {
+            destination = QStringLiteral("<");
+            for (const QChar c : url) {
+                if (c == u'<' || c == u'>' || c == u'\\' || c == u'&')
+                    destination += u'\\';
+                destination += c;
+            }
+            destination += u'>';
+        }
+        QString texte = echapper(legende);
+        return u'[' + texte + QStringLiteral("](") + destination + u')';
+    }
+
+    // The columns of leading white space (a tab reaches the next multiple of 4) and where the
+    // text begins.
+    int indentation(const QString &ligne, qsizetype &debut)
+    {
+        int colonnes = 0;
+        debut = 0;
+        while (debut < ligne.size() && (ligne[debut] == u' ' || ligne[debut] == u'\t')) {
+            colonnes = ligne[debut] == u'\t' ? (colonnes / 4 + 1) * 4 : colonnes + 1;
+            ++debut;
+        }
+        return colonnes;
+    }
+
+    // Blanks are spaces and tabs only, as Markdown has them: other white space is text.
+    QString rogner(const QString &texte)
+    {
+        qsizetype debut = 0;
+        qsizetype fin = texte.size();
+        while (debut < fin && (texte[debut] == u' ' || texte[debut] == u'\t'))
+            ++debut;
+        while (fin > debut && (texte[fin - 1] == u' ' || texte[fin - 1] == u'\t'))
+            --fin;
+        return texte.mid(debut, fin - debut);
+    }
+
+    bool blanche(const QString &ligne)
+    {
+        for (const QChar c : ligne)
+            if (c != u' ' && c != u'\t')
+                return false;
+        return true;
+    }
+
+    // "***", "- - -", "___": a rule, not a list.
+    bool regle(const QString &texte)
+    {
+        QChar signe;
+        int n = 0;
+        for (const QChar c : texte) {
+            if (c == u' ' || c == u'\t')
+                continue;
+            if (c != u'-' && c != u'*' && c != u'_')
+                return false;
+            if (n > 0 && c != signe)
+                return false;
+            signe = c;
+            ++n;
+        }
+        return n >= 3;
+    }
+
+    // A line that underlines a heading: "===" (level 1) or "---" (level 2); 0 when it is not.
+    int soulignement(const QString &texte)
+    {
+        const QString t = rogner(texte);
+        if (t.isEmpty())
+            return 0;
+        for (const QChar c : t)
+            if (c != t[0])
+                return 0;
+        return t[0] == u'=' ? 1 : t[0] == u'-' ? 2 : 0;
+    }
+
+    // An opening or closing code fence: its character and length, or a length of 0.
+    int cloture(const QString &texte, QChar &signe)
+    {
+        if (texte.isEmpty() || (texte[0] != u'`' && texte[0] != u'~'))
+            return 0;
+        signe = texte[0];
+        int n = 0;
+        while (n < texte.size() && texte[n] == signe)
+            ++n;
+        return n >= 3 ? n : 0;
+    }
+
+    // A list marker at the start of `texte`: its length (the marker and the blanks after it,
+    // up to the content), or 0.
+    int marqueur(const QString &texte, int &largeur)
+    {
+        qsizetype n = 0;
+        if (!texte.isEmpty() && (texte[0] == u'-' || texte[0] == u'*' || texte[0] == u'+')) {
+            n = 1;
+        } else {
+            while (n < texte.size() && n < 9 && texte[n].isDigit() && texte[n].unicode() < 0x80)
+                ++n;
+            if (n == 0 || n >= texte.size() || (texte[n] != u'.' && texte[n] != u')'))
+                return 0;
+            ++n;
+        }
+        if (n < texte.size() && texte[n] != u' ' && texte[n] != u'\t')
+            return 0;
+        // The content starts after one to four blanks; more belong to the content.
+        qsizetype blancs = 0;
+        while (n + blancs < texte.size() && texte[n + blancs] == u' ' && blancs < 5)
+            ++blancs;
+        if (blancs == 0 || blancs == 5 || n + blancs >= texte.size())
+            blancs = 1;
+        largeur = int(n + blancs);
+        return int(std::min<qsizetype>(n + blancs, texte.size()));
+    }
+
+    // A heading "# Titre #": its level, and its text in `titre`; 0 when it is not one.
+    int titre(const QString &texte, QString &titre)
+    {
+        int n = 0;
+        while (n < texte.size() && texte[n] == u'#')
+            ++n;
+        if (n == 0 || n > 6 || (n < texte.size() && texte[n] != u' ' && texte[n] != u'\t'))
+            return 0;
+        QString reste = rogner(texte.mid(n));
+        // A closing run of '#' after a blank goes, unless escaped.
+        qsizetype fin = reste.size();
+        while (fin > 0 && reste[fin - 1] == u'#')
+            --fin;
+        if (fin == 0)
+            reste.clear();
+        else if (fin < reste.size() && (reste[fin - 1] == u' ' || reste[fin - 1] == u'\t'))
+            reste = rogner(reste.left(fin));
+        titre = reste;
+        return n;
+    }
+
+    // Escapes and references of a run of text, nothing else.
+    QString litteral(const QString &texte)
+    {
+        QString out;
+        out.reserve(texte.size());
+        for (qsizetype i = 0; i < texte.size(); ++i) {
+            const QChar c = texte[i];
+            if (c == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1])) {
+                out += texte[++i];
+            } else if (c == u'&') {
+                qsizetype longueur = 0;
+                const QString r = MarkupText::reference(texte, i, longueur);
+                if (longueur > 0) {
+                    out += r;
+                    i += longueur - 1;
+                } else {
+                    out += c;
+                }
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    // The looking ahead of links and addresses draws on one allowance per text, a few steps a
+    // character: a line made of thousands of '[' or "[a](" cannot take quadratic time, while
+    // any real line is read in full.
+    struct Budget {
+        qint64 reste;
+        bool epuise() { return --reste < 0; }
+    };
+
+    // The end of a bracketed text starting at `debut` (on '['), or -1.
+    qsizetype finCrochets(const QString &texte, qsizetype debut, Budget &budget)
+    {
+        int niveau = 0;
+        for (qsizetype i = debut; i < texte.size(); ++i) {
+            if (budget.epuise())
+                return -1;
+            const QChar c = texte[i];
+            if (c == u'\\') {
+                ++i;
+            } else if (c == u'[') {
+                ++niveau;
+            } else if (c == u']') {
+                if (--niveau == 0)
+                    return i;
+            }
+        }
+        return -1;
+    }
+
+    // The destination of a link, after its '(' at `debut`: the address and the position just
+    // past the closing ')', or -1 for `fin` when it is not a link.
+    QString destination(const QString &texte, qsizetype debut, qsizetype &fin, Budget &budget)
+    {
+        fin = -1;
+        qsizetype i = debut;
+        while (i < texte.size() && texte[i] == u' ')
+            ++i;
+        QString url;
+        if (i < texte.size() && texte[i] == u'<') {
+            for (++i; i < texte.size() && texte[i] != u'>'; ++i) {
+                if (budget.epuise())
+                    return {};
+                // Escapes stay as they are until the whole address is decoded, once.
+                if (texte[i] == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1]))
+                    url += texte[i++];
+                else if (texte[i] == u'<')
+                    return {};
+                url += texte[i];
+            }
+            if (i >= texte.size())
+                return {};
+            ++i;
+        } else {
+            int parentheses = 0;
+            for (; i < texte.size(); ++i) {
+                if (budget.epuise())
+                    return {};
+                const QChar c = texte[i];
+                if (c == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1])) {
+                    url += c;
+                    url += texte[++i];
+                    continue;
+                }
+                if (c == u' ' || c == u'\t')
+                    break;
+                if (c == u'(')
+                    ++parentheses;
+                if (c == u')' && parentheses-- == 0)
+                    break;
+                url += c;
+            }
+        }
+        // A title ("...", '...' or (...)) may follow; it is not kept.
+        while (i < texte.size() && texte[i] == u' ')
+            ++i;
+        if (i < texte.size() && (texte[i] == u'"' || texte[i] == u'\'' || texte[i] == u'(')) {
+            const QChar ferme = texte[i] == u'(' ? u')' : texte[i];
+            for (++i; i < texte.size() && texte[i] != ferme; ++i) {
+                if (budget.epuise())
+                    return {};
+                if (texte[i] == u'\\')
+                    ++i;
+            }
+            if (i >= texte.size())
+                return {};
+            ++i;
+            while (i < texte.size() && texte[i] == u' ')
+                ++i;
+        }
+        if (i >= texte.size() || texte[i] != u')')
+            return {};
+        fin = i + 1;
+        return litteral(url);
+    }
+
+    // The caption and the first URL of an item's or a heading's text.
+    void enLigne(const QString &texte, QString &legende, QString &url)
+    {
+        QString out;
+        Budget budget { 8 * qint64(texte.size()) + 4096 };
+        qsizetype morceau = 0; // start of the text not yet decoded
+        auto garder
+            = [&](qsizetype jusque) { out += litteral(texte.mid(morceau, jusque - morceau)); };
+        for (qsizetype i = 0; i < texte.size(); ++i) {
+            const QChar c = texte[i];
+            if (c == u'\\') {
+                ++i;
+                continue;
+            }
+            if (c == u'[') {
+                const qsizetype ferme = finCrochets(texte, i, budget);
+                if (ferme < 0 || ferme + 1 >= texte.size() || texte[ferme + 1] != u'(')
+                    continue;
+                qsizetype fin = -1;
+                const QString adresse = destination(texte, ferme + 2, fin, budget);
+                if (fin < 0)
+                    continue;
+                // An image's "!" goes with it.
+                garder(i > morceau && texte[i - 1] == u'!' ? i - 1 : i);
+                out += litteral(texte.mid(i + 1, ferme - i - 1));
+                if (url.isEmpty())
+                    url = adresse;
+                morceau = fin;
+                i = fin - 1;
+            } else if (c == u'<') {
+                // An address holds no blank and no '<': the look ahead stops at the first.
+                qsizetype ferme = i + 1;
+                while (ferme < texte.size() && texte[ferme] != u'>' && texte[ferme] != u'<'
+                    && !texte[ferme].isSpace())
+                    ++ferme;
+                if (ferme >= texte.size() || texte[ferme] != u'>')
+                    continue;
+                const QString dedans = texte.mid(i + 1, ferme - i - 1);
+                const qsizetype deuxPoints = dedans.indexOf(u':');
+                if (!(deuxPoints >= 2 && deuxPoints <= 32 && dedans[0].isLetter()))
+                    continue;
+                garder(i);
+                out += dedans;
+                if (url.isEmpty())
+                    url = dedans;
+                morceau = ferme + 1;
+                i = ferme;
+            }
+        }
+        garder(texte.size());
+        // A reference may stand for a line end, which a caption cannot hold.
+        legende = TreeBuilder::surUneLigne(out);
+        url = TreeBuilder::surUneLigne(url);
+    }
+
+    Message avertissement(qint64 lignes)
+    {
+        return Message { QStringLiteral(
+                             "Ramifex ne lit que les titres et les listes d'un texte Markdown ; %1 "
+                             "(paragraphes, code, citations, tableaux...) %2.")
+                             .arg(lignes > 1 ? QStringLiteral("%1 autres lignes").arg(lignes)
+                                             : QStringLiteral("une autre ligne"),
+                                 lignes > 1 ? QStringLiteral("ont été ignorées")
+                                            : QStringLiteral("a été ignorée")),
+            QStringLiteral("Importation d'un texte Markdown"), MsgIcon::Information };
+    }
+
+}
+
+modES::WriteResult write(const NoeudList &noeuds)
+{
+    modES::WriteResult resultat;
+    if (noeuds.isEmpty())
+        return resultat;
+    const Noeud &racine = noeuds[0];
+    QString texte = QStringLiteral("#");
+    if (!racine.Legende.isEmpty() || !racine.URL.isEmpty())
+        texte += u' ' + lien(racine.Legende, racine.URL);
+    texte += u'\n';
+    const int nbRacine = std::min<int>(racine.NbFils, int(racine.Fils.size()));
+    if (nbRacine > 0)
+        texte += u'\n';
+    QVector<bool> ecrit(noeuds.size(), false);
+    ecrit[0] = true;
+    QVector<std::pair<qint32, int>> pile;
+    for (int k = nbRacine - 1; k >= 0; --k)
+        pile.append({ racine.Fils[k], 0 });
+    qint64 octets = 0;
+    while (!pile.isEmpty()) {
+        const auto [i, niveau] = pile.takeLast();
+        if (i < 0 || i >= noeuds.size() || ecrit[i])
+            continue;
+        ecrit[i] = true;
+        const Noeud &n = noeuds[i];
+        const QString ligne = QString(2 * niveau, u' ') + u'-'
+            + (n.Legende.isEmpty() && n.URL.isEmpty() ? QString() : u' ' + lien(n.Legende, n.URL))
+            + u'\n';
+        octets += ligne.size();
+        if (auto echec = TreeBuilder::tropGrandPourRelire(octets)) {
+            resultat.error = echec;
+            return resultat;
+        }
+        texte += ligne;
+        const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
+        for (int k = nb - 1; k >= 0; --k)
+            pile.append({ n.Fils[k], niveau + 1 });
+    }
+    resultat.bytes = texte.toUtf8();
+    if (auto echec = TreeBuilder::tropGrandPourRelire(resultat.bytes.size())) {
+        resultat.bytes.clear();
+        resultat.error = echec;
+    }
+    return resultat;
+}
+
+ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
+{
+    ReadResult resultat;
+    auto refuser = [&resultat](const Message &m) {
+        resultat.nodes.clear();
+        resultat.warnings.clear();
+        resultat.error = m;
+        return resultat;
+    };
+
+    const QStringList lignes = TextCodec::splitLines(TextCodec::decodeText(octets));
+    TreeBuilder::Arbre arbre;
+    bool racineDonnee = false; // whether the root has its caption yet
+    // Open headings and open list items, innermost last.
+    struct Titre {
+        int niveau;
+        qint32 noeud;
+    };
+    struct Item {
+        int colonne; // where its marker stands
+        int contenu; // where its content starts: a deeper item stands at least there
+        qint32 noeud;
+    };
+    QVector<Titre> titres;
+    QVector<Item> items;
+    qint32 dernier = -1; // the item whose lines may go on, or -1
+    qint64 ignorees = 0;
+    qint64 paragraphe = -1; // the line number of a text line just left out, for an underline
+    QString texteParagraphe;
+    QChar signeCode;
+    int longueurCode = 0; // inside a fenced code block while not 0
+
+    auto ajouter = [&](qint32 parent, const QString &texte, qint64 numero,
+                       qint32 &q) -> std::optional<Message> {
+        if (auto echec = arbre.ajouter(parent, numero, q))
+            return echec;
+        Noeud &n = arbre.noeuds()[q];
+        enLigne(texte, n.Legende, n.URL);
+        return std::nullopt;
+    };
+    auto profondeur = [&] { return int(titres.size() + items.size()); };
+
+    auto titrer = [&](int niveau, const QString &texte, qint64 numero) -> std::optional<Message> {
+        items.clear();
+        dernier = -1;
+        if (!racineDonnee) {
+            racineDonnee = true;
+            Noeud &r = arbre.racine();
+            enLigne(texte, r.Legende, r.URL);
+            return std::nullopt;
+        }
+        while (!titres.isEmpty() && titres.last().niveau >= niveau)
+            titres.removeLast();
+        if (profondeur() >= TreeBuilder::MaxProfondeur)
+            return TreeBuilder::tropProfond(numero);
+        // A heading with no heading of a lower level above it is one of the root's children.
+        const qint32 parent = titres.isEmpty() ? 0 : titres.last().noeud;
+        qint32 q = -1;
+        if (auto echec = ajouter(parent, texte, numero, q))
+            return echec;
+        titres.append({ niveau, q });
+        return std::nullopt;
+    };
+
+    for (qint64 k = 0; k < lignes.size(); ++k) {
+        const QString &ligne = lignes[k];
+        const qint64 numero = k + 1;
+        qsizetype debut = 0;
+        const int colonne = indentation(ligne, debut);
+        const QString texte = ligne.mid(debut);
+
+        if (longueurCode > 0) {
+            QChar signe;
+            if (colonne < 4 && cloture(texte, signe) >= longueurCode && signe == signeCode
+                && blanche(texte.mid(cloture(texte, signe))))
+                longueurCode = 0;
+            ++ignorees;
+            continue;
+        }
+        if (blanche(ligne)) {
+            dernier = -1;
+            paragraphe = -1;
+            continue;
+        }
+        // An underlined text line is a heading.
+        if (paragraphe == numero - 1 && colonne < 4 && soulignement(texte) > 0) {
+            --ignorees;
+            paragraphe = -1;
+            if (auto echec = titrer(soulignement(texte), texteParagraphe, numero - 1))
+                return refuser(*echec);
+            continue;
+        }
+        paragraphe = -1;
+        if (colonne < 4) {
+            QChar signe;
+            if (const int n = cloture(texte, signe)) {
+                signeCode = signe;
+                longueurCode = n;
+                dernier = -1;
+                ++ignorees;
+                continue;
+            }
+            QString titreTexte;
+            if (const int niveau = titre(texte, titreTexte)) {
+                if (auto echec = titrer(niveau, titreTexte, numero))
+                    return refuser(*echec);
+                continue;
+            }
+            if (regle(texte)) {
+                dernier = -1;
+                continue;
+            }
+        }
+        int largeur = 0;
+        if (const int m = marqueur(texte, largeur)) {
+            while (!items.isEmpty() && colonne < items.last().contenu)
+                items.removeLast();
+            if (!racineDonnee) {
+                racineDonnee = true;
+                arbre.racine().Legende = racineParDefaut;
+            }
+            if (profondeur() >= TreeBuilder::MaxProfondeur)
+                return refuser(TreeBuilder::tropProfond(numero));
+            const qint32 parent = !items.isEmpty() ? items.last().noeud
+                : !titres.isEmpty()                ? titres.last().noeud
+                                                   : 0;
+            qint32 q = -1;
+            if (auto echec = ajouter(parent, rogner(texte.mid(m)), numero, q))
+                return refuser(*echec);
+            items.append({ colonne, colonne + largeur, q });
+            dernier = q;
+            continue;
+        }
+        if (dernier >= 0) {
+            // A line that goes on with the item above it.
+            Noeud &n = arbre.noeuds()[dernier];
+            QString suite;
+            QString url;
+            enLigne(rogner(texte), suite, url);
+            n.Legende = n.Legende.isEmpty() ? suite : n.Legende + u' ' + suite;
+            if (n.URL.isEmpty())
+                n.URL = url;
+            continue;
+        }
+        ++ignorees;
+        paragraphe = numero;
+        texteParagraphe = rogner(texte);
+    }
+
+    if (!racineDonnee && ignorees == 0)
+        return refuser(TreeBuilder::refus(
+            QStringLiteral("Erreur : le fichier ne contient ni titre ni liste : il n'y a rien à "
+                           "importer. Le fichier n'a pas été importé.")));
+    if (!racineDonnee)
+        return refuser(TreeBuilder::refus(
+            QStringLiteral("Erreur : le fichier ne contient ni titre ni liste que Ramifex puisse "
+                           "lire. Le fichier n'a pas été importé.")));
+    resultat.nodes = std::move(arbre.noeuds());
+    if (ignorees > 0)
+        resultat.warnings << avertissement(ignorees);
+    return resultat;
+}
+
+}

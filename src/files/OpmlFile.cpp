@@ -1,0 +1,186 @@
+// The OPML writer and its reader, a single pass over QXmlStreamReader's tokens.
+#include "files/OpmlFile.h"
+
+#include "files/MarkupText.h"
+#include "files/TreeBuilder.h"
+
+#include <QXmlStreamReader>
+
+namespace OpmlFile {
+
+namespace {
+
+    Message malForme(const QXmlStreamReader &xml)
+    {
+        return TreeBuilder::refus(QStringLiteral("Erreur : le fichier n'est pas un plan OPML "
+                                                 "lisible : le XML est incorrect à la ligne %1, "
+                                                 "colonne %2. Le fichier n'a pas été importé.")
+                                      .arg(xml.lineNumber())
+                                      .arg(xml.columnNumber()));
+    }
+
+    QString premier(const QXmlStreamAttributes &attributs, std::initializer_list<const char *> noms)
+    {
+        for (const char *nom : noms)
+            if (attributs.hasAttribute(QLatin1String(nom)))
+                return TreeBuilder::surUneLigne(attributs.value(QLatin1String(nom)).toString());
+        return {};
+    }
+
+    enum class Genre { Opml, Head, Titre, Body, Outline, Ignore };
+    struct Ouvert {
+        Genre genre;
+        qint32 noeud = -1;
+    };
+
+}
+
+modES::WriteResult write(const NoeudList &noeuds)
+{
+    modES::WriteResult resultat;
+    if (noeuds.isEmpty())
+        return resultat;
+    QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<opml version=\"2.0\">\n<head>\n<title>%1</title>\n"
+                                   "</head>\n<body>\n")
+                        .arg(MarkupText::attribut(noeuds[0].Legende, false));
+    // As for .mm files: an explicit stack, closing entries -1 - index, each node written once.
+    QVector<bool> ecrit(noeuds.size(), false);
+    QVector<qint32> pile { 0 };
+    qint64 octets = texte.toUtf8().size();
+    while (!pile.isEmpty()) {
+        const qint32 i = pile.takeLast();
+        QString element;
+        if (i < 0) {
+            element = QStringLiteral("</outline>\n");
+        } else {
+            if (i >= noeuds.size() || ecrit[i])
+                continue;
+            ecrit[i] = true;
+            const Noeud &n = noeuds[i];
+            element
+                = QLatin1String("<outline text=\"") + MarkupText::attribut(n.Legende, false) + u'"';
+            if (!n.URL.isEmpty())
+                element += QLatin1String(" type=\"link\" url=\"")
+                    + MarkupText::attribut(n.URL, false) + u'"';
+            const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
+            if (nb == 0) {
+                element += QLatin1String("/>\n");
+            } else {
+                element += QLatin1String(">\n");
+                pile.append(-1 - i);
+                for (int k = nb - 1; k >= 0; --k)
+                    pile.append(n.Fils[k]);
+            }
+        }
+        const QByteArray utf8 = element.toUtf8();
+        octets += utf8.size();
+        if (auto echec = TreeBuilder::tropGrandPourRelire(octets + 20)) {
+            resultat.error = echec;
+            return resultat;
+        }
+        resultat.bytes += utf8;
+    }
+    resultat.bytes.prepend(texte.toUtf8());
+    resultat.bytes += "</body>\n</opml>\n";
+    return resultat;
+}
+
+ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
+{
+    ReadResult resultat;
+    auto refuser = [&resultat](const Message &m) {
+        resultat.nodes.clear();
+        resultat.warnings.clear();
+        resultat.error = m;
+        return resultat;
+    };
+
+    QXmlStreamReader xml(octets);
+    xml.setEntityExpansionLimit(0);
+    // The outlines are read under a provisional root; at the end, a body of exactly one outline
+    // makes that outline the root.
+    TreeBuilder::Arbre arbre;
+    QString titre;
+    bool titreLu = false;
+    bool bodyLu = false;
+    QVector<Ouvert> ouverts;
+
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            return refuser(TreeBuilder::refus(
+                QStringLiteral("Erreur : le fichier contient une définition de type de document "
+                               "(DTD), que Ramifex ne lit pas. Le fichier n'a pas été importé.")));
+        case QXmlStreamReader::EntityReference:
+            return refuser(malForme(xml));
+        case QXmlStreamReader::StartElement: {
+            // A few elements more than nodes: the document, its body.
+            if (ouverts.size() >= TreeBuilder::MaxProfondeur + 8)
+                return refuser(TreeBuilder::tropProfond(xml.lineNumber()));
+            const QStringView nom = xml.name();
+            if (ouverts.isEmpty()) {
+                if (nom != QLatin1String("opml"))
+                    return refuser(TreeBuilder::refus(
+                        QStringLiteral("Erreur : le fichier n'est pas un plan OPML : il ne "
+                                       "commence pas par un élément « opml ». Le fichier n'a "
+                                       "pas été importé.")));
+                ouverts.append({ Genre::Opml });
+                break;
+            }
+            const Ouvert haut = ouverts.last();
+            Ouvert nouveau { Genre::Ignore };
+            if (haut.genre == Genre::Opml && nom == QLatin1String("head")) {
+                nouveau = { Genre::Head };
+            } else if (haut.genre == Genre::Opml && nom == QLatin1String("body") && !bodyLu) {
+                bodyLu = true;
+                // Named already, so that a 256th outline of the body names it too.
+                arbre.racine().Legende = titreLu ? MarkupText::espacesHtml(titre) : racineParDefaut;
+                nouveau = { Genre::Body, 0 };
+            } else if (haut.genre == Genre::Head && nom == QLatin1String("title") && !titreLu) {
+                titreLu = true;
+                nouveau = { Genre::Titre };
+            } else if ((haut.genre == Genre::Body || haut.genre == Genre::Outline)
+                && nom == QLatin1String("outline")) {
+                qint32 q = -1;
+                if (auto echec = arbre.ajouter(haut.noeud, xml.lineNumber(), q))
+                    return refuser(*echec);
+                Noeud &n = arbre.noeuds()[q];
+                const QXmlStreamAttributes attributs = xml.attributes();
+                n.Legende = premier(attributs, { "text", "title" });
+                n.URL = premier(attributs, { "url", "htmlUrl", "xmlUrl" });
+                nouveau = { Genre::Outline, q };
+            }
+            ouverts.append(nouveau);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            ouverts.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!ouverts.isEmpty() && ouverts.last().genre == Genre::Titre)
+                titre += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return refuser(malForme(xml));
+
+    NoeudList &noeuds = arbre.noeuds();
+    titre = MarkupText::espacesHtml(titre);
+    if (noeuds[0].NbFils == 1) {
+        // The one outline is the root: drop the provisional one and renumber the rest.
+        noeuds.removeFirst();
+        for (Noeud &n : noeuds)
+            for (qint32 &f : n.Fils)
+                --f;
+    } else {
+        noeuds[0].Legende = titreLu ? titre : racineParDefaut;
+    }
+    resultat.nodes = std::move(noeuds);
+    return resultat;
+}
+
+}

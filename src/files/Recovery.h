@@ -1,0 +1,64 @@
+// Recovery copies of unsaved maps: each one a map file with a note of the map's file name and
+// the time beside it, and a lock held by the instance that writes it.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QLockFile;
+
+namespace Recovery {
+
+// $XDG_STATE_HOME/ramifex/recovery, or ~/.local/state/ramifex/recovery when the variable is
+// unset or not an absolute path.
+QString defaultFolder();
+
+// What is noted beside a copy.
+struct CopyInfo {
+    // The map's file name; empty for a map never saved.
+    QString fileName;
+    QDateTime time;
+    // The drawing area the copy's positions were written against.
+    float W = 0;
+    float H = 0;
+};
+
+// One copy, held by this process under its lock for as long as the object lives: no other
+// instance lists it as left behind or takes it. The files stay when the object goes, so a
+// crash leaves the copy and its stale lock for the next start-up.
+class Copy {
+public:
+    // A new copy in `dossier`, its lock taken; null when the folder cannot be made or locked.
+    static std::unique_ptr<Copy> create(const QString &dossier);
+    // The copies in `dossier` that no running instance holds, oldest first, each now locked by
+    // this process.
+    static std::vector<std::unique_ptr<Copy>> leftBehind(const QString &dossier);
+
+    ~Copy();
+    Copy(const Copy &) = delete;
+    Copy &operator=(const Copy &) = delete;
+
+    // Writes the map's bytes, then the note, each atomically. The empty text on success, else
+    // why it failed.
+    QString write(const QByteArray &carte, const CopyInfo &infos);
+    // Reads the copy back; false when its files are missing or damaged.
+    bool read(QByteArray &carte, CopyInfo &infos) const;
+    // Removes the copy's files; the lock goes with the object.
+    void remove();
+
+    QString path() const;
+
+private:
+    Copy(QString dossier, QString id, std::unique_ptr<QLockFile> verrou);
+    QString file(const char *extension) const;
+
+    QString m_dossier;
+    QString m_id;
+    std::unique_ptr<QLockFile> m_verrou;
+};
+
+}

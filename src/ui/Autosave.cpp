@@ -1,0 +1,167 @@
+// Recovery copies written on a pool thread from a snapshot of the map, and the start-up question.
+#include "ui/Autosave.h"
+
+#include "files/modES.h"
+#include "ui/Editor.h"
+#include "ui/Toolkit.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+
+Autosave::Autosave(Editor &editor, QSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_editor(editor)
+    , m_dossier(Recovery::defaultFolder())
+{
+    m_fil.setMaxThreadCount(1);
+    connect(&m_minuteur, &QTimer::timeout, this, &Autosave::writeNow);
+    // Saved, or given up on purpose: the copy has nothing left to keep.
+    connect(&editor, &Editor::saved, this, &Autosave::removeCopy);
+    connect(&editor, &Editor::changesDropped, this, &Autosave::removeCopy);
+    bool ok = false;
+    const int reglage
+        = settings.value(QStringLiteral("Options/IntervalleSauvegardeAuto"), DefaultInterval)
+              .toInt(&ok);
+    setInterval(ok ? reglage : DefaultInterval);
+}
+
+Autosave::~Autosave()
+{
+    // The copy stays on disk unless it was removed: only its lock goes.
+    m_fil.waitForDone();
+}
+
+void Autosave::setInterval(int secondes)
+{
+    m_intervalle = std::max(secondes, 0);
+    m_minuteur.stop();
+    // A timer that runs all the time: the first copy comes at most one interval after the
+    // first unsaved change, and the next ones one interval apart while changes go on.
+    if (m_intervalle > 0)
+        m_minuteur.start(std::min(m_intervalle, 24 * 3600) * 1000);
+}
+
+void Autosave::writeNow()
+{
+    Document &doc = m_editor.document();
+    if (!doc.Modifie) {
+        // Saved or opened by a path that did not say so: the file on disk is the map.
+        if (!copyPath().isEmpty())
+            removeCopy();
+        return;
+    }
+    if (m_enCours.exchange(true))
+        return;
+    // The node array is shared, not copied: the interface thread only pays for a copy when it
+    // next changes the map. Serialising and writing happen on the pool thread.
+    const NoeudList noeuds = doc.Noeuds;
+    const QSizeF taille = m_editor.drawingAreaSize();
+    Recovery::CopyInfo infos { doc.NomFichier, QDateTime::currentDateTime(), float(taille.width()),
+        float(taille.height()) };
+    quint64 generation;
+    {
+        QMutexLocker garde(&m_verrou);
+        generation = m_generation;
+    }
+    const QString dossier = m_dossier;
+    m_fil.start([this, noeuds, infos, generation, dossier] {
+        const modES::WriteResult ecriture = modES::Enregistrer(noeuds, infos.W, infos.H);
+        std::shared_ptr<Recovery::Copy> copie;
+        {
+            QMutexLocker garde(&m_verrou);
+            if (!ecriture.error && generation == m_generation && ecriture.bytes != m_derniers) {
+                if (!m_copie)
+                    m_copie = Recovery::Copy::create(dossier);
+                copie = m_copie;
+            }
+        }
+        // Written outside the mutex: saving the map meanwhile removes the copy at once, and
+        // the files this write puts back are removed below.
+        const bool ecrite = copie && copie->write(ecriture.bytes, infos).isEmpty();
+        {
+            QMutexLocker garde(&m_verrou);
+            if (generation != m_generation) {
+                if (copie && copie != m_copie)
+                    copie->remove();
+            } else if (ecrite) {
+                m_derniers = ecriture.bytes;
+            }
+            // A copy that cannot be written is tried again at the next tick; editing goes on.
+        }
+        m_enCours = false;
+    });
+}
+
+void Autosave::waitForWrite()
+{
+    m_fil.waitForDone();
+}
+
+void Autosave::removeCopy()
+{
+    std::shared_ptr<Recovery::Copy> copie;
+    {
+        QMutexLocker garde(&m_verrou);
+        ++m_generation;
+        copie = std::move(m_copie);
+        m_derniers.clear();
+    }
+    if (copie)
+        copie->remove();
+}
+
+QString Autosave::copyPath() const
+{
+    QMutexLocker garde(&m_verrou);
+    return m_copie ? m_copie->path() : QString();
+}
+
+bool Autosave::offerRecovery()
+{
+    auto copies = Recovery::Copy::leftBehind(m_dossier);
+    for (auto &copie : copies) {
+        QByteArray octets;
+        Recovery::CopyInfo infos;
+        if (!copie->read(octets, infos))
+            continue;
+        const QString nom = infos.fileName.isEmpty()
+            ? QStringLiteral("une carte jamais enregistrée")
+            : QStringLiteral("« %1 »").arg(infos.fileName);
+        const QString texte
+            = QStringLiteral("Ramifex s'est arrêté sans que les modifications de %1 soient "
+                             "enregistrées. Une copie de secours du %2 a été gardée.\r\n\r\n"
+                             "Voulez-vous récupérer cette carte ?\r\n"
+                             "Oui : l'ouvrir, à enregistrer ensuite ; Non : supprimer la copie ; "
+                             "Annuler : la garder pour plus tard.")
+                  .arg(nom, infos.time.toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm:ss")));
+        const MsgAnswer reponse
+            = m_editor.toolkit().messageBox(texte, QStringLiteral("Récupération d'une carte..."),
+                MsgIcon::Warning, MsgButtons::YesNoCancel);
+        if (reponse == MsgAnswer::No) {
+            copie->remove();
+            continue;
+        }
+        if (reponse != MsgAnswer::Yes)
+            continue;
+        const QSizeF zone = m_editor.drawingAreaSize();
+        // Read against the drawing area it was written for, so that forced nodes come back
+        // where they were.
+        ReadResult lecture = modES::Ouvrir(octets, infos.W > 0 ? infos.W : float(zone.width()),
+            infos.H > 0 ? infos.H : float(zone.height()));
+        if (!lecture.ok()) {
+            m_editor.toolkit().show(*lecture.error);
+            continue;
+        }
+        m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
+        // The copy is this instance's now: kept up to date, and removed once the map is saved.
+        removeCopy();
+        {
+            QMutexLocker garde(&m_verrou);
+            m_copie = std::move(copie);
+            m_derniers = octets;
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,66 @@
+// The recovery copy of the editor's map while it has unsaved changes, and the start-up question
+// about the copies that a program which did not quit normally left behind.
+#pragma once
+
+#include "files/Recovery.h"
+#include "model/Noeud.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QSettings;
+class Editor;
+
+class Autosave : public QObject {
+    Q_OBJECT
+
+public:
+    // The interval in seconds is the setting Options/IntervalleSauvegardeAuto (30 by default,
+    // 0 turns the copies off).
+    static constexpr int DefaultInterval = 30;
+
+    Autosave(Editor &editor, QSettings &settings, QObject *parent = nullptr);
+    ~Autosave() override;
+
+    int interval() const { return m_intervalle; }
+    void setInterval(int secondes);
+    QString folder() const { return m_dossier; }
+    void setFolder(const QString &dossier) { m_dossier = dossier; }
+
+    // What the timer does: when the map has unsaved changes, its copy is written off the
+    // interface thread (unless a write is still going on, or nothing changed since the last).
+    void writeNow();
+    // Waits for the write in progress, if any.
+    void waitForWrite();
+    // The map was saved, its changes discarded, or the program quits normally: the copy goes.
+    void removeCopy();
+    // The copy being kept for the map, or the empty text.
+    QString copyPath() const;
+
+    // At start-up: for each copy left behind, oldest first, asks whether to recover it (the
+    // map opens under its own file name, unsaved), keep it for later or delete it. True when
+    // a map was recovered; the question then stops, and the other copies wait for later.
+    bool offerRecovery();
+
+private:
+    Editor &m_editor;
+    QTimer m_minuteur;
+    QThreadPool m_fil;
+    QString m_dossier;
+    int m_intervalle = DefaultInterval;
+    std::atomic<bool> m_enCours { false };
+
+    // Shared with the writing thread, under the mutex.
+    mutable QMutex m_verrou;
+    // Shared with a write in progress, so that removing the copy never waits for it.
+    std::shared_ptr<Recovery::Copy> m_copie;
+    QByteArray m_derniers;
+    // Raised when the copy is removed: a write begun before is then dropped.
+    quint64 m_generation = 0;
+};

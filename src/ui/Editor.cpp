@@ -1,0 +1,225 @@
+// The editor's change announcements and its node commands.
+#include "ui/Editor.h"
+
+#include "model/modOperations.h"
+#include "ui/Toolkit.h"
+
+#include <QUndoStack>
+
+#include <utility>
+
+Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_doc(doc)
+    , m_toolkit(toolkit)
+    , m_settings(settings)
+{
+    makeHistory();
+}
+
+Editor::~Editor() = default;
+
+void Editor::setDrawingAreaSize(const QSizeF &size)
+{
+    // Positions are written relative to the drawing area; a zero-sized or closed map window
+    // leaves the last size it had.
+    if (size.width() > 0 && size.height() > 0)
+        m_drawingAreaSize = size;
+}
+
+Editor::ChangeScope::ChangeScope(Editor &editor)
+    : m_editor(editor)
+{
+    ++m_editor.m_scopeDepth;
+}
+
+Editor::ChangeScope::~ChangeScope()
+{
+    if (--m_editor.m_scopeDepth == 0)
+        m_editor.flush();
+}
+
+void Editor::requestRedraw()
+{
+    m_redrawPending = true;
+    if (m_scopeDepth == 0)
+        flush();
+}
+
+void Editor::requestTitle()
+{
+    m_titlePending = true;
+    if (m_scopeDepth == 0)
+        flush();
+}
+
+void Editor::markModified()
+{
+    if (!m_doc.Modifie) {
+        m_doc.Modifie = true;
+        requestTitle();
+    }
+}
+
+void Editor::requestReveal(qint32 index)
+{
+    ChangeScope scope(*this);
+    m_revealPending = index;
+}
+
+void Editor::flush()
+{
+    if (!m_redrawPending && !m_titlePending && m_revealPending < 0)
+        return;
+    const bool redraw = std::exchange(m_redrawPending, false);
+    const bool title = std::exchange(m_titlePending, false);
+    const qint32 reveal = std::exchange(m_revealPending, -1);
+    if (redraw)
+        emit redrawRequested();
+    if (m_doc.isNode(reveal))
+        emit revealRequested(reveal);
+    if (title) {
+        m_title = MajTitre(m_doc);
+        emit titleChanged(m_title);
+    }
+    emit changed();
+}
+
+void Editor::ensureMapWindow()
+{
+    if (m_makeMapWindow)
+        m_makeMapWindow();
+}
+
+void Editor::insertChild()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    const qint32 parent = m_doc.NoeudCourant;
+    const Noeud avant = m_doc.isNode(parent) ? m_doc.Noeuds[parent] : Noeud {};
+    // A missing selection or a parent with 255 children is refused before anything is
+    // appended, so the dialog never opens on a node that is not there.
+    if (const auto refus = modOperations::InsererFils(m_doc.Noeuds, parent)) {
+        m_toolkit.show(*refus);
+        return;
+    }
+    // The new child must show: a folded parent opens.
+    m_doc.Noeuds[parent].folded = false;
+    // The new child is not drawn before the dialog: "Annuler" takes it away again.
+    const qsizetype taille = m_doc.Noeuds.size();
+    const bool ok = m_propertiesDialog && m_propertiesDialog(qint32(taille - 1));
+    if (ok) {
+        requestTitle();
+        requestRedraw();
+    }
+    // Whatever closed the dialog, a child still there is a change to take back.
+    if (m_doc.Noeuds.size() == taille)
+        push(insertedChild(m_doc, parent, avant));
+    // A child kept is brought into view.
+    if (m_doc.Noeuds.size() == taille)
+        requestReveal(qint32(taille - 1));
+}
+
+void Editor::deleteSelected()
+{
+    ChangeScope scope(*this);
+    deleteSelectedFromPopup();
+    markModified();
+}
+
+void Editor::deleteSelectedFromPopup()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    DeleteResult suppression = deleteBranch(m_doc, m_doc.NoeudCourant);
+    if (suppression.refusal)
+        m_toolkit.show(*suppression.refusal);
+    // The selection keeps its index through a removal; should it now name a node inside a
+    // folded branch, nothing unseen stays selected.
+    keepSelectionShown();
+    push(std::move(suppression.step));
+    requestRedraw();
+}
+
+void Editor::toggleForcedSelected()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    // The node keeps the place the last layout gave it; freed, it goes back to its computed one.
+    const qint32 i = m_doc.NoeudCourant;
+    if (m_doc.isNode(i)) {
+        const Noeud avant = m_doc.Noeuds[i];
+        Noeud &n = m_doc.Noeuds[i];
+        n.PosForcee = !n.PosForcee;
+        push(nodeFieldsChanged(
+            n.PosForcee ? FieldsChange::Pin : FieldsChange::Unpin, i, avant, n, i, i));
+    }
+    requestRedraw();
+}
+
+void Editor::unforceAll()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    push(::unforceAll(m_doc));
+    requestRedraw();
+    // The forced flags and positions are stored in the map file: this is a change to save.
+    markModified();
+}
+
+void Editor::editProperties(qint32 index)
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    if (!m_propertiesDialog)
+        return;
+    const bool noeud = m_doc.isNode(index);
+    const Noeud avant = noeud ? m_doc.Noeuds[index] : Noeud {};
+    const qint32 selection = m_doc.NoeudCourant;
+    if (m_propertiesDialog(index)) {
+        // The dialog set the unsaved flag; the title is rebuilt even when it was already set.
+        requestTitle();
+        requestRedraw();
+        const Noeud &n = m_doc.Noeuds[index];
+        if (n.Legende != avant.Legende || n.URL != avant.URL || n.X != avant.X || n.Y != avant.Y
+            || n.PosForcee != avant.PosForcee)
+            push(nodeFieldsChanged(
+                FieldsChange::Properties, index, avant, n, selection, m_doc.NoeudCourant));
+    }
+}
+
+void Editor::editSelected()
+{
+    ChangeScope scope(*this);
+    editProperties(m_doc.NoeudCourant);
+    requestRedraw();
+    markModified();
+}
+
+void Editor::dragTo(qint32 index, qint32 x, qint32 y)
+{
+    if (m_dragging && m_dragIndex != index)
+        commitDrag();
+    if (!m_dragging) {
+        m_dragging = true;
+        m_dragIndex = index;
+        m_dragBefore = m_doc.Noeuds[index];
+        m_dragSelection = m_doc.NoeudCourant;
+        emit historyChanged();
+    }
+    Noeud &n = m_doc.Noeuds[index];
+    n.X = x;
+    n.Y = y;
+    n.PosForcee = true;
+    // Moves only write the record; the release redraws once and shows the unsaved mark.
+    m_doc.Modifie = true;
+    m_doc.NoeudCourant = index;
+}
+
+void Editor::endDrag()
+{
+    ChangeScope scope(*this);
+    commitDrag();
+    requestRedraw();
+    requestTitle();
+}

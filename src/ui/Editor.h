@@ -1,0 +1,224 @@
+// The editor: the one map being edited and every command that changes it, with no widget.
+// The windows turn menus, toolbar, mouse and keys into its calls; it announces each change
+// once, when the outermost command or input event ends.
+#pragma once
+
+#include "model/Document.h"
+#include "model/EditSteps.h"
+#include "model/Message.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+class QUndoStack;
+class Toolkit;
+enum class FileKind;
+namespace ExchangeFormats {
+enum class Format;
+}
+
+class Editor : public QObject {
+    Q_OBJECT
+
+public:
+    // `settings` is the per-user store of the recent-files list.
+    Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *parent = nullptr);
+    ~Editor() override;
+
+    Document &document() { return m_doc; }
+    const Document &document() const { return m_doc; }
+    Toolkit &toolkit() { return m_toolkit; }
+    QSettings &settings() { return m_settings; }
+
+    // --- What only the windows can do, handed in by the frame ---
+    // Makes the map window again (it runs its load steps) when the user has closed it.
+    void setMapWindowMaker(std::function<void()> make) { m_makeMapWindow = std::move(make); }
+    // Shows the properties dialog on a node; true when it was closed with "&Ok".
+    void setPropertiesDialog(std::function<bool(qint32)> show)
+    {
+        m_propertiesDialog = std::move(show);
+    }
+
+    // --- The drawing area ---
+    // The map window reports each non-empty size its image takes.
+    void setDrawingAreaSize(const QSizeF &size);
+    // The drawing area's size for the positions in map files: the last non-zero size it had
+    // (the map image starts at 640 × 480).
+    QSizeF drawingAreaSize() const { return m_drawingAreaSize; }
+    // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
+    bool showForcedMarks() const { return m_showForcedMarks; }
+    void setShowForcedMarks(bool show) { m_showForcedMarks = show; }
+
+    // --- Change announcements ---
+    // Holds the announcements back until the outermost scope ends, so that one command or one
+    // input event rebuilds the title and redraws the map once at most.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(Editor &editor);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope &) = delete;
+        ChangeScope &operator=(const ChangeScope &) = delete;
+
+    private:
+        Editor &m_editor;
+    };
+    void requestRedraw();
+    void requestTitle();
+    // Asks the map window to bring node `index` into view once the map has been drawn again.
+    void requestReveal(qint32 index);
+    // Sets the unsaved flag; the title is rebuilt when the flag was clear.
+    void markModified();
+    // The caption as last announced.
+    QString title() const { return m_title; }
+
+    // --- The edit history ---
+    // Every change to the map is one step; New and Open start a fresh history, saving marks
+    // the saved step. The steps' memory is bounded: the oldest go first.
+    QUndoStack &history() { return *m_history; }
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    // What undo and redo would take back ("la suppression"), empty when nothing.
+    QString undoText() const;
+    QString redoText() const;
+    // The memory the steps hold, and its bound (64 MiB unless changed).
+    qsizetype historyBytes() const { return m_historyBytes; }
+    qsizetype historyBudget() const { return m_historyBudget; }
+    void setHistoryBudget(qsizetype bytes);
+    static constexpr qsizetype DefaultHistoryBudget = qsizetype(64) << 20;
+
+    // --- File commands, one entry point each ---
+    void newMap();
+    // The map reset to "SANS TITRE" alone, with a fresh history.
+    void startNewMap();
+    void openAsked();
+    void save();
+    bool saveAs();
+    void importText();
+    void exportText();
+    void openRecent(int index);
+    // Other editors' formats and the map's pictures (Editor_Formats.cpp). An import asks to
+    // save unsaved changes first, then reads the file in the place of the map, which becomes a
+    // new map, not yet saved; nothing changes when the file is refused.
+    void importFormat(ExchangeFormats::Format format);
+    void exportFormat(ExchangeFormats::Format format);
+    // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
+    void exportPicture(FileKind kind);
+    // The save-before prompt: true when the command may go on.
+    bool askToSave();
+
+    // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
+    void recoverMap(NoeudList nodes, const QString &fileName);
+
+    // The program's file procedures.
+    bool Enregistrer(const QString &path);
+    bool Ouvrir(const QString &path);
+    // The name of a file to write, from the save dialog: `extension` added when the name has
+    // none, and a question before an existing file is replaced (No shows the dialog again).
+    // Empty when the user cancelled. Every save and export asks its name this way.
+    // Shows the level-jump messages of one read: the first MaxLevelJumpMessages one by one, then
+    // one message with the count and the lines of the others.
+    static constexpr int MaxLevelJumpMessages = 20;
+    void showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes);
+    // "3, 7-9, 12": the lines, runs of consecutive ones joined.
+    static QString lineList(const QVector<qint64> &lignes);
+    QString askNameToWrite(const QString &titre, const QString &filtre, const QString &extension);
+    QString EnregistrerSous_DemanderNomFichier();
+    QString Ouvrir_DemanderNomFichier();
+    QString Exporter_DemanderNomFichier();
+    QString Importer_DemanderNomFichier();
+
+    // --- Node commands, one entry point each ---
+    void insertChild();
+    // From the menu, the toolbar or the Delete key: counted as an edit even when refused.
+    void deleteSelected();
+    // From the pop-up menu, which counts the edit itself.
+    void deleteSelectedFromPopup();
+    void toggleForcedSelected();
+    void unforceAll();
+    // The properties dialog on a node; its edits are announced when closed with "&Ok".
+    void editProperties(qint32 index);
+    // A double-click: the dialog on the selection, then a redraw, counted as an edit.
+    void editSelected();
+    void select(qint32 index) { m_doc.NoeudCourant = index; }
+    // A Shift-drag writes the node's record at each move; the release redraws and retitles.
+    void dragTo(qint32 index, qint32 x, qint32 y);
+    void endDrag();
+
+    // --- Folding (Editor_Folding.cpp) ---
+    // What the map window shows, not a change to the map: no step in the history, no unsaved
+    // mark, and no file, export or printout sees it. Each redraws when something changed.
+    void toggleFoldSelected();
+    // Folds every node at `level` (the root is 1) and unfolds the others.
+    void foldToLevel(qint32 level);
+    void unfoldAll();
+    // Selects node `index` and unfolds the path down to it, drawing nothing yet: for a caller
+    // that shows it a little later (showNode).
+    void selectUnfolded(qint32 index);
+    // Selects node `index`, unfolds the path down to it and brings it into view.
+    void showNode(qint32 index);
+
+signals:
+    // Once per change, after the redraw and title announcements it carries.
+    void changed();
+    void redrawRequested();
+    void titleChanged(const QString &title);
+    // After the redraw: the map window scrolls just enough to show the node.
+    void revealRequested(qint32 index);
+    // A new, opened or imported map took the place of the one shown: the view starts afresh.
+    void viewReset();
+    // The recent-files store was written.
+    void recentFilesChanged();
+    // The map was written to its file, or its unsaved changes given up on purpose.
+    void saved();
+    void changesDropped();
+    // What undo or redo can do has changed.
+    void historyChanged();
+    // Undo or redo ended the Shift-drag in progress: the map window lets the node go.
+    void dragCancelled();
+
+private:
+    friend class StepCommand;
+
+    void flush();
+    void ensureMapWindow();
+    // Records a change already made as the newest step; none for a null step.
+    void push(std::unique_ptr<EditStep> step);
+    // A drag in progress becomes its step, before anything else changes the map.
+    bool commitDrag();
+    void clearHistory();
+    void makeHistory();
+    void trimHistory();
+    void afterHistoryMove();
+    // A selection that a fold hides moves to the folded node standing for it.
+    void keepSelectionShown();
+
+    Document &m_doc;
+    Toolkit &m_toolkit;
+    QSettings &m_settings;
+    std::function<void()> m_makeMapWindow;
+    std::function<bool(qint32)> m_propertiesDialog;
+    QSizeF m_drawingAreaSize { 640, 480 };
+    bool m_showForcedMarks = true;
+    int m_scopeDepth = 0;
+    bool m_redrawPending = false;
+    bool m_titlePending = false;
+    qint32 m_revealPending = -1;
+    QString m_title;
+    // The Shift-drag in progress: its node as it was before the first move.
+    bool m_dragging = false;
+    qint32 m_dragIndex = -1;
+    qint32 m_dragSelection = -1;
+    Noeud m_dragBefore;
+    qsizetype m_historyBytes = 0;
+    qsizetype m_historyBudget = DefaultHistoryBudget;
+    // Declared last: its steps count their memory out of m_historyBytes as they go.
+    std::unique_ptr<QUndoStack> m_history;
+};

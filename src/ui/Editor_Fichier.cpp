@@ -1,0 +1,309 @@
+// The editor's file commands: new, open, save, import, export, recent files, the save-before
+// prompt and the file-name questions.
+#include "ui/Editor.h"
+
+#include "files/TextFile.h"
+#include "files/modES.h"
+#include "files/modESTexte.h"
+#include "model/RecentFiles.h"
+#include "ui/Toolkit.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+const QString FiltreCartes
+    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+const QString FiltreTexte
+    = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
+}
+
+bool Editor::askToSave()
+{
+    if (!m_doc.Modifie)
+        return true;
+    switch (m_toolkit.messageBox(QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "),
+        QStringLiteral("Nouveau fichier"), MsgIcon::None, MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes:
+        return saveAs();
+    case MsgAnswer::No:
+        emit changesDropped();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Editor::saveAs()
+{
+    ChangeScope scope(*this);
+    const QString nom = EnregistrerSous_DemanderNomFichier();
+    if (nom.isEmpty())
+        return false;
+    return Enregistrer(nom);
+}
+
+QString Editor::askNameToWrite(
+    const QString &titre, const QString &filtre, const QString &extension)
+{
+    for (;;) {
+        QString nom = m_toolkit.saveFileName(titre, filtre).value_or(QString());
+        if (nom.isEmpty())
+            return nom;
+        // A name typed without an extension gets the one of the kind of file written, so that
+        // the file can be found and opened again by its type.
+        if (QFileInfo(nom).suffix().isEmpty() && !nom.endsWith(QLatin1Char('/')))
+            nom += QLatin1Char('.') + extension;
+        if (!QFileInfo::exists(nom))
+            return nom;
+        // The dialog keeps the last name chosen, so a careless Enter would otherwise replace
+        // the map it came from. No goes back to the dialog.
+        if (m_toolkit.messageBox(
+                QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
+                    .arg(QFileInfo(nom).fileName()),
+                titre, MsgIcon::Warning, MsgButtons::YesNo)
+            == MsgAnswer::Yes)
+            return nom;
+    }
+}
+
+QString Editor::EnregistrerSous_DemanderNomFichier()
+{
+    return askNameToWrite(
+        QStringLiteral("Enregistrement du mindmap..."), FiltreCartes, QStringLiteral("rfx"));
+}
+
+QString Editor::Ouvrir_DemanderNomFichier()
+{
+    return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), FiltreCartes)
+        .value_or(QString());
+}
+
+QString Editor::Exporter_DemanderNomFichier()
+{
+    return askNameToWrite(
+        QStringLiteral("Exportation du mindmap..."), FiltreTexte, QStringLiteral("txt"));
+}
+
+QString Editor::Importer_DemanderNomFichier()
+{
+    return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), FiltreTexte)
+        .value_or(QString());
+}
+
+void Editor::newMap()
+{
+    ChangeScope scope(*this);
+    if (!askToSave())
+        return;
+    ensureMapWindow();
+    startNewMap();
+}
+
+void Editor::startNewMap()
+{
+    ChangeScope scope(*this);
+    NouveauMindmap(m_doc);
+    emit viewReset();
+    clearHistory();
+    requestRedraw();
+    requestTitle();
+}
+
+void Editor::openAsked()
+{
+    ChangeScope scope(*this);
+    if (!askToSave())
+        return;
+    const QString nom = Ouvrir_DemanderNomFichier();
+    if (nom.isEmpty())
+        return;
+    ensureMapWindow();
+    Ouvrir(nom);
+    requestRedraw();
+}
+
+void Editor::save()
+{
+    ChangeScope scope(*this);
+    if (!m_doc.NomFichier.isEmpty())
+        Enregistrer(m_doc.NomFichier);
+    else
+        saveAs();
+}
+
+void Editor::exportText()
+{
+    const QString nom = Exporter_DemanderNomFichier();
+    if (nom.isEmpty()) {
+        m_toolkit.messageBox(QStringLiteral("L'exportation a echoué !"),
+            QStringLiteral("Erreur à l'exportation..."), MsgIcon::Warning);
+        return;
+    }
+    if (const auto echec = modES::ExporterTexte(m_doc.Noeuds, nom)) {
+        m_toolkit.show(*echec);
+        return;
+    }
+    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
+        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+}
+
+void Editor::importText()
+{
+    ChangeScope scope(*this);
+    const QString nom = Importer_DemanderNomFichier();
+    if (nom.isEmpty()) {
+        m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"),
+            QStringLiteral("Erreur à l'importation..."), MsgIcon::Warning);
+        return;
+    }
+    // The file is read in full before anything changes, so a file that cannot be imported
+    // leaves the map as it was.
+    ReadResult lu = modES::ImporterTexte(nom);
+    showLevelJumps(lu.warnings, lu.warningLines);
+    if (!lu.ok()) {
+        m_toolkit.show(*lu.error);
+        return;
+    }
+    // The imported tree takes the place of the map under the same file name and flag.
+    ensureMapWindow();
+    commitDrag();
+    NoeudList avant = std::move(m_doc.Noeuds);
+    const qint32 selection = m_doc.NoeudCourant;
+    m_doc.Noeuds = std::move(lu.nodes);
+    emit viewReset();
+    m_doc.NoeudCourant = 0;
+    push(mapReplaced(std::move(avant), selection, m_doc));
+    requestRedraw();
+}
+
+void Editor::openRecent(int index)
+{
+    ChangeScope scope(*this);
+    // The path comes from the store, not from the entry's caption.
+    const QString chemin = RecentFiles::readEntry(m_settings, index);
+    if (!RecentFiles::FichierExiste(chemin))
+        return;
+    if (!askToSave())
+        return;
+    ensureMapWindow();
+    Ouvrir(chemin);
+}
+
+bool Editor::Enregistrer(const QString &path)
+{
+    ChangeScope scope(*this);
+    // The file holds the positions of the last layout: a drawing still held back is done first.
+    if (std::exchange(m_redrawPending, false))
+        emit redrawRequested();
+    const modES::WriteResult ecriture = modES::Enregistrer(
+        m_doc.Noeuds, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
+    if (ecriture.error) {
+        m_toolkit.show(*ecriture.error);
+        return false;
+    }
+    const QString erreur = TextFile::writeFileAtomically(path, ecriture.bytes);
+    if (!erreur.isEmpty()) {
+        m_toolkit.messageBox(
+            erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
+        return false;
+    }
+    RecentFiles::AjouterDernierFichier(m_settings, path);
+    emit recentFilesChanged();
+    m_doc.NomFichier = path;
+    m_doc.Modifie = false;
+    commitDrag();
+    m_history->setClean();
+    requestTitle();
+    emit saved();
+    return true;
+}
+
+void Editor::recoverMap(NoeudList nodes, const QString &fileName)
+{
+    ChangeScope scope(*this);
+    ensureMapWindow();
+    commitDrag();
+    m_doc.Noeuds = std::move(nodes);
+    m_doc.NomFichier = fileName;
+    m_doc.NoeudCourant = 0;
+    clearHistory();
+    // Nothing of it is on disk yet: no undo leads back to a saved state.
+    m_history->resetClean();
+    m_doc.Modifie = true;
+    emit viewReset();
+    requestTitle();
+    requestRedraw();
+}
+
+bool Editor::Ouvrir(const QString &path)
+{
+    ChangeScope scope(*this);
+    const TextFile::FileContent contenu = TextFile::readFileChecked(path);
+    if (!contenu.ok()) {
+        m_toolkit.messageBox(
+            contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
+        return false;
+    }
+    ReadResult lecture = modES::Ouvrir(
+        contenu.bytes, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
+    // The level messages come in file order, before anything else is said or changed.
+    showLevelJumps(lecture.warnings, lecture.warningLines);
+    if (lecture.error) {
+        m_toolkit.show(*lecture.error);
+        return false;
+    }
+    // The whole file was read: only now does it take the place of the current map.
+    m_doc.Noeuds = std::move(lecture.nodes);
+    emit viewReset();
+    RecentFiles::AjouterDernierFichier(m_settings, path);
+    emit recentFilesChanged();
+    m_doc.NomFichier = path;
+    m_doc.Modifie = false;
+    m_doc.NoeudCourant = 0;
+    clearHistory();
+    requestTitle();
+    requestRedraw();
+    return true;
+}
+
+QString Editor::lineList(const QVector<qint64> &lignes)
+{
+    // Runs of consecutive lines as "a-b"; a very long list ends with "..." after 100 runs.
+    QStringList morceaux;
+    for (qsizetype i = 0; i < lignes.size();) {
+        qsizetype j = i;
+        while (j + 1 < lignes.size() && lignes[j + 1] == lignes[j] + 1)
+            ++j;
+        if (morceaux.size() == 100) {
+            morceaux << QStringLiteral("...");
+            break;
+        }
+        morceaux << (j == i ? QString::number(lignes[i])
+                            : QStringLiteral("%1-%2").arg(lignes[i]).arg(lignes[j]));
+        i = j + 1;
+    }
+    return morceaux.join(QStringLiteral(", "));
+}
+
+void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes)
+{
+    // A file with thousands of jumps would open as many boxes one after another: after the
+    // first ones, the rest are told at once.
+    const qsizetype montres = std::min<qsizetype>(messages.size(), MaxLevelJumpMessages);
+    for (qsizetype i = 0; i < montres; ++i)
+        m_toolkit.show(messages[i]);
+    if (messages.size() <= montres)
+        return;
+    const qsizetype reste = messages.size() - montres;
+    m_toolkit.messageBox(QStringLiteral("Erreur lors du chargement de l'arbre : %1 autres sauts "
+                                        "de niveau, aux lignes %2.\r\nJe tente cependant de "
+                                        "continuer...")
+                             .arg(reste)
+                             .arg(lineList(lignes.mid(montres))),
+        messages[montres].title, messages[montres].icon);
+}

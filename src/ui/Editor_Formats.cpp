@@ -1,0 +1,130 @@
+// The editor's import and export of other editors' formats, and the map's pictures.
+#include "ui/Editor.h"
+
+#include "export/Convert.h"
+#include "files/ExchangeFormats.h"
+#include "files/TextFile.h"
+#include "ui/Toolkit.h"
+
+#include <QFileInfo>
+#include <QUndoStack>
+
+using ExchangeFormats::Format;
+
+namespace {
+
+const QString TitreExport = QStringLiteral("Exportation du mindmap...");
+
+QString filtre(const QString &description, const QString &motif)
+{
+    return description + u'|' + motif + QStringLiteral("|Tous les fichiers (*.*)|*.*");
+}
+
+QString filtre(Format format)
+{
+    switch (format) {
+    case Format::FreeMind:
+        return filtre(QStringLiteral("Cartes FreeMind / Freeplane (*.mm)"), QStringLiteral("*.mm"));
+    case Format::Opml:
+        return filtre(QStringLiteral("Plans OPML (*.opml)"), QStringLiteral("*.opml"));
+    case Format::Markdown:
+        break;
+    }
+    return filtre(
+        QStringLiteral("Textes Markdown (*.md *.markdown)"), QStringLiteral("*.md;*.markdown"));
+}
+
+}
+
+void Editor::importFormat(Format format)
+{
+    ChangeScope scope(*this);
+    // The imported map takes the place of this one: unsaved changes are offered first.
+    if (!askToSave())
+        return;
+    const QString nom
+        = m_toolkit.openFileName(QStringLiteral("Importation du mindmap..."), filtre(format))
+              .value_or(QString());
+    if (nom.isEmpty())
+        return;
+    const TextFile::FileContent contenu = TextFile::readFileChecked(nom);
+    if (!contenu.ok()) {
+        m_toolkit.messageBox(
+            contenu.error, QStringLiteral("Erreur à l'importation..."), MsgIcon::Error);
+        return;
+    }
+    ReadResult lu = ExchangeFormats::read(format, contenu.bytes, float(m_drawingAreaSize.width()),
+        float(m_drawingAreaSize.height()), QFileInfo(nom).completeBaseName());
+    for (const Message &m : std::as_const(lu.warnings))
+        m_toolkit.show(m);
+    if (lu.error) {
+        m_toolkit.show(*lu.error);
+        return;
+    }
+    // A new map, not yet saved: "Enregistrer" asks for a map file rather than writing Ramifex's
+    // format over the other editor's file, and no step of the history leads back to "saved".
+    ensureMapWindow();
+    commitDrag();
+    m_doc.Noeuds = std::move(lu.nodes);
+    emit viewReset();
+    m_doc.NoeudCourant = 0;
+    m_doc.NomFichier.clear();
+    clearHistory();
+    m_history->resetClean();
+    m_doc.Modifie = true;
+    requestTitle();
+    requestRedraw();
+}
+
+void Editor::exportFormat(Format format)
+{
+    const QString nom
+        = askNameToWrite(TitreExport, filtre(format), ExchangeFormats::extension(format));
+    if (nom.isEmpty())
+        return;
+    const modES::WriteResult ecriture = ExchangeFormats::write(
+        format, m_doc.Noeuds, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
+    if (ecriture.error) {
+        m_toolkit.show(*ecriture.error);
+        return;
+    }
+    const QString echec = TextFile::writeFileAtomically(nom, ecriture.bytes);
+    if (!echec.isEmpty()) {
+        m_toolkit.messageBox(echec, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
+        return;
+    }
+    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
+        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+}
+
+void Editor::exportPicture(FileKind kind)
+{
+    QString description = QStringLiteral("Images PNG (*.png)");
+    QString extension = QStringLiteral("png");
+    if (kind == FileKind::Svg) {
+        description = QStringLiteral("Images SVG (*.svg)");
+        extension = QStringLiteral("svg");
+    } else if (kind == FileKind::Pdf) {
+        description = QStringLiteral("Documents PDF (*.pdf)");
+        extension = QStringLiteral("pdf");
+    }
+    // What --convert writes, for the map window's drawing area: forced nodes stand where the
+    // window shows them and the picture is fitted to the map.
+    ConvertRequest demande;
+    demande.output = askNameToWrite(
+        TitreExport, filtre(description, QStringLiteral("*.") + extension), extension);
+    if (demande.output.isEmpty())
+        return;
+    demande.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
+        std::max(1, qRound(m_drawingAreaSize.height())));
+    demande.sizeGiven = false;
+    // The title block names an author, asked as when printing.
+    if (kind == FileKind::Pdf)
+        demande.author = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+            QStringLiteral("Impression"), QStringLiteral("Anonyme"));
+    Document copie = m_doc;
+    if (exportMap(copie, demande, [this](const Message &m) { m_toolkit.show(m); }) != ExitOk)
+        return;
+    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
+        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+}

@@ -1,0 +1,26 @@
+// The program's icon, drawn from its SVG with Qt Svg so that no image plugin is needed.
+#include "ui/ProgramIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+QIcon iconeProgramme()
+{
+    static const QIcon icone = [] {
+        QIcon i;
+        QSvgRenderer svg(QStringLiteral(":/ramifex/ramifex.svg"));
+        if (!svg.isValid())
+            return i;
+        for (int cote : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+            QPixmap p(cote, cote);
+            p.fill(Qt::transparent);
+            QPainter peintre(&p);
+            svg.render(&peintre);
+            peintre.end();
+            i.addPixmap(p);
+        }
+        return i;
+    }();
+    return icone;
+}

@@ -1,0 +1,276 @@
+// The map window's view: zoom, panning by wheel, scroll bars and middle drag, and following
+// the selection. The rules always see drawing-area positions; only the pixels shown change.
+#include "ui/frmMap.h"
+
+#include "display/BoundsSurface.h"
+#include "display/ViewSurface.h"
+#include "display/modMap.h"
+#include "ui/Editor.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Window pixels kept free around the map when it is fitted, and around a followed node.
+constexpr double MargeAjuster = 20;
+constexpr double MargeSuivre = 30;
+// Window pixels a wheel notch scrolls, per line the desktop scrolls.
+constexpr int PixelsParLigne = 20;
+
+int borne(double v)
+{
+    constexpr double limite = std::numeric_limits<int>::max() / 4;
+    return int(std::lrint(std::clamp(v, -limite, limite)));
+}
+}
+
+QPointF frmMap::versZoneDessin(const QPointF &fenetre) const
+{
+    return m_vue.versZone(fenetre, QSizeF(m_surface->width(), m_surface->height()));
+}
+
+QPointF frmMap::versFenetre(const QPointF &zone) const
+{
+    return m_vue.versFenetre(zone, QSizeF(m_surface->width(), m_surface->height()));
+}
+
+FontDesc frmMap::policePropre() const
+{
+    // The window's own font as a created font of the same character height.
+    return FontDesc { -QFontInfo(m_surface->ownFont()).pixelSize(), 0 };
+}
+
+void frmMap::creerBarres()
+{
+    // Over the drawing, not beside it: the drawing area, which the layout and the positions
+    // in files refer to, stays the whole window.
+    m_barreH = new QScrollBar(Qt::Horizontal, this);
+    m_barreV = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar *barre : { m_barreH, m_barreV }) {
+        barre->setFocusPolicy(Qt::NoFocus);
+        barre->setCursor(Qt::ArrowCursor);
+        barre->hide();
+        connect(barre, &QScrollBar::valueChanged, this, [this] { barreBougee(); });
+    }
+}
+
+void frmMap::placerBarres()
+{
+    const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const bool deux = m_barreH->isVisible() && m_barreV->isVisible();
+    m_barreH->setGeometry(0, height() - e, width() - (deux ? e : 0), e);
+    m_barreV->setGeometry(width() - e, 0, e, height() - (deux ? e : 0));
+    placeFindBar();
+}
+
+void frmMap::majBarres()
+{
+    const Document &doc = m_editor.document();
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    // The nodes' extent stands for the map's: it costs one pass over the positions.
+    QRectF etendue;
+    // Hidden nodes keep the places of an older layout: they are not part of what shows.
+    const std::vector<bool> caches = hiddenNodes();
+    for (qsizetype i = 0; i < doc.Noeuds.size(); ++i) {
+        if (!caches.empty() && caches[std::size_t(i)])
+            continue;
+        const Noeud &n = doc.Noeuds[i];
+        etendue |= QRectF(QPointF(n.X, n.Y), QSizeF(0.001, 0.001));
+    }
+    const double r = selectionRadius();
+    etendue.adjust(-r, -r, r, r);
+    const double z = m_vue.zoom();
+    const QPointF c = m_vue.centre();
+    const QPoint valeur(borne(z * c.x()), borne(z * c.y()));
+    auto regler = [&](QScrollBar *barre, double debut, double fin, double taille, int v) {
+        const int min = std::min(v, borne(z * debut - MargeAjuster + taille / 2));
+        const int max = std::max(v, borne(z * fin + MargeAjuster - taille / 2));
+        barre->setRange(min, max);
+        barre->setPageStep(std::max(1, int(taille)));
+        barre->setSingleStep(PixelsParLigne);
+        barre->setValue(v);
+        barre->setVisible(max > min);
+    };
+    m_majBarres = true;
+    regler(m_barreH, etendue.left(), etendue.right(), aire.width(), valeur.x());
+    regler(m_barreV, etendue.top(), etendue.bottom(), aire.height(), valeur.y());
+    m_majBarres = false;
+    m_valeursBarres = valeur;
+    placerBarres();
+}
+
+void frmMap::barreBougee()
+{
+    if (m_majBarres)
+        return;
+    const QPoint v(m_barreH->value(), m_barreV->value());
+    const QPoint decalage = m_valeursBarres - v;
+    m_valeursBarres = v;
+    deplacerVue(decalage);
+}
+
+void frmMap::dessinerVue(const QRegion &bandes)
+{
+    Document &doc = m_editor.document();
+    const DrawOptions options = drawOptions();
+    if (bandes.isEmpty()) {
+        m_surface->clear();
+        // What lies wholly outside the window is not even sent to the surface.
+        const QRect image(QPoint(0, 0), m_surface->image().size());
+        ViewSurface vue(*m_surface, m_vue, policePropre(), QRegion(image));
+        modMap::DessinerArbre(doc, vue, options, 0, 1);
+        return;
+    }
+    // Everything that reaches into the strips is drawn, unclipped so that captions take the
+    // surface's fast path; the caller puts back the pixels it spills outside them.
+    for (const QRect &bande : bandes)
+        m_surface->fillCanvas(QRectF(bande), m_surface->background());
+    ViewSurface vue(*m_surface, m_vue, policePropre(), bandes);
+    modMap::DessinerArbre(doc, vue, options, 0, 1);
+}
+
+void frmMap::montrerVue()
+{
+    if (m_vue.identite()) {
+        // Back at 100 % centred: exactly the drawing of the rules.
+        Redessiner();
+        return;
+    }
+    fitImage();
+    dessinerVue();
+    majBarres();
+    update();
+}
+
+void frmMap::zoomerAutour(double facteur, const QPointF &fixe)
+{
+    if (m_vue.zoomer(facteur, fixe, QSizeF(m_surface->width(), m_surface->height())))
+        montrerVue();
+}
+
+void frmMap::zoomAvant()
+{
+    zoomerAutour(MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void frmMap::zoomArriere()
+{
+    zoomerAutour(1.0 / MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void frmMap::tailleReelle()
+{
+    m_vue.fixerZoom(1.0);
+    montrerVue();
+}
+
+QRectF frmMap::etendueDessin()
+{
+    fitImage();
+    Document &doc = m_editor.document();
+    BoundsSurface mesure(
+        QSizeF(m_surface->width(), m_surface->height()), logicalDpiY(), m_surface->ownFont());
+    modMap::DessinerArbre(doc, mesure, drawOptions(), 0, 1);
+    return mesure.bounds();
+}
+
+void frmMap::ajusterFenetre()
+{
+    const QRectF etendue = etendueDessin();
+    if (etendue.isNull())
+        return;
+    m_vue.ajuster(etendue, QSizeF(m_surface->width(), m_surface->height()), MargeAjuster);
+    montrerVue();
+}
+
+void frmMap::deplacerVue(const QPoint &decalage)
+{
+    if (decalage.isNull())
+        return;
+    m_vue.deplacer(QPointF(decalage));
+    const QSize taille = m_surface->image().size();
+    if (m_vue.identite() || std::abs(decalage.x()) >= taille.width()
+        || std::abs(decalage.y()) >= taille.height()) {
+        montrerVue();
+        return;
+    }
+    // What stays in view moves with the map; only the strips it uncovers are drawn.
+    const QImage avant = m_surface->image().copy();
+    const int w = taille.width();
+    const int h = taille.height();
+    const int dx = decalage.x();
+    const int dy = decalage.y();
+    QRegion bandes;
+    if (dx > 0)
+        bandes += QRect(0, 0, dx, h);
+    else if (dx < 0)
+        bandes += QRect(w + dx, 0, -dx, h);
+    if (dy > 0)
+        bandes += QRect(0, 0, w, dy);
+    else if (dy < 0)
+        bandes += QRect(0, h + dy, w, -dy);
+    dessinerVue(bandes);
+    // The moved pixels go over whatever the strips' drawing spilled past them.
+    m_surface->putPixels(decalage, avant, QRegion(0, 0, w, h).subtracted(bandes));
+    majBarres();
+    update();
+}
+
+bool frmMap::suivre(qint32 index)
+{
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(index))
+        return false;
+    const Noeud &n = doc.Noeuds[index];
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
+    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    if (decalage.isNull())
+        return false;
+    m_vue.deplacer(decalage);
+    return true;
+}
+
+void frmMap::ensureNodeVisible(qint32 index)
+{
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(index))
+        return;
+    const Noeud &n = doc.Noeuds[index];
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
+    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    // A short move keeps the pixels still in view; a long one draws everything anew.
+    if (std::abs(decalage.x()) < aire.width() && std::abs(decalage.y()) < aire.height()) {
+        deplacerVue(decalage.toPoint());
+        return;
+    }
+    m_vue.deplacer(decalage);
+    montrerVue();
+}
+
+void frmMap::wheelEvent(QWheelEvent *event)
+{
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (angle.y() != 0)
+            zoomerAutour(std::pow(MapView::Pas, angle.y() / 120.0), event->position());
+        event->accept();
+        return;
+    }
+    QPoint pas = event->pixelDelta();
+    if (pas.isNull())
+        pas = angle * (QApplication::wheelScrollLines() * PixelsParLigne) / 120;
+    // Shift turns the wheel sideways; some systems already send it as a horizontal turn.
+    if (event->modifiers() & Qt::ShiftModifier)
+        pas = QPoint(pas.y() != 0 ? pas.y() : pas.x(), 0);
+    deplacerVue(pas);
+    event->accept();
+}

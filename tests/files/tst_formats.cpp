@@ -1,0 +1,456 @@
+// Maps in and out of other editors' formats (.mm, .opml, .md): round trips through our writers
+// and readers, real files from Freeplane, foreign OPML and Markdown, and files that are refused.
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "files/ExchangeFormats.h"
+#include "files/TreeBuilder.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+
+using ExchangeFormats::Format;
+
+Q_DECLARE_METATYPE(ExchangeFormats::Format)
+
+namespace {
+
+// A map written as an indented outline (see MapBuilder), where " => " gives a node its URL and
+// " @ x,y" forces its position.
+NoeudList carteComplete(const QString &plan)
+{
+    NoeudList noeuds = carte(plan);
+    for (Noeud &n : noeuds) {
+        const qsizetype arobase = n.Legende.lastIndexOf(QLatin1String(" @ "));
+        if (arobase >= 0) {
+            const QStringList xy = n.Legende.mid(arobase + 3).split(u',');
+            n.X = xy[0].toInt();
+            n.Y = xy[1].toInt();
+            n.PosForcee = true;
+            n.Legende.truncate(arobase);
+        }
+        const qsizetype fleche = n.Legende.indexOf(QLatin1String(" => "));
+        if (fleche >= 0) {
+            n.URL = n.Legende.mid(fleche + 4);
+            n.Legende.truncate(fleche);
+        }
+    }
+    return noeuds;
+}
+
+// The tree as one line per node, depth-first: depth, caption, URL, and the position of a
+// forced node.
+QStringList forme(const NoeudList &noeuds, bool positions = true)
+{
+    QStringList out;
+    QVector<std::pair<qint32, int>> pile { { 0, 0 } };
+    while (!pile.isEmpty()) {
+        const auto [i, profondeur] = pile.takeLast();
+        const Noeud &n = noeuds[i];
+        QString ligne = QStringLiteral("%1:%2").arg(profondeur).arg(n.Legende);
+        if (!n.URL.isEmpty())
+            ligne += QLatin1String(" => ") + n.URL;
+        if (positions && n.PosForcee)
+            ligne += QStringLiteral(" @ %1,%2").arg(n.X).arg(n.Y);
+        out << ligne;
+        for (int k = n.NbFils - 1; k >= 0; --k)
+            pile.append({ n.Fils[k], profondeur + 1 });
+    }
+    return out;
+}
+
+// Every node but the root listed once, by a parent of lower index, counts matching lists.
+bool arbreSain(const NoeudList &noeuds)
+{
+    QVector<int> parents(noeuds.size(), 0);
+    for (qsizetype i = 0; i < noeuds.size(); ++i) {
+        if (noeuds[i].NbFils != noeuds[i].Fils.size())
+            return false;
+        for (qint32 f : noeuds[i].Fils) {
+            if (f <= i || f >= noeuds.size())
+                return false;
+            ++parents[f];
+        }
+    }
+    for (qsizetype i = 1; i < noeuds.size(); ++i)
+        if (parents[i] != 1)
+            return false;
+    return !noeuds.isEmpty() && parents[0] == 0;
+}
+
+QString plusieursFils(int n)
+{
+    QString plan = QStringLiteral("Racine");
+    for (int i = 1; i <= n; ++i)
+        plan += QStringLiteral("\n  F%1").arg(i);
+    return plan;
+}
+
+const float W = 800;
+const float H = 600;
+
+}
+
+class tst_formats : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QString>("plan");
+        const QList<std::pair<const char *, QString>> cartes {
+            { "root alone", QStringLiteral("Projet") },
+            { "tree with URLs",
+                QStringLiteral("Projet => http://exemple.fr/p?a=1&b=2\n  Budget\n    Salaires\n"
+                               "    Achats => plan.htm\n  Planning => mailto:a@b.fr") },
+            { "characters of markup",
+                QStringLiteral("<R&D> \"x\" 'y'\n  a,b;c\n  *gras* _souligné_ `code` [lien]\n"
+                               "  # dièse #\n  - tiret\n  + plus\n  1. un\n  2) deux\n  ***\n"
+                               "  \\ barre \\\n  ===\n  <b>html</b> &amp; &#32;\n"
+                               "  lien => http://x/a_(b)<c> d\n  ![image](x)\n"
+                               "  <HTML> n'est pas du HTML\n    <html>") },
+            { "accents, symbols and beyond",
+                QStringLiteral(
+                    "Écrire à l'œil\n  € ¤ \u00a0insécable\n  日本語 😀\n  \u0081\u009d") },
+            { "blanks and empty captions",
+                QStringLiteral("Racine\n  \n     espaces devant et derrière   \n  a\tb\n"
+                               "  \t tab\n     \n       vide plus bas") },
+            { "empty root with a URL", QStringLiteral(" => http://r\n  fils") },
+            { "255 children", plusieursFils(255) },
+        };
+        for (const auto &[nom, plan] : cartes) {
+            QTest::addRow("mm, %s", nom) << Format::FreeMind << plan;
+            QTest::addRow("opml, %s", nom) << Format::Opml << plan;
+            QTest::addRow("md, %s", nom) << Format::Markdown << plan;
+        }
+        // Positions of our own go through .mm files only.
+        QTest::addRow("mm, forced positions")
+            << Format::FreeMind
+            << QStringLiteral("Racine\n  A @ 200,-150\n    B @ -400,300\n  C\n    D @ 0,0");
+    }
+    void roundTrip()
+    {
+        QFETCH(Format, format);
+        QFETCH(QString, plan);
+        NoeudList noeuds = carteComplete(plan);
+        // A caption made only of spaces reads as empty in the outline builder: set them here.
+        for (Noeud &n : noeuds)
+            if (n.Legende == QLatin1String("   "))
+                n.Legende = QStringLiteral("   ");
+        const modES::WriteResult ecrit = ExchangeFormats::write(format, noeuds, W, H);
+        QVERIFY(!ecrit.error);
+        // Through a real file, as the editor and --convert do.
+        QTemporaryDir dir;
+        const QString chemin
+            = dir.filePath(QStringLiteral("carte.") + ExchangeFormats::extension(format));
+        ecrireFichier(chemin, ecrit.bytes);
+        const ReadResult lu
+            = ExchangeFormats::read(format, lireFichier(chemin), W, H, QStringLiteral("défaut"));
+        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
+        QVERIFY(lu.warnings.isEmpty());
+        QVERIFY(arbreSain(lu.nodes));
+        QCOMPARE(
+            forme(lu.nodes, format == Format::FreeMind), forme(noeuds, format == Format::FreeMind));
+        // Written again, the file is the same.
+        QCOMPARE(ExchangeFormats::write(format, lu.nodes, W, H).bytes, ecrit.bytes);
+    }
+
+    void writtenBytes_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("mm") << Format::FreeMind
+                            << QByteArray("<map version=\"1.0.1\">\n"
+                                          "<node TEXT=\"Projet &#xe9;t&#xe9;\">\n"
+                                          "<node TEXT=\"Budget\" RAMIFEX_X=\"250\" "
+                                          "RAMIFEX_Y=\"-250\"/>\n"
+                                          "<node TEXT=\"Planning\" LINK=\"plan.htm\"/>\n"
+                                          "</node>\n</map>\n");
+        QTest::newRow("opml") << Format::Opml
+                              << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "<opml version=\"2.0\">\n<head>\n"
+                                            "<title>Projet \xc3\xa9t\xc3\xa9</title>\n</head>\n"
+                                            "<body>\n<outline text=\"Projet \xc3\xa9t\xc3\xa9\">\n"
+                                            "<outline text=\"Budget\"/>\n"
+                                            "<outline text=\"Planning\" type=\"link\" "
+                                            "url=\"plan.htm\"/>\n</outline>\n</body>\n</opml>\n");
+        QTest::newRow("md") << Format::Markdown
+                            << QByteArray("# Projet \xc3\xa9t\xc3\xa9\n\n- Budget\n"
+                                          "- [Planning](plan.htm)\n");
+    }
+    void writtenBytes()
+    {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, octets);
+        NoeudList noeuds = carteComplete(
+            QStringLiteral("Projet été\n  Budget @ 200,-150\n  Planning => plan.htm"));
+        QCOMPARE(ExchangeFormats::write(format, noeuds, W, H).bytes, octets);
+    }
+
+    void realFreeplaneMaps_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<int>("noeuds");
+        QTest::addColumn<QStringList>("debut");
+        QTest::addColumn<QString>("ignore");
+        QTest::newRow("Word export template (FreeMind 0.9 format)")
+            << QStringLiteral("freeplane-wordml.mm") << 24
+            << QStringList { QStringLiteral("0:Example of map exportable to Word"),
+                   QStringLiteral("1:Chapter 1"), QStringLiteral("2:Chapter 1.1"),
+                   QStringLiteral("3:Chapter 1.1.1"), QStringLiteral("4:Chapter 1.1.1.1"),
+                   QStringLiteral("5:Text wich is"), QStringLiteral("5:deeper than the"),
+                   QStringLiteral("5:header-maxlevel attribute"),
+                   QStringLiteral("5:is exported with \"Normal\" style.") }
+            << QStringLiteral("5 notes, 10 attributs et 3 autres éléments (styles, polices, bords, "
+                              "nuages...)");
+        QTest::newRow("Freeplane 1.5 applications map, HTML captions")
+            << QStringLiteral("freeplane-applications.mm") << 41
+            << QStringList { QStringLiteral("0:Getting Things Done With Freeplane") }
+            << QStringLiteral("icônes");
+    }
+    void realFreeplaneMaps()
+    {
+        QFETCH(QString, fichier);
+        QFETCH(int, noeuds);
+        QFETCH(QStringList, debut);
+        QFETCH(QString, ignore);
+        const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
+            lireFichier(QStringLiteral(TEST_DATA_DIR "/") + fichier), W, H, QString());
+        QVERIFY(lu.ok());
+        QVERIFY(arbreSain(lu.nodes));
+        QCOMPARE(lu.nodes.size(), noeuds);
+        QCOMPARE(forme(lu.nodes).mid(0, debut.size()), debut);
+        for (const Noeud &n : lu.nodes) {
+            QVERIFY(!n.Legende.contains(u'<'));
+            QVERIFY(!n.Legende.contains(u'\n'));
+            QVERIFY(!n.PosForcee);
+        }
+        // What was left out is said once.
+        QCOMPARE(lu.warnings.size(), 1);
+        QVERIFY2(lu.warnings[0].text.contains(ignore), qPrintable(lu.warnings[0].text));
+        QCOMPARE(lu.warnings[0].icon, MsgIcon::Information);
+    }
+
+    // Freeplane's own documentation maps, where the package is installed (or in
+    // $FREEPLANE_DOC_DIR): each node element of the file becomes a node of a sound tree.
+    void installedFreeplaneMaps()
+    {
+        const QString dossier = qEnvironmentVariable("FREEPLANE_DOC_DIR");
+        const QDir doc(dossier.isEmpty() ? QStringLiteral("/usr/share/freeplane/doc") : dossier);
+        const QStringList cartes = doc.entryList({ QStringLiteral("*.mm") }, QDir::Files);
+        if (cartes.isEmpty())
+            QSKIP("Freeplane's documentation maps are not installed here");
+        static const QRegularExpression element(QStringLiteral("<node[ >/]"));
+        for (const QString &nom : cartes) {
+            const QByteArray octets = lireFichier(doc.filePath(nom));
+            const ReadResult lu = ExchangeFormats::read(Format::FreeMind, octets, W, H, {});
+            QVERIFY2(lu.ok(), qPrintable(nom));
+            QCOMPARE(lu.nodes.size(), QString::fromUtf8(octets).count(element));
+            QVERIFY(arbreSain(lu.nodes));
+        }
+    }
+
+    void foreignFiles_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("arbre");
+        QTest::addColumn<QString>("avertissement");
+        QTest::newRow("mm: rich-text nodes, LOCALIZED_TEXT, a second top node")
+            << Format::FreeMind
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                          "<map version=\"freeplane 1.7.0\"><node LOCALIZED_TEXT=\"new_mindmap\">"
+                          "<node><richcontent TYPE=\"NODE\"><html><head><style>p {}</style>"
+                          "</head><body><p>Deux</p><p>li<b>gn</b>es &amp; \xe9</p></body></html>"
+                          "</richcontent><node TEXT=\"l&#xe0;&#xa;bas\" LINK=\"#ID_1\"/></node>"
+                          "<cloud/></node><node TEXT=\"orphelin\"/></map>")
+            << QStringList { QStringLiteral("0:new_mindmap"), QStringLiteral("1:Deux lignes & é"),
+                   QStringLiteral("2:là bas => #ID_1") }
+            << QStringLiteral("2 autres éléments");
+        QTest::newRow("mm: positions of our own on the root are not kept")
+            << Format::FreeMind
+            << QByteArray("<map><node TEXT=\"R\" RAMIFEX_X=\"10\" RAMIFEX_Y=\"10\">"
+                          "<node TEXT=\"a\" RAMIFEX_X=\"1e3\" RAMIFEX_Y=\"-500.5\"/>"
+                          "<node TEXT=\"b\" RAMIFEX_X=\"5\"/></node></map>")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a @ 800,-300"),
+                   QStringLiteral("1:b") }
+            << QString();
+        QTest::newRow("opml: several outlines under the head's title")
+            << Format::Opml
+            << QByteArray("<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>Mes "
+                          "  flux</title><dateCreated>x</dateCreated></head><body>"
+                          "<outline title=\"Actualités\" xmlUrl=\"http://a/rss\"/>"
+                          "<outline text=\"Blogs\"><outline text=\"Un\" htmlUrl=\"http://u\"/>"
+                          "<outline text=\"Deux\" url=\"http://d\" htmlUrl=\"http://h\"/>"
+                          "</outline></body></opml>")
+            << QStringList { QStringLiteral("0:Mes flux"),
+                   QStringLiteral("1:Actualités => http://a/rss"), QStringLiteral("1:Blogs"),
+                   QStringLiteral("2:Un => http://u"), QStringLiteral("2:Deux => http://d") }
+            << QString();
+        QTest::newRow("opml: no title, no outline")
+            << Format::Opml << QByteArray("<opml><body/></opml>")
+            << QStringList { QStringLiteral("0:défaut") } << QString();
+        QTest::newRow("md: headings, lists, continuation, links, a paragraph left out")
+            << Format::Markdown
+            << QByteArray("# Courses\n\nUn paragraphe.\n\n## Fruits\n* pommes\n"
+                          "* [poires](http://p \"titre\") *mûres*\n   1. conf\\*rence\n"
+                          "## Légumes #\n- carottes\n  suite\n\t- en tab\n- voir <https://l.fr>\n")
+            << QStringList { QStringLiteral("0:Courses"), QStringLiteral("1:Fruits"),
+                   QStringLiteral("2:pommes"), QStringLiteral("2:poires *mûres* => http://p"),
+                   QStringLiteral("3:conf*rence"), QStringLiteral("1:Légumes"),
+                   QStringLiteral("2:carottes suite"), QStringLiteral("3:en tab"),
+                   QStringLiteral("2:voir https://l.fr => https://l.fr") }
+            << QStringLiteral("une autre ligne");
+        QTest::newRow("md: list first, underlined headings, code fences left out")
+            << Format::Markdown
+            << QByteArray("- a\n  - b\n\nTitre\n=====\n\nSous-titre\n---\n+ c\n```sh\n# pas un "
+                          "titre\n- pas une liste\n```\n### Plus bas\n1) d\n***\n")
+            << QStringList { QStringLiteral("0:défaut"), QStringLiteral("1:a"),
+                   QStringLiteral("2:b"), QStringLiteral("1:Titre"), QStringLiteral("2:Sous-titre"),
+                   QStringLiteral("3:c"), QStringLiteral("3:Plus bas"), QStringLiteral("4:d") }
+            << QStringLiteral("4 autres lignes");
+        QTest::newRow("md: references for line ends, escapes in addresses decoded once")
+            << Format::Markdown
+            << QByteArray("# R&#xa;S\n- deux&#10;lignes\n- [lien](<a\\&#32;b>) [x](c\\&#32;)\n")
+            << QStringList { QStringLiteral("0:R S"), QStringLiteral("1:deux lignes"),
+                   QStringLiteral("1:lien x => a&#32;b") }
+            << QString();
+    }
+    void foreignFiles()
+    {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, arbre);
+        QFETCH(QString, avertissement);
+        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("défaut"));
+        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
+        QVERIFY(arbreSain(lu.nodes));
+        QCOMPARE(forme(lu.nodes), arbre);
+        if (avertissement.isEmpty()) {
+            QVERIFY(lu.warnings.isEmpty());
+        } else {
+            QCOMPARE(lu.warnings.size(), 1);
+            QVERIFY2(lu.warnings[0].text.contains(avertissement), qPrintable(lu.warnings[0].text));
+        }
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("message");
+        QByteArray profondMm = "<map>";
+        QByteArray profondOpml = "<opml><body>";
+        QByteArray profondMd = "# R\n";
+        for (int i = 0; i < TreeBuilder::MaxProfondeur + 10; ++i) {
+            profondMm += "<node TEXT=\"n\">";
+            profondOpml += "<outline text=\"n\">";
+            profondMd += QByteArray(2 * i, ' ') + "- n\n";
+        }
+        QByteArray fils256Mm = "<map><node TEXT=\"Père\">";
+        QByteArray fils256Opml = "<opml><body><outline text=\"Père\">";
+        QByteArray fils256Md = "# Père\n";
+        for (int i = 0; i < 256; ++i) {
+            fils256Mm += "<node TEXT=\"f\"/>\n";
+            fils256Opml += "<outline text=\"f\"/>\n";
+            fils256Md += "- f\n";
+        }
+        fils256Mm += "</node></map>";
+        fils256Opml += "</outline></body></opml>";
+        const QByteArray rires = "<!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                                 "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+
+        QTest::newRow("mm: not XML") << Format::FreeMind << QByteArray("RFX v1.1\r\n 0 \r\nR,\r\n")
+                                     << QStringLiteral("XML est incorrect à la ligne 1");
+        QTest::newRow("mm: empty")
+            << Format::FreeMind << QByteArray() << QStringLiteral("XML est incorrect");
+        QTest::newRow("mm: cut short")
+            << Format::FreeMind << QByteArray("<map>\n<node TEXT=\"a\">\n<node TEXT=\"b\"")
+            << QStringLiteral("XML est incorrect à la ligne 3");
+        QTest::newRow("mm: another document")
+            << Format::FreeMind << QByteArray("<opml><body/></opml>")
+            << QStringLiteral("élément « map »");
+        QTest::newRow("mm: no node") << Format::FreeMind << QByteArray("<map version=\"1\"/>")
+                                     << QStringLiteral("aucun noeud");
+        QTest::newRow("mm: entities of a DTD")
+            << Format::FreeMind << rires + "<map><node TEXT=\"&b;\"/></map>"
+            << QStringLiteral("(DTD)");
+        QTest::newRow("mm: an undeclared entity")
+            << Format::FreeMind << QByteArray("<map><node TEXT=\"&x;\"/></map>")
+            << QStringLiteral("XML est incorrect");
+        QTest::newRow("mm: 256th child") << Format::FreeMind << fils256Mm
+                                         << QStringLiteral("la ligne 256 donnerait un 256e fils "
+                                                           "au noeud « Père »");
+        QTest::newRow("mm: too deep")
+            << Format::FreeMind << profondMm << QStringLiteral("plus de 2000 niveaux");
+        QTest::newRow("opml: not XML") << Format::Opml << QByteArray("# Titre\n- a\n")
+                                       << QStringLiteral("n'est pas un plan OPML lisible");
+        QTest::newRow("opml: another document")
+            << Format::Opml << QByteArray("<map><node TEXT=\"a\"/></map>")
+            << QStringLiteral("élément « opml »");
+        QTest::newRow("opml: entities of a DTD")
+            << Format::Opml << rires + "<opml><body><outline text=\"&b;\"/></body></opml>"
+            << QStringLiteral("(DTD)");
+        QTest::newRow("opml: 256th child")
+            << Format::Opml << fils256Opml << QStringLiteral("256e fils au noeud « Père »");
+        QTest::newRow("opml: too deep")
+            << Format::Opml << profondOpml << QStringLiteral("plus de 2000 niveaux");
+        QTest::newRow("md: empty")
+            << Format::Markdown << QByteArray("\n\n") << QStringLiteral("rien à importer");
+        QTest::newRow("md: text only")
+            << Format::Markdown << QByteArray("Un paragraphe\nsur deux lignes.\n")
+            << QStringLiteral("ni titre ni liste que Ramifex");
+        QTest::newRow("md: 256th child") << Format::Markdown << fils256Md
+                                         << QStringLiteral("la ligne 257 donnerait un 256e fils "
+                                                           "au noeud « Père »");
+        QTest::newRow("md: too deep")
+            << Format::Markdown << profondMd << QStringLiteral("plus de 2000 niveaux");
+        // 16 × 255 × 255 items, every node within its 255 children: more nodes than allowed.
+        QByteArray foule = "# R\n";
+        for (int i = 0; i < 16; ++i) {
+            foule += "- a\n";
+            for (int j = 0; j < 255; ++j) {
+                foule += "  - b\n";
+                foule += QByteArray("    - c\n").repeated(255);
+            }
+        }
+        QTest::newRow("md: too many nodes")
+            << Format::Markdown << foule << QStringLiteral("plus de 1000000 noeuds");
+    }
+    void refused()
+    {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, message);
+        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QString());
+        QVERIFY(!lu.ok());
+        QVERIFY2(lu.error->text.contains(message), qPrintable(lu.error->text));
+        QVERIFY(lu.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
+        QCOMPARE(lu.error->title, QStringLiteral("Erreur à l'importation..."));
+        QCOMPARE(lu.error->icon, MsgIcon::Error);
+        QVERIFY(lu.nodes.isEmpty());
+        QVERIFY(lu.warnings.isEmpty());
+    }
+
+    // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
+    void deepestMap_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::newRow("mm") << Format::FreeMind;
+        QTest::newRow("opml") << Format::Opml;
+        QTest::newRow("md") << Format::Markdown;
+    }
+    void deepestMap()
+    {
+        QFETCH(Format, format);
+        const NoeudList noeuds = chaine(TreeBuilder::MaxProfondeur + 1);
+        const ReadResult lu = ExchangeFormats::read(
+            format, ExchangeFormats::write(format, noeuds, W, H).bytes, W, H, QString());
+        QVERIFY(lu.ok());
+        QCOMPARE(forme(lu.nodes), forme(noeuds));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_formats)
+#include "tst_formats.moc"

@@ -1,0 +1,19 @@
+// The program's name and version as the windows, the printouts and the command line show
+// them, built from the one version constant so that a new version changes no test.
+#pragma once
+
+#include "model/Document.h"
+
+#include <QString>
+
+// "Ramifex v0.5.2"
+inline QString nomVersion()
+{
+    return QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text();
+}
+
+// The main window's caption: "Ramifex v0.5.2 " followed by `suite` ("*", "[path] ", ...).
+inline QString titreFenetre(const QString &suite = QString())
+{
+    return nomVersion() + QLatin1Char(' ') + suite;
+}

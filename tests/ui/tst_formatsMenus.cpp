@@ -1,0 +1,303 @@
+// The frame's import and export of other editors' formats and of pictures, through the real
+// menus, the scripted dialogs and real files: what reaches the disk, what the user is told, and
+// that a refused file changes nothing.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "export/Convert.h"
+#include "files/ExchangeFormats.h"
+#include "files/modES.h"
+
+#include <QAction>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+// Everything a refused import must leave as it was.
+struct Etat {
+    QStringList arbre;
+    QString nomFichier, titre;
+    bool modifie;
+    qint32 courant;
+    bool operator==(const Etat &) const = default;
+};
+
+Etat etat(FrameFixture &f)
+{
+    QStringList arbre;
+    for (const Noeud &n : f.doc.Noeuds)
+        arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
+    return { arbre, f.doc.NomFichier, f.frame.windowTitle(), f.doc.Modifie, f.doc.NoeudCourant };
+}
+
+QStringList legendes(const NoeudList &noeuds)
+{
+    QStringList out;
+    for (const Noeud &n : noeuds)
+        out << n.Legende + (n.URL.isEmpty() ? QString() : QStringLiteral(" => ") + n.URL);
+    return out;
+}
+
+QAction *importer(FrameFixture &f, const QString &ext)
+{
+    return ext == QLatin1String("mm")  ? f.frame.mnuFichierImporterMm
+        : ext == QLatin1String("opml") ? f.frame.mnuFichierImporterOpml
+                                       : f.frame.mnuFichierImporterMd;
+}
+
+QAction *exporter(FrameFixture &f, const QString &ext)
+{
+    if (ext == QLatin1String("mm"))
+        return f.frame.mnuFichierExporterMm;
+    if (ext == QLatin1String("opml"))
+        return f.frame.mnuFichierExporterOpml;
+    if (ext == QLatin1String("md"))
+        return f.frame.mnuFichierExporterMd;
+    if (ext == QLatin1String("png"))
+        return f.frame.mnuFichierExporterPng;
+    if (ext == QLatin1String("svg"))
+        return f.frame.mnuFichierExporterSvg;
+    return f.frame.mnuFichierExporterPdf;
+}
+
+// A saved map with a URL and a forced node, open in the frame.
+void carteOuverte(FrameFixture &f)
+{
+    NoeudList noeuds = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+    noeuds[3].URL = QStringLiteral("http://plan.fr");
+    noeuds[1].PosForcee = true;
+    noeuds[1].X = 120;
+    noeuds[1].Y = -90;
+    const QString chemin = f.path(QStringLiteral("projet.rfx"));
+    f.doc.Noeuds = noeuds;
+    QVERIFY(f.frame.editor().Enregistrer(chemin));
+    QVERIFY(f.frame.editor().Ouvrir(chemin));
+}
+
+}
+
+class tst_formatsMenus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importReplacesMap_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QStringList>("arbre");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("mm") << "mm"
+                            << QByteArray(
+                                   "<map version=\"1.0.1\"><node TEXT=\"Carte\">"
+                                   "<icon BUILTIN=\"yes\"/><node TEXT=\"Un\" "
+                                   "LINK=\"http://un.fr\"/><node TEXT=\"Deux\"/></node></map>")
+                            << QStringList { "Carte", "Un => http://un.fr", "Deux" } << 1;
+        QTest::newRow("opml") << "opml"
+                              << QByteArray("<opml version=\"2.0\"><head><title>T</title></head>"
+                                            "<body><outline text=\"Un\"/><outline text=\"Deux\" "
+                                            "type=\"link\" url=\"http://d\"/></body></opml>")
+                              << QStringList { "T", "Un", "Deux => http://d" } << 0;
+        QTest::newRow("md, list only: the root is named after the file")
+            << "md" << QByteArray("- Un\n  - Deux\n") << QStringList { "notes", "Un", "Deux" } << 0;
+    }
+    void importReplacesMap()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QStringList, arbre);
+        QFETCH(int, messages);
+        FrameFixture f;
+        carteOuverte(f);
+        const QString chemin = f.path(QStringLiteral("notes.") + ext);
+        ecrireFichier(chemin, contenu);
+        f.toolkit.answerFile(chemin);
+        for (int i = 0; i < messages; ++i)
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        importer(f, ext)->trigger();
+
+        QStringList attendus { QStringLiteral("open") };
+        for (int i = 0; i < messages; ++i)
+            attendus << QStringLiteral("message");
+        QCOMPARE(f.toolkit.kinds(), attendus);
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Importation du mindmap..."));
+        QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
+        for (int i = 1; i <= messages; ++i)
+            QCOMPARE(f.toolkit.requests[i].icon, MsgIcon::Information);
+        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+        QCOMPARE(f.doc.NoeudCourant, 0);
+        // A new map, not saved yet: Save asks for a map file instead of writing over the import.
+        QVERIFY(f.doc.NomFichier.isEmpty());
+        QVERIFY(f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), MajTitre(f.doc));
+        // An edit taken back leaves the imported map, still not saved.
+        f.frame.editor().toggleForcedSelected();
+        QVERIFY(f.frame.editor().canUndo());
+        f.frame.editor().undo();
+        QVERIFY(!f.frame.editor().canUndo());
+        QVERIFY(f.doc.Modifie);
+        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+        f.toolkit.clear();
+        f.toolkit.answerFile(std::nullopt);
+        f.frame.mnuFichierEnregistrer->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("save") });
+        QCOMPARE(lireFichier(chemin), contenu);
+    }
+
+    void importAsksBeforeDiscardingChanges()
+    {
+        FrameFixture f;
+        carteOuverte(f);
+        f.frame.editor().markModified();
+        const Etat avant = etat(f);
+        f.toolkit.answerMessage(MsgAnswer::Cancel);
+        f.frame.mnuFichierImporterMm->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("message") });
+        QCOMPARE(f.toolkit.requests[0].text,
+            QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "));
+        QCOMPARE(etat(f), avant);
+    }
+
+    void refusedImportChangesNothing_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mm, not XML") << "mm" << QByteArray("RFX v1.1\r\n 0 \r\nR,\r\n")
+                                     << QStringLiteral("XML est incorrect");
+        QTest::newRow("mm, a folder") << "mm" << QByteArray() << QString();
+        QTest::newRow("opml, cut short") << "opml" << QByteArray("<opml><body><outline text=")
+                                         << QStringLiteral("plan OPML lisible");
+        QTest::newRow("md, no heading and no list")
+            << "md" << QByteArray("Du texte.\n") << QStringLiteral("ni titre ni liste");
+    }
+    void refusedImportChangesNothing()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, message);
+        FrameFixture f;
+        carteOuverte(f);
+        const Etat avant = etat(f);
+        const QString chemin = f.path(QStringLiteral("mauvais.") + ext);
+        if (message.isEmpty())
+            QVERIFY(QDir().mkdir(chemin));
+        else
+            ecrireFichier(chemin, contenu);
+        f.toolkit.answerFile(chemin);
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        importer(f, ext)->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "open", "message" }));
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
+        QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'importation..."));
+        QVERIFY2(
+            f.toolkit.requests[1].text.contains(message), qPrintable(f.toolkit.requests[1].text));
+        QCOMPARE(etat(f), avant);
+    }
+
+    void exportWritesFile_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("nomTape");
+        for (const char *ext : { "mm", "opml", "md", "png", "svg", "pdf" }) {
+            QTest::addRow("%s", ext) << ext << QStringLiteral("sortie.") + QLatin1String(ext);
+            // A name typed without an extension gets the format's own.
+            QTest::addRow("%s, typed without extension", ext) << ext << QStringLiteral("sortie");
+        }
+    }
+    void exportWritesFile()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, nomTape);
+        FrameFixture f;
+        carteOuverte(f);
+        const Etat avant = etat(f);
+        const QString chemin = f.path(QStringLiteral("sortie.") + ext);
+        f.toolkit.answerFile(f.path(nomTape));
+        if (ext == QLatin1String("pdf"))
+            f.toolkit.answerInput(QStringLiteral("Marie"));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        exporter(f, ext)->trigger();
+
+        const QStringList attendus = ext == QLatin1String("pdf")
+            ? QStringList { "save", "input", "message" }
+            : QStringList { "save", "message" };
+        QCOMPARE(f.toolkit.kinds(), attendus);
+        QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Exportation du mindmap..."));
+        QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
+        QCOMPARE(f.toolkit.requests.last().text, QStringLiteral("Le fichier a été exporté !"));
+        QCOMPARE(f.toolkit.requests.last().title, QStringLiteral("Exportation réussie !"));
+        // The export is no save.
+        QCOMPARE(etat(f), avant);
+
+        const QByteArray octets = lireFichier(chemin);
+        const QSize zone(f.carte().surface().width(), f.carte().surface().height());
+        if (const auto format = ExchangeFormats::formatOf(chemin)) {
+            const ReadResult lu = ExchangeFormats::read(
+                *format, octets, float(zone.width()), float(zone.height()), QString());
+            QVERIFY(lu.ok());
+            QCOMPARE(legendes(lu.nodes), legendes(f.doc.Noeuds));
+            if (*format == ExchangeFormats::Format::FreeMind) {
+                QVERIFY(lu.nodes[1].PosForcee);
+                QCOMPARE(QPoint(lu.nodes[1].X, lu.nodes[1].Y), QPoint(120, -90));
+            }
+            return;
+        }
+        // The same picture as a conversion of the map file for the window's drawing area.
+        ConvertRequest ligne;
+        ligne.input = f.doc.NomFichier;
+        ligne.output = f.path(QStringLiteral("convert.") + ext);
+        ligne.size = zone;
+        ligne.author = QStringLiteral("Marie");
+        QCOMPARE(
+            convertFile(ligne, [](const Message &m) { QFAIL(qPrintable(m.text)); }), int(ExitOk));
+        if (ext == QLatin1String("png")) {
+            const QImage image = QImage::fromData(octets, "PNG");
+            QVERIFY(!image.isNull());
+            QCOMPARE(image, QImage(ligne.output));
+        } else if (ext == QLatin1String("svg")) {
+            QVERIFY(octets.contains("<svg"));
+            QCOMPARE(octets.count("<text"), lireFichier(ligne.output).count("<text"));
+        } else {
+            QVERIFY(octets.startsWith("%PDF"));
+            if (!popplerDisponible())
+                QSKIP("poppler-utils is not installed: the PDF's text is not read");
+            QCOMPARE(pagesPdf(chemin), 1);
+            const QString texte = textePagePdf(chemin, 1);
+            for (const char *mot : { "Marie", "Projet", "Salaires", "Planning" })
+                QVERIFY2(texte.contains(QLatin1String(mot)), qPrintable(texte));
+            // Slanted captions come out of the text in pieces: the conversion's page gives the
+            // same ones.
+            QCOMPARE(texte, textePagePdf(ligne.output, 1));
+        }
+    }
+
+    void exportCancelledOrFailed()
+    {
+        FrameFixture f;
+        carteOuverte(f);
+        const Etat avant = etat(f);
+        // Cancelled: nothing written, nothing said.
+        f.toolkit.answerFile(std::nullopt);
+        f.frame.mnuFichierExporterMd->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("save") });
+        // A place that cannot hold a file: an error, no confirmation.
+        f.toolkit.clear();
+        f.toolkit.answerFile(f.doc.NomFichier + QStringLiteral("/sous.md"));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterMd->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
+        QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
+        f.toolkit.clear();
+        f.toolkit.answerFile(f.doc.NomFichier + QStringLiteral("/sous.png"));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterPng->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
+        QCOMPARE(etat(f), avant);
+    }
+};
+
+QTEST_MAIN(tst_formatsMenus)
+#include "tst_formatsMenus.moc"

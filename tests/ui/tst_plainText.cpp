@@ -1,0 +1,109 @@
+// Text that comes from files, file names and settings is shown as it is written: the real
+// message box, the about box, the help window's title and the frame's title, offscreen.
+#include "FrameFixture.h"
+#include "TestFiles.h"
+#include "ui/HelpDisplay.h"
+#include "ui/HelpWindow.h"
+#include "ui/QtToolkit.h"
+#include "ui/frmAbout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Texts that would change what is shown if read as markup or as a window-title placeholder.
+void textesPieges()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("bold") << QStringLiteral("<b>Budget</b>");
+    QTest::newRow("local image") << QStringLiteral("<img src=\"/etc/ramifex.png\">x");
+    QTest::newRow("entity") << QStringLiteral("A &amp; B &lt;");
+    QTest::newRow("unsaved mark") << QStringLiteral("carte[*].rfx");
+}
+
+}
+
+class tst_plainText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBox_data() { textesPieges(); }
+    void messageBox()
+    {
+        QFETCH(QString, texte);
+        QWidget owner;
+        owner.show();
+        QtToolkit toolkit(&owner);
+        QString vu, titre;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            // The label the user reads shows the characters as they are.
+            for (QLabel *l : box->findChildren<QLabel *>())
+                if (l->objectName() == QLatin1String("qt_msgbox_label")) {
+                    vu = l->text();
+                    QCOMPARE(l->textFormat(), Qt::PlainText);
+                }
+            titre = box->windowHandle() ? box->windowHandle()->title() : QString();
+            box->accept();
+        });
+        toolkit.messageBox(texte, texte, MsgIcon::Error);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(vu, texte);
+        QCOMPARE(titre, texte);
+    }
+
+    void aboutBox_data() { textesPieges(); }
+    void aboutBox()
+    {
+        QFETCH(QString, texte);
+        ScriptedToolkit toolkit;
+        frmAbout about(toolkit, texte);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        for (QLabel *l : about.findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                QCOMPARE(l->textFormat(), Qt::PlainText);
+        QVERIFY(about.lblDescription->text().endsWith(texte));
+    }
+
+    void helpTitle_data() { textesPieges(); }
+    void helpTitle()
+    {
+        QFETCH(QString, texte);
+        QTemporaryDir dir;
+        QString echappe = texte.toHtmlEscaped();
+        ecrireFichier(dir.filePath(QStringLiteral("index.html")),
+            "<html><head><title>" + echappe.toUtf8() + "</title></head><body>x</body></html>");
+        QWidget owner;
+        owner.show();
+        ScriptedToolkit toolkit;
+        HelpWindow *w
+            = HelpDisplay::show(&owner, &toolkit, HelpCommand::Contents, 0, { dir.path() });
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("Aide de Ramifex - ") + texte);
+    }
+
+    void frameTitle_data() { textesPieges(); }
+    void frameTitle()
+    {
+        QFETCH(QString, texte);
+        FrameFixture f;
+        f.doc.NomFichier = f.path(texte);
+        f.frame.MajTitre();
+        QCOMPARE(f.frame.windowHandle()->title(),
+            QStringLiteral("Ramifex v0.5.2 [%1] ").arg(f.path(texte)));
+    }
+};
+
+QTEST_MAIN(tst_plainText)
+#include "tst_plainText.moc"

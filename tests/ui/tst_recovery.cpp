@@ -1,0 +1,310 @@
+// Recovery copies through the real frame: written while the map has unsaved changes, removed
+// when it is saved, discarded or the program quits, offered again at start-up, never taken from
+// another running instance; and a real editor process killed with SIGKILL, whose map comes
+// back byte for byte.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "files/Recovery.h"
+#include "files/modES.h"
+#include "ui/frmProperties.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// The map file that the child edits: R with A (forced) and B.
+const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,,250,-250\r\n    B,\r\n");
+
+QStringList copies(const QString &dossier)
+{
+    return QDir(dossier).entryList({ QStringLiteral("*.rfx") }, QDir::Files);
+}
+
+// Edits the map through the real map window: Insert under the selected node, a caption typed
+// in the real properties dialog.
+void insererFils(FrameFixture &f, qint32 sous, const QString &legende)
+{
+    f.doc.NoeudCourant = sous;
+    f.carte().setFocus();
+    f.toolkit.answerModal([&](QDialog &d) {
+        QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), legende);
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&f.carte(), Qt::Key_Insert);
+}
+
+// A copy written for a map with unsaved changes, the frame then gone as if the program had
+// crashed (the frame's end takes the lock away, not the copy).
+void laisserCopie(const QString &dossier, const QString &fichier)
+{
+    FrameFixture f;
+    f.frame.autosave().setFolder(dossier);
+    ecrireFichier(fichier, FichierRAB);
+    QVERIFY(f.frame.editor().Ouvrir(fichier));
+    insererFils(f, 2, QStringLiteral("Perdu"));
+    QVERIFY(f.doc.Modifie);
+    f.frame.autosave().writeNow();
+    f.frame.autosave().waitForWrite();
+    QCOMPARE(copies(dossier).size(), 1);
+}
+
+}
+
+class tst_recovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The copy holds what Save would write, and goes when the map is saved, when its changes
+    // are given up on purpose, and at a normal quit; Cancel keeps it.
+    void copyLifetime_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("garde");
+        QTest::newRow("saved") << "save" << false;
+        QTest::newRow("No to the question") << "new, No" << false;
+        QTest::newRow("Cancel to the question") << "new, Cancel" << true;
+        QTest::newRow("quit, No") << "quit, No" << false;
+        QTest::newRow("close box, Cancel") << "close, Cancel" << true;
+    }
+    void copyLifetime()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, garde);
+        FrameFixture f;
+        Autosave &a = f.frame.autosave();
+        const QString chemin = f.path("carte.rfx");
+        ecrireFichier(chemin, FichierRAB);
+        QVERIFY(f.frame.editor().Ouvrir(chemin));
+        // Nothing unsaved, nothing written.
+        a.writeNow();
+        a.waitForWrite();
+        QVERIFY(a.copyPath().isEmpty());
+
+        insererFils(f, 1, QStringLiteral("Nouveau"));
+        a.writeNow();
+        a.waitForWrite();
+        const QString copie = a.copyPath();
+        QVERIFY(copie.startsWith(a.folder() + QLatin1Char('/')));
+        const QSizeF zone = f.frame.editor().drawingAreaSize();
+        const QByteArray attendu
+            = modES::Enregistrer(f.doc.Noeuds, float(zone.width()), float(zone.height())).bytes;
+        QCOMPARE(lireFichier(copie), attendu);
+        QVERIFY(lireFichier(copie).contains("Nouveau"));
+        // The note beside it names the map's file.
+        QVERIFY(lireFichier(copie.chopped(3) + "info").contains(chemin.toUtf8()));
+
+        if (action == "save") {
+            f.frame.mnuFichierEnregistrer->trigger();
+        } else if (action.startsWith("new")) {
+            f.toolkit.answerMessage(action.endsWith("No") ? MsgAnswer::No : MsgAnswer::Cancel);
+            f.frame.mnuFichierNouveau->trigger();
+        } else if (action == "quit, No") {
+            f.toolkit.answerMessage(MsgAnswer::No);
+            f.frame.mnuFichierQuitter->trigger();
+        } else {
+            f.toolkit.answerMessage(MsgAnswer::Cancel);
+            QVERIFY(!f.frame.close());
+        }
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(copies(a.folder()).isEmpty(), !garde);
+        QCOMPARE(QFileInfo::exists(copie), garde);
+        QCOMPARE(a.copyPath().isEmpty(), !garde);
+    }
+
+    // A later change rewrites the same copy; a copy that cannot be written does not stop
+    // editing.
+    void copyFollowsChanges()
+    {
+        FrameFixture f;
+        Autosave &a = f.frame.autosave();
+        insererFils(f, 0, QStringLiteral("Un"));
+        a.writeNow();
+        a.waitForWrite();
+        const QString copie = a.copyPath();
+        QVERIFY(lireFichier(copie).contains("Un"));
+        insererFils(f, 0, QStringLiteral("Deux"));
+        a.writeNow();
+        a.waitForWrite();
+        QCOMPARE(a.copyPath(), copie);
+        QVERIFY(lireFichier(copie).contains("Deux"));
+        QCOMPARE(copies(a.folder()).size(), 1);
+
+        // A folder that cannot be made: no copy, no message, the map untouched.
+        FrameFixture g;
+        ecrireFichier(g.path("fichier"), "x");
+        g.frame.autosave().setFolder(g.path("fichier/recovery"));
+        insererFils(g, 0, QStringLiteral("Un"));
+        g.frame.autosave().writeNow();
+        g.frame.autosave().waitForWrite();
+        QVERIFY(g.frame.autosave().copyPath().isEmpty());
+        QCOMPARE(g.toolkit.requestsOf(QStringLiteral("message")).size(), 0);
+        QVERIFY(g.doc.Modifie);
+    }
+
+    // At start-up a copy left behind is offered: recovered under the map's own file name and
+    // unsaved, deleted, or kept and offered again next time.
+    void startupQuestion_data()
+    {
+        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::newRow("recover") << MsgAnswer::Yes;
+        QTest::newRow("delete") << MsgAnswer::No;
+        QTest::newRow("keep for later") << MsgAnswer::Cancel;
+    }
+    void startupQuestion()
+    {
+        QFETCH(MsgAnswer, reponse);
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        const QString fichier = dir.filePath("carte.rfx");
+        laisserCopie(dossier, fichier);
+
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        f.toolkit.answerMessage(reponse);
+        QCOMPARE(f.frame.autosave().offerRecovery(), reponse == MsgAnswer::Yes);
+        QVERIFY(f.toolkit.allAnswered());
+        const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(q[0].title, QStringLiteral("Récupération d'une carte..."));
+        QVERIFY2(q[0].text.contains(QStringLiteral("« %1 »").arg(fichier)), qPrintable(q[0].text));
+        if (reponse == MsgAnswer::Yes) {
+            QCOMPARE(f.doc.NomFichier, fichier);
+            QVERIFY(f.doc.Modifie);
+            QCOMPARE(f.doc.Noeuds.size(), 4);
+            QCOMPARE(f.doc.Noeuds[3].Legende, QStringLiteral("Perdu"));
+            QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
+            // The original file is not touched until the user saves.
+            QCOMPARE(lireFichier(fichier), FichierRAB);
+            QCOMPARE(copies(dossier).size(), 1);
+        } else {
+            QCOMPARE(f.doc.Noeuds.size(), 1);
+            QVERIFY(!f.doc.Modifie);
+            QCOMPARE(copies(dossier).size(), reponse == MsgAnswer::Cancel ? 1 : 0);
+        }
+        // A copy kept or recovered is not offered twice; a deleted one never again.
+        FrameFixture g;
+        g.frame.autosave().setFolder(dossier);
+        if (reponse == MsgAnswer::Cancel)
+            g.toolkit.answerMessage(MsgAnswer::No);
+        QVERIFY(!g.frame.autosave().offerRecovery());
+        QVERIFY(g.toolkit.allAnswered());
+        QCOMPARE(g.toolkit.requestsOf(QStringLiteral("message")).size(),
+            reponse == MsgAnswer::Cancel ? 1 : 0);
+    }
+
+    // A copy held by a running instance (its lock taken) is never offered to another.
+    void copiesOfOtherInstancesLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        auto autre = Recovery::Copy::create(dossier);
+        QVERIFY(autre);
+        QVERIFY(autre
+                    ->write(FichierRAB,
+                        { dir.filePath("autre.rfx"), QDateTime::currentDateTime(), 1024, 768 })
+                    .isEmpty());
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        QVERIFY(!f.frame.autosave().offerRecovery());
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(copies(dossier).size(), 1);
+        // Once that instance is gone its copy is offered.
+        autre.reset();
+        f.toolkit.answerMessage(MsgAnswer::Cancel);
+        QVERIFY(!f.frame.autosave().offerRecovery());
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 1);
+    }
+
+    // The editor runs in a process of its own with a one-second interval, gets unsaved
+    // changes through its map window, and is killed with SIGKILL once its copy is written.
+    // The next start-up offers the copy; recovered, then saved with Ctrl+S, the map file holds
+    // exactly what the killed editor would have saved.
+    void killedEditorRecovered()
+    {
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        const QString fichier = dir.filePath("carte.rfx");
+        const QString attendu = dir.filePath("attendu.rfx");
+        ecrireFichier(fichier, FichierRAB);
+        QProcess enfant;
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--editeur"), dossier, fichier, attendu });
+        QVERIFY(enfant.waitForStarted());
+        // The child says "pret" once its copy is on disk; it then waits to be killed.
+        QVERIFY(enfant.waitForReadyRead(60000));
+        QCOMPARE(enfant.readLine().trimmed(), QByteArray("pret"));
+        ::kill(pid_t(enfant.processId()), SIGKILL);
+        QVERIFY(enfant.waitForFinished(10000));
+        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(lireFichier(fichier), FichierRAB);
+        const QByteArray carteAttendue = lireFichier(attendu);
+        QVERIFY(carteAttendue.contains("Sauve"));
+
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        f.toolkit.answerMessage(MsgAnswer::Yes);
+        QVERIFY(f.frame.autosave().offerRecovery());
+        QVERIFY(f.toolkit.allAnswered());
+        f.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        f.carte().setFocus();
+        QTest::keyClick(&f.carte(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(lireFichier(fichier), carteAttendue);
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(copies(dossier).isEmpty());
+    }
+};
+
+// The editor side of killedEditorRecovered: the real frame in its own process.
+static int editeur(const QString &dossier, const QString &fichier, const QString &attendu)
+{
+    FrameFixture f;
+    f.frame.autosave().setFolder(dossier);
+    f.settings.setValue(QStringLiteral("Options/IntervalleSauvegardeAuto"), 1);
+    f.frame.autosave().setInterval(1);
+    if (!f.frame.editor().Ouvrir(fichier))
+        return 2;
+    insererFils(f, 1, QStringLiteral("Sauve"));
+    insererFils(f, 0, QStringLiteral("Aussi"));
+    if (!f.doc.Modifie)
+        return 3;
+    // What Save would write now, for the test to compare with.
+    const QSizeF zone = f.frame.editor().drawingAreaSize();
+    ecrireFichier(
+        attendu, modES::Enregistrer(f.doc.Noeuds, float(zone.width()), float(zone.height())).bytes);
+    // The copy comes from the autosave timer, while the event loop runs.
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+        if (!copies(dossier).isEmpty() && !f.frame.autosave().copyPath().isEmpty()) {
+            guet.stop();
+            std::fputs("pret\n", stdout);
+            std::fflush(stdout);
+        }
+    });
+    guet.start(50);
+    return QApplication::exec();
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--editeur")
+        return editeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+            QString::fromLocal8Bit(argv[4]));
+    tst_recovery t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_recovery.moc"

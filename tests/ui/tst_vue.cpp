@@ -1,0 +1,421 @@
+// The map window's view through the real window: zoom about the mouse, fit, editing at other
+// zooms, following the selection, panning, scroll bars, and the exact drawing at 100 %.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "display//modMap.h"
+#include "display/cache/CachedImageSurface.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// The frame on a map whose children are pinned at even positions, so that at 50 % and 200 %
+// about the window's middle every node falls on a whole pixel.
+struct Vue : FrameFixture {
+    Vue()
+    {
+        doc.Noeuds = ::carte(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
+        epingler(1, 160, -40);
+        epingler(2, -200, 120);
+        epingler(3, 60, 180);
+        epingler(4, 120, 240);
+        carte().Redessiner();
+        // The middle of the window is a whole pixel.
+        QCOMPARE(carte().width() % 2, 0);
+        QCOMPARE(carte().height() % 2, 0);
+    }
+    void epingler(qint32 i, qint32 x, qint32 y)
+    {
+        doc.Noeuds[i].X = x;
+        doc.Noeuds[i].Y = y;
+        doc.Noeuds[i].PosForcee = true;
+    }
+    QPointF milieu() { return QPointF(carte().width() / 2.0, carte().height() / 2.0); }
+    // Where node i is shown, in window pixels.
+    QPointF ecran(qint32 i)
+    {
+        return carte().versFenetre(milieu() + QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y));
+    }
+    QPoint pixelDe(qint32 i) { return ecran(i).toPoint(); }
+    QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
+    void molette(const QPointF &ou, int crans, Qt::KeyboardModifiers touches)
+    {
+        QWheelEvent e(ou, carte().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans), Qt::NoButton,
+            touches, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&carte(), &e);
+    }
+    bool dansFenetre(const QPointF &p, double marge = 0)
+    {
+        return p.x() >= marge && p.y() >= marge && p.x() <= carte().width() - marge
+            && p.y() <= carte().height() - marge;
+    }
+};
+
+// Whether the blue mark of a forced node is drawn around a window point, at the zoomed size.
+bool marqueBleue(const QImage &image, const QPointF &centre, double rayon)
+{
+    int bleus = 0;
+    const int r = int(std::ceil(rayon)) + 2;
+    const QPoint c = centre.toPoint();
+    for (int y = c.y() - r; y <= c.y() + r; ++y)
+        for (int x = c.x() - r; x <= c.x() + r; ++x)
+            if (image.rect().contains(x, y)) {
+                // Small marks are smoothed at their edges: mostly blue is enough.
+                const QColor c = image.pixelColor(x, y);
+                bleus += c.blue() - std::max(c.red(), c.green()) > 100;
+            }
+    return bleus >= 1;
+}
+
+// The share of pixels that differ between two images of one size.
+double ecart(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 differents = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differents += a.pixel(x, y) != b.pixel(x, y);
+    return double(differents) / (double(a.width()) * a.height());
+}
+
+}
+
+class tst_vue : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The drawing point under the mouse stays under it, and so does what is drawn there: the
+    // blue mark of a forced node.
+    void zoomAboutTheMouse_data()
+    {
+        QTest::addColumn<int>("crans");
+        QTest::addColumn<int>("noeud");
+        QTest::newRow("in, on Alpha") << 1 << 1;
+        QTest::newRow("three in, on Delta") << 3 << 4;
+        QTest::newRow("out, on Beta") << -1 << 2;
+        QTest::newRow("two out, on Gamma") << -2 << 3;
+    }
+    void zoomAboutTheMouse()
+    {
+        QFETCH(int, crans);
+        QFETCH(int, noeud);
+        Vue f;
+        const QPointF souris = f.ecran(noeud);
+        const QPointF point = f.carte().versZoneDessin(souris);
+        f.molette(souris, crans, Qt::ControlModifier);
+        QVERIFY(std::abs(f.carte().vue().zoom() - std::pow(1.25, crans)) < 1e-9);
+        const QPointF apres = f.carte().versZoneDessin(souris);
+        QVERIFY(std::abs(apres.x() - point.x()) < 1e-6 && std::abs(apres.y() - point.y()) < 1e-6);
+        QVERIFY(std::abs(f.ecran(noeud).x() - souris.x()) < 1e-6);
+        QVERIFY(marqueBleue(f.carte().image(), souris, 5 * f.carte().vue().zoom()));
+        // Nothing of the map changed, and back again it is 100 % centred.
+        QCOMPARE(f.position(noeud), QPoint(f.doc.Noeuds[noeud].X, f.doc.Noeuds[noeud].Y));
+        f.molette(souris, -crans, Qt::ControlModifier);
+        QVERIFY(f.carte().vue().identite());
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    // 5 % to 800 %, whatever the number of steps.
+    void zoomBounds()
+    {
+        Vue f;
+        for (int i = 0; i < 30; ++i)
+            f.frame.mnuAffichageZoomAvant->trigger();
+        QCOMPARE(f.carte().vue().zoom(), 8.0);
+        for (int i = 0; i < 60; ++i)
+            f.frame.mnuAffichageZoomArriere->trigger();
+        QCOMPARE(f.carte().vue().zoom(), 0.05);
+    }
+
+    // Fit brings every node into the window, far-flung forced ones included, and draws them.
+    void fitShowsEveryNode()
+    {
+        Vue f;
+        f.epingler(1, 2400, -40);
+        f.epingler(2, -1900, 1300);
+        f.epingler(4, 300, -1700);
+        f.carte().Redessiner();
+        QVERIFY(!f.dansFenetre(f.ecran(1)));
+        f.frame.mnuAffichageAjuster->trigger();
+        QVERIFY(f.carte().vue().zoom() < 0.3);
+        for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
+            QVERIFY2(f.dansFenetre(f.ecran(i), 10), qPrintable(QString::number(i)));
+        // The forced marks are drawn where the nodes are shown.
+        for (qint32 i : { 1, 2, 4 })
+            QVERIFY2(marqueBleue(f.carte().image(), f.ecran(i), 5 * f.carte().vue().zoom()),
+                qPrintable(QStringLiteral("%1 %2 %3")
+                               .arg(i)
+                               .arg(f.ecran(i).x())
+                               .arg(f.carte().vue().zoom())));
+        f.frame.mnuAffichageTailleReelle->trigger();
+        QCOMPARE(f.carte().vue().zoom(), 1.0);
+    }
+
+    // At 50 % and 200 % a click, a double-click and a Shift-drag reach the same node as at
+    // 100 %, and a drag stores what a drag of the same distance in map units stores at 100 %.
+    void editingAtZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("50 %") << 0.5;
+        QTest::newRow("200 %") << 2.0;
+    }
+    void editingAtZoom()
+    {
+        QFETCH(double, zoom);
+        Vue f;
+        f.carte().zoomerAutour(zoom, f.milieu());
+        QCOMPARE(f.carte().vue().zoom(), zoom);
+        for (qint32 i : { 1, 2, 3 }) {
+            f.doc.NoeudCourant = 0;
+            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(i));
+            QCOMPARE(f.doc.NoeudCourant, i);
+        }
+        QString vu;
+        f.toolkit.answerModal([&](QDialog &d) {
+            vu = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
+            QTest::mouseClick(
+                d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
+        });
+        // A double-click's first press is a press like any other.
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mouseDClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
+        QCOMPARE(vu, QStringLiteral("Beta"));
+
+        // 40 and 24 window pixels are 80 and 48 map pixels at 50 %, 20 and 12 at 200 %.
+        const QPoint depart = f.pixelDe(3);
+        const QPoint vers = depart + QPoint(40, -24);
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, depart);
+        QCOMPARE(f.carte().NoeudGlisse, 3);
+        QTest::mouseMove(&f.carte(), depart + QPoint(7, 3));
+        QTest::mouseMove(&f.carte(), vers);
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, vers);
+        const QPoint distance(qRound(40 / zoom), qRound(-24 / zoom));
+        QCOMPARE(f.position(3), QPoint(60, 180) + distance);
+        QVERIFY(f.doc.Noeuds[3].PosForcee);
+        // Its child went along; the view did not move.
+        QCOMPARE(f.carte().vue().zoom(), zoom);
+        QVERIFY(f.toolkit.allAnswered());
+    }
+
+    // An arrow to a node off the window scrolls just enough to show it.
+    void arrowFollowsTheSelection()
+    {
+        Vue f;
+        f.carte().zoomerAutour(2.0, f.milieu());
+        f.epingler(1, 700, -40); // 1400 window pixels right of the middle at 200 %
+        f.carte().Redessiner();
+        QVERIFY(!f.dansFenetre(f.ecran(1)));
+        // A node in view does not move the view.
+        const QPointF centre = f.carte().vue().centre();
+        f.doc.NoeudCourant = 0;
+        QTest::keyClick(&f.carte(), Qt::Key_Left);
+        QCOMPARE(f.doc.NoeudCourant, 2);
+        QCOMPARE(f.carte().vue().centre(), centre);
+        f.doc.NoeudCourant = 0;
+        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        QCOMPARE(f.doc.NoeudCourant, 1);
+        QVERIFY(f.dansFenetre(f.ecran(1), 20));
+        // Just enough: the node lands near the right edge, not in the middle.
+        QVERIFY(f.ecran(1).x() > f.carte().width() - 60);
+        // The selection disc is drawn there, white inside.
+        QCOMPARE(f.carte().image().pixelColor(f.pixelDe(1)), QColor(255, 255, 255));
+        QCOMPARE(f.carte().vue().zoom(), 2.0);
+    }
+
+    // A child kept after Insert, and a node pinned at the far end of the coordinates, are
+    // brought into view.
+    void insertionAndFarNodesFollowed()
+    {
+        Vue f;
+        f.carte().zoomerAutour(4.0, f.milieu());
+        f.doc.NoeudCourant = 4; // Delta, off the window at 400 %
+        QVERIFY(!f.dansFenetre(f.ecran(4)));
+        f.toolkit.answerModal([](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->setText(QStringLiteral("Neuf"));
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        });
+        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.doc.Noeuds.size(), 6);
+        QCOMPARE(f.doc.Noeuds[5].Legende, QStringLiteral("Neuf"));
+        QVERIFY(f.dansFenetre(f.ecran(5), 20));
+
+        f.epingler(1, 2000000000, -40);
+        f.carte().Redessiner();
+        f.carte().zoomerAutour(2.0, f.milieu());
+        f.doc.NoeudCourant = 0;
+        f.carte().ensureNodeVisible(0);
+        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        QCOMPARE(f.doc.NoeudCourant, 1);
+        QVERIFY(f.dansFenetre(f.ecran(1), 20));
+    }
+
+    // At 100 % centred the window shows exactly the rules' drawing, also after zooming and
+    // panning there and back.
+    void exactAtFullSize()
+    {
+        Vue f;
+        CachedImageSurface reference(
+            f.carte().image().size(), f.carte().logicalDpiY(), MapBackground, QApplication::font());
+        auto attendue = [&] {
+            modMap::Redessiner(f.doc, reference, DrawOptions { true });
+            return reference.image();
+        };
+        QCOMPARE(f.carte().image(), attendue());
+        f.molette(f.ecran(1), 2, Qt::ControlModifier);
+        QVERIFY(f.carte().image() != attendue());
+        f.molette(f.ecran(1), -2, Qt::ControlModifier);
+        QCOMPARE(f.carte().image(), attendue());
+        f.molette(f.milieu(), 2, Qt::NoModifier);
+        QVERIFY(!f.carte().vue().identite());
+        f.molette(f.milieu(), -2, Qt::NoModifier);
+        QVERIFY(f.carte().vue().identite());
+        QCOMPARE(f.carte().image(), attendue());
+        QVERIFY(!f.carte().barreHorizontale()->isVisible());
+        QVERIFY(!f.carte().barreVerticale()->isVisible());
+    }
+
+    // The wheel pans (Shift sideways), the middle button drags the view; the pixels moved
+    // are those a full drawing of the new view gives.
+    void panning_data()
+    {
+        QTest::addColumn<QString>("geste");
+        QTest::addColumn<QPoint>("decalage"); // how far the map moves on the screen
+        const int cran = QApplication::wheelScrollLines() * 20;
+        QTest::newRow("wheel down") << "wheel" << QPoint(0, -cran);
+        QTest::newRow("wheel up") << "wheel-up" << QPoint(0, cran);
+        QTest::newRow("shift wheel") << "shift-wheel" << QPoint(-cran, 0);
+        QTest::newRow("middle drag") << "middle" << QPoint(90, -55);
+    }
+    void panning()
+    {
+        QFETCH(QString, geste);
+        QFETCH(QPoint, decalage);
+        Vue f;
+        f.carte().zoomerAutour(1.25, f.milieu());
+        const QPointF avant = f.ecran(3);
+        if (geste == QLatin1String("wheel"))
+            f.molette(f.milieu(), -1, Qt::NoModifier);
+        else if (geste == QLatin1String("wheel-up"))
+            f.molette(f.milieu(), 1, Qt::NoModifier);
+        else if (geste == QLatin1String("shift-wheel"))
+            f.molette(f.milieu(), -1, Qt::ShiftModifier);
+        else {
+            const QPoint p(40, 40); // empty space
+            QTest::mousePress(&f.carte(), Qt::MiddleButton, {}, p);
+            QTest::mouseMove(&f.carte(), p + decalage / 2);
+            QMouseEvent move(QEvent::MouseMove, QPointF(p + decalage),
+                f.carte().mapToGlobal(QPointF(p + decalage)), Qt::NoButton, Qt::MiddleButton,
+                Qt::NoModifier);
+            QApplication::sendEvent(&f.carte(), &move);
+            QTest::mouseRelease(&f.carte(), Qt::MiddleButton, {}, p + decalage);
+            QCOMPARE(f.doc.NoeudCourant, -1);
+        }
+        const QPointF apres = f.ecran(3);
+        QVERIFY(std::abs(apres.x() - avant.x() - decalage.x()) < 1e-6);
+        QVERIFY(std::abs(apres.y() - avant.y() - decalage.y()) < 1e-6);
+        QVERIFY(!f.doc.Modifie);
+        const QImage deplacee = f.carte().image();
+        f.carte().Redessiner();
+        QVERIFY2(ecart(deplacee, f.carte().image()) < 0.002,
+            qPrintable(QString::number(ecart(deplacee, f.carte().image()))));
+    }
+
+    // Scroll bars show when the zoomed map is larger than the window, and move the view.
+    void scrollBars()
+    {
+        Vue f;
+        QScrollBar *h = f.carte().barreHorizontale();
+        QScrollBar *v = f.carte().barreVerticale();
+        QVERIFY(!h->isVisible() && !v->isVisible());
+        f.carte().zoomerAutour(4.0, f.milieu());
+        QVERIFY(h->isVisible() && v->isVisible());
+        // The bars lie over the drawing, which keeps the window's whole size.
+        QCOMPARE(f.carte().image().size(), f.carte().size());
+        const QPointF avant = f.ecran(1);
+        h->setValue(h->value() + 100);
+        v->setValue(v->value() + 30);
+        const QPointF apres = f.ecran(1);
+        QVERIFY(std::abs(apres.x() - (avant.x() - 100)) < 1e-6);
+        QVERIFY(std::abs(apres.y() - (avant.y() - 30)) < 1e-6);
+        // Scrolled to an end, the map's far side is in view.
+        h->setValue(h->maximum());
+        QVERIFY(f.dansFenetre(f.ecran(1)));
+    }
+
+    // A resize keeps the zoom and what is in the middle; a new map starts at 100 % centred.
+    void resizeAndNewMap()
+    {
+        Vue f;
+        f.carte().zoomerAutour(2.0, f.ecran(1));
+        const QPointF centre = f.carte().vue().centre();
+        f.frame.resize(900, 650);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.carte().vue().zoom(), 2.0);
+        QCOMPARE(f.carte().vue().centre(), centre);
+        // Alpha was under the mouse, off the middle; the middle shows the same map point.
+        const QPointF milieu = f.carte().versZoneDessin(f.milieu()) - f.milieu();
+        QVERIFY(std::abs(milieu.x() - centre.x()) < 1e-6);
+        f.frame.mnuFichierNouveau->trigger();
+        QVERIFY(f.carte().vue().identite());
+    }
+
+    // The shortcuts of the view menu, from the keyboard in the map window.
+    void shortcuts_data()
+    {
+        QTest::addColumn<QKeySequence>("touches");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("Ctrl++") << QKeySequence(Qt::CTRL | Qt::Key_Plus) << 1.25;
+        QTest::newRow("Ctrl+=") << QKeySequence(Qt::CTRL | Qt::Key_Equal) << 1.25;
+        QTest::newRow("Ctrl+-") << QKeySequence(Qt::CTRL | Qt::Key_Minus) << 0.8;
+        QTest::newRow("Ctrl+1") << QKeySequence(Qt::CTRL | Qt::Key_1) << 1.0;
+    }
+    void shortcuts()
+    {
+        QFETCH(QKeySequence, touches);
+        QFETCH(double, zoom);
+        Vue f;
+        f.carte().zoomerAutour(1.5, f.milieu());
+        if (zoom != 1.0)
+            f.carte().tailleReelle();
+        f.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        f.carte().setFocus();
+        QTest::keySequence(&f.carte(), touches);
+        QVERIFY2(std::abs(f.carte().vue().zoom() - zoom) < 1e-9,
+            qPrintable(QString::number(f.carte().vue().zoom())));
+    }
+
+    // Closed, the map window comes back with the map still open; the view commands wait.
+    void showMapAgain()
+    {
+        Vue f;
+        f.carte().parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.frame.mapWindow());
+        f.frame.mnuAffichageZoomAvant->trigger();
+        f.frame.mnuAffichageAjuster->trigger();
+        f.frame.mnuAffichageCarte->trigger();
+        QVERIFY(f.frame.mapWindow());
+        QCOMPARE(f.doc.Noeuds.size(), 5);
+        QCOMPARE(f.doc.Noeuds[1].Legende, QStringLiteral("Alpha"));
+        QVERIFY(f.carte().vue().identite());
+        QVERIFY(f.carte().isVisible());
+        QVERIFY(f.toolkit.requests.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_vue)
+#include "tst_vue.moc"
