@@ -56,10 +56,24 @@ test)
     (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j "$jobs" --output-on-failure)
     if command -v clang++ >/dev/null; then
-        for target in modES outline freemind opml markdown; do
-            echo "--- fuzzing the $target reader for 60 seconds ---"
-            bash scripts/fuzz.sh 60 1 "$target"
+        # The targets run side by side, each on one core, so the pass takes about a minute.
+        targets=(modES outline freemind opml markdown)
+        echo "--- fuzzing each reader for 60 seconds: ${targets[*]} ---"
+        mkdir -p fuzz-out
+        pids=()
+        for target in "${targets[@]}"; do
+            bash scripts/fuzz.sh 60 1 "$target" >"fuzz-out/run-$target.log" 2>&1 &
+            pids+=($!)
         done
+        failed=0
+        for i in "${!targets[@]}"; do
+            if ! wait "${pids[$i]}"; then
+                echo "fuzzing ${targets[$i]} failed:" >&2
+                tail -n 40 "fuzz-out/run-${targets[$i]}.log" >&2
+                failed=1
+            fi
+        done
+        [ "$failed" -eq 0 ] || exit 1
     else
         echo "--- clang is not installed: no fuzzing pass ---"
     fi

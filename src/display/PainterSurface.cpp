@@ -27,7 +27,9 @@ PainterSurface::PainterSurface(
 
 PainterSurface::~PainterSurface()
 {
-    end();
+    // A subclass has settled, or dropped, what it held back by now: no virtual call here.
+    if (isActive())
+        m_painter->end();
 }
 
 bool PainterSurface::begin()

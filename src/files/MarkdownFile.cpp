@@ -405,7 +405,7 @@ modES::WriteResult write(const NoeudList &noeuds)
             continue;
         ecrit[i] = true;
         const Noeud &n = noeuds[i];
-        const QString ligne = QString(2 * niveau, u' ') + u'-'
+        const QString ligne = QString(2 * qsizetype(niveau), u' ') + u'-'
             + (n.Legende.isEmpty() && n.URL.isEmpty() ? QString() : u' ' + lien(n.Legende, n.URL))
             + u'\n';
         octets += ligne.size();
@@ -436,7 +436,16 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         return resultat;
     };
 
-    const QStringList lignes = TextCodec::splitLines(TextCodec::decodeText(octets));
+    // Read as the outline import reads its text: UTF-8, Windows-1252 or UTF-16 behind its mark,
+    // and no NUL character, which no text holds.
+    TextCodec::LineReader lecteur(octets);
+    if (lecteur.holdsNul())
+        return refuser(TreeBuilder::refus(QStringLiteral(
+            "Erreur : le fichier contient des caractères nuls ; ce n'est pas un "
+            "texte Markdown que Ramifex sait lire. Le fichier n'a pas été importé.")));
+    QStringList lignes;
+    while (!lecteur.atEnd())
+        lignes << lecteur.readLine();
     TreeBuilder::Arbre arbre;
     bool racineDonnee = false; // whether the root has its caption yet
     // Open headings and open list items, innermost last.

@@ -66,31 +66,39 @@ void Autosave::writeNow()
     }
     const QString dossier = m_dossier;
     m_fil.start([this, noeuds, infos, generation, dossier] {
-        const modES::WriteResult ecriture = modES::Enregistrer(noeuds, infos.W, infos.H);
-        std::shared_ptr<Recovery::Copy> copie;
-        {
-            QMutexLocker garde(&m_verrou);
-            if (!ecriture.error && generation == m_generation && ecriture.bytes != m_derniers) {
-                if (!m_copie)
-                    m_copie = Recovery::Copy::create(dossier);
-                copie = m_copie;
-            }
-        }
-        // Written outside the mutex: saving the map meanwhile removes the copy at once, and
-        // the files this write puts back are removed below.
-        const bool ecrite = copie && copie->write(ecriture.bytes, infos).isEmpty();
-        {
-            QMutexLocker garde(&m_verrou);
-            if (generation != m_generation) {
-                if (copie && copie != m_copie)
-                    copie->remove();
-            } else if (ecrite) {
-                m_derniers = ecriture.bytes;
-            }
-            // A copy that cannot be written is tried again at the next tick; editing goes on.
-        }
+        writeCopy(noeuds, infos, generation, dossier);
         m_enCours = false;
     });
+}
+
+void Autosave::writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &infos,
+    quint64 generation, const QString &dossier)
+{
+    const modES::WriteResult ecriture = modES::Enregistrer(noeuds, infos.W, infos.H);
+    if (ecriture.error)
+        return;
+    std::shared_ptr<Recovery::Copy> copie;
+    {
+        QMutexLocker garde(&m_verrou);
+        if (generation != m_generation || ecriture.bytes == m_derniers)
+            return;
+        if (!m_copie)
+            m_copie = Recovery::Copy::create(dossier);
+        copie = m_copie;
+    }
+    // A copy that cannot be made or written is tried again at the next tick; editing goes on.
+    if (!copie)
+        return;
+    // Written outside the mutex: saving the map meanwhile removes the copy at once, and the
+    // files this write puts back are removed below.
+    const bool ecrite = copie->write(ecriture.bytes, infos).isEmpty();
+    QMutexLocker garde(&m_verrou);
+    if (generation != m_generation) {
+        if (copie != m_copie)
+            copie->remove();
+    } else if (ecrite) {
+        m_derniers = ecriture.bytes;
+    }
 }
 
 void Autosave::waitForWrite()

@@ -49,6 +49,10 @@ public:
     bool offerRecovery();
 
 private:
+    // On the pool thread: the bytes of the map, then the copy, unless it was removed meanwhile.
+    void writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &infos, quint64 generation,
+        const QString &dossier);
+
     Editor &m_editor;
     QTimer m_minuteur;
     QThreadPool m_fil;

@@ -26,7 +26,7 @@ constexpr int PixelsParLigne = 20;
 
 int borne(double v)
 {
-    constexpr double limite = std::numeric_limits<int>::max() / 4;
+    constexpr double limite = std::numeric_limits<int>::max() / 4.0;
     return int(std::lrint(std::clamp(v, -limite, limite)));
 }
 }

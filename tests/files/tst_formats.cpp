@@ -302,6 +302,11 @@ private slots:
                    QStringLiteral("2:carottes suite"), QStringLiteral("3:en tab"),
                    QStringLiteral("2:voir https://l.fr => https://l.fr") }
             << QStringLiteral("une autre ligne");
+        QTest::newRow("md: UTF-16 behind its mark, as Notepad writes it")
+            << Format::Markdown
+            << (QByteArray("\xff\xfe")
+                   + QByteArray(reinterpret_cast<const char *>(u"# Été\r\n- à\r\n"), 24))
+            << QStringList { QStringLiteral("0:Été"), QStringLiteral("1:à") } << QString();
         QTest::newRow("md: list first, underlined headings, code fences left out")
             << Format::Markdown
             << QByteArray("- a\n  - b\n\nTitre\n=====\n\nSous-titre\n---\n+ c\n```sh\n# pas un "
@@ -398,6 +403,8 @@ private slots:
             << Format::Opml << profondOpml << QStringLiteral("plus de 2000 niveaux");
         QTest::newRow("md: empty")
             << Format::Markdown << QByteArray("\n\n") << QStringLiteral("rien à importer");
+        QTest::newRow("md: a NUL character") << Format::Markdown << QByteArray("# R\n- a\0b\n", 10)
+                                             << QStringLiteral("caractères nuls");
         QTest::newRow("md: text only")
             << Format::Markdown << QByteArray("Un paragraphe\nsur deux lignes.\n")
             << QStringLiteral("ni titre ni liste que Ramifex");

@@ -181,7 +181,7 @@ void GlyphRasteriser::segment(const SegmentRun &segment, const QRect &box, Sprit
     const double angle = length > 0 ? std::atan2(d.y(), d.x()) : 0;
     const int steps = std::clamp(int(std::ceil(r * 4)), 4, 32);
     std::vector<QPointF> points;
-    points.reserve(std::size_t(2 * steps + 2));
+    points.reserve(2 * std::size_t(steps) + 2);
     for (int end = 0; end < 2; ++end) {
         const QPointF centre = end == 0 ? to : from;
         const double first = angle - M_PI / 2 + end * M_PI;
@@ -216,7 +216,7 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
         int b = -1;
         for (int x = 0; x < m_width; ++x) {
             acc += row[x];
-            const int v = int(std::min(1.0f, std::abs(acc)) * 255.0f + 0.5f);
+            const int v = int(std::lround(std::min(1.0f, std::abs(acc)) * 255.0f));
             line[std::size_t(x)] = std::uint8_t(v);
             if (v != 0) {
                 if (a < 0)

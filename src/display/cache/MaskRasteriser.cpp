@@ -77,7 +77,7 @@ Sprite MaskRasteriser::run(
     for (int row = first; row <= last; ++row)
         total += size_t(runs[size_t(row)].second);
     sprite.coverage.reserve(total);
-    sprite.rows.reserve(size_t(last - first + 1));
+    sprite.rows.reserve(size_t(last) - size_t(first) + 1);
     for (int row = first; row <= last; ++row) {
         const auto [a, n] = runs[size_t(row)];
         sprite.rows.push_back(
