@@ -32,7 +32,7 @@ double ms(const std::function<void()> &f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double mediane(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -45,7 +45,7 @@ double maximum(const std::vector<double> &v)
 
 // Captions as people write them, accents included, so that the compared forms are not all
 // plain ASCII.
-NoeudList carteVariee(int count)
+NoeudList variedMap(int count)
 {
     static const char *const mots[] = { "Réunion", "Budget été", "Planning", "Cœur de cible",
         "Forêt", "Idées", "Clients", "Tâches", "Équipe", "Straße", "Communication", "Stratégie" };
@@ -73,7 +73,7 @@ struct Fenetre {
         frame.MDIForm_Load();
         // The maximised map window takes its final size before anything is timed.
         QCoreApplication::processEvents();
-        doc.Noeuds = carteVariee(count);
+        doc.Noeuds = variedMap(count);
         doc.NoeudCourant = 0;
         carte().Redessiner();
         carte().Redessiner();
@@ -81,11 +81,11 @@ struct Fenetre {
     frmMap &carte() { return *frame.mapWindow(); }
 };
 
-void recherche(int count)
+void benchSearch(int count)
 {
     // The answer alone, as the bar computes it before drawing.
     {
-        const NoeudList n = carteVariee(count);
+        const NoeudList n = variedMap(count);
         NoeudList copie = n;
         NodeSearch s;
         // What Ctrl+F costs ahead of typing.
@@ -103,7 +103,7 @@ void recherche(int count)
         }
         std::printf("%7d nodes  answer: opening the bar %.2f ms (forms computed), then a "
                     "keystroke median %.2f ms, worst %.2f ms over %zu keystrokes\n",
-            count, ouverture, mediane(t), maximum(t), t.size());
+            count, ouverture, median(t), maximum(t), t.size());
     }
     // Through the window: the answer and the redraw that selects and marks it.
     {
@@ -111,7 +111,7 @@ void recherche(int count)
         std::vector<double> seul;
         for (int i = 0; i < 3; ++i)
             seul.push_back(ms([&] { f.carte().Redessiner(); }));
-        std::printf("%7d nodes  redraw alone, bar closed: median %.1f ms\n", count, mediane(seul));
+        std::printf("%7d nodes  redraw alone, bar closed: median %.1f ms\n", count, median(seul));
         f.frame.mnuEditionRechercher_Click();
         FindBar *barre = f.carte().findBar();
         std::vector<double> t;
@@ -127,11 +127,11 @@ void recherche(int count)
         }
         std::printf("%7d nodes  keystroke with its redraw in a %dx%d map window: median %.1f ms, "
                     "worst %.1f ms\n",
-            count, f.carte().width(), f.carte().height(), mediane(t), maximum(t));
+            count, f.carte().width(), f.carte().height(), median(t), maximum(t));
     }
 }
 
-void pliage(int count)
+void benchFolding(int count)
 {
     Fenetre f(count);
     auto mesurer = [&](const char *nom, const std::function<void()> &avant,
@@ -142,7 +142,7 @@ void pliage(int count)
             t.push_back(ms(action));
         }
         std::printf(
-            "%7d nodes  %-44s median %.1f ms, worst %.1f ms\n", count, nom, mediane(t), maximum(t));
+            "%7d nodes  %-44s median %.1f ms, worst %.1f ms\n", count, nom, median(t), maximum(t));
     };
     const qint32 branche = 1; // a child of the root: a sixth of the map
     const qint32 petite = 60; // a node of the fourth level: 43 nodes below it
@@ -183,9 +183,9 @@ int main(int argc, char **argv)
     std::printf("Search as you type (%lld keystrokes, \"s\" to \"strategie 45\")\n",
         qlonglong(Frappes.size()));
     for (int n : { 10000, 100000 })
-        recherche(n);
+        benchSearch(n);
     std::printf("\nFolding, each timed with the redraw that shows it\n");
     for (int n : { 10000 })
-        pliage(n);
+        benchFolding(n);
     return 0;
 }

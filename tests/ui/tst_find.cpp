@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // Types the text key by key, accented letters included (keyClicks knows ASCII only).
@@ -263,6 +265,58 @@ private slots:
         QVERIFY(!f.doc.Noeuds[5].folded);
         QCOMPARE(f.compte(), QStringLiteral("1 sur 1"));
         QVERIFY(!f.doc.Modifie);
+    }
+
+    // Zoomed in far enough that the matches lie outside the window, each one found is
+    // scrolled into view, its find mark drawn at the view's scale; closing the bar keeps the
+    // view where the search left it.
+    void foundNodesScrollIntoView_data()
+    {
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QString>("trouve");
+        QTest::newRow("left") << "kiwi"
+                              << "Kiwi";
+        QTest::newRow("in a folded branch") << "noix"
+                                            << "Noix";
+    }
+    void foundNodesScrollIntoView()
+    {
+        QFETCH(QString, tape);
+        QFETCH(QString, trouve);
+        Carte f;
+        f.doc.NoeudCourant = 5;
+        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        f.doc.NoeudCourant = 0;
+        for (int i = 0; i < 8; ++i)
+            f.frame.mnuAffichageZoomAvant->trigger();
+        const double z = f.carte().vue().zoom();
+        const auto ecran = [&](qint32 i) {
+            return f.carte().versFenetre(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
+                f.carte().height() / 2.0 + f.doc.Noeuds[i].Y));
+        };
+        const auto dedans = [&](const QPointF &p) {
+            return p.x() >= 0 && p.y() >= 0 && p.x() < f.carte().width()
+                && p.y() < f.carte().height();
+        };
+        f.ouvrir();
+        taper(f.texte(), tape);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.selection(), trouve);
+        const qint32 n = f.doc.NoeudCourant;
+        const QPointF ou = ecran(n);
+        QVERIFY(dedans(ou));
+        QCOMPARE(f.carte().vue().zoom(), z);
+        // The ring, 10 pixels out at 100 %, lies round the node's point at the view's scale:
+        // looked for on the side of the root, which the scrolling keeps in the window.
+        const QPointF versRacine = ecran(0) - ou;
+        const double d = std::hypot(versRacine.x(), versRacine.y());
+        const QPoint anneau = (ou + versRacine * (10 * z / d)).toPoint();
+        const QColor c = f.carte().image().pixelColor(anneau);
+        QVERIFY2(c.red() > 235 && c.green() > 120 && c.green() < 160 && c.blue() < 40,
+            qPrintable(c.name()));
+        QTest::keyClick(f.texte(), Qt::Key_Escape);
+        QCOMPARE(ecran(n), ou);
+        QVERIFY(f.carte().image().pixelColor(anneau) != c);
     }
 
     // The count follows edits made while the bar is open.

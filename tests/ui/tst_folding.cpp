@@ -8,6 +8,7 @@
 #include "display/modMap.h"
 #include "model/Folding.h"
 #include "model/modOperations.h"
+#include "ui/Editor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -257,6 +258,58 @@ private slots:
         QCOMPARE(f.indice(QStringLiteral("H1")), -1);
         QCOMPARE(f.indice(QStringLiteral("H3")), -1);
         QCOMPARE(f.plies(), QList<qint32> {});
+    }
+
+    // Folding is what the window shows, no change to the map: it is no step of the history,
+    // and an undo brings a removed branch back folded as it went.
+    void foldingIsNoStepOfTheHistory()
+    {
+        Carte f;
+        Editor &e = f.frame.editor();
+        const qint32 haut = f.indice(QStringLiteral("Haut"));
+        f.plier(QStringLiteral("Space"), haut);
+        QVERIFY(!e.canUndo());
+        QVERIFY(!f.frame.undoAction->isEnabled());
+        QVERIFY(!f.doc.Modifie);
+        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QCOMPARE(f.doc.Noeuds.size(), 10 - 3);
+        f.plier(QStringLiteral("menu"), f.indice(QStringLiteral("Droite")));
+        f.frame.undoAction->trigger();
+        QCOMPARE(f.doc.Noeuds.size(), 10);
+        QVERIFY(!e.canUndo());
+        QVERIFY(f.doc.Noeuds[f.indice(QStringLiteral("Haut"))].folded);
+        QVERIFY(f.doc.Noeuds[f.indice(QStringLiteral("Droite"))].folded);
+        QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, QStringLiteral("Haut"));
+    }
+
+    // Zoomed in, the fold mark is drawn at the view's scale where the node shows, and a press
+    // goes through the view before the hidden nodes are left out.
+    void throughTheZoomedView()
+    {
+        Carte f;
+        for (int i = 0; i < 4; ++i)
+            f.frame.mnuAffichageZoomAvant->trigger();
+        const double z = f.carte().vue().zoom();
+        QVERIFY(z > 2);
+        const auto ecran = [&](qint32 i) {
+            return f.carte().versFenetre(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
+                f.carte().height() / 2.0 + f.doc.Noeuds[i].Y));
+        };
+        const qint32 droite = f.indice(QStringLiteral("Droite"));
+        const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
+        const QPointF ouLoin = ecran(loin);
+        // Inside the mark's disc (7 pixels at 100 %), clear of its cross and of the branch.
+        const QPoint dansLaMarque = (ecran(droite) + QPointF(-3 * z, 4 * z)).toPoint();
+        QVERIFY(f.carte().image().pixelColor(dansLaMarque) != QColor(Qt::white));
+        f.plier(QStringLiteral("menu"), droite);
+        QTest::keyClick(&f.carte(), Qt::Key_Home);
+        QCOMPARE(f.carte().vue().zoom(), z);
+        QCOMPARE(f.carte().image().pixelColor(dansLaMarque), QColor(Qt::white));
+
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ouLoin.toPoint());
+        QVERIFY(f.doc.NoeudCourant != loin);
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ecran(droite).toPoint());
+        QCOMPARE(f.doc.NoeudCourant, droite);
     }
 
     // The selection keeps its index through a removal; when that now names a hidden node it
