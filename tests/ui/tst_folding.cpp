@@ -237,6 +237,24 @@ private slots:
         QVERIFY(!f.doc.Noeuds[loin].PosForcee);
     }
 
+    // Nor does a click on the caption the node had before its branch was folded.
+    void clickMissesHiddenCaptions()
+    {
+        Carte f;
+        const qint32 droite = f.indice(QStringLiteral("Droite"));
+        const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
+        const modMap::SlantedCaption place = modMap::placeCaption(f.carte().width() / 2.0,
+            f.carte().height() / 2.0, f.doc.Noeuds[droite], f.doc.Noeuds[loin], 2,
+            f.carte().surface().textHeight(QStringLiteral("O")));
+        // Just below the middle of the caption's top edge: inside its box.
+        const QPoint legende(place.x, place.y + 3);
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, legende);
+        QCOMPARE(f.doc.NoeudCourant, loin);
+        f.plier(QStringLiteral("menu"), droite);
+        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, legende);
+        QVERIFY(f.doc.NoeudCourant != loin);
+    }
+
     // Inserting under a folded node opens it; removing a folded node takes its branch.
     void insertAndDelete()
     {
