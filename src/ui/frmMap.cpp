@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,12 @@ frmMap::frmMap(Editor &editor)
     connect(m_findBar, &FindBar::nextRequested, this, &frmMap::findNext);
     connect(m_findBar, &FindBar::previousRequested, this, &frmMap::findPrevious);
     connect(m_findBar, &FindBar::closeRequested, this, &frmMap::closeFind);
+    // A found node is shown once the events already waiting, the keys typed since, are
+    // handled.
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(0);
+    connect(m_showTimer, &QTimer::timeout, this, &frmMap::showFound);
 }
 
 frmMap::~frmMap() = default;
@@ -436,17 +443,12 @@ void frmMap::goToMatch(int position)
     }
     updateCount();
     m_toShow = n;
-    if (!m_showPending) {
-        m_showPending = true;
-        QMetaObject::invokeMethod(this, &frmMap::showFound, Qt::QueuedConnection);
-    }
+    if (!m_showTimer->isActive())
+        m_showTimer->start();
 }
 
 void frmMap::showFound()
 {
-    if (!m_showPending)
-        return;
-    m_showPending = false;
     const qint32 n = std::exchange(m_toShow, -1);
     // The map may have lost that node since: only a node still selected is shown.
     if (n >= 0 && n == m_editor.document().NoeudCourant)

@@ -13,6 +13,7 @@
 
 class Editor;
 class FindBar;
+class QTimer;
 class QScrollBar;
 
 class frmMap : public QWidget {
@@ -170,7 +171,7 @@ private:
 
     FindBar *m_findBar = nullptr;
     NodeSearch m_search;
-    // A redraw asked for by the find bar and not yet done, and the node to bring into view.
-    bool m_showPending = false;
+    // Runs the find bar's redraw once the events waiting are handled; the node it shows.
+    QTimer *m_showTimer = nullptr;
     qint32 m_toShow = -1;
 };
