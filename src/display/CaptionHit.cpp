@@ -30,12 +30,12 @@ bool insideBox(
 
 namespace modMap {
 
-qint32 captionUnder(const Document &doc, Surface &surface, double x, double y)
+qint32 captionUnder(const Document &doc, Surface &surface, double x, double y, bool folding)
 {
     const NoeudList &noeuds = doc.Noeuds;
     if (noeuds.isEmpty())
         return -1;
-    const qint32 profondeur = Profondeur(noeuds, 0);
+    const qint32 profondeur = Profondeur(noeuds, 0, folding);
     const double demiLargeur = double(surface.width() / 2.0f);
     const double demiHauteur = double(surface.height() / 2.0f);
 
@@ -56,7 +56,8 @@ qint32 captionUnder(const Document &doc, Surface &surface, double x, double y)
     modEcriture::CaptionFonts polices(surface);
     qint32 trouve = -1;
     // The drawing's walk: a child's level is its parent's, counted from 1 at the root.
-    walkTree(noeuds, 0, 0, [&](const TreeStep &step) {
+    // Nodes a fold hides are not drawn: their captions are not there to be hit.
+    const auto entrer = [&](const TreeStep &step) {
         if (step.parent < 0)
             return;
         const Noeud &fils = noeuds[step.node];
@@ -69,7 +70,8 @@ qint32 captionUnder(const Document &doc, Surface &surface, double x, double y)
         // Drawn in walk order: a later caption lies over an earlier one.
         if (insideBox(x, y, place, polices.width(fils.Legende, s), polices.height(fils.Legende, s)))
             trouve = step.node;
-    });
+    };
+    walkTree(noeuds, 0, 0, folding, entrer, [](const TreeStep &) {});
     return trouve;
 }
 

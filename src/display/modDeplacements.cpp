@@ -1,6 +1,7 @@
 // Arrow-key navigation over the laid-out map.
 #include "display/modDeplacements.h"
 
+#include "model/Folding.h"
 #include "model/Geometry.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ namespace {
 
     bool goTowards(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
     {
-        const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d);
+        const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d, options.folding);
         if (r < 0)
             return false;
         doc.NoeudCourant = r;
@@ -47,13 +48,17 @@ namespace {
 
 }
 
-qint32 ChercherVoisin(const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d)
+qint32 ChercherVoisin(
+    const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d, const std::vector<bool> *hidden)
 {
     qint32 meilleur = -1;
     float meilleureDistance = 0;
     for (qint32 i = 0; i < noeuds.size(); ++i) {
         const Noeud &n = noeuds[i];
         if (n.X == x0 && n.Y == y0)
+            continue;
+        // Hidden nodes keep the places of an older layout: they are not on the screen.
+        if (hidden && std::size_t(i) < hidden->size() && (*hidden)[std::size_t(i)])
             continue;
         // 64-bit differences: positions anywhere in the 32-bit range cannot overflow.
         const qint64 dx = qint64(n.X) - x0;
@@ -78,14 +83,18 @@ qint32 ChercherVoisin(const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d)
     return meilleur;
 }
 
-qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d)
+qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d, bool folding)
 {
     if (depart < 0 || depart >= noeuds.size())
         return -1;
     // Search from where the layout puts the node now: a node just dragged is searched from
     // its forced place.
-    modMap::CalculerPositions(noeuds, surface);
-    return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d);
+    modMap::CalculerPositions(noeuds, surface, folding);
+    if (!folding)
+        return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d);
+    const std::vector<bool> caches = Folding::hiddenNodes(noeuds);
+    return ChercherVoisin(
+        noeuds, noeuds[depart].X, noeuds[depart].Y, d, caches.empty() ? nullptr : &caches);
 }
 
 bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options)

@@ -4,6 +4,7 @@
 #include "display/modMap.h"
 
 #include "display/modEcriture.h"
+#include "model/Folding.h"
 #include "model/Geometry.h"
 #include "model/TreeWalk.h"
 
@@ -37,7 +38,15 @@ struct Layout {
     NoeudList &noeuds;
     modEcriture::CaptionFonts &polices;
     qint32 profondeur;
+    // Folded nodes are leaves.
+    bool folding = false;
 };
+
+// The children a walk goes through: none below a folded node when folds are honoured.
+int shownChildren(const Noeud &n, bool folding)
+{
+    return folding && n.folded ? 0 : n.NbFils;
+}
 
 // The walk behind PlacerNoeud. Each node entered leaves a frame for its children: its
 // corrected sector start, the step between its children and its unrounded position.
@@ -62,7 +71,7 @@ void layOut(Layout &p, qint32 index, double debut, double fin, double x, double 
         noeud.X = roundToInt32(x);
         noeud.Y = roundToInt32(y);
         Frame cadre { 0, 0, x, y, 0, 0 };
-        const int k = noeud.NbFils;
+        const int k = shownChildren(noeud, p.folding);
         if (k == 0) {
             cadres.push_back(cadre);
             return;
@@ -122,7 +131,8 @@ void layOut(Layout &p, qint32 index, double debut, double fin, double x, double 
         }
         poser(step.node, theta - secteur / 2.0, theta + secteur / 2.0, xf, yf, step.level);
     };
-    walkTree(p.noeuds, index, niveau, entrer, [&](const TreeStep &) { cadres.pop_back(); });
+    walkTree(
+        p.noeuds, index, niveau, p.folding, entrer, [&](const TreeStep &) { cadres.pop_back(); });
 }
 
 struct Drawing {
@@ -210,6 +220,83 @@ void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 nivea
     modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
 }
 
+// The window's marks at a node, drawn once its branch is done and before its selection
+// disc: a ring when the find bar found it, and on a folded node a disc with a plus and the
+// number of nodes its branch hides. The drawing state is left as it was found, so that the
+// drawing that follows sees exactly what it would see without the marks.
+void drawMarks(Drawing &d, qint32 n, qint32 niveau, qint32 parent)
+{
+    Surface &surface = d.surface;
+    const Noeud &noeud = d.doc.Noeuds[n];
+    const bool trouve = d.options.matches && std::size_t(n) < d.options.matches->size()
+        && (*d.options.matches)[std::size_t(n)];
+    const bool plie = d.options.folding && noeud.folded && noeud.NbFils > 0;
+    if (!trouve && !plie)
+        return;
+
+    const QColor avantTrait = surface.foreColor();
+    const QColor avantFond = surface.fillColor();
+    const FillStyle avantStyle = surface.fillStyle();
+    const int avantLargeur = surface.drawWidth();
+    const DrawStyle avantPointilles = surface.drawStyle();
+    const float avantX = surface.currentX();
+    const float avantY = surface.currentY();
+
+    const float x = float(d.demiLargeur + noeud.X);
+    const float y = float(d.demiHauteur + noeud.Y);
+    // The root's marks go round its bubble, measured as the bubble measures itself.
+    const bool racine = niveau == 1;
+    float rx = 0;
+    float ry = 0;
+    if (racine) {
+        const double c = roundToInt32(surface.textWidth(noeud.Legende)) / 2.0;
+        const double e = roundToInt32(surface.textHeight(noeud.Legende)) / 2.0;
+        rx = float(roundToInt32(c + surface.textWidth(TwoOs)));
+        ry = float(roundToInt32(surface.textHeight(QStringLiteral("O")) / 2.0f + e));
+    }
+    surface.setDrawStyle(DrawStyle::Solid);
+
+    if (trouve) {
+        const QColor orange(255, 140, 0);
+        surface.setFillStyle(FillStyle::Transparent);
+        surface.setDrawWidth(3);
+        if (racine)
+            surface.ellipse(x, y, rx + 5, (ry + 5) / (rx + 5), orange);
+        else
+            surface.circle(x, y, 10, orange);
+    }
+
+    if (plie) {
+        const QColor couleur = racine ? QColor(0, 0, 0) : levelColor(niveau - 1);
+        // Beside the root's bubble, on the node's own point elsewhere.
+        const float cx = racine ? x + rx + 9 : x;
+        const float cy = y;
+        surface.setDrawWidth(1);
+        surface.setFillStyle(FillStyle::Solid);
+        surface.setFillColor(QColor(255, 255, 255));
+        surface.circle(cx, cy, 7, couleur);
+        surface.setForeColor(couleur);
+        surface.line(cx - 4, cy, cx + 4, cy);
+        surface.line(cx, cy - 4, cx, cy + 4);
+        // The count goes on the far side of the node from its parent, clear of its branch.
+        const QString nombre = QString::number(Folding::descendantCount(d.doc.Noeuds, n));
+        const float w = surface.textWidth(nombre);
+        const float h = surface.textHeight(nombre);
+        const bool gauche = parent >= 0 && noeud.X < d.doc.Noeuds[parent].X;
+        surface.setCurrentX(gauche ? cx - 10 - w : cx + 10);
+        surface.setCurrentY(cy - h / 2);
+        surface.print(nombre);
+    }
+
+    surface.setForeColor(avantTrait);
+    surface.setFillColor(avantFond);
+    surface.setFillStyle(avantStyle);
+    surface.setDrawWidth(avantLargeur);
+    surface.setDrawStyle(avantPointilles);
+    surface.setCurrentX(avantX);
+    surface.setCurrentY(avantY);
+}
+
 void drawTree(Drawing &d, qint32 index, qint32 niveau)
 {
     const NoeudList &noeuds = d.doc.Noeuds;
@@ -226,6 +313,8 @@ void drawTree(Drawing &d, qint32 index, qint32 niveau)
         const Noeud &noeud = noeuds[step.node];
         if (step.level == 1)
             drawBubble(d, noeud.X, noeud.Y, step.node);
+        if (d.options.matches || (d.options.folding && noeud.folded))
+            drawMarks(d, step.node, step.level, step.parent);
         if (step.node == d.doc.NoeudCourant && step.node != 0) {
             Surface &surface = d.surface;
             surface.setFillColor(QColor(255, 255, 255));
@@ -235,7 +324,7 @@ void drawTree(Drawing &d, qint32 index, qint32 niveau)
                 QColor(255, 0, 0));
         }
     };
-    walkTree(noeuds, index, niveau, entrer, sortir);
+    walkTree(noeuds, index, niveau, d.options.folding, entrer, sortir);
 }
 
 }
@@ -290,11 +379,13 @@ QColor levelColor(qint32 niveau)
     return QColor(int((64 * l) % 256), int((128 * l) % 256), int((32 * l) % 256));
 }
 
-qint32 Profondeur(const NoeudList &noeuds, qint32 index)
+qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding)
 {
     qint32 profondeur = 0;
-    walkTree(noeuds, index, 1,
-        [&](const TreeStep &step) { profondeur = std::max(profondeur, step.level); });
+    walkTree(
+        noeuds, index, 1, folding,
+        [&](const TreeStep &step) { profondeur = std::max(profondeur, step.level); },
+        [](const TreeStep &) {});
     return profondeur;
 }
 
@@ -308,9 +399,17 @@ void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut
     layOut(p, index, debut, fin, x, y, niveau);
 }
 
-void CalculerPositions(NoeudList &noeuds, Surface &surface)
+void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding)
 {
-    PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
+    if (!folding) {
+        PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
+        return;
+    }
+    if (noeuds.isEmpty())
+        return;
+    modEcriture::CaptionFonts polices(surface);
+    Layout p { noeuds, polices, Profondeur(noeuds, 0, true), true };
+    layOut(p, 0, 0, 360, 0, 0, 1);
 }
 
 void DessinerArbre(
@@ -318,7 +417,7 @@ void DessinerArbre(
 {
     if (!doc.isNode(index))
         return;
-    Drawing d = prepareDrawing(doc, surface, options, Profondeur(doc.Noeuds, 0));
+    Drawing d = prepareDrawing(doc, surface, options, Profondeur(doc.Noeuds, 0, options.folding));
     drawTree(d, index, niveau);
 }
 
@@ -336,10 +435,10 @@ void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
     if (doc.Noeuds.isEmpty())
         return;
     // The tree's shape does not change while it is laid out and drawn: one height serves both.
-    const qint32 profondeur = Profondeur(doc.Noeuds, 0);
+    const qint32 profondeur = Profondeur(doc.Noeuds, 0, options.folding);
     {
         modEcriture::CaptionFonts polices(surface);
-        Layout p { doc.Noeuds, polices, profondeur };
+        Layout p { doc.Noeuds, polices, profondeur, options.folding };
         layOut(p, 0, 0, 360, 0, 0, 1);
     }
     Drawing d = prepareDrawing(doc, surface, options, profondeur);

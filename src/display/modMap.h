@@ -6,21 +6,32 @@
 
 #include <QColor>
 
+#include <vector>
+
 // The background of the map's drawing area, wherever the map is drawn on screen or to a picture.
 inline const QColor MapBackground(255, 255, 224);
 
 struct DrawOptions {
     // Draw the blue marks of forced children.
     bool showForcedPositions = true;
+    // Honour the nodes' folded flags: a folded node is laid out and drawn as a leaf with a
+    // mark that counts its hidden nodes, and the rest as if those nodes were not there. Only
+    // the map window asks for it; files, export and printing always show the whole map.
+    bool folding = false;
+    // One flag per node, the nodes to mark as found (the map window's find bar), or none.
+    const std::vector<bool> *matches = nullptr;
 };
 
 namespace modMap {
 
-// Number of levels of the subtree of `index`: 1 for a leaf.
-qint32 Profondeur(const NoeudList &noeuds, qint32 index);
+// Number of levels of the subtree of `index`: 1 for a leaf. With `folding`, a folded node
+// counts as a leaf.
+qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding = false);
 
-// Lays the whole map out from the root, measuring captions on `surface`.
-void CalculerPositions(NoeudList &noeuds, Surface &surface);
+// Lays the whole map out from the root, measuring captions on `surface`. With `folding`, the
+// nodes below a folded node are not laid out (they keep the positions they had) and the
+// others are placed as if those nodes were not in the map.
+void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false);
 
 // Stores the position of node `index` and lays its subtree out in the sector from `debut` to
 // `fin` degrees, the node being at level `niveau` (the root is level 1).

@@ -13,6 +13,10 @@ struct Noeud {
     quint8 NbFils = 0;
     QVector<qint32> Fils;
     bool PosForcee = false;
+    // The branch below is hidden in the map window. A window-only state: it lives as long as
+    // the map is open, follows the record through removals and renumbering, and no file,
+    // export or printout ever reads or writes it.
+    bool folded = false;
 };
 
 using NoeudList = QVector<Noeud>;

@@ -27,8 +27,10 @@ struct TreeStep {
 //
 // `enter` may change the nodes' positions and captions, not their child lists: the lists are
 // read again after each call, through `noeuds`, never through a reference held across it.
+namespace treeWalkDetail {
 template <typename Enter, typename Leave>
-void walkTree(const NoeudList &noeuds, qint32 start, qint32 level, Enter &&enter, Leave &&leave)
+void walk(const NoeudList &noeuds, qint32 start, qint32 level, bool skipFolded, Enter &enter,
+    Leave &leave)
 {
     const qint32 count = qint32(noeuds.size());
     if (start < 0 || start >= count)
@@ -46,7 +48,8 @@ void walkTree(const NoeudList &noeuds, qint32 start, qint32 level, Enter &&enter
     while (!stack.empty()) {
         Frame &top = stack.back();
         const Noeud &n = noeuds[top.step.node];
-        const int children = std::min<int>(n.NbFils, int(n.Fils.size()));
+        const int children
+            = skipFolded && n.folded ? 0 : std::min<int>(n.NbFils, int(n.Fils.size()));
         if (top.next >= children) {
             const TreeStep done = top.step;
             stack.pop_back();
@@ -64,6 +67,22 @@ void walkTree(const NoeudList &noeuds, qint32 start, qint32 level, Enter &&enter
         enter(step);
         stack.push_back({ step, 0 });
     }
+}
+}
+
+template <typename Enter, typename Leave>
+void walkTree(const NoeudList &noeuds, qint32 start, qint32 level, Enter &&enter, Leave &&leave)
+{
+    treeWalkDetail::walk(noeuds, start, level, false, enter, leave);
+}
+
+// The same walk over what the map window shows when `shownOnly`: a folded node is entered and
+// left as a leaf, and nothing below it is visited.
+template <typename Enter, typename Leave>
+void walkTree(const NoeudList &noeuds, qint32 start, qint32 level, bool shownOnly, Enter &&enter,
+    Leave &&leave)
+{
+    treeWalkDetail::walk(noeuds, start, level, shownOnly, enter, leave);
 }
 
 // The same walk with nothing to do on the way back up.

@@ -74,11 +74,14 @@ std::optional<Message> SupprimerNoeud(NoeudList &noeuds, qint32 p)
     return std::nullopt;
 }
 
-qint32 NoeudProche(const NoeudList &noeuds, qint32 x, qint32 y, qint32 rayon)
+qint32 NoeudProche(
+    const NoeudList &noeuds, qint32 x, qint32 y, qint32 rayon, const std::vector<bool> *hidden)
 {
     qint64 meilleur = rayon;
     qint32 resultat = -1;
     for (qint32 i = 0; i < noeuds.size(); ++i) {
+        if (hidden && std::size_t(i) < hidden->size() && (*hidden)[std::size_t(i)])
+            continue;
         const double dx = double(noeuds[i].X) - x;
         const double dy = double(noeuds[i].Y) - y;
         const qint64 d = std::llrint(std::sqrt(dy * dy + dx * dx));

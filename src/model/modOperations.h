@@ -5,6 +5,7 @@
 #include "model/Noeud.h"
 
 #include <optional>
+#include <vector>
 
 namespace modOperations {
 
@@ -18,6 +19,8 @@ std::optional<Message> SupprimerNoeud(NoeudList &noeuds, qint32 p);
 
 // The index of the node nearest to (x, y) whose rounded distance is strictly below the hit
 // radius `rayon` (already rounded), the lowest index winning ties; -1 when none is near enough.
-qint32 NoeudProche(const NoeudList &noeuds, qint32 x, qint32 y, qint32 rayon);
+// Nodes flagged in `hidden` (when given) are not on the screen and are never hit.
+qint32 NoeudProche(const NoeudList &noeuds, qint32 x, qint32 y, qint32 rayon,
+    const std::vector<bool> *hidden = nullptr);
 
 }

@@ -103,6 +103,8 @@ void Editor::insertChild()
         m_toolkit.show(*refus);
         return;
     }
+    // The new child must show: a folded parent opens.
+    m_doc.Noeuds[parent].folded = false;
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
     const qsizetype taille = m_doc.Noeuds.size();
     const bool ok = m_propertiesDialog && m_propertiesDialog(qint32(taille - 1));
@@ -132,6 +134,9 @@ void Editor::deleteSelectedFromPopup()
     DeleteResult suppression = deleteBranch(m_doc, m_doc.NoeudCourant);
     if (suppression.refusal)
         m_toolkit.show(*suppression.refusal);
+    // The selection keeps its index through a removal; should it now name a node inside a
+    // folded branch, nothing unseen stays selected.
+    keepSelectionShown();
     push(std::move(suppression.step));
     requestRedraw();
 }

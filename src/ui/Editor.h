@@ -187,6 +187,19 @@ public:
     // The message of a caption or URL refused for its comma: `field` is "La légende"...
     static Message commaRefusal(const QString &field);
 
+    // --- Folding (Editor_Folding.cpp) ---
+    // What the map window shows, not a change to the map: no step in the history, no unsaved
+    // mark, and no file, export or printout sees it. Each redraws when something changed.
+    void toggleFoldSelected();
+    // Folds every node at `level` (the root is 1) and unfolds the others.
+    void foldToLevel(qint32 level);
+    void unfoldAll();
+    // Selects node `index` and unfolds the path down to it, drawing nothing yet: for a caller
+    // that shows it a little later (showNode).
+    void selectUnfolded(qint32 index);
+    // Selects node `index`, unfolds the path down to it and brings it into view.
+    void showNode(qint32 index);
+
 signals:
     // Once per change, after the redraw and title announcements it carries.
     void changed();
@@ -223,6 +236,8 @@ private:
     void makeHistory();
     void trimHistory();
     void afterHistoryMove();
+    // A selection that a fold hides moves to the folded node standing for it.
+    void keepSelectionShown();
 
     Document &m_doc;
     Toolkit &m_toolkit;

@@ -157,6 +157,7 @@ void Editor::afterHistoryMove()
 {
     // Back at the saved step the map is as it was saved; anywhere else it is not.
     m_doc.Modifie = !m_history->isClean();
+    keepSelectionShown();
     requestRedraw();
     requestTitle();
 }

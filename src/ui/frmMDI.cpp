@@ -1,6 +1,7 @@
 // The main window's construction: menu tree, toolbar, pop-up menu, load and caption.
 #include "ui/frmMDI.h"
 
+#include "model/Folding.h"
 #include "ui/Autosave.h"
 #include "ui/DataFiles.h"
 #include "ui/ProgramIcon.h"
@@ -97,6 +98,13 @@ void frmMDI::createMenus()
         { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
     connect(redoAction, &QAction::triggered, &m_editor, &Editor::redo);
     createEditItems();
+    editMenu->addSeparator();
+    mnuEditionRechercher = action(editMenu, QStringLiteral("&Rechercher..."),
+        &frmMDI::mnuEditionRechercher_Click, QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuEditionRechercherSuivant = action(editMenu, QStringLiteral("Rechercher le &suivant"),
+        &frmMDI::mnuEditionRechercherSuivant_Click, QKeySequence(Qt::Key_F3));
+    mnuEditionRechercherPrecedent = action(editMenu, QStringLiteral("Rechercher le &précédent"),
+        &frmMDI::mnuEditionRechercherPrecedent_Click, QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
     mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
@@ -145,6 +153,9 @@ void frmMDI::createMenus()
     popupCopyAction = action(mnuPopFrmMap, QStringLiteral("&Copier"), &frmMDI::copySelected);
     popupCutAction = action(mnuPopFrmMap, QStringLiteral("Co&uper"), &frmMDI::cutSelected);
     popupPasteAction = action(mnuPopFrmMap, QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected);
+    mnuPopFrmMap->addSeparator();
+    mnuPopFrmMapPlier = action(mnuPopFrmMap, QStringLiteral("&Plier / déplier la branche"),
+        &frmMDI::mnuPopFrmMapPlier_Click);
 }
 
 void frmMDI::createToolbar()
@@ -264,6 +275,8 @@ void frmMDI::showNodeMenu(const QPoint &globalPos)
     mnuPopFrmMapForcerPos->setText(doc.Noeuds[doc.NoeudCourant].PosForcee
             ? QStringLiteral("Déforcer la position")
             : QStringLiteral("Forcer la position"));
+    // A leaf has no branch to fold.
+    mnuPopFrmMapPlier->setEnabled(Folding::canFold(doc.Noeuds, doc.NoeudCourant));
     m_toolkit.popupMenu(*mnuPopFrmMap, globalPos);
 }
 

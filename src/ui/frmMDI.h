@@ -83,6 +83,10 @@ public:
     QAction *pasteAction = nullptr;
     QAction *moveUpAction = nullptr;
     QAction *moveDownAction = nullptr;
+    // Then the map window's find bar.
+    QAction *mnuEditionRechercher = nullptr;
+    QAction *mnuEditionRechercherSuivant = nullptr;
+    QAction *mnuEditionRechercherPrecedent = nullptr;
     QMenu *mnuNoeud = nullptr;
     QAction *mnuNoeudInsererFils = nullptr;
     QAction *mnuNoeudSupprimer = nullptr;
@@ -93,6 +97,11 @@ public:
     QAction *mnuAffichageZoomArriere = nullptr;
     QAction *mnuAffichageAjuster = nullptr;
     QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichagePlier = nullptr;
+    QMenu *mnuAffichageNiveau = nullptr;
+    // Levels 1 to 9; entry 0 is unused.
+    std::array<QAction *, 10> mnuAffichageNiveauN {};
+    QAction *mnuAffichageToutDeplier = nullptr;
     QAction *mnuAffichageCarte = nullptr;
     QMenu *mnuAide = nullptr;
     QAction *mnuAideIndex = nullptr;
@@ -108,6 +117,7 @@ public:
     QAction *popupCopyAction = nullptr;
     QAction *popupCutAction = nullptr;
     QAction *popupPasteAction = nullptr;
+    QAction *mnuPopFrmMapPlier = nullptr;
 
     QToolBar *Toolbar1 = nullptr;
     // The toolbar's nine positions by index 1 to 9 (5 and 8 are separators).
@@ -137,11 +147,19 @@ public:
     void mnuNoeudInsererFils_Click();
     void mnuNoeudSupprimer_Click();
     void mnuNoeudDeforcer_Click();
+    // Edit menu: the find bar of the map window (frmMDI_Affichage.cpp).
+    void mnuEditionRechercher_Click();
+    void mnuEditionRechercherSuivant_Click();
+    void mnuEditionRechercherPrecedent_Click();
     // View menu (frmMDI_Affichage.cpp).
     void mnuAffichageZoomAvant_Click();
     void mnuAffichageZoomArriere_Click();
     void mnuAffichageAjuster_Click();
     void mnuAffichageTailleReelle_Click();
+    // Folding: only the map window changes; the map is not modified.
+    void mnuAffichagePlier_Click();
+    void mnuAffichageNiveau_Click(int niveau);
+    void mnuAffichageToutDeplier_Click();
     // Brings the map window back over the map still open, or to the front.
     void mnuAffichageCarte_Click();
     // Help menu.
@@ -153,6 +171,7 @@ public:
     void mnuPopFrmMapInsFils_Click();
     void mnuPopFrmMapSupFils_Click();
     void mnuPopFrmMapForcerPos_Click();
+    void mnuPopFrmMapPlier_Click();
     // Toolbar, by button index 1 to 9.
     void Toolbar1_ButtonClick(int index);
 

@@ -1,4 +1,5 @@
-// The view menu: zoom, fit, real size, and bringing the map window back.
+// The view menu: zoom, fit, real size, folding, and bringing the map window back; the edit
+// menu's find commands.
 #include "ui/frmMDI.h"
 
 #include "ui/frmMap.h"
@@ -29,6 +30,19 @@ void frmMDI::creerMenuAffichage()
         &frmMDI::mnuAffichageAjuster_Click, { QKeySequence(Qt::CTRL | Qt::Key_0) });
     mnuAffichageTailleReelle = action(QStringLiteral("&Taille réelle"),
         &frmMDI::mnuAffichageTailleReelle_Click, { QKeySequence(Qt::CTRL | Qt::Key_1) });
+    mnuAffichage->addSeparator();
+    // Space folds in the map window itself, which then has the keyboard; a shortcut here
+    // would also take the spaces typed in the find bar.
+    mnuAffichagePlier = action(
+        QStringLiteral("&Plier / déplier la branche"), &frmMDI::mnuAffichagePlier_Click, {});
+    mnuAffichageNiveau = mnuAffichage->addMenu(QStringLiteral("Afficher jusqu'au &niveau"));
+    for (int i = 1; i <= 9; ++i) {
+        QAction *a = mnuAffichageNiveau->addAction(QStringLiteral("&%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuAffichageNiveau_Click(i); });
+        mnuAffichageNiveauN[size_t(i)] = a;
+    }
+    mnuAffichageToutDeplier
+        = action(QStringLiteral("&Tout déplier"), &frmMDI::mnuAffichageToutDeplier_Click, {});
     mnuAffichage->addSeparator();
     mnuAffichageCarte
         = action(QStringLiteral("Afficher la &carte"), &frmMDI::mnuAffichageCarte_Click, {});
@@ -72,4 +86,43 @@ void frmMDI::mnuAffichageCarte_Click()
     nouvelle->showMaximized();
     nouvelle->Redessiner();
     nouvelle->setFocus();
+}
+
+void frmMDI::mnuAffichagePlier_Click()
+{
+    m_editor.toggleFoldSelected();
+}
+
+void frmMDI::mnuAffichageNiveau_Click(int niveau)
+{
+    m_editor.foldToLevel(niveau);
+}
+
+void frmMDI::mnuAffichageToutDeplier_Click()
+{
+    m_editor.unfoldAll();
+}
+
+void frmMDI::mnuPopFrmMapPlier_Click()
+{
+    m_editor.toggleFoldSelected();
+}
+
+// The find bar belongs to the map window: with none open there is nothing to search.
+void frmMDI::mnuEditionRechercher_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->openFind();
+}
+
+void frmMDI::mnuEditionRechercherSuivant_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->findNext();
+}
+
+void frmMDI::mnuEditionRechercherPrecedent_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->findPrevious();
 }

@@ -1,6 +1,8 @@
 // The print command: the print dialog, then one page per copy on the chosen printer or file.
 #include "ui/frmMDI.h"
 
+#include "display/modMap.h"
+#include "model/Folding.h"
 #include "print/modImpression.h"
 #include "ui/frmMap.h"
 
@@ -81,9 +83,15 @@ void frmMDI::imprimerCopies(
 
     // The layout positions refer to the map window's drawing area; with no map window there is
     // no area to scale from, and each copy stops after its title block.
-    const frmMap *fenetre = mapWindow();
+    frmMap *fenetre = mapWindow();
     const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
-    const modImpression::PrintJob impression { m_editor.document().Noeuds, zone, auteur };
+    // The printout shows the whole map: with branches folded, the window's last layout left
+    // the hidden nodes at old places and the others where the folds put them, so a copy of
+    // the map is laid out whole for the page, and the window keeps its own.
+    NoeudList entiere = m_editor.document().Noeuds;
+    if (fenetre && Folding::anyFolded(entiere))
+        modMap::CalculerPositions(entiere, fenetre->surface());
+    const modImpression::PrintJob impression { entiere, zone, auteur };
     modImpression::Imprimer(page, copies, impression);
     // The preview draws again on the same printer, and its print dialog shows the count.
     printer.setCopyCount(copies);

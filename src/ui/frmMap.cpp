@@ -4,18 +4,26 @@
 #include "display/CaptionHit.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
+#include "model/Folding.h"
 #include "model/modOperations.h"
 #include "ui/CaptionEditor.h"
 #include "ui/Editor.h"
+#include "ui/FindBar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 frmMap::frmMap(Editor &editor)
     : m_editor(editor)
@@ -36,6 +44,21 @@ frmMap::frmMap(Editor &editor)
     });
     creerBarres();
     connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
+
+    // Over the bottom of the map rather than beside it: opening it leaves the drawing area,
+    // and so the layout and the positions written to files, as they are.
+    m_findBar = new FindBar(this);
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::textEdited, this, &frmMap::search);
+    connect(m_findBar, &FindBar::nextRequested, this, &frmMap::findNext);
+    connect(m_findBar, &FindBar::previousRequested, this, &frmMap::findPrevious);
+    connect(m_findBar, &FindBar::closeRequested, this, &frmMap::closeFind);
+    // A found node is shown once the events already waiting, the keys typed since, are
+    // handled.
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(0);
+    connect(m_showTimer, &QTimer::timeout, this, &frmMap::showFound);
 }
 
 frmMap::~frmMap() = default;
@@ -61,15 +84,33 @@ void frmMap::fitImage()
         resizeSurface(size());
 }
 
+DrawOptions frmMap::drawOptions() const
+{
+    DrawOptions options { m_editor.showForcedMarks() };
+    options.folding = true;
+    if (findOpen() && !m_search.text().isEmpty())
+        options.matches = &m_search.matchFlags();
+    return options;
+}
+
+std::vector<bool> frmMap::hiddenNodes() const
+{
+    return Folding::hiddenNodes(m_editor.document().Noeuds);
+}
+
 void frmMap::Redessiner()
 {
     fitImage();
+    // The map may have changed since the last search: the marks and the count follow it.
+    if (findOpen()) {
+        m_search.run(m_editor.document().Noeuds, m_search.text());
+        updateCount();
+    }
     if (m_vue.identite()) {
-        modMap::Redessiner(
-            m_editor.document(), *m_surface, DrawOptions { m_editor.showForcedMarks() });
+        modMap::Redessiner(m_editor.document(), *m_surface, drawOptions());
     } else {
         // The layout is the one of 100 %, whatever the view shows.
-        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface);
+        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface, true);
         dessinerVue();
     }
     ++m_drawCount;
@@ -123,12 +164,15 @@ qint32 frmMap::selectionRadius()
 qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
 {
     Document &doc = m_editor.document();
-    const qint32 proche = modOperations::NoeudProche(doc.Noeuds, px, py, selectionRadius());
+    // Hidden nodes keep the places of an older layout: they are not there to be hit.
+    const std::vector<bool> caches = hiddenNodes();
+    const qint32 proche = modOperations::NoeudProche(
+        doc.Noeuds, px, py, selectionRadius(), caches.empty() ? nullptr : &caches);
     if (proche >= 0)
         return proche;
     // Missing a node's very position by a few pixels while pointing at its caption is the
     // commonest miss: the caption names the node it belongs to.
-    return modMap::captionUnder(doc, *m_surface, double(x), double(y));
+    return modMap::captionUnder(doc, *m_surface, double(x), double(y), true);
 }
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
@@ -254,8 +298,8 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         return;
     }
     fitImage();
-    const qint32 voisin
-        = modDeplacements::ChercherVoisin(doc.Noeuds, *m_surface, doc.NoeudCourant, direction);
+    const qint32 voisin = modDeplacements::ChercherVoisin(
+        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true);
     if (voisin < 0)
         return;
     m_editor.select(voisin);
@@ -346,6 +390,16 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         code = VkDown;
         break;
+    case Qt::Key_Space:
+        m_editor.toggleFoldSelected();
+        return;
+    case Qt::Key_Escape:
+        if (findOpen()) {
+            closeFind();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -362,4 +416,121 @@ void frmMap::selectionnerRacine()
     // Moving the selection is no change to the document.
     doc.NoeudCourant = 0;
     Redessiner();
+}
+
+bool frmMap::findOpen() const
+{
+    return !m_findBar->isHidden();
+}
+
+void frmMap::placeFindBar()
+{
+    // Above the horizontal scroll bar, clear of the vertical one.
+    const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int bas = m_barreH->isHidden() ? 0 : e;
+    const int droite = m_barreV->isHidden() ? 0 : e;
+    const int h = m_findBar->sizeHint().height();
+    m_findBar->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
+}
+
+void frmMap::openFind()
+{
+    const bool ouverte = findOpen();
+    if (!ouverte)
+        m_search.prepare(m_editor.document().Noeuds);
+    placeFindBar();
+    m_findBar->show();
+    m_findBar->raise();
+    m_findBar->edit()->setFocus();
+    m_findBar->edit()->selectAll();
+    // The marks come back with the bar, for the map as it is now.
+    if (!ouverte && !m_findBar->edit()->text().isEmpty())
+        m_editor.requestRedraw();
+}
+
+void frmMap::closeFind()
+{
+    if (!findOpen())
+        return;
+    m_findBar->hide();
+    setFocus();
+    m_editor.requestRedraw();
+}
+
+void frmMap::updateCount()
+{
+    const auto &trouves = m_search.matches();
+    if (m_search.text().isEmpty()) {
+        m_findBar->setCount(QString());
+        return;
+    }
+    if (trouves.empty()) {
+        m_findBar->setCount(QStringLiteral("Aucun résultat"));
+        return;
+    }
+    const int position = m_search.indexOf(m_editor.document().NoeudCourant);
+    const int nombre = int(trouves.size());
+    if (position >= 0)
+        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(nombre));
+    else
+        m_findBar->setCount(nombre == 1 ? QStringLiteral("1 résultat")
+                                        : QStringLiteral("%1 résultats").arg(nombre));
+}
+
+void frmMap::goToMatch(int position)
+{
+    qint32 n = -1;
+    if (position >= 0) {
+        n = m_search.matches()[std::size_t(position)];
+        m_editor.selectUnfolded(n);
+    }
+    updateCount();
+    m_toShow = n;
+    if (!m_showTimer->isActive())
+        m_showTimer->start();
+}
+
+void frmMap::showFound()
+{
+    const qint32 n = std::exchange(m_toShow, -1);
+    // The map may have lost that node since: only a node still selected is shown.
+    if (n >= 0 && n == m_editor.document().NoeudCourant)
+        m_editor.showNode(n);
+    else
+        m_editor.requestRedraw();
+}
+
+void frmMap::search(const QString &texte)
+{
+    m_search.run(m_editor.document().Noeuds, texte);
+    // Typing on keeps the node found while it still matches.
+    goToMatch(m_search.atOrAfter(m_editor.document().NoeudCourant));
+}
+
+void frmMap::findNext()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placeFindBar();
+        m_findBar->show();
+    }
+    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
+    goToMatch(m_search.after(m_editor.document().NoeudCourant));
+}
+
+void frmMap::findPrevious()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placeFindBar();
+        m_findBar->show();
+    }
+    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
+    goToMatch(m_search.before(m_editor.document().NoeudCourant));
 }

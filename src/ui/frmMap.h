@@ -3,6 +3,8 @@
 
 #include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
+#include "display/modMap.h"
+#include "model/Search.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -11,7 +13,9 @@
 
 class CaptionEditor;
 class Editor;
+class FindBar;
 class QPainter;
+class QTimer;
 class QScrollBar;
 enum class EditEnd;
 
@@ -114,6 +118,18 @@ public:
     qint32 reparentTarget() const { return m_reparented >= 0 ? m_target : -1; }
     bool reparentAccepted() const;
 
+    // --- The find bar ---
+    // Opens the bar (or takes the keyboard to it) with its text selected.
+    void openFind();
+    // Closes the bar, drops the marks and gives the keyboard back to the map.
+    void closeFind();
+    bool findOpen() const;
+    // The next and the previous match from the selected node, in walk order, wrapping round.
+    // With no text yet, they open the bar.
+    void findNext();
+    void findPrevious();
+    FindBar *findBar() const { return m_findBar; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -158,6 +174,19 @@ private:
     void majBarres();
     void barreBougee();
     FontDesc policePropre() const;
+    // How the window draws: its folds, and the find bar's marks while it is open.
+    DrawOptions drawOptions() const;
+    // Nodes a fold hides, one flag each; empty when nothing is folded.
+    std::vector<bool> hiddenNodes() const;
+
+    // The find bar.
+    void search(const QString &texte);
+    // Selects match `position` of the last search (none when -1) and, once the events already
+    // waiting are handled, shows it: typing into a large map draws it once, not once a letter.
+    void goToMatch(int position);
+    void showFound();
+    void updateCount();
+    void placeFindBar();
 
     MapView m_vue;
     QScrollBar *m_barreH = nullptr;
@@ -185,4 +214,11 @@ private:
     bool m_reparentMoved = false;
     QPoint m_reparentStart;
     QPoint m_mouse;
+
+
+    FindBar *m_findBar = nullptr;
+    NodeSearch m_search;
+    // Runs the find bar's redraw once the events waiting are handled; the node it shows.
+    QTimer *m_showTimer = nullptr;
+    qint32 m_toShow = -1;
 };

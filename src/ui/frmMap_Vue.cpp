@@ -67,6 +67,7 @@ void frmMap::placerBarres()
     const bool deux = m_barreH->isVisible() && m_barreV->isVisible();
     m_barreH->setGeometry(0, height() - e, width() - (deux ? e : 0), e);
     m_barreV->setGeometry(width() - e, 0, e, height() - (deux ? e : 0));
+    placeFindBar();
 }
 
 void frmMap::majBarres()
@@ -75,8 +76,14 @@ void frmMap::majBarres()
     const QSizeF aire(m_surface->width(), m_surface->height());
     // The nodes' extent stands for the map's: it costs one pass over the positions.
     QRectF etendue;
-    for (const Noeud &n : doc.Noeuds)
+    // Hidden nodes keep the places of an older layout: they are not part of what shows.
+    const std::vector<bool> caches = hiddenNodes();
+    for (qsizetype i = 0; i < doc.Noeuds.size(); ++i) {
+        if (!caches.empty() && caches[std::size_t(i)])
+            continue;
+        const Noeud &n = doc.Noeuds[i];
         etendue |= QRectF(QPointF(n.X, n.Y), QSizeF(0.001, 0.001));
+    }
     const double r = selectionRadius();
     etendue.adjust(-r, -r, r, r);
     const double z = m_vue.zoom();
@@ -112,7 +119,7 @@ void frmMap::barreBougee()
 void frmMap::dessinerVue(const QRegion &bandes)
 {
     Document &doc = m_editor.document();
-    const DrawOptions options { m_editor.showForcedMarks() };
+    const DrawOptions options = drawOptions();
     if (bandes.isEmpty()) {
         m_surface->clear();
         // What lies wholly outside the window is not even sent to the surface.
@@ -171,7 +178,7 @@ QRectF frmMap::etendueDessin()
     Document &doc = m_editor.document();
     BoundsSurface mesure(
         QSizeF(m_surface->width(), m_surface->height()), logicalDpiY(), m_surface->ownFont());
-    modMap::DessinerArbre(doc, mesure, DrawOptions { m_editor.showForcedMarks() }, 0, 1);
+    modMap::DessinerArbre(doc, mesure, drawOptions(), 0, 1);
     return mesure.bounds();
 }
 

@@ -120,7 +120,9 @@ private slots:
             << "&Edition"
             << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
                               "&Copier\tCtrl+C | Co&uper\tShift+Del | C&oller\tCtrl+V | - | "
-                              "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down");
+                              "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down | - | "
+                              "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
+                              "Rechercher le &précédent\tShift+F3");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
@@ -129,6 +131,8 @@ private slots:
             << "&Affichage"
             << QStringLiteral("Zoom &avant\tCtrl++ | Zoom a&rrière\tCtrl+- | "
                               "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | - | "
+                              "&Plier / déplier la branche | Afficher jusqu'au &niveau > &1 | &2 | "
+                              "&3 | &4 | &5 | &6 | &7 | &8 | &9 | &Tout déplier | - | "
                               "Afficher la &carte");
         QTest::newRow("?")
             << "&?"
@@ -138,7 +142,8 @@ private slots:
         QTest::newRow("pop-up") << "frmMapPopMenu"
                                 << QStringLiteral(
                                        "&Insérer un fils... | &Supprimer un fils... | - | - | "
-                                       "&Renommer | &Copier | Co&uper | C&oller");
+                                       "&Renommer | &Copier | Co&uper | C&oller | - | "
+                                       "&Plier / déplier la branche");
     }
     void menuTree()
     {
