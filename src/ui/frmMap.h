@@ -215,7 +215,6 @@ private:
     QPoint m_reparentStart;
     QPoint m_mouse;
 
-
     FindBar *m_findBar = nullptr;
     NodeSearch m_search;
     // Runs the find bar's redraw once the events waiting are handled; the node it shows.
