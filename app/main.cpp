@@ -130,8 +130,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     // The standard dialogs speak French whatever the system's language, like the program.
-    chargerTraductionsQt(app);
-    QApplication::setWindowIcon(iconeProgramme());
+    loadQtTranslations(app);
+    QApplication::setWindowIcon(programIcon());
     // QApplication has taken its own options out of argv.
     ligne = parseCommandLine(rawArguments(argc, argv));
     if (ligne.mode != CommandLine::Mode::Editor) {

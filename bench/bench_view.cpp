@@ -70,12 +70,12 @@ void mesurer(int n)
         });
     };
     if (!seul.isEmpty()) {
-        carte.zoomAvant();
+        carte.zoomIn();
         for (int i = 0; i < 200; ++i) {
             if (seul == QLatin1String("pan"))
-                carte.deplacerVue(QPoint(0, (i / 5) % 2 ? 60 : -60));
+                carte.panView(QPoint(0, (i / 5) % 2 ? 60 : -60));
             else
-                i % 2 ? carte.zoomAvant() : carte.zoomArriere();
+                i % 2 ? carte.zoomIn() : carte.zoomOut();
             carte.image();
             QCoreApplication::processEvents();
         }
@@ -86,31 +86,30 @@ void mesurer(int n)
         redessin.push_back(montre([&] { carte.Redessiner(); }));
 
     // One zoom step first, so that pans take the view's path rather than 100 %'s.
-    const double zoomNeuf = montre([&] { carte.zoomAvant(); });
+    const double zoomNeuf = montre([&] { carte.zoomIn(); });
     std::vector<double> zooms;
     for (int i = 0; i < 10; ++i)
-        zooms.push_back(montre([&] { i % 2 ? carte.zoomAvant() : carte.zoomArriere(); }));
+        zooms.push_back(montre([&] { i % 2 ? carte.zoomIn() : carte.zoomOut(); }));
 
     const int pas = QApplication::wheelScrollLines() * 20;
     std::vector<double> pans;
     for (int i = 0; i < 20; ++i)
-        pans.push_back(montre([&] { carte.deplacerVue(QPoint(0, (i / 5) % 2 ? pas : -pas)); }));
+        pans.push_back(montre([&] { carte.panView(QPoint(0, (i / 5) % 2 ? pas : -pas)); }));
     std::vector<double> pansCotes;
     for (int i = 0; i < 20; ++i)
-        pansCotes.push_back(
-            montre([&] { carte.deplacerVue(QPoint((i / 5) % 2 ? pas : -pas, 0)); }));
+        pansCotes.push_back(montre([&] { carte.panView(QPoint((i / 5) % 2 ? pas : -pas, 0)); }));
 
     // The same steps drawn into the image only, and a repaint alone.
     std::vector<double> pansImage;
     for (int i = 0; i < 20; ++i)
         pansImage.push_back(ms([&] {
-            carte.deplacerVue(QPoint(0, (i / 5) % 2 ? pas : -pas));
+            carte.panView(QPoint(0, (i / 5) % 2 ? pas : -pas));
             carte.image();
         }));
     std::vector<double> zoomsImage;
     for (int i = 0; i < 10; ++i)
         zoomsImage.push_back(ms([&] {
-            i % 2 ? carte.zoomAvant() : carte.zoomArriere();
+            i % 2 ? carte.zoomIn() : carte.zoomOut();
             carte.image();
         }));
     std::vector<double> peintures;

@@ -19,7 +19,7 @@ QString commeRelue(ExchangeFormats::Format format, const QString &legende)
 {
     if (format == ExchangeFormats::Format::FreeMind
         && legende.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive))
-        return MarkupText::espacesHtml(legende);
+        return MarkupText::htmlSpaces(legende);
     return legende;
 }
 

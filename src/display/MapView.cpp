@@ -4,46 +4,46 @@
 #include <algorithm>
 #include <cmath>
 
-QPointF MapView::versFenetre(const QPointF &zone, const QSizeF &aire) const
+QPointF MapView::toWindow(const QPointF &zone, const QSizeF &aire) const
 {
     // Exactly the same pixels at 100 % centred, with no rounding on the way.
-    if (identite())
+    if (isIdentity())
         return zone;
     const QPointF milieu(aire.width() / 2.0, aire.height() / 2.0);
     return milieu + m_zoom * (zone - milieu - m_centre);
 }
 
-QPointF MapView::versZone(const QPointF &fenetre, const QSizeF &aire) const
+QPointF MapView::toArea(const QPointF &fenetre, const QSizeF &aire) const
 {
-    if (identite())
+    if (isIdentity())
         return fenetre;
     const QPointF milieu(aire.width() / 2.0, aire.height() / 2.0);
     return (fenetre - milieu) / m_zoom + milieu + m_centre;
 }
 
-bool MapView::zoomer(double facteur, const QPointF &fixe, const QSizeF &aire)
+bool MapView::zoomBy(double facteur, const QPointF &fixe, const QSizeF &aire)
 {
     const double zoom = std::clamp(m_zoom * facteur, ZoomMin, ZoomMax);
     if (zoom == m_zoom)
         return false;
-    const QPointF point = versZone(fixe, aire);
+    const QPointF point = toArea(fixe, aire);
     const QPointF milieu(aire.width() / 2.0, aire.height() / 2.0);
     m_zoom = zoom;
     m_centre = point - milieu - (fixe - milieu) / m_zoom;
-    arrondir();
+    roundOffset();
     return true;
 }
 
-void MapView::fixerZoom(double zoom)
+void MapView::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, ZoomMin, ZoomMax);
-    arrondir();
+    roundOffset();
 }
 
 void MapView::deplacer(const QPointF &decalage)
 {
     m_centre -= decalage / m_zoom;
-    arrondir();
+    roundOffset();
 }
 
 void MapView::ajuster(const QRectF &carte, const QSizeF &aire, double marge)
@@ -55,12 +55,12 @@ void MapView::ajuster(const QRectF &carte, const QSizeF &aire, double marge)
     // A map that already fits is shown at its real size, not blown up.
     m_zoom = std::clamp(zoom, ZoomMin, 1.0);
     m_centre = carte.center() - QPointF(aire.width() / 2.0, aire.height() / 2.0);
-    arrondir();
+    roundOffset();
 }
 
-QPointF MapView::decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const
+QPointF MapView::offsetToShow(const QPointF &zone, const QSizeF &aire, double marge) const
 {
-    const QPointF p = versFenetre(zone, aire);
+    const QPointF p = toWindow(zone, aire);
     auto axe = [marge](double v, double taille) {
         // A window too small for the margins keeps the point in its middle.
         const double m = std::min(marge, taille / 2.0);
@@ -73,7 +73,7 @@ QPointF MapView::decalagePourVoir(const QPointF &zone, const QSizeF &aire, doubl
     return QPointF(axe(p.x(), aire.width()), axe(p.y(), aire.height()));
 }
 
-void MapView::arrondir()
+void MapView::roundOffset()
 {
     // Steps that come back to 100 % centred give back the exact drawing of 100 %.
     if (std::abs(m_zoom - 1.0) < 1e-9)

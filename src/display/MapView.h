@@ -18,17 +18,17 @@ public:
 
     double zoom() const { return m_zoom; }
     QPointF centre() const { return m_centre; }
-    bool identite() const { return m_zoom == 1.0 && m_centre.isNull(); }
-    void reinitialiser() { *this = MapView(); }
+    bool isIdentity() const { return m_zoom == 1.0 && m_centre.isNull(); }
+    void reset() { *this = MapView(); }
 
-    QPointF versFenetre(const QPointF &zone, const QSizeF &aire) const;
-    QPointF versZone(const QPointF &fenetre, const QSizeF &aire) const;
+    QPointF toWindow(const QPointF &zone, const QSizeF &aire) const;
+    QPointF toArea(const QPointF &fenetre, const QSizeF &aire) const;
 
     // Zooms by `facteur` (kept within ZoomMin..ZoomMax) so that the drawing point under the
     // window point `fixe` stays there. False when the zoom was already at its bound.
-    bool zoomer(double facteur, const QPointF &fixe, const QSizeF &aire);
+    bool zoomBy(double facteur, const QPointF &fixe, const QSizeF &aire);
     // Sets the zoom, keeping the middle of the window where it is.
-    void fixerZoom(double zoom);
+    void setZoom(double zoom);
     // Moves what is shown by `decalage` window pixels (the map follows the pointer).
     void deplacer(const QPointF &decalage);
     // Zooms and centres so that `carte` (drawing-area pixels) fits the window with `marge`
@@ -37,10 +37,10 @@ public:
     // The whole-pixel move that brings the drawing point `zone` at least `marge` window pixels
     // inside the window, or (0, 0) when it is already there. Far-off points (a node pinned at
     // the end of the 32-bit range, at 800 %) give moves no int holds: it stays a double.
-    QPointF decalagePourVoir(const QPointF &zone, const QSizeF &aire, double marge) const;
+    QPointF offsetToShow(const QPointF &zone, const QSizeF &aire, double marge) const;
 
 private:
-    void arrondir();
+    void roundOffset();
 
     double m_zoom = 1.0;
     QPointF m_centre;

@@ -20,7 +20,7 @@ ViewSurface::ViewSurface(
     setFillStyle(inner.fillStyle());
     setDrawStyle(inner.drawStyle());
     setTransparentText(inner.transparentText());
-    m_own = m_inner.createFont(agrandie(ownFont));
+    m_own = m_inner.createFont(scaledFont(ownFont));
     m_avant = m_inner.selectFont(m_own);
 }
 
@@ -44,10 +44,10 @@ ViewSurface::~ViewSurface()
 
 QPointF ViewSurface::vers(float x, float y) const
 {
-    return m_view.versFenetre(QPointF(x, y), m_aire);
+    return m_view.toWindow(QPointF(x, y), m_aire);
 }
 
-FontDesc ViewSurface::agrandie(const FontDesc &desc) const
+FontDesc ViewSurface::scaledFont(const FontDesc &desc) const
 {
     FontDesc d = desc;
     if (desc.height != 0) {
@@ -68,7 +68,7 @@ void ViewSurface::etat()
     m_inner.setDrawWidth(std::max(1, int(std::lrint(drawWidth() * m_zoom))));
 }
 
-bool ViewSurface::dehors(const QRectF &r) const
+bool ViewSurface::outside(const QRectF &r) const
 {
     if (m_cut.isEmpty())
         return false;
@@ -83,7 +83,7 @@ void ViewSurface::line(float x1, float y1, float x2, float y2)
     const QPointF a = vers(x1, y1);
     const QPointF b = vers(x2, y2);
     const double w = drawWidth() * m_zoom + 2;
-    if (dehors(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
+    if (outside(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
         return;
     etat();
     m_inner.line(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
@@ -94,7 +94,7 @@ void ViewSurface::box(float x1, float y1, float x2, float y2)
     const QPointF a = vers(x1, y1);
     const QPointF b = vers(x2, y2);
     const double w = drawWidth() * m_zoom + 2;
-    if (dehors(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
+    if (outside(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
         return;
     etat();
     m_inner.box(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
@@ -107,7 +107,7 @@ void ViewSurface::ellipse(
     const double r = double(radius) * m_zoom;
     const double etendue
         = std::abs(r) * std::max(1.0, aspect > 0 ? 1.0 / aspect : 1.0) + drawWidth() * m_zoom + 2;
-    if (dehors(QRectF(c.x() - etendue, c.y() - etendue, 2 * etendue, 2 * etendue)))
+    if (outside(QRectF(c.x() - etendue, c.y() - etendue, 2 * etendue, 2 * etendue)))
         return;
     etat();
     m_inner.ellipse(float(c.x()), float(c.y()), float(r), aspect, outline);
@@ -121,7 +121,7 @@ void ViewSurface::print(const QString &text)
     // glyph is wider than two line heights, which bounds the length without measuring it.
     if (!m_cut.isEmpty() && !text.contains(QLatin1Char('\r'))) {
         const double e = (double(text.size()) * 2 + 1) * hauteur;
-        if (dehors(QRectF(debut.x() - e, debut.y() - e, 2 * e, 2 * e)))
+        if (outside(QRectF(debut.x() - e, debut.y() - e, 2 * e, 2 * e)))
             return;
     }
     etat();
@@ -135,7 +135,7 @@ void ViewSurface::print(const QString &text)
             bool cache = false;
             if (!m_cut.isEmpty()) {
                 const double e = m_inner.textWidth(ligne) + hauteur;
-                cache = dehors(QRectF(p.x() - e, p.y() - e, 2 * e, 2 * e));
+                cache = outside(QRectF(p.x() - e, p.y() - e, 2 * e, 2 * e));
             }
             if (!cache) {
                 m_inner.setCurrentX(float(p.x()));
@@ -159,7 +159,7 @@ float ViewSurface::textHeight(const QString &text)
 
 FontHandle ViewSurface::createFont(const FontDesc &desc)
 {
-    const FontHandle dessous = m_inner.createFont(agrandie(desc));
+    const FontHandle dessous = m_inner.createFont(scaledFont(desc));
     const FontHandle ici = m_nextHandle++;
     m_fonts.emplace(ici, dessous);
     return ici;

@@ -42,10 +42,10 @@ public:
 
 private:
     QPointF vers(float x, float y) const;
-    FontDesc agrandie(const FontDesc &desc) const;
+    FontDesc scaledFont(const FontDesc &desc) const;
     // Copies the drawing state to the surface below, the line width zoomed.
     void etat();
-    bool dehors(const QRectF &r) const;
+    bool outside(const QRectF &r) const;
 
     Surface &m_inner;
     MapView m_view;

@@ -69,7 +69,7 @@ std::optional<Message> keepCommasForMapFile(NoeudList &noeuds)
                          .arg(n > 1 ? QStringLiteral("s") : QString())
                          .arg(n > 1 ? QStringLiteral("ent") : QStringLiteral("t"))
                          .arg(QStringLiteral("%2C")),
-        TreeBuilder::titreImport(), MsgIcon::Information };
+        TreeBuilder::importTitle(), MsgIcon::Information };
 }
 
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)

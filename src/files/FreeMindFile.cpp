@@ -58,12 +58,13 @@ namespace {
 
     Message malForme(const QXmlStreamReader &xml)
     {
-        return TreeBuilder::refus(QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind "
-                                                 "/ Freeplane lisible : le XML est incorrect à la "
-                                                 "ligne %1, colonne %2. Le fichier n'a pas été "
-                                                 "importé.")
-                                      .arg(xml.lineNumber())
-                                      .arg(xml.columnNumber()));
+        return TreeBuilder::refusal(
+            QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind "
+                           "/ Freeplane lisible : le XML est incorrect à la "
+                           "ligne %1, colonne %2. Le fichier n'a pas été "
+                           "importé.")
+                .arg(xml.lineNumber())
+                .arg(xml.columnNumber()));
     }
 
     QString legende(const QXmlStreamAttributes &attributs)
@@ -73,14 +74,14 @@ namespace {
             texte = attributs.value(QLatin1String("LOCALIZED_TEXT")).toString();
         // Older Freeplane maps keep formatted text as HTML inside TEXT.
         if (texte.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive))
-            return MarkupText::texteHtml(texte);
-        return TreeBuilder::surUneLigne(texte);
+            return MarkupText::htmlText(texte);
+        return TreeBuilder::onOneLine(texte);
     }
 
     void lireNoeud(Noeud &n, const QXmlStreamAttributes &attributs, bool racine, float W, float H)
     {
         n.Legende = legende(attributs);
-        n.URL = TreeBuilder::surUneLigne(attributs.value(QLatin1String("LINK")).toString());
+        n.URL = TreeBuilder::onOneLine(attributs.value(QLatin1String("LINK")).toString());
         // The root is never forced, as in map files.
         if (!racine && attributs.hasAttribute(AttributX) && attributs.hasAttribute(AttributY)) {
             n.X = TreeBuilder::pixels(modES::readNumber(attributs.value(AttributX).toString()), W);
@@ -126,13 +127,13 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
             = n.Legende.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
         texte += QLatin1String("<node");
         if (!riche)
-            texte += QLatin1String(" TEXT=\"") + MarkupText::attribut(n.Legende, true) + u'"';
+            texte += QLatin1String(" TEXT=\"") + MarkupText::attribute(n.Legende, true) + u'"';
         if (!n.URL.isEmpty())
-            texte += QLatin1String(" LINK=\"") + MarkupText::attribut(n.URL, true) + u'"';
+            texte += QLatin1String(" LINK=\"") + MarkupText::attribute(n.URL, true) + u'"';
         if (n.PosForcee && i != 0)
             texte += QStringLiteral(" %1=\"%2\" %3=\"%4\"")
-                         .arg(AttributX, TreeBuilder::parMille(n.X, racine.X, W), AttributY,
-                             TreeBuilder::parMille(n.Y, racine.Y, H));
+                         .arg(AttributX, TreeBuilder::perMille(n.X, racine.X, W), AttributY,
+                             TreeBuilder::perMille(n.Y, racine.Y, H));
         const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
         if (nb == 0 && !riche) {
             texte += QLatin1String("/>\n");
@@ -140,14 +141,14 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
             texte += QLatin1String(">\n");
             if (riche)
                 texte += QLatin1String("<richcontent TYPE=\"NODE\"><html><body><p>")
-                    + MarkupText::attribut(n.Legende, true)
+                    + MarkupText::attribute(n.Legende, true)
                     + QLatin1String("</p></body></html></richcontent>\n");
             pile.append(-1 - i);
             for (int k = nb - 1; k >= 0; --k)
                 pile.append(n.Fils[k]);
         }
         // Every character is ASCII: the length is the file's size.
-        if (auto echec = TreeBuilder::tropGrandPourRelire(texte.size())) {
+        if (auto echec = TreeBuilder::tooLargeToReadBack(texte.size())) {
             resultat.error = echec;
             return resultat;
         }
@@ -170,7 +171,7 @@ ReadResult read(const QByteArray &octets, float W, float H)
     QXmlStreamReader xml(octets);
     // No entity of a document type is ever expanded: a DTD refuses the file before its body.
     xml.setEntityExpansionLimit(0);
-    TreeBuilder::Arbre arbre;
+    TreeBuilder::Tree arbre;
     Ignores ignores;
     bool racineLue = false;
     bool riche = false; // whether the node whose rich text is read has a caption already
@@ -181,19 +182,19 @@ ReadResult read(const QByteArray &octets, float W, float H)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return refuser(TreeBuilder::refus(
+            return refuser(TreeBuilder::refusal(
                 QStringLiteral("Erreur : le fichier contient une définition de type de document "
                                "(DTD), que Ramifex ne lit pas. Le fichier n'a pas été importé.")));
         case QXmlStreamReader::EntityReference:
             return refuser(malForme(xml));
         case QXmlStreamReader::StartElement: {
             // A few elements more than nodes: the map, a rich text's own.
-            if (ouverts.size() >= TreeBuilder::MaxProfondeur + 8)
-                return refuser(TreeBuilder::tropProfond(xml.lineNumber()));
+            if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
+                return refuser(TreeBuilder::tooDeep(xml.lineNumber()));
             const QStringView nom = xml.name();
             if (ouverts.isEmpty()) {
                 if (nom != QLatin1String("map"))
-                    return refuser(TreeBuilder::refus(
+                    return refuser(TreeBuilder::refusal(
                         QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind / "
                                        "Freeplane : il ne commence pas par un élément « map ». "
                                        "Le fichier n'a pas été importé.")));
@@ -215,7 +216,7 @@ ReadResult read(const QByteArray &octets, float W, float H)
             case Genre::Noeud:
                 if (nom == QLatin1String("node")) {
                     qint32 q = -1;
-                    if (auto echec = arbre.ajouter(haut.noeud, xml.lineNumber(), q))
+                    if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
                         return refuser(*echec);
                     lireNoeud(arbre.noeuds()[q], xml.attributes(), false, W, H);
                     nouveau = { Genre::Noeud, q };
@@ -246,7 +247,7 @@ ReadResult read(const QByteArray &octets, float W, float H)
                 if (cache > 0 || nom == QLatin1String("head") || nom == QLatin1String("style")
                     || nom == QLatin1String("script"))
                     ++cache;
-                if (MarkupText::separeLesMots(nom.toString().toLower()))
+                if (MarkupText::separatesWords(nom.toString().toLower()))
                     texteRiche += u' ';
                 break;
             case Genre::Ignore:
@@ -261,10 +262,10 @@ ReadResult read(const QByteArray &octets, float W, float H)
                 if (!ouverts.isEmpty() && ouverts.last().genre == Genre::TexteRiche) {
                     if (cache > 0)
                         --cache;
-                    if (MarkupText::separeLesMots(xml.name().toString().toLower()))
+                    if (MarkupText::separatesWords(xml.name().toString().toLower()))
                         texteRiche += u' ';
                 } else if (!riche) {
-                    arbre.noeuds()[fin.noeud].Legende = MarkupText::espacesHtml(texteRiche);
+                    arbre.noeuds()[fin.noeud].Legende = MarkupText::htmlSpaces(texteRiche);
                 }
             }
             break;
@@ -280,7 +281,7 @@ ReadResult read(const QByteArray &octets, float W, float H)
     if (xml.hasError())
         return refuser(malForme(xml));
     if (!racineLue)
-        return refuser(TreeBuilder::refus(
+        return refuser(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient aucun noeud : ce n'est pas une carte "
                            "FreeMind / Freeplane. Le fichier n'a pas été importé.")));
     resultat.nodes = std::move(arbre.noeuds());

@@ -176,7 +176,7 @@ modES::WriteResult write(const NoeudList &noeuds)
                     : u' ' + MarkdownInline::link(n.Legende, n.URL))
             + u'\n';
         octets += ligne.size();
-        if (auto echec = TreeBuilder::tropGrandPourRelire(octets)) {
+        if (auto echec = TreeBuilder::tooLargeToReadBack(octets)) {
             resultat.error = echec;
             return resultat;
         }
@@ -186,7 +186,7 @@ modES::WriteResult write(const NoeudList &noeuds)
             pile.append({ n.Fils[k], niveau + 1 });
     }
     resultat.bytes = texte.toUtf8();
-    if (auto echec = TreeBuilder::tropGrandPourRelire(resultat.bytes.size())) {
+    if (auto echec = TreeBuilder::tooLargeToReadBack(resultat.bytes.size())) {
         resultat.bytes.clear();
         resultat.error = echec;
     }
@@ -207,13 +207,13 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     // and no NUL character, which no text holds.
     TextCodec::LineReader lecteur(octets);
     if (lecteur.holdsNul())
-        return refuser(TreeBuilder::refus(QStringLiteral(
+        return refuser(TreeBuilder::refusal(QStringLiteral(
             "Erreur : le fichier contient des caractères nuls ; ce n'est pas un "
             "texte Markdown que Ramifex sait lire. Le fichier n'a pas été importé.")));
     QStringList lignes;
     while (!lecteur.atEnd())
         lignes << lecteur.readLine();
-    TreeBuilder::Arbre arbre;
+    TreeBuilder::Tree arbre;
     bool racineDonnee = false; // whether the root has its caption yet
     // Open headings and open list items, innermost last.
     struct Titre {
@@ -236,7 +236,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 
     auto ajouter = [&](qint32 parent, const QString &texte, qint64 numero,
                        qint32 &q) -> std::optional<Message> {
-        if (auto echec = arbre.ajouter(parent, numero, q))
+        if (auto echec = arbre.append(parent, numero, q))
             return echec;
         Noeud &n = arbre.noeuds()[q];
         MarkdownInline::split(texte, n.Legende, n.URL);
@@ -255,8 +255,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         }
         while (!titres.isEmpty() && titres.last().niveau >= niveau)
             titres.removeLast();
-        if (profondeur() >= TreeBuilder::MaxProfondeur)
-            return TreeBuilder::tropProfond(numero);
+        if (profondeur() >= TreeBuilder::MaxDepth)
+            return TreeBuilder::tooDeep(numero);
         // A heading with no heading of a lower level above it is one of the root's children.
         const qint32 parent = titres.isEmpty() ? 0 : titres.last().noeud;
         qint32 q = -1;
@@ -323,8 +323,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 racineDonnee = true;
                 arbre.racine().Legende = racineParDefaut;
             }
-            if (profondeur() >= TreeBuilder::MaxProfondeur)
-                return refuser(TreeBuilder::tropProfond(numero));
+            if (profondeur() >= TreeBuilder::MaxDepth)
+                return refuser(TreeBuilder::tooDeep(numero));
             const qint32 parent = !items.isEmpty() ? items.last().noeud
                 : !titres.isEmpty()                ? titres.last().noeud
                                                    : 0;
@@ -352,11 +352,11 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     }
 
     if (!racineDonnee && ignorees == 0)
-        return refuser(TreeBuilder::refus(
+        return refuser(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste : il n'y a rien à "
                            "importer. Le fichier n'a pas été importé.")));
     if (!racineDonnee)
-        return refuser(TreeBuilder::refus(
+        return refuser(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste que Ramifex puisse "
                            "lire. Le fichier n'a pas été importé.")));
     resultat.nodes = std::move(arbre.noeuds());

@@ -240,8 +240,8 @@ namespace {
         }
         garder(texte.size());
         // A reference may stand for a line end, which a caption cannot hold.
-        legende = TreeBuilder::surUneLigne(out);
-        url = TreeBuilder::surUneLigne(url);
+        legende = TreeBuilder::onOneLine(out);
+        url = TreeBuilder::onOneLine(url);
     }
 
 }

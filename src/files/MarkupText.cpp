@@ -57,7 +57,7 @@ QString reference(const QString &texte, qsizetype debut, qsizetype &longueur)
     return *it;
 }
 
-QString attribut(const QString &texte, bool ascii)
+QString attribute(const QString &texte, bool ascii)
 {
     QString out;
     out.reserve(texte.size() + 8);
@@ -98,7 +98,7 @@ QString attribut(const QString &texte, bool ascii)
     return out;
 }
 
-bool separeLesMots(QStringView nom)
+bool separatesWords(QStringView nom)
 {
     static const QStringList inline_ { QStringLiteral("a"), QStringLiteral("abbr"),
         QStringLiteral("b"), QStringLiteral("big"), QStringLiteral("cite"), QStringLiteral("code"),
@@ -113,7 +113,7 @@ bool separeLesMots(QStringView nom)
     return true;
 }
 
-QString espacesHtml(const QString &texte)
+QString htmlSpaces(const QString &texte)
 {
     QString out;
     out.reserve(texte.size());
@@ -131,7 +131,7 @@ QString espacesHtml(const QString &texte)
     return out;
 }
 
-QString texteHtml(const QString &html)
+QString htmlText(const QString &html)
 {
     // Tags become spaces (a paragraph or a line break separates words); the text of the head,
     // of style sheets and of scripts is not shown and is left out.
@@ -155,7 +155,7 @@ QString texteHtml(const QString &html)
                 cache = nom;
             else if (fermante && nom == cache)
                 cache.clear();
-            if (separeLesMots(nom))
+            if (separatesWords(nom))
                 texte += u' ';
             i = fin + 1;
             continue;
@@ -176,7 +176,7 @@ QString texteHtml(const QString &html)
         texte += c;
         ++i;
     }
-    return espacesHtml(texte);
+    return htmlSpaces(texte);
 }
 
 }

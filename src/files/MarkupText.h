@@ -9,12 +9,12 @@ namespace MarkupText {
 // at all (control characters other than tab and line ends, U+FFFE, U+FFFF, lone surrogates) are
 // left out. With `ascii`, every character beyond ASCII is written as a character reference, as
 // FreeMind does, so that no reader can mistake the file's encoding.
-QString attribut(const QString &texte, bool ascii);
+QString attribute(const QString &texte, bool ascii);
 
 // The plain text of an HTML fragment given as text ("<html><body><p>Un <b>mot</b></p>..."): tags
 // left out (those that separate words leave a space), the usual entities and numeric references
 // decoded, every run of white space made one space, the ends trimmed. Never recursive.
-QString texteHtml(const QString &html);
+QString htmlText(const QString &html);
 
 // The character of the named (&amp; &lt; &gt; &quot; &apos; &nbsp;) or numeric reference that
 // begins at `debut` in `texte` (on its '&'), with its length in `longueur`; a length of 0 when
@@ -23,9 +23,9 @@ QString reference(const QString &texte, qsizetype debut, qsizetype &longueur);
 
 // Whether an HTML element separates words (a paragraph, a line break, a cell...) rather than
 // marking up text within a line (bold, a link, a font...). `nom` in lower case.
-bool separeLesMots(QStringView nom);
+bool separatesWords(QStringView nom);
 
 // White space runs made one space, the ends trimmed: how HTML shows text.
-QString espacesHtml(const QString &texte);
+QString htmlSpaces(const QString &texte);
 
 }

@@ -12,18 +12,18 @@ namespace {
 
     Message malForme(const QXmlStreamReader &xml)
     {
-        return TreeBuilder::refus(QStringLiteral("Erreur : le fichier n'est pas un plan OPML "
-                                                 "lisible : le XML est incorrect à la ligne %1, "
-                                                 "colonne %2. Le fichier n'a pas été importé.")
-                                      .arg(xml.lineNumber())
-                                      .arg(xml.columnNumber()));
+        return TreeBuilder::refusal(QStringLiteral("Erreur : le fichier n'est pas un plan OPML "
+                                                   "lisible : le XML est incorrect à la ligne %1, "
+                                                   "colonne %2. Le fichier n'a pas été importé.")
+                                        .arg(xml.lineNumber())
+                                        .arg(xml.columnNumber()));
     }
 
     QString premier(const QXmlStreamAttributes &attributs, std::initializer_list<const char *> noms)
     {
         for (const char *nom : noms)
             if (attributs.hasAttribute(QLatin1String(nom)))
-                return TreeBuilder::surUneLigne(attributs.value(QLatin1String(nom)).toString());
+                return TreeBuilder::onOneLine(attributs.value(QLatin1String(nom)).toString());
         return {};
     }
 
@@ -43,7 +43,7 @@ modES::WriteResult write(const NoeudList &noeuds)
     QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                    "<opml version=\"2.0\">\n<head>\n<title>%1</title>\n"
                                    "</head>\n<body>\n")
-                        .arg(MarkupText::attribut(noeuds[0].Legende, false));
+                        .arg(MarkupText::attribute(noeuds[0].Legende, false));
     // As for .mm files: an explicit stack, closing entries -1 - index, each node written once.
     QVector<bool> ecrit(noeuds.size(), false);
     QVector<qint32> pile { 0 };
@@ -58,11 +58,11 @@ modES::WriteResult write(const NoeudList &noeuds)
                 continue;
             ecrit[i] = true;
             const Noeud &n = noeuds[i];
-            element
-                = QLatin1String("<outline text=\"") + MarkupText::attribut(n.Legende, false) + u'"';
+            element = QLatin1String("<outline text=\"") + MarkupText::attribute(n.Legende, false)
+                + u'"';
             if (!n.URL.isEmpty())
                 element += QLatin1String(" type=\"link\" url=\"")
-                    + MarkupText::attribut(n.URL, false) + u'"';
+                    + MarkupText::attribute(n.URL, false) + u'"';
             const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
             if (nb == 0) {
                 element += QLatin1String("/>\n");
@@ -75,7 +75,7 @@ modES::WriteResult write(const NoeudList &noeuds)
         }
         const QByteArray utf8 = element.toUtf8();
         octets += utf8.size();
-        if (auto echec = TreeBuilder::tropGrandPourRelire(octets + 20)) {
+        if (auto echec = TreeBuilder::tooLargeToReadBack(octets + 20)) {
             resultat.error = echec;
             return resultat;
         }
@@ -100,7 +100,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     xml.setEntityExpansionLimit(0);
     // The outlines are read under a provisional root; at the end, a body of exactly one outline
     // makes that outline the root.
-    TreeBuilder::Arbre arbre;
+    TreeBuilder::Tree arbre;
     QString titre;
     bool titreLu = false;
     bool bodyLu = false;
@@ -109,19 +109,19 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return refuser(TreeBuilder::refus(
+            return refuser(TreeBuilder::refusal(
                 QStringLiteral("Erreur : le fichier contient une définition de type de document "
                                "(DTD), que Ramifex ne lit pas. Le fichier n'a pas été importé.")));
         case QXmlStreamReader::EntityReference:
             return refuser(malForme(xml));
         case QXmlStreamReader::StartElement: {
             // A few elements more than nodes: the document, its body.
-            if (ouverts.size() >= TreeBuilder::MaxProfondeur + 8)
-                return refuser(TreeBuilder::tropProfond(xml.lineNumber()));
+            if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
+                return refuser(TreeBuilder::tooDeep(xml.lineNumber()));
             const QStringView nom = xml.name();
             if (ouverts.isEmpty()) {
                 if (nom != QLatin1String("opml"))
-                    return refuser(TreeBuilder::refus(
+                    return refuser(TreeBuilder::refusal(
                         QStringLiteral("Erreur : le fichier n'est pas un plan OPML : il ne "
                                        "commence pas par un élément « opml ». Le fichier n'a "
                                        "pas été importé.")));
@@ -135,7 +135,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             } else if (haut.genre == Genre::Opml && nom == QLatin1String("body") && !bodyLu) {
                 bodyLu = true;
                 // Named already, so that a 256th outline of the body names it too.
-                arbre.racine().Legende = titreLu ? MarkupText::espacesHtml(titre) : racineParDefaut;
+                arbre.racine().Legende = titreLu ? MarkupText::htmlSpaces(titre) : racineParDefaut;
                 nouveau = { Genre::Body, 0 };
             } else if (haut.genre == Genre::Head && nom == QLatin1String("title") && !titreLu) {
                 titreLu = true;
@@ -143,7 +143,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             } else if ((haut.genre == Genre::Body || haut.genre == Genre::Outline)
                 && nom == QLatin1String("outline")) {
                 qint32 q = -1;
-                if (auto echec = arbre.ajouter(haut.noeud, xml.lineNumber(), q))
+                if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
                     return refuser(*echec);
                 Noeud &n = arbre.noeuds()[q];
                 const QXmlStreamAttributes attributs = xml.attributes();
@@ -169,7 +169,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         return refuser(malForme(xml));
 
     NoeudList &noeuds = arbre.noeuds();
-    titre = MarkupText::espacesHtml(titre);
+    titre = MarkupText::htmlSpaces(titre);
     if (noeuds[0].NbFils == 1) {
         // The one outline is the root: drop the provisional one and renumber the rest.
         noeuds.removeFirst();

@@ -8,35 +8,35 @@
 
 namespace TreeBuilder {
 
-QString titreImport()
+QString importTitle()
 {
     return QStringLiteral("Erreur à l'importation...");
 }
 
-Message refus(const QString &texte)
+Message refusal(const QString &texte)
 {
-    return Message { texte, titreImport(), MsgIcon::Error };
+    return Message { texte, importTitle(), MsgIcon::Error };
 }
 
-Arbre::Arbre()
+Tree::Tree()
     : m_noeuds(1)
 {
 }
 
-std::optional<Message> Arbre::ajouter(qint32 parent, qint64 ligne, qint32 &index)
+std::optional<Message> Tree::append(qint32 parent, qint64 ligne, qint32 &index)
 {
     Noeud &pere = m_noeuds[parent];
     if (pere.NbFils >= MaxFils) {
         const QString ou
             = ligne > 0 ? QStringLiteral("la ligne %1").arg(ligne) : QStringLiteral("le fichier");
-        return refus(QStringLiteral("Erreur : %1 donnerait un 256e fils au noeud « %2 » ; un "
-                                    "noeud a au plus 255 fils. Le fichier n'a pas été importé.")
-                         .arg(ou, pere.Legende));
+        return refusal(QStringLiteral("Erreur : %1 donnerait un 256e fils au noeud « %2 » ; un "
+                                      "noeud a au plus 255 fils. Le fichier n'a pas été importé.")
+                           .arg(ou, pere.Legende));
     }
-    if (m_noeuds.size() >= MaxNoeuds)
-        return refus(QStringLiteral("Erreur : le fichier contient plus de %1 noeuds, le plus que "
-                                    "Ramifex puisse importer. Le fichier n'a pas été importé.")
-                         .arg(MaxNoeuds));
+    if (m_noeuds.size() >= MaxNodes)
+        return refusal(QStringLiteral("Erreur : le fichier contient plus de %1 noeuds, le plus que "
+                                      "Ramifex puisse importer. Le fichier n'a pas été importé.")
+                           .arg(MaxNodes));
     index = qint32(m_noeuds.size());
     pere.Fils.append(index);
     ++pere.NbFils;
@@ -44,16 +44,16 @@ std::optional<Message> Arbre::ajouter(qint32 parent, qint64 ligne, qint32 &index
     return std::nullopt;
 }
 
-Message tropProfond(qint64 ligne)
+Message tooDeep(qint64 ligne)
 {
-    return refus(QStringLiteral("Erreur : à la ligne %1, le fichier imbrique plus de %2 niveaux, "
-                                "le plus que Ramifex puisse importer. Le fichier n'a pas été "
-                                "importé.")
-                     .arg(ligne)
-                     .arg(MaxProfondeur));
+    return refusal(QStringLiteral("Erreur : à la ligne %1, le fichier imbrique plus de %2 niveaux, "
+                                  "le plus que Ramifex puisse importer. Le fichier n'a pas été "
+                                  "importé.")
+                       .arg(ligne)
+                       .arg(MaxDepth));
 }
 
-QString surUneLigne(const QString &texte)
+QString onOneLine(const QString &texte)
 {
     if (!texte.contains(u'\n') && !texte.contains(u'\r'))
         return texte;
@@ -87,14 +87,14 @@ qint32 pixels(double parMille, float taille)
     return qint32(arrondi);
 }
 
-QString parMille(qint32 position, qint32 origine, float taille)
+QString perMille(qint32 position, qint32 origine, float taille)
 {
     // In 64 bits, so that no pair of positions can overflow the difference.
     const qint64 ecart = qint64(position) - qint64(origine);
     return modES::writeNumber(taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0);
 }
 
-std::optional<Message> tropGrandPourRelire(qint64 taille)
+std::optional<Message> tooLargeToReadBack(qint64 taille)
 {
     if (taille <= TextFile::MaxFileSize)
         return std::nullopt;

@@ -15,20 +15,20 @@ namespace TreeBuilder {
 // The deepest nesting a file of another editor may hold, in nodes below the root (an XML file
 // may nest a few elements more). Far beyond any map a person draws, and it bounds the readers'
 // stacks whatever the file.
-inline constexpr int MaxProfondeur = 2000;
+inline constexpr int MaxDepth = 2000;
 // The most nodes a file may give: more would only exhaust memory before anything is shown.
-inline constexpr qint64 MaxNoeuds = 1000000;
+inline constexpr qint64 MaxNodes = 1000000;
 
 // The title of every message the importers show.
-QString titreImport();
+QString importTitle();
 // A message that refuses the file: it is not imported, the map stays as it was.
-Message refus(const QString &texte);
+Message refusal(const QString &texte);
 
 // A tree read in file order, parent before children, so every child's index is greater than
 // its parent's.
-class Arbre {
+class Tree {
 public:
-    Arbre();
+    Tree();
 
     NoeudList &noeuds() { return m_noeuds; }
     Noeud &racine() { return m_noeuds[0]; }
@@ -36,26 +36,26 @@ public:
     // Appends a node as the last child of `parent` and returns its index, or the message that
     // refuses the file: a 256th child (naming the parent, and the line when known, 0 if not)
     // or too many nodes.
-    std::optional<Message> ajouter(qint32 parent, qint64 ligne, qint32 &index);
+    std::optional<Message> append(qint32 parent, qint64 ligne, qint32 &index);
 
 private:
     NoeudList m_noeuds;
 };
 
-// The refusal of a nesting deeper than MaxProfondeur, at that line.
-Message tropProfond(qint64 ligne);
+// The refusal of a nesting deeper than MaxDepth, at that line.
+Message tooDeep(qint64 ligne);
 
 // A caption or URL on one line: every line end (CR LF, LF or CR) becomes one space, so that the
 // map file, the outline and Markdown can all carry it.
-QString surUneLigne(const QString &texte);
+QString onOneLine(const QString &texte);
 
 // A per-mille position of a file, scaled to a drawing area `taille` pixels long and rounded to
 // the nearest pixel, halves to even, clamped to what a coordinate holds.
 qint32 pixels(double parMille, float taille);
 // A node's position relative to the root as a per-mille of `taille`, as map files write it.
-QString parMille(qint32 position, qint32 origine, float taille);
+QString perMille(qint32 position, qint32 origine, float taille);
 
 // The refusal of a file whose export would be too large to be read back, or the empty optional.
-std::optional<Message> tropGrandPourRelire(qint64 taille);
+std::optional<Message> tooLargeToReadBack(qint64 taille);
 
 }

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-QIcon iconeProgramme()
+QIcon programIcon()
 {
     static const QIcon icone = [] {
         QIcon i;

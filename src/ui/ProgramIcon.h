@@ -4,4 +4,4 @@
 #include <QIcon>
 
 // The icon of desktop/ramifex.svg, built into the program, drawn at the usual sizes.
-QIcon iconeProgramme();
+QIcon programIcon();

@@ -5,7 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool chargerTraductionsQt(QCoreApplication &app)
+bool loadQtTranslations(QCoreApplication &app)
 {
     auto *traduction = new QTranslator(&app);
     if (!traduction->load(

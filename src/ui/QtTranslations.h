@@ -7,4 +7,4 @@ class QCoreApplication;
 // whatever the system's language, so that message boxes, the file, input and print dialogs
 // speak French like the rest of the program. False when the translation is not installed
 // (Debian's qt6-translations-l10n); the dialogs then keep Qt's English.
-bool chargerTraductionsQt(QCoreApplication &app);
+bool loadQtTranslations(QCoreApplication &app);

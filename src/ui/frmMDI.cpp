@@ -22,7 +22,7 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     , m_editor(doc, toolkit, settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
-    setWindowIcon(iconeProgramme());
+    setWindowIcon(programIcon());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
@@ -123,7 +123,7 @@ void frmMDI::createMenus()
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
         &frmMDI::mnuNoeudDeforcer_Click);
 
-    creerMenuAffichage();
+    createViewMenu();
 
     mnuAide = menuBar()->addMenu(QStringLiteral("&?"));
     mnuAideIndex = action(
@@ -212,7 +212,7 @@ frmMap *frmMDI::makeMapWindow()
     connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
     connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
-    sub->setWindowIcon(iconeProgramme());
+    sub->setWindowIcon(programIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return carte;
 }

@@ -201,11 +201,11 @@ private:
     void setCaption(const QString &title);
     // Printing (frmMDI_Imprimer.cpp): the default output, the author prompt, and the copies
     // drawn on a printer whose dialog has closed.
-    void preparerImprimante(QPrinter &printer);
-    QString demanderAuteur();
-    void imprimerCopies(
+    void preparePrinter(QPrinter &printer);
+    QString askAuthor();
+    void printCopies(
         QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
-    void creerMenuAffichage();
+    void createViewMenu();
     // The edit menu's items after undo and redo, and the pop-up menu's (frmMDI_Edition.cpp).
     void createEditItems();
     // Every command first ends an edit in place, as a click elsewhere would.

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-void frmMDI::creerMenuAffichage()
+void frmMDI::createViewMenu()
 {
     mnuAffichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
     auto action = [this](const QString &caption, void (frmMDI::*handler)(),
@@ -52,25 +52,25 @@ void frmMDI::creerMenuAffichage()
 void frmMDI::mnuAffichageZoomAvant_Click()
 {
     if (frmMap *c = mapWindow())
-        c->zoomAvant();
+        c->zoomIn();
 }
 
 void frmMDI::mnuAffichageZoomArriere_Click()
 {
     if (frmMap *c = mapWindow())
-        c->zoomArriere();
+        c->zoomOut();
 }
 
 void frmMDI::mnuAffichageAjuster_Click()
 {
     if (frmMap *c = mapWindow())
-        c->ajusterFenetre();
+        c->fitToWindow();
 }
 
 void frmMDI::mnuAffichageTailleReelle_Click()
 {
     if (frmMap *c = mapWindow())
-        c->tailleReelle();
+        c->actualSize();
 }
 
 void frmMDI::mnuAffichageCarte_Click()

@@ -24,7 +24,7 @@ QString defaultPdfFile(const QString &nomFichier)
 void frmMDI::mnuFichierImprimer_Click()
 {
     QPrinter printer(QPrinter::HighResolution);
-    preparerImprimante(printer);
+    preparePrinter(printer);
     // Cancel, or a dialog that could not be shown: nothing printed, nothing said.
     if (!m_toolkit.printDialog(QStringLiteral("Impression d'un Mindmap"), printer))
         return;
@@ -32,15 +32,15 @@ void frmMDI::mnuFichierImprimer_Click()
     // a second document would replace the first.
     const bool fichier
         = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    imprimerCopies(printer,
+    printCopies(printer,
         fichier ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments,
-        [this] { return demanderAuteur(); });
+        [this] { return askAuthor(); });
 }
 
 void frmMDI::mnuFichierApercu_Click()
 {
     QPrinter printer(QPrinter::HighResolution);
-    preparerImprimante(printer);
+    preparePrinter(printer);
     printer.setResolution(600);
     // The preview draws its pages again whenever its page set-up changes, and once more to
     // print from it: each copy's author is asked the first time its page is drawn, and the
@@ -49,16 +49,16 @@ void frmMDI::mnuFichierApercu_Click()
     const auto peindre = [&](QPrinter &p) {
         qsizetype copie = 0;
         // The preview holds one document: its copies are its pages, on paper as on screen.
-        imprimerCopies(p, DevicePage::Copies::PagesOfOneDocument, [&] {
+        printCopies(p, DevicePage::Copies::PagesOfOneDocument, [&] {
             if (copie == auteurs.size())
-                auteurs << demanderAuteur();
+                auteurs << askAuthor();
             return auteurs.at(copie++);
         });
     };
     m_toolkit.printPreview(QStringLiteral("Aperçu avant impression"), printer, peindre);
 }
 
-void frmMDI::preparerImprimante(QPrinter &printer)
+void frmMDI::preparePrinter(QPrinter &printer)
 {
     // With no printer installed the dialog can only write a PDF file: offer one named after the
     // map, beside its file, rather than an empty name.
@@ -66,13 +66,13 @@ void frmMDI::preparerImprimante(QPrinter &printer)
         printer.setOutputFileName(defaultPdfFile(m_editor.document().NomFichier));
 }
 
-QString frmMDI::demanderAuteur()
+QString frmMDI::askAuthor()
 {
     return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
         QStringLiteral("Impression"), QStringLiteral("Anonyme"));
 }
 
-void frmMDI::imprimerCopies(
+void frmMDI::printCopies(
     QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur)
 {
     // The copies are made here, one page each; the back-end must not multiply them again.

@@ -39,10 +39,10 @@ frmMap::frmMap(Editor &editor)
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
     connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
     connect(&m_editor, &Editor::viewReset, this, [this] {
-        vueParDefaut();
+        resetView();
         abandonEdit();
     });
-    creerBarres();
+    createScrollBars();
     connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
 
     // Over the bottom of the map rather than beside it: opening it leaves the drawing area,
@@ -106,15 +106,15 @@ void frmMap::Redessiner()
         m_search.run(m_editor.document().Noeuds, m_search.text());
         updateCount();
     }
-    if (m_vue.identite()) {
+    if (m_view.isIdentity()) {
         modMap::Redessiner(m_editor.document(), *m_surface, drawOptions());
     } else {
         // The layout is the one of 100 %, whatever the view shows.
         modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface, true);
-        dessinerVue();
+        drawView();
     }
     ++m_drawCount;
-    majBarres();
+    updateScrollBars();
     followEdit();
     update();
 }
@@ -130,7 +130,7 @@ void frmMap::paintEvent(QPaintEvent *event)
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placerBarres();
+    placeScrollBars();
     if (!event->size().isEmpty()) {
         resizeSurface(event->size());
         Redessiner();
@@ -161,7 +161,7 @@ qint32 frmMap::selectionRadius()
     return qint32(std::lrint(largeur));
 }
 
-qint32 frmMap::noeudSous(float x, float y, qint32 px, qint32 py)
+qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
 {
     Document &doc = m_editor.document();
     // Hidden nodes keep the places of an older layout: they are not there to be hit.
@@ -181,7 +181,7 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = noeudSous(x, y, px, py);
+    const qint32 proche = nodeAt(x, y, px, py);
     m_editor.select(proche);
     if (Shift & ShiftBit)
         NoeudGlisse = proche;
@@ -190,7 +190,7 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
         m_reparented = proche;
         m_target = proche;
         m_reparentMoved = false;
-        m_reparentStart = versFenetre(QPointF(x, y)).toPoint();
+        m_reparentStart = toWindow(QPointF(x, y)).toPoint();
         m_mouse = m_reparentStart;
     }
     if (Button == RightButtonBit && proche >= 0) {
@@ -211,12 +211,12 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
 {
     if (m_reparented >= 0) {
         // The drag distance is the user's, in window pixels, whatever the zoom.
-        m_mouse = versFenetre(QPointF(x, y)).toPoint();
+        m_mouse = toWindow(QPointF(x, y)).toPoint();
         if ((m_mouse - m_reparentStart).manhattanLength() >= QApplication::startDragDistance())
             m_reparentMoved = true;
         const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
         const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-        m_target = noeudSous(x, y, px, py);
+        m_target = nodeAt(x, y, px, py);
         // Only the marks over the image change: the map is not drawn again.
         update();
         return;
@@ -271,7 +271,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         emit deleteRequested();
         return;
     case VkHome:
-        selectionnerRacine();
+        selectRoot();
         return;
     case VkInsert:
         emit insertRequested();
@@ -294,7 +294,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     // No selection, or one past the end after a removal: an arrow starts again from the root,
     // so that the keyboard alone never gets stuck.
     if (!doc.isNode(doc.NoeudCourant)) {
-        selectionnerRacine();
+        selectRoot();
         return;
     }
     fitImage();
@@ -304,7 +304,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         return;
     m_editor.select(voisin);
     // The view follows the selection before the one redraw that shows both.
-    suivre(voisin);
+    follow(voisin);
     Redessiner();
 }
 
@@ -317,10 +317,10 @@ void frmMap::mousePressEvent(QMouseEvent *event)
     Editor::ChangeScope scope(m_editor);
     m_pressed = true;
     if (event->button() == Qt::MiddleButton) {
-        m_glisseVue = true;
-        m_dernierePosition = event->position().toPoint();
+        m_panning = true;
+        m_lastPanPosition = event->position().toPoint();
     }
-    const QPointF p = versZoneDessin(event->position());
+    const QPointF p = toDrawingArea(event->position());
     Form_MouseDown(vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()),
         float(p.y()), event->globalPosition().toPoint());
 }
@@ -328,14 +328,14 @@ void frmMap::mousePressEvent(QMouseEvent *event)
 void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
     // The middle button drags the view, unless a node is being dragged.
-    if (m_glisseVue && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
+    if (m_panning && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
         const QPoint ici = event->position().toPoint();
-        const QPoint decalage = ici - m_dernierePosition;
-        m_dernierePosition = ici;
-        deplacerVue(decalage);
+        const QPoint decalage = ici - m_lastPanPosition;
+        m_lastPanPosition = ici;
+        panView(decalage);
         return;
     }
-    const QPointF p = versZoneDessin(event->position());
+    const QPointF p = toDrawingArea(event->position());
     Form_MouseMove(
         vbButtons(event->buttons()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
 }
@@ -344,8 +344,8 @@ void frmMap::mouseReleaseEvent(QMouseEvent *event)
 {
     Editor::ChangeScope scope(m_editor);
     if (event->button() == Qt::MiddleButton)
-        m_glisseVue = false;
-    const QPointF p = versZoneDessin(event->position());
+        m_panning = false;
+    const QPointF p = toDrawingArea(event->position());
     Form_MouseUp(
         vbButtons(event->button()), vbShift(event->modifiers()), float(p.x()), float(p.y()));
     // Qt has no click event: a release that ends a press in the window is one.
@@ -408,7 +408,7 @@ void frmMap::keyPressEvent(QKeyEvent *event)
     Form_KeyDown(code, vbShift(event->modifiers()));
 }
 
-void frmMap::selectionnerRacine()
+void frmMap::selectRoot()
 {
     Document &doc = m_editor.document();
     if (doc.Noeuds.isEmpty())
@@ -427,8 +427,8 @@ void frmMap::placeFindBar()
 {
     // Above the horizontal scroll bar, clear of the vertical one.
     const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int bas = m_barreH->isHidden() ? 0 : e;
-    const int droite = m_barreV->isHidden() ? 0 : e;
+    const int bas = m_horizontalBar->isHidden() ? 0 : e;
+    const int droite = m_verticalBar->isHidden() ? 0 : e;
     const int h = m_findBar->sizeHint().height();
     m_findBar->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
 }

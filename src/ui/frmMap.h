@@ -75,27 +75,27 @@ signals:
 
 public:
     // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
-    const MapView &vue() const { return m_vue; }
+    const MapView &view() const { return m_view; }
     // The drawing-area point under a window pixel, as the rules see it.
-    QPointF versZoneDessin(const QPointF &fenetre) const;
-    QPointF versFenetre(const QPointF &zone) const;
+    QPointF toDrawingArea(const QPointF &fenetre) const;
+    QPointF toWindow(const QPointF &zone) const;
     // The view's commands; each shows the result.
-    void zoomAvant();
-    void zoomArriere();
-    void ajusterFenetre();
-    void tailleReelle();
+    void zoomIn();
+    void zoomOut();
+    void fitToWindow();
+    void actualSize();
     // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
-    void zoomerAutour(double facteur, const QPointF &fixe);
+    void zoomAround(double facteur, const QPointF &fixe);
     // Moves what is shown by whole window pixels; the pixels still in view are kept.
-    void deplacerVue(const QPoint &decalage);
+    void panView(const QPoint &decalage);
     // Scrolls just enough to show node `index` (its position) clear of the window's edges.
     void ensureNodeVisible(qint32 index);
     // Back to 100 % centred, for a map just opened or made; draws nothing.
-    void vueParDefaut() { m_vue.reinitialiser(); }
-    QScrollBar *barreHorizontale() const { return m_barreH; }
-    QScrollBar *barreVerticale() const { return m_barreV; }
+    void resetView() { m_view.reset(); }
+    QScrollBar *horizontalScrollBar() const { return m_horizontalBar; }
+    QScrollBar *verticalScrollBar() const { return m_verticalBar; }
     // The extent of the drawing at 100 %, in drawing-area pixels: captions and bubble too.
-    QRectF etendueDessin();
+    QRectF drawingExtent();
 
     // --- Editing on the map (frmMap_Edition.cpp) ---
     // The field where captions are typed in place, made on first use.
@@ -145,9 +145,9 @@ protected:
 private:
     // The node a press at (x, y) in the drawing area finds: within the hit radius of the
     // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
-    qint32 noeudSous(float x, float y, qint32 px, qint32 py);
+    qint32 nodeAt(float x, float y, qint32 px, qint32 py);
     // Selects the root and redraws: Home, or an arrow key with no node selected.
-    void selectionnerRacine();
+    void selectRoot();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
     void resizeSurface(const QSize &size);
@@ -162,18 +162,18 @@ private:
     void paintReparent(QPainter &painter);
 
     // The view (frmMap_Vue.cpp).
-    void creerBarres();
-    void placerBarres();
+    void createScrollBars();
+    void placeScrollBars();
     // Shows a change of the view alone: the layout stays, the drawing is made again.
-    void montrerVue();
+    void showView();
     // Draws the map through the view; the strips `bandes` (window pixels) alone when given,
     // leaving what their drawing spills around them for the caller to put back.
-    void dessinerVue(const QRegion &bandes = QRegion());
+    void drawView(const QRegion &bandes = QRegion());
     // Moves the view so that node `index` shows; true when it moved. Draws nothing.
-    bool suivre(qint32 index);
-    void majBarres();
-    void barreBougee();
-    FontDesc policePropre() const;
+    bool follow(qint32 index);
+    void updateScrollBars();
+    void scrollBarMoved();
+    FontDesc ownFontDesc() const;
     // How the window draws: its folds, and the find bar's marks while it is open.
     DrawOptions drawOptions() const;
     // Nodes a fold hides, one flag each; empty when nothing is folded.
@@ -188,15 +188,15 @@ private:
     void updateCount();
     void placeFindBar();
 
-    MapView m_vue;
-    QScrollBar *m_barreH = nullptr;
-    QScrollBar *m_barreV = nullptr;
+    MapView m_view;
+    QScrollBar *m_horizontalBar = nullptr;
+    QScrollBar *m_verticalBar = nullptr;
     // The scroll bars' values as last set, so that a move of one is a pan by the difference.
-    QPoint m_valeursBarres;
-    bool m_majBarres = false;
+    QPoint m_barValues;
+    bool m_updatingBars = false;
     // A middle-button drag moving the view: where the mouse was last.
-    bool m_glisseVue = false;
-    QPoint m_dernierePosition;
+    bool m_panning = false;
+    QPoint m_lastPanPosition;
 
     Editor &m_editor;
     std::unique_ptr<CachedImageSurface> m_surface;

@@ -43,7 +43,7 @@ QPoint frmMap::captionPlace(qint32 index) const
         const double t = parent == 0 ? 0.6 : 0.5;
         zone = QPointF(w + p.X + t * (n.X - p.X), h + p.Y + t * (n.Y - p.Y));
     }
-    return versFenetre(zone).toPoint();
+    return toWindow(zone).toPoint();
 }
 
 void frmMap::abandonEdit()
@@ -183,8 +183,8 @@ void frmMap::paintReparent(QPainter &painter)
         return;
     const Document &doc = m_editor.document();
     auto centre = [&](qint32 i) {
-        return versFenetre(QPointF(m_surface->width() / 2.0 + doc.Noeuds[i].X,
-                               m_surface->height() / 2.0 + doc.Noeuds[i].Y))
+        return toWindow(QPointF(m_surface->width() / 2.0 + doc.Noeuds[i].X,
+                            m_surface->height() / 2.0 + doc.Noeuds[i].Y))
             .toPoint();
     };
     if (doc.isNode(m_reparented)) {

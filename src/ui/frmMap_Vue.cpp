@@ -31,46 +31,46 @@ int borne(double v)
 }
 }
 
-QPointF frmMap::versZoneDessin(const QPointF &fenetre) const
+QPointF frmMap::toDrawingArea(const QPointF &fenetre) const
 {
-    return m_vue.versZone(fenetre, QSizeF(m_surface->width(), m_surface->height()));
+    return m_view.toArea(fenetre, QSizeF(m_surface->width(), m_surface->height()));
 }
 
-QPointF frmMap::versFenetre(const QPointF &zone) const
+QPointF frmMap::toWindow(const QPointF &zone) const
 {
-    return m_vue.versFenetre(zone, QSizeF(m_surface->width(), m_surface->height()));
+    return m_view.toWindow(zone, QSizeF(m_surface->width(), m_surface->height()));
 }
 
-FontDesc frmMap::policePropre() const
+FontDesc frmMap::ownFontDesc() const
 {
     // The window's own font as a created font of the same character height.
     return FontDesc { -QFontInfo(m_surface->ownFont()).pixelSize(), 0 };
 }
 
-void frmMap::creerBarres()
+void frmMap::createScrollBars()
 {
     // Over the drawing, not beside it: the drawing area, which the layout and the positions
     // in files refer to, stays the whole window.
-    m_barreH = new QScrollBar(Qt::Horizontal, this);
-    m_barreV = new QScrollBar(Qt::Vertical, this);
-    for (QScrollBar *barre : { m_barreH, m_barreV }) {
+    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar *barre : { m_horizontalBar, m_verticalBar }) {
         barre->setFocusPolicy(Qt::NoFocus);
         barre->setCursor(Qt::ArrowCursor);
         barre->hide();
-        connect(barre, &QScrollBar::valueChanged, this, [this] { barreBougee(); });
+        connect(barre, &QScrollBar::valueChanged, this, [this] { scrollBarMoved(); });
     }
 }
 
-void frmMap::placerBarres()
+void frmMap::placeScrollBars()
 {
     const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const bool deux = m_barreH->isVisible() && m_barreV->isVisible();
-    m_barreH->setGeometry(0, height() - e, width() - (deux ? e : 0), e);
-    m_barreV->setGeometry(width() - e, 0, e, height() - (deux ? e : 0));
+    const bool deux = m_horizontalBar->isVisible() && m_verticalBar->isVisible();
+    m_horizontalBar->setGeometry(0, height() - e, width() - (deux ? e : 0), e);
+    m_verticalBar->setGeometry(width() - e, 0, e, height() - (deux ? e : 0));
     placeFindBar();
 }
 
-void frmMap::majBarres()
+void frmMap::updateScrollBars()
 {
     const Document &doc = m_editor.document();
     const QSizeF aire(m_surface->width(), m_surface->height());
@@ -86,8 +86,8 @@ void frmMap::majBarres()
     }
     const double r = selectionRadius();
     etendue.adjust(-r, -r, r, r);
-    const double z = m_vue.zoom();
-    const QPointF c = m_vue.centre();
+    const double z = m_view.zoom();
+    const QPointF c = m_view.centre();
     const QPoint valeur(borne(z * c.x()), borne(z * c.y()));
     auto regler = [&](QScrollBar *barre, double debut, double fin, double taille, int v) {
         const int min = std::min(v, borne(z * debut - MargeAjuster + taille / 2));
@@ -98,25 +98,25 @@ void frmMap::majBarres()
         barre->setValue(v);
         barre->setVisible(max > min);
     };
-    m_majBarres = true;
-    regler(m_barreH, etendue.left(), etendue.right(), aire.width(), valeur.x());
-    regler(m_barreV, etendue.top(), etendue.bottom(), aire.height(), valeur.y());
-    m_majBarres = false;
-    m_valeursBarres = valeur;
-    placerBarres();
+    m_updatingBars = true;
+    regler(m_horizontalBar, etendue.left(), etendue.right(), aire.width(), valeur.x());
+    regler(m_verticalBar, etendue.top(), etendue.bottom(), aire.height(), valeur.y());
+    m_updatingBars = false;
+    m_barValues = valeur;
+    placeScrollBars();
 }
 
-void frmMap::barreBougee()
+void frmMap::scrollBarMoved()
 {
-    if (m_majBarres)
+    if (m_updatingBars)
         return;
-    const QPoint v(m_barreH->value(), m_barreV->value());
-    const QPoint decalage = m_valeursBarres - v;
-    m_valeursBarres = v;
-    deplacerVue(decalage);
+    const QPoint v(m_horizontalBar->value(), m_verticalBar->value());
+    const QPoint decalage = m_barValues - v;
+    m_barValues = v;
+    panView(decalage);
 }
 
-void frmMap::dessinerVue(const QRegion &bandes)
+void frmMap::drawView(const QRegion &bandes)
 {
     Document &doc = m_editor.document();
     const DrawOptions options = drawOptions();
@@ -124,7 +124,7 @@ void frmMap::dessinerVue(const QRegion &bandes)
         m_surface->clear();
         // What lies wholly outside the window is not even sent to the surface.
         const QRect image(QPoint(0, 0), m_surface->image().size());
-        ViewSurface vue(*m_surface, m_vue, policePropre(), QRegion(image));
+        ViewSurface vue(*m_surface, m_view, ownFontDesc(), QRegion(image));
         modMap::DessinerArbre(doc, vue, options, 0, 1);
         return;
     }
@@ -132,47 +132,47 @@ void frmMap::dessinerVue(const QRegion &bandes)
     // surface's fast path; the caller puts back the pixels it spills outside them.
     for (const QRect &bande : bandes)
         m_surface->fillCanvas(QRectF(bande), m_surface->background());
-    ViewSurface vue(*m_surface, m_vue, policePropre(), bandes);
+    ViewSurface vue(*m_surface, m_view, ownFontDesc(), bandes);
     modMap::DessinerArbre(doc, vue, options, 0, 1);
 }
 
-void frmMap::montrerVue()
+void frmMap::showView()
 {
-    if (m_vue.identite()) {
+    if (m_view.isIdentity()) {
         // Back at 100 % centred: exactly the drawing of the rules.
         Redessiner();
         return;
     }
     fitImage();
-    dessinerVue();
-    majBarres();
+    drawView();
+    updateScrollBars();
     followEdit();
     update();
 }
 
-void frmMap::zoomerAutour(double facteur, const QPointF &fixe)
+void frmMap::zoomAround(double facteur, const QPointF &fixe)
 {
-    if (m_vue.zoomer(facteur, fixe, QSizeF(m_surface->width(), m_surface->height())))
-        montrerVue();
+    if (m_view.zoomBy(facteur, fixe, QSizeF(m_surface->width(), m_surface->height())))
+        showView();
 }
 
-void frmMap::zoomAvant()
+void frmMap::zoomIn()
 {
-    zoomerAutour(MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
+    zoomAround(MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
 }
 
-void frmMap::zoomArriere()
+void frmMap::zoomOut()
 {
-    zoomerAutour(1.0 / MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
+    zoomAround(1.0 / MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
 }
 
-void frmMap::tailleReelle()
+void frmMap::actualSize()
 {
-    m_vue.fixerZoom(1.0);
-    montrerVue();
+    m_view.setZoom(1.0);
+    showView();
 }
 
-QRectF frmMap::etendueDessin()
+QRectF frmMap::drawingExtent()
 {
     fitImage();
     Document &doc = m_editor.document();
@@ -182,24 +182,24 @@ QRectF frmMap::etendueDessin()
     return mesure.bounds();
 }
 
-void frmMap::ajusterFenetre()
+void frmMap::fitToWindow()
 {
-    const QRectF etendue = etendueDessin();
+    const QRectF etendue = drawingExtent();
     if (etendue.isNull())
         return;
-    m_vue.ajuster(etendue, QSizeF(m_surface->width(), m_surface->height()), MargeAjuster);
-    montrerVue();
+    m_view.ajuster(etendue, QSizeF(m_surface->width(), m_surface->height()), MargeAjuster);
+    showView();
 }
 
-void frmMap::deplacerVue(const QPoint &decalage)
+void frmMap::panView(const QPoint &decalage)
 {
     if (decalage.isNull())
         return;
-    m_vue.deplacer(QPointF(decalage));
+    m_view.deplacer(QPointF(decalage));
     const QSize taille = m_surface->image().size();
-    if (m_vue.identite() || std::abs(decalage.x()) >= taille.width()
+    if (m_view.isIdentity() || std::abs(decalage.x()) >= taille.width()
         || std::abs(decalage.y()) >= taille.height()) {
-        montrerVue();
+        showView();
         return;
     }
     // What stays in view moves with the map; only the strips it uncovers are drawn.
@@ -217,15 +217,15 @@ void frmMap::deplacerVue(const QPoint &decalage)
         bandes += QRect(0, 0, w, dy);
     else if (dy < 0)
         bandes += QRect(0, h + dy, w, -dy);
-    dessinerVue(bandes);
+    drawView(bandes);
     // The moved pixels go over whatever the strips' drawing spilled past them.
     m_surface->putPixels(decalage, avant, QRegion(0, 0, w, h).subtracted(bandes));
-    majBarres();
+    updateScrollBars();
     followEdit();
     update();
 }
 
-bool frmMap::suivre(qint32 index)
+bool frmMap::follow(qint32 index)
 {
     const Document &doc = m_editor.document();
     if (!doc.isNode(index))
@@ -233,10 +233,10 @@ bool frmMap::suivre(qint32 index)
     const Noeud &n = doc.Noeuds[index];
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    const QPointF decalage = m_view.offsetToShow(zone, aire, MargeSuivre);
     if (decalage.isNull())
         return false;
-    m_vue.deplacer(decalage);
+    m_view.deplacer(decalage);
     return true;
 }
 
@@ -248,14 +248,14 @@ void frmMap::ensureNodeVisible(qint32 index)
     const Noeud &n = doc.Noeuds[index];
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    const QPointF decalage = m_vue.decalagePourVoir(zone, aire, MargeSuivre);
+    const QPointF decalage = m_view.offsetToShow(zone, aire, MargeSuivre);
     // A short move keeps the pixels still in view; a long one draws everything anew.
     if (std::abs(decalage.x()) < aire.width() && std::abs(decalage.y()) < aire.height()) {
-        deplacerVue(decalage.toPoint());
+        panView(decalage.toPoint());
         return;
     }
-    m_vue.deplacer(decalage);
-    montrerVue();
+    m_view.deplacer(decalage);
+    showView();
 }
 
 void frmMap::wheelEvent(QWheelEvent *event)
@@ -263,7 +263,7 @@ void frmMap::wheelEvent(QWheelEvent *event)
     const QPoint angle = event->angleDelta();
     if (event->modifiers() & Qt::ControlModifier) {
         if (angle.y() != 0)
-            zoomerAutour(std::pow(MapView::Pas, angle.y() / 120.0), event->position());
+            zoomAround(std::pow(MapView::Pas, angle.y() / 120.0), event->position());
         event->accept();
         return;
     }
@@ -273,6 +273,6 @@ void frmMap::wheelEvent(QWheelEvent *event)
     // Shift turns the wheel sideways; some systems already send it as a horizontal turn.
     if (event->modifiers() & Qt::ShiftModifier)
         pas = QPoint(pas.y() != 0 ? pas.y() : pas.x(), 0);
-    deplacerVue(pas);
+    panView(pas);
     event->accept();
 }

@@ -348,7 +348,7 @@ private slots:
         QByteArray profondMm = "<map>";
         QByteArray profondOpml = "<opml><body>";
         QByteArray profondMd = "# R\n";
-        for (int i = 0; i < TreeBuilder::MaxProfondeur + 10; ++i) {
+        for (int i = 0; i < TreeBuilder::MaxDepth + 10; ++i) {
             profondMm += "<node TEXT=\"n\">";
             profondOpml += "<outline text=\"n\">";
             profondMd += QByteArray(2 * i, ' ') + "- n\n";
@@ -470,7 +470,7 @@ private slots:
     void deepestMap()
     {
         QFETCH(Format, format);
-        const NoeudList noeuds = chaine(TreeBuilder::MaxProfondeur + 1);
+        const NoeudList noeuds = chaine(TreeBuilder::MaxDepth + 1);
         const ReadResult lu = ExchangeFormats::read(
             format, ExchangeFormats::write(format, noeuds, W, H).bytes, W, H, QString());
         QVERIFY(lu.ok());

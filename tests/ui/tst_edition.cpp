@@ -55,11 +55,11 @@ struct Edition : FrameFixture {
     QPoint pixel(qint32 x, qint32 y)
     {
         return carte()
-            .versFenetre(QPointF(carte().width() / 2 + x, carte().height() / 2 + y))
+            .toWindow(QPointF(carte().width() / 2 + x, carte().height() / 2 + y))
             .toPoint();
     }
     // Ctrl+wheel over the window's centre, as a user zooms.
-    void zoomer(int crans)
+    void zoomBy(int crans)
     {
         const QPointF ou = carte().rect().center();
         QWheelEvent e(ou, carte().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans), Qt::NoButton,
@@ -556,8 +556,8 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QStringList, pas);
         Edition f;
-        f.zoomer(crans);
-        QCOMPARE(f.carte().vue().identite(), crans == 0);
+        f.zoomBy(crans);
+        QCOMPARE(f.carte().view().isIdentity(), crans == 0);
         const QString titre = f.frame.windowTitle();
         const QByteArray avant = f.octets();
         QUndoStack &historique = f.frame.editor().history();
@@ -591,14 +591,14 @@ private slots:
     void fieldFollowsTheView()
     {
         Edition f;
-        f.zoomer(2);
+        f.zoomBy(2);
         f.jouer(QStringLiteral("@B F2 'Bu'"));
         CaptionEditor &e = f.editeur();
         QVERIFY(e.isVisible());
         // B's caption sits three fifths of the way out from the root.
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
         const QRect avant = e.geometry();
-        f.zoomer(2);
+        f.zoomBy(2);
         QVERIFY(e.isVisible());
         QVERIFY(e.geometry() != avant);
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));

@@ -289,9 +289,9 @@ private slots:
         f.doc.NoeudCourant = 0;
         for (int i = 0; i < 8; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        const double z = f.carte().vue().zoom();
+        const double z = f.carte().view().zoom();
         const auto ecran = [&](qint32 i) {
-            return f.carte().versFenetre(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
+            return f.carte().toWindow(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
                 f.carte().height() / 2.0 + f.doc.Noeuds[i].Y));
         };
         const auto dedans = [&](const QPointF &p) {
@@ -305,7 +305,7 @@ private slots:
         const qint32 n = f.doc.NoeudCourant;
         const QPointF ou = ecran(n);
         QVERIFY(dedans(ou));
-        QCOMPARE(f.carte().vue().zoom(), z);
+        QCOMPARE(f.carte().view().zoom(), z);
         // The ring, 10 pixels out at 100 %, lies round the node's point at the view's scale:
         // looked for on the side of the root, which the scrolling keeps in the window.
         const QPointF versRacine = ecran(0) - ou;

@@ -307,10 +307,10 @@ private slots:
         Carte f;
         for (int i = 0; i < 4; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        const double z = f.carte().vue().zoom();
+        const double z = f.carte().view().zoom();
         QVERIFY(z > 2);
         const auto ecran = [&](qint32 i) {
-            return f.carte().versFenetre(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
+            return f.carte().toWindow(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
                 f.carte().height() / 2.0 + f.doc.Noeuds[i].Y));
         };
         const qint32 droite = f.indice(QStringLiteral("Droite"));
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(f.carte().image().pixelColor(dansLaMarque) != QColor(Qt::white));
         f.plier(QStringLiteral("menu"), droite);
         QTest::keyClick(&f.carte(), Qt::Key_Home);
-        QCOMPARE(f.carte().vue().zoom(), z);
+        QCOMPARE(f.carte().view().zoom(), z);
         QCOMPARE(f.carte().image().pixelColor(dansLaMarque), QColor(Qt::white));
 
         QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ouLoin.toPoint());

@@ -65,7 +65,7 @@ class tst_french : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(chargerTraductionsQt(*QCoreApplication::instance()),
+        QVERIFY2(loadQtTranslations(*QCoreApplication::instance()),
             "Qt's French translation is missing: install qt6-translations-l10n");
     }
 
@@ -136,7 +136,7 @@ private slots:
 
     void windowsHaveTheProgramIcon()
     {
-        const QIcon icone = iconeProgramme();
+        const QIcon icone = programIcon();
         QVERIFY(!icone.isNull());
         const QImage image = icone.pixmap(32).toImage();
         QCOMPARE(image.size(), QSize(32, 32));

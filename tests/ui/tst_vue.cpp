@@ -42,7 +42,7 @@ struct Vue : FrameFixture {
     // Where node i is shown, in window pixels.
     QPointF ecran(qint32 i)
     {
-        return carte().versFenetre(milieu() + QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y));
+        return carte().toWindow(milieu() + QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y));
     }
     QPoint pixelDe(qint32 i) { return ecran(i).toPoint(); }
     QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
@@ -110,17 +110,17 @@ private slots:
         QFETCH(int, noeud);
         Vue f;
         const QPointF souris = f.ecran(noeud);
-        const QPointF point = f.carte().versZoneDessin(souris);
+        const QPointF point = f.carte().toDrawingArea(souris);
         f.molette(souris, crans, Qt::ControlModifier);
-        QVERIFY(std::abs(f.carte().vue().zoom() - std::pow(1.25, crans)) < 1e-9);
-        const QPointF apres = f.carte().versZoneDessin(souris);
+        QVERIFY(std::abs(f.carte().view().zoom() - std::pow(1.25, crans)) < 1e-9);
+        const QPointF apres = f.carte().toDrawingArea(souris);
         QVERIFY(std::abs(apres.x() - point.x()) < 1e-6 && std::abs(apres.y() - point.y()) < 1e-6);
         QVERIFY(std::abs(f.ecran(noeud).x() - souris.x()) < 1e-6);
-        QVERIFY(marqueBleue(f.carte().image(), souris, 5 * f.carte().vue().zoom()));
+        QVERIFY(marqueBleue(f.carte().image(), souris, 5 * f.carte().view().zoom()));
         // Nothing of the map changed, and back again it is 100 % centred.
         QCOMPARE(f.position(noeud), QPoint(f.doc.Noeuds[noeud].X, f.doc.Noeuds[noeud].Y));
         f.molette(souris, -crans, Qt::ControlModifier);
-        QVERIFY(f.carte().vue().identite());
+        QVERIFY(f.carte().view().isIdentity());
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -130,10 +130,10 @@ private slots:
         Vue f;
         for (int i = 0; i < 30; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        QCOMPARE(f.carte().vue().zoom(), 8.0);
+        QCOMPARE(f.carte().view().zoom(), 8.0);
         for (int i = 0; i < 60; ++i)
             f.frame.mnuAffichageZoomArriere->trigger();
-        QCOMPARE(f.carte().vue().zoom(), 0.05);
+        QCOMPARE(f.carte().view().zoom(), 0.05);
     }
 
     // Fit brings every node into the window, far-flung forced ones included, and draws them.
@@ -146,18 +146,18 @@ private slots:
         f.carte().Redessiner();
         QVERIFY(!f.dansFenetre(f.ecran(1)));
         f.frame.mnuAffichageAjuster->trigger();
-        QVERIFY(f.carte().vue().zoom() < 0.3);
+        QVERIFY(f.carte().view().zoom() < 0.3);
         for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
             QVERIFY2(f.dansFenetre(f.ecran(i), 10), qPrintable(QString::number(i)));
         // The forced marks are drawn where the nodes are shown.
         for (qint32 i : { 1, 2, 4 })
-            QVERIFY2(marqueBleue(f.carte().image(), f.ecran(i), 5 * f.carte().vue().zoom()),
+            QVERIFY2(marqueBleue(f.carte().image(), f.ecran(i), 5 * f.carte().view().zoom()),
                 qPrintable(QStringLiteral("%1 %2 %3")
                                .arg(i)
                                .arg(f.ecran(i).x())
-                               .arg(f.carte().vue().zoom())));
+                               .arg(f.carte().view().zoom())));
         f.frame.mnuAffichageTailleReelle->trigger();
-        QCOMPARE(f.carte().vue().zoom(), 1.0);
+        QCOMPARE(f.carte().view().zoom(), 1.0);
     }
 
     // At 50 % and 200 % a click, a double-click and a Shift-drag reach the same node as at
@@ -173,8 +173,8 @@ private slots:
     {
         QFETCH(double, zoom);
         Vue f;
-        f.carte().zoomerAutour(zoom, f.milieu());
-        QCOMPARE(f.carte().vue().zoom(), zoom);
+        f.carte().zoomAround(zoom, f.milieu());
+        QCOMPARE(f.carte().view().zoom(), zoom);
         for (qint32 i : { 1, 2, 3 }) {
             f.doc.NoeudCourant = 0;
             QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(i));
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(f.position(3), QPoint(60, 180) + distance);
         QVERIFY(f.doc.Noeuds[3].PosForcee);
         // Its child went along; the view did not move.
-        QCOMPARE(f.carte().vue().zoom(), zoom);
+        QCOMPARE(f.carte().view().zoom(), zoom);
         QVERIFY(f.toolkit.allAnswered());
     }
 
@@ -213,16 +213,16 @@ private slots:
     void arrowFollowsTheSelection()
     {
         Vue f;
-        f.carte().zoomerAutour(2.0, f.milieu());
+        f.carte().zoomAround(2.0, f.milieu());
         f.epingler(1, 700, -40); // 1400 window pixels right of the middle at 200 %
         f.carte().Redessiner();
         QVERIFY(!f.dansFenetre(f.ecran(1)));
         // A node in view does not move the view.
-        const QPointF centre = f.carte().vue().centre();
+        const QPointF centre = f.carte().view().centre();
         f.doc.NoeudCourant = 0;
         QTest::keyClick(&f.carte(), Qt::Key_Left);
         QCOMPARE(f.doc.NoeudCourant, 2);
-        QCOMPARE(f.carte().vue().centre(), centre);
+        QCOMPARE(f.carte().view().centre(), centre);
         f.doc.NoeudCourant = 0;
         QTest::keyClick(&f.carte(), Qt::Key_Right);
         QCOMPARE(f.doc.NoeudCourant, 1);
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(f.ecran(1).x() > f.carte().width() - 60);
         // The selection disc is drawn there, white inside.
         QCOMPARE(f.carte().image().pixelColor(f.pixelDe(1)), QColor(255, 255, 255));
-        QCOMPARE(f.carte().vue().zoom(), 2.0);
+        QCOMPARE(f.carte().view().zoom(), 2.0);
     }
 
     // A child kept after Insert, and a node pinned at the far end of the coordinates, are
@@ -239,7 +239,7 @@ private slots:
     void insertionAndFarNodesFollowed()
     {
         Vue f;
-        f.carte().zoomerAutour(4.0, f.milieu());
+        f.carte().zoomAround(4.0, f.milieu());
         f.doc.NoeudCourant = 4; // Delta, off the window at 400 %
         QVERIFY(!f.dansFenetre(f.ecran(4)));
         f.toolkit.answerModal([](QDialog &d) {
@@ -254,7 +254,7 @@ private slots:
 
         f.epingler(1, 2000000000, -40);
         f.carte().Redessiner();
-        f.carte().zoomerAutour(2.0, f.milieu());
+        f.carte().zoomAround(2.0, f.milieu());
         f.doc.NoeudCourant = 0;
         f.carte().ensureNodeVisible(0);
         QTest::keyClick(&f.carte(), Qt::Key_Right);
@@ -290,12 +290,12 @@ private slots:
         f.molette(f.ecran(1), -2, Qt::ControlModifier);
         QCOMPARE(f.carte().image(), attendue);
         f.molette(f.milieu(), 2, Qt::NoModifier);
-        QVERIFY(!f.carte().vue().identite());
+        QVERIFY(!f.carte().view().isIdentity());
         f.molette(f.milieu(), -2, Qt::NoModifier);
-        QVERIFY(f.carte().vue().identite());
+        QVERIFY(f.carte().view().isIdentity());
         QCOMPARE(f.carte().image(), attendue);
-        QVERIFY(!f.carte().barreHorizontale()->isVisible());
-        QVERIFY(!f.carte().barreVerticale()->isVisible());
+        QVERIFY(!f.carte().horizontalScrollBar()->isVisible());
+        QVERIFY(!f.carte().verticalScrollBar()->isVisible());
     }
 
     // The wheel pans (Shift sideways), the middle button drags the view; the pixels moved
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QString, geste);
         QFETCH(QPoint, decalage);
         Vue f;
-        f.carte().zoomerAutour(1.25, f.milieu());
+        f.carte().zoomAround(1.25, f.milieu());
         const QPointF avant = f.ecran(3);
         if (geste == QLatin1String("wheel"))
             f.molette(f.milieu(), -1, Qt::NoModifier);
@@ -348,10 +348,10 @@ private slots:
     void scrollBars()
     {
         Vue f;
-        QScrollBar *h = f.carte().barreHorizontale();
-        QScrollBar *v = f.carte().barreVerticale();
+        QScrollBar *h = f.carte().horizontalScrollBar();
+        QScrollBar *v = f.carte().verticalScrollBar();
         QVERIFY(!h->isVisible() && !v->isVisible());
-        f.carte().zoomerAutour(4.0, f.milieu());
+        f.carte().zoomAround(4.0, f.milieu());
         QVERIFY(h->isVisible() && v->isVisible());
         // The bars lie over the drawing, which keeps the window's whole size.
         QCOMPARE(f.carte().image().size(), f.carte().size());
@@ -370,17 +370,17 @@ private slots:
     void resizeAndNewMap()
     {
         Vue f;
-        f.carte().zoomerAutour(2.0, f.ecran(1));
-        const QPointF centre = f.carte().vue().centre();
+        f.carte().zoomAround(2.0, f.ecran(1));
+        const QPointF centre = f.carte().view().centre();
         f.frame.resize(900, 650);
         QCoreApplication::processEvents();
-        QCOMPARE(f.carte().vue().zoom(), 2.0);
-        QCOMPARE(f.carte().vue().centre(), centre);
+        QCOMPARE(f.carte().view().zoom(), 2.0);
+        QCOMPARE(f.carte().view().centre(), centre);
         // Alpha was under the mouse, off the middle; the middle shows the same map point.
-        const QPointF milieu = f.carte().versZoneDessin(f.milieu()) - f.milieu();
+        const QPointF milieu = f.carte().toDrawingArea(f.milieu()) - f.milieu();
         QVERIFY(std::abs(milieu.x() - centre.x()) < 1e-6);
         f.frame.mnuFichierNouveau->trigger();
-        QVERIFY(f.carte().vue().identite());
+        QVERIFY(f.carte().view().isIdentity());
     }
 
     // The shortcuts of the view menu, from the keyboard in the map window.
@@ -398,15 +398,15 @@ private slots:
         QFETCH(QKeySequence, touches);
         QFETCH(double, zoom);
         Vue f;
-        f.carte().zoomerAutour(1.5, f.milieu());
+        f.carte().zoomAround(1.5, f.milieu());
         if (zoom != 1.0)
-            f.carte().tailleReelle();
+            f.carte().actualSize();
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
         f.carte().setFocus();
         QTest::keySequence(&f.carte(), touches);
-        QVERIFY2(std::abs(f.carte().vue().zoom() - zoom) < 1e-9,
-            qPrintable(QString::number(f.carte().vue().zoom())));
+        QVERIFY2(std::abs(f.carte().view().zoom() - zoom) < 1e-9,
+            qPrintable(QString::number(f.carte().view().zoom())));
     }
 
     // Closed, the map window comes back with the map still open; the view commands wait.
@@ -422,7 +422,7 @@ private slots:
         QVERIFY(f.frame.mapWindow());
         QCOMPARE(f.doc.Noeuds.size(), 5);
         QCOMPARE(f.doc.Noeuds[1].Legende, QStringLiteral("Alpha"));
-        QVERIFY(f.carte().vue().identite());
+        QVERIFY(f.carte().view().isIdentity());
         QVERIFY(f.carte().isVisible());
         QVERIFY(f.toolkit.requests.isEmpty());
     }
