@@ -109,9 +109,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return refuser(TreeBuilder::refusal(
-                QStringLiteral("Erreur : le fichier contient une définition de type de document "
-                               "(DTD), que Ramifex ne lit pas. Le fichier n'a pas été importé.")));
+            return refuser(TreeBuilder::dtdRefusal());
         case QXmlStreamReader::EntityReference:
             return refuser(malForme(xml));
         case QXmlStreamReader::StartElement: {

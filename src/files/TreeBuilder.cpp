@@ -18,6 +18,13 @@ Message refusal(const QString &texte)
     return Message { texte, importTitle(), MsgIcon::Error };
 }
 
+Message dtdRefusal()
+{
+    return refusal(
+        QStringLiteral("Erreur : le fichier contient une définition de type de document (DTD), "
+                       "que Ramifex ne lit pas. Le fichier n'a pas été importé."));
+}
+
 Tree::Tree()
     : m_noeuds(1)
 {

@@ -23,6 +23,9 @@ inline constexpr qint64 MaxNodes = 1000000;
 QString importTitle();
 // A message that refuses the file: it is not imported, the map stays as it was.
 Message refusal(const QString &texte);
+// The refusal of an XML file with a document type definition, whose entities are never
+// expanded: such a file is refused before its body is read.
+Message dtdRefusal();
 
 // A tree read in file order, parent before children, so every child's index is greater than
 // its parent's.
