@@ -1,0 +1,127 @@
+// The map window's find bar: opening and closing it, the count, and going to the matches.
+#include "ui/frmMap.h"
+
+#include "ui/Editor.h"
+#include "ui/FindBar.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+bool frmMap::findOpen() const
+{
+    return !m_findBar->isHidden();
+}
+
+void frmMap::placeFindBar()
+{
+    // Above the horizontal scroll bar, clear of the vertical one.
+    const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int bas = m_horizontalBar->isHidden() ? 0 : e;
+    const int droite = m_verticalBar->isHidden() ? 0 : e;
+    const int h = m_findBar->sizeHint().height();
+    m_findBar->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
+}
+
+void frmMap::openFind()
+{
+    const bool ouverte = findOpen();
+    if (!ouverte)
+        m_search.prepare(m_editor.document().Noeuds);
+    placeFindBar();
+    m_findBar->show();
+    m_findBar->raise();
+    m_findBar->edit()->setFocus();
+    m_findBar->edit()->selectAll();
+    // The marks come back with the bar, for the map as it is now.
+    if (!ouverte && !m_findBar->edit()->text().isEmpty())
+        m_editor.requestRedraw();
+}
+
+void frmMap::closeFind()
+{
+    if (!findOpen())
+        return;
+    m_findBar->hide();
+    setFocus();
+    m_editor.requestRedraw();
+}
+
+void frmMap::updateCount()
+{
+    const auto &trouves = m_search.matches();
+    if (m_search.text().isEmpty()) {
+        m_findBar->setCount(QString());
+        return;
+    }
+    if (trouves.empty()) {
+        m_findBar->setCount(QStringLiteral("Aucun résultat"));
+        return;
+    }
+    const int position = m_search.indexOf(m_editor.document().NoeudCourant);
+    const int nombre = int(trouves.size());
+    if (position >= 0)
+        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(nombre));
+    else
+        m_findBar->setCount(nombre == 1 ? QStringLiteral("1 résultat")
+                                        : QStringLiteral("%1 résultats").arg(nombre));
+}
+
+void frmMap::goToMatch(int position)
+{
+    qint32 n = -1;
+    if (position >= 0) {
+        n = m_search.matches()[std::size_t(position)];
+        m_editor.selectUnfolded(n);
+    }
+    updateCount();
+    m_toShow = n;
+    if (!m_showTimer->isActive())
+        m_showTimer->start();
+}
+
+void frmMap::showFound()
+{
+    const qint32 n = std::exchange(m_toShow, -1);
+    // The map may have lost that node since: only a node still selected is shown.
+    if (n >= 0 && n == m_editor.document().NoeudCourant)
+        m_editor.showNode(n);
+    else
+        m_editor.requestRedraw();
+}
+
+void frmMap::search(const QString &texte)
+{
+    m_search.run(m_editor.document().Noeuds, texte);
+    // Typing on keeps the node found while it still matches.
+    goToMatch(m_search.atOrAfter(m_editor.document().NoeudCourant));
+}
+
+void frmMap::findNext()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placeFindBar();
+        m_findBar->show();
+    }
+    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
+    goToMatch(m_search.after(m_editor.document().NoeudCourant));
+}
+
+void frmMap::findPrevious()
+{
+    if (m_findBar->edit()->text().isEmpty()) {
+        openFind();
+        return;
+    }
+    if (!findOpen()) {
+        placeFindBar();
+        m_findBar->show();
+    }
+    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
+    goToMatch(m_search.before(m_editor.document().NoeudCourant));
+}
