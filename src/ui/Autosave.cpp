@@ -136,10 +136,10 @@ bool Autosave::offerRecovery()
         if (!copie->read(octets, infos))
             continue;
         const QString nom = infos.fileName.isEmpty()
-            ? QStringLiteral("une carte jamais enregistrée")
-            : QStringLiteral("« %1 »").arg(infos.fileName);
+            ? QStringLiteral("d'une carte jamais enregistrée")
+            : QStringLiteral("de « %1 »").arg(infos.fileName);
         const QString texte
-            = QStringLiteral("Ramifex s'est arrêté sans que les modifications de %1 soient "
+            = QStringLiteral("Ramifex s'est arrêté sans que les modifications %1 soient "
                              "enregistrées. Une copie de secours du %2 a été gardée.\r\n\r\n"
                              "Voulez-vous récupérer cette carte ?\r\n"
                              "Oui : l'ouvrir, à enregistrer ensuite ; Non : supprimer la copie ; "

@@ -177,7 +177,9 @@ private slots:
         QCOMPARE(q.size(), 1);
         QCOMPARE(q[0].buttons, MsgButtons::YesNoCancel);
         QCOMPARE(q[0].title, QStringLiteral("Récupération d'une carte..."));
-        QVERIFY2(q[0].text.contains(QStringLiteral("« %1 »").arg(fichier)), qPrintable(q[0].text));
+        QVERIFY2(
+            q[0].text.contains(QStringLiteral("les modifications de « %1 » soient").arg(fichier)),
+            qPrintable(q[0].text));
         if (reponse == MsgAnswer::Yes) {
             QCOMPARE(f.doc.NomFichier, fichier);
             QVERIFY(f.doc.Modifie);
