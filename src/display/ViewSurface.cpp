@@ -78,6 +78,15 @@ bool ViewSurface::outside(const QRectF &r) const
     return borne.isEmpty() || !m_cut.intersects(borne.toAlignedRect());
 }
 
+bool ViewSurface::mayShow(const QRectF &area) const
+{
+    if (m_cut.isEmpty())
+        return true;
+    const QPointF a = vers(float(area.left()), float(area.top()));
+    const QPointF b = vers(float(area.right()), float(area.bottom()));
+    return !outside(QRectF(a, b).normalized().adjusted(-2, -2, 2, 2));
+}
+
 void ViewSurface::line(float x1, float y1, float x2, float y2)
 {
     const QPointF a = vers(x1, y1);

@@ -32,6 +32,7 @@ public:
     void ellipse(float cx, float cy, float radius, float aspect,
         std::optional<QColor> outline = std::nullopt) override;
     void print(const QString &text) override;
+    bool mayShow(const QRectF &area) const override;
     float textWidth(const QString &text) override;
     float textHeight(const QString &text) override;
 

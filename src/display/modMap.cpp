@@ -215,6 +215,13 @@ void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 nivea
     const quint8 s = captionSize(d.profondeur, niveau);
     const modMap::SlantedCaption place
         = modMap::placeCaption(d.demiLargeur, d.demiHauteur, parent, fils, niveau, hauteurO);
+    // A caption lies within half its length of its anchor along its slant, and a line across:
+    // a glyph is at most one and a half of the font's height wide. A surface drawing only a
+    // strip skips the captions this square keeps away from it, before any font is made.
+    const double em = std::abs(double(modEcriture::fontHeight(surface.twipsPerPixelY(), s)));
+    const double e = (0.75 * double(fils.Legende.size()) + 2.0) * em + 2.0;
+    if (!surface.mayShow(QRectF(place.x - e, place.y - e, 2 * e, 2 * e)))
+        return;
     // Each caption makes and deletes its own fonts, so that between two captions the
     // window's font is the only one there is.
     modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
