@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,6 +57,17 @@ void PainterSurface::shiftOrigin(QPointF offset)
     m_origin += offset;
     if (isActive())
         m_painter->translate(offset);
+}
+
+void PainterSurface::setClip(const QRegion &area)
+{
+    if (!isActive())
+        return;
+    settle();
+    if (area.isEmpty())
+        m_painter->setClipping(false);
+    else
+        m_painter->setClipRegion(area);
 }
 
 void PainterSurface::fillCanvas(const QRectF &area, const QColor &color)
@@ -267,18 +279,33 @@ ImageSurface::~ImageSurface()
     end();
 }
 
-void ImageSurface::putPixels(QPoint offset, const QImage &pixels, const QRegion &area)
+void ImageSurface::scrollPixels(QPoint offset)
 {
-    if (!isActive())
-        return;
     settle();
-    QPainter &p = painter();
-    p.save();
-    p.resetTransform();
-    p.setClipRegion(area);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(offset, pixels);
-    p.restore();
+    QImage &image = *m_image;
+    const int w = image.width();
+    const int h = image.height();
+    const int dx = offset.x();
+    const int dy = offset.y();
+    if (offset.isNull() || std::abs(dx) >= w || std::abs(dy) >= h)
+        return;
+    // The painter draws straight into these bits: constBits keeps the buffer it holds.
+    uchar *bits = const_cast<uchar *>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const int bytes = int(sizeof(quint32)) * (w - std::abs(dx));
+    const int from = dx < 0 ? -dx : 0;
+    const int to = dx > 0 ? dx : 0;
+    // Rows are taken in the order that reads each before it is written over.
+    const auto moveRow = [&](int y) {
+        std::memmove(
+            bits + (y + dy) * stride + to * 4, bits + y * stride + from * 4, size_t(bytes));
+    };
+    if (dy > 0)
+        for (int y = h - 1 - dy; y >= 0; --y)
+            moveRow(y);
+    else
+        for (int y = -dy; y < h; ++y)
+            moveRow(y);
 }
 
 void ImageSurface::resize(QSize size)

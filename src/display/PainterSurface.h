@@ -56,6 +56,9 @@ public:
     void shiftOrigin(QPointF offset);
     // Paints `area` in `color` whatever the origin shift: the canvas around the drawing area.
     void fillCanvas(const QRectF &area, const QColor &color);
+    // Keeps what is drawn next inside `area` (device pixels), so that strips of the device can
+    // be drawn again alone; an empty region lifts the limit.
+    virtual void setClip(const QRegion &area);
 
 protected:
     // A font as built for one height, shared by every handle of that height.
@@ -117,8 +120,9 @@ public:
     }
     // A new, cleared image of the given size; the drawing state and the fonts stay.
     void resize(QSize size);
-    // Copies `pixels` over the image at `offset`, within `area` alone: what a pan keeps in view.
-    void putPixels(QPoint offset, const QImage &pixels, const QRegion &area);
+    // Moves the image's pixels by `offset` in place; what it uncovers keeps old pixels until
+    // drawn again: what a pan keeps in view.
+    void scrollPixels(QPoint offset);
 
 protected:
     // The pixels painted into, for a subclass that writes them itself.

@@ -128,12 +128,16 @@ void frmMap::drawView(const QRegion &bandes)
         modMap::DessinerArbre(doc, vue, options, 0, 1);
         return;
     }
-    // Everything that reaches into the strips is drawn, unclipped so that captions take the
-    // surface's fast path; the caller puts back the pixels it spills outside them.
+    // What reaches into the strips is drawn, kept inside them: the pixels moved beside them
+    // stay as they are.
     for (const QRect &bande : bandes)
         m_surface->fillCanvas(QRectF(bande), m_surface->background());
-    ViewSurface vue(*m_surface, m_view, ownFontDesc(), bandes);
-    modMap::DessinerArbre(doc, vue, options, 0, 1);
+    m_surface->setClip(bandes);
+    {
+        ViewSurface vue(*m_surface, m_view, ownFontDesc(), bandes);
+        modMap::DessinerArbre(doc, vue, options, 0, 1);
+    }
+    m_surface->setClip(QRegion());
 }
 
 void frmMap::showView()
@@ -203,7 +207,7 @@ void frmMap::panView(const QPoint &decalage)
         return;
     }
     // What stays in view moves with the map; only the strips it uncovers are drawn.
-    const QImage avant = m_surface->image().copy();
+    m_surface->scrollPixels(decalage);
     const int w = taille.width();
     const int h = taille.height();
     const int dx = decalage.x();
@@ -218,8 +222,6 @@ void frmMap::panView(const QPoint &decalage)
     else if (dy < 0)
         bandes += QRect(0, h + dy, w, -dy);
     drawView(bandes);
-    // The moved pixels go over whatever the strips' drawing spilled past them.
-    m_surface->putPixels(decalage, avant, QRegion(0, 0, w, h).subtracted(bandes));
     updateScrollBars();
     followEdit();
     update();

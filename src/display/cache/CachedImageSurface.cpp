@@ -119,10 +119,12 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
 
 bool CachedImageSurface::canBlend()
 {
-    // An opaque colour on an untransformed, unclipped painter: what the blend reproduces.
+    // An opaque colour on an untransformed painter, unclipped or clipped to the area the
+    // blends keep to as well: what the blend reproduces.
     QPainter &p = painter();
     return foreColor().alpha() == 255 && p.worldTransform().type() == QTransform::TxNone
-        && !p.hasClipping() && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+        && (!p.hasClipping() || !m_clip.isEmpty())
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
@@ -273,6 +275,14 @@ void CachedImageSurface::flush() const
     const qsizetype stride = image.bytesPerLine();
     const int w = image.width();
     const int h = image.height();
+    if (!m_clip.isEmpty()) {
+        for (const QRect &r : m_clip.intersected(image.rect()))
+            blendArea(bits, stride, r, m_pending);
+        m_pending.clear();
+        m_jobs.clear();
+        m_pendingPixels = 0;
+        return;
+    }
     // Bands of rows blended side by side: small bands taken in turn by whichever thread is
     // free, this one included, so that a busy core holds up little.
     const int threads = m_pendingPixels < ParallelPixels ? 1 : m_pool.threads();
@@ -290,6 +300,14 @@ void CachedImageSurface::flush() const
     m_pending.clear();
     m_jobs.clear();
     m_pendingPixels = 0;
+}
+
+void CachedImageSurface::setClip(const QRegion &area)
+{
+    // What is pending was drawn under the old area.
+    flush();
+    ImageSurface::setClip(area);
+    m_clip = area;
 }
 
 void CachedImageSurface::setSpriteBudget(std::size_t bytes)

@@ -37,6 +37,8 @@ public:
 
     void clear() override;
     void line(float x1, float y1, float x2, float y2) override;
+    // Blends keep to the area too, not only what QPainter draws.
+    void setClip(const QRegion &area) override;
 
     // Bytes held by the caches of rendered captions and measured widths.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widths.bytes(); }
@@ -71,6 +73,8 @@ private:
     void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
         OwnRaster own, bool cutAtEdges, int originX, int originY);
 
+    // Where blends may write; empty for the whole image.
+    QRegion m_clip;
     WidthCache m_widths;
     mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
     mutable std::unique_ptr<MaskRasteriser> m_rasteriser; // this thread's

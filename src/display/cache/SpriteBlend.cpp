@@ -82,8 +82,9 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
     }
 }
 
-void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<PlacedSprite> &sprites,
-    int top, int bottom)
+namespace {
+void blendWithin(uchar *bits, qsizetype stride, int leftEdge, int rightEdge,
+    const std::vector<PlacedSprite> &sprites, int top, int bottom)
 {
     for (const PlacedSprite &p : sprites) {
         const Sprite &sprite = *p.sprite;
@@ -94,12 +95,26 @@ void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<Place
         for (int r = first; r < last; ++r) {
             const Sprite::Row &row = sprite.rows[size_t(r)];
             const int x0 = left + row.x0;
-            const int from = std::max(0, -x0);
-            const int to = std::min(int(row.length), width - x0);
+            const int from = std::max(0, leftEdge - x0);
+            const int to = std::min(int(row.length), rightEdge - x0);
             if (from >= to)
                 continue;
             auto *dst = reinterpret_cast<quint32 *>(bits + (y0 + r) * stride) + (x0 + from);
             blendRun(dst, sprite.coverage.data() + row.offset + from, to - from, p.colour);
         }
     }
+}
+}
+
+void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<PlacedSprite> &sprites,
+    int top, int bottom)
+{
+    blendWithin(bits, stride, 0, width, sprites, top, bottom);
+}
+
+void blendArea(
+    uchar *bits, qsizetype stride, const QRect &area, const std::vector<PlacedSprite> &sprites)
+{
+    blendWithin(
+        bits, stride, area.left(), area.right() + 1, sprites, area.top(), area.bottom() + 1);
 }
