@@ -297,8 +297,8 @@ void ImageSurface::scrollPixels(QPoint offset)
     const int to = dx > 0 ? dx : 0;
     // Rows are taken in the order that reads each before it is written over.
     const auto moveRow = [&](int y) {
-        std::memmove(
-            bits + (y + dy) * stride + to * 4, bits + y * stride + from * 4, size_t(bytes));
+        std::memmove(bits + (y + dy) * stride + qsizetype(to) * 4,
+            bits + y * stride + qsizetype(from) * 4, size_t(bytes));
     };
     if (dy > 0)
         for (int y = h - 1 - dy; y >= 0; --y)
