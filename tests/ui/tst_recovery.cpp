@@ -289,6 +289,9 @@ static int editeur(const QString &dossier, const QString &fichier, const QString
     // The copy comes from the autosave timer, while the event loop runs.
     QTimer guet;
     QObject::connect(&guet, &QTimer::timeout, [&] {
+        // A write under way may have put the map down and not yet the note beside it: the
+        // copy is whole once the write has ended.
+        f.frame.autosave().waitForWrite();
         if (!copies(dossier).isEmpty() && !f.frame.autosave().copyPath().isEmpty()) {
             guet.stop();
             std::fputs("pret\n", stdout);
