@@ -161,12 +161,6 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
 ReadResult read(const QByteArray &octets, float W, float H)
 {
     ReadResult resultat;
-    auto refuser = [&resultat](const Message &m) {
-        resultat.nodes.clear();
-        resultat.warnings.clear();
-        resultat.error = m;
-        return resultat;
-    };
 
     QXmlStreamReader xml(octets);
     // No entity of a document type is ever expanded: a DTD refuses the file before its body.
@@ -182,17 +176,17 @@ ReadResult read(const QByteArray &octets, float W, float H)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return refuser(TreeBuilder::dtdRefusal());
+            return ReadResult::failure(TreeBuilder::dtdRefusal());
         case QXmlStreamReader::EntityReference:
-            return refuser(malForme(xml));
+            return ReadResult::failure(malForme(xml));
         case QXmlStreamReader::StartElement: {
             // A few elements more than nodes: the map, a rich text's own.
             if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
-                return refuser(TreeBuilder::tooDeep(xml.lineNumber()));
+                return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
             const QStringView nom = xml.name();
             if (ouverts.isEmpty()) {
                 if (nom != QLatin1String("map"))
-                    return refuser(TreeBuilder::refusal(
+                    return ReadResult::failure(TreeBuilder::refusal(
                         QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind / "
                                        "Freeplane : il ne commence pas par un élément « map ». "
                                        "Le fichier n'a pas été importé.")));
@@ -215,7 +209,7 @@ ReadResult read(const QByteArray &octets, float W, float H)
                 if (nom == QLatin1String("node")) {
                     qint32 q = -1;
                     if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
-                        return refuser(*echec);
+                        return ReadResult::failure(*echec);
                     lireNoeud(arbre.noeuds()[q], xml.attributes(), false, W, H);
                     nouveau = { Genre::Noeud, q };
                 } else if (nom == QLatin1String("richcontent")) {
@@ -277,9 +271,9 @@ ReadResult read(const QByteArray &octets, float W, float H)
         }
     }
     if (xml.hasError())
-        return refuser(malForme(xml));
+        return ReadResult::failure(malForme(xml));
     if (!racineLue)
-        return refuser(TreeBuilder::refusal(
+        return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient aucun noeud : ce n'est pas une carte "
                            "FreeMind / Freeplane. Le fichier n'a pas été importé.")));
     resultat.nodes = std::move(arbre.noeuds());

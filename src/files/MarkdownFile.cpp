@@ -196,18 +196,12 @@ modES::WriteResult write(const NoeudList &noeuds)
 ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 {
     ReadResult resultat;
-    auto refuser = [&resultat](const Message &m) {
-        resultat.nodes.clear();
-        resultat.warnings.clear();
-        resultat.error = m;
-        return resultat;
-    };
 
     // Read as the outline import reads its text: UTF-8, Windows-1252 or UTF-16 behind its mark,
     // and no NUL character, which no text holds.
     TextCodec::LineReader lecteur(octets);
     if (lecteur.holdsNul())
-        return refuser(TreeBuilder::refusal(QStringLiteral(
+        return ReadResult::failure(TreeBuilder::refusal(QStringLiteral(
             "Erreur : le fichier contient des caractères nuls ; ce n'est pas un "
             "texte Markdown que Ramifex sait lire. Le fichier n'a pas été importé.")));
     QStringList lignes;
@@ -291,7 +285,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             --ignorees;
             paragraphe = -1;
             if (auto echec = titrer(soulignement(texte), texteParagraphe, numero - 1))
-                return refuser(*echec);
+                return ReadResult::failure(*echec);
             continue;
         }
         paragraphe = -1;
@@ -307,7 +301,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             QString titreTexte;
             if (const int niveau = titre(texte, titreTexte)) {
                 if (auto echec = titrer(niveau, titreTexte, numero))
-                    return refuser(*echec);
+                    return ReadResult::failure(*echec);
                 continue;
             }
             if (regle(texte)) {
@@ -324,13 +318,13 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 arbre.racine().Legende = racineParDefaut;
             }
             if (profondeur() >= TreeBuilder::MaxDepth)
-                return refuser(TreeBuilder::tooDeep(numero));
+                return ReadResult::failure(TreeBuilder::tooDeep(numero));
             const qint32 parent = !items.isEmpty() ? items.last().noeud
                 : !titres.isEmpty()                ? titres.last().noeud
                                                    : 0;
             qint32 q = -1;
             if (auto echec = ajouter(parent, rogner(texte.mid(m)), numero, q))
-                return refuser(*echec);
+                return ReadResult::failure(*echec);
             items.append({ colonne, colonne + largeur, q });
             dernier = q;
             continue;
@@ -352,11 +346,11 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     }
 
     if (!racineDonnee && ignorees == 0)
-        return refuser(TreeBuilder::refusal(
+        return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste : il n'y a rien à "
                            "importer. Le fichier n'a pas été importé.")));
     if (!racineDonnee)
-        return refuser(TreeBuilder::refusal(
+        return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste que Ramifex puisse "
                            "lire. Le fichier n'a pas été importé.")));
     resultat.nodes = std::move(arbre.noeuds());

@@ -89,12 +89,6 @@ modES::WriteResult write(const NoeudList &noeuds)
 ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 {
     ReadResult resultat;
-    auto refuser = [&resultat](const Message &m) {
-        resultat.nodes.clear();
-        resultat.warnings.clear();
-        resultat.error = m;
-        return resultat;
-    };
 
     QXmlStreamReader xml(octets);
     xml.setEntityExpansionLimit(0);
@@ -109,17 +103,17 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return refuser(TreeBuilder::dtdRefusal());
+            return ReadResult::failure(TreeBuilder::dtdRefusal());
         case QXmlStreamReader::EntityReference:
-            return refuser(malForme(xml));
+            return ReadResult::failure(malForme(xml));
         case QXmlStreamReader::StartElement: {
             // A few elements more than nodes: the document, its body.
             if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
-                return refuser(TreeBuilder::tooDeep(xml.lineNumber()));
+                return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
             const QStringView nom = xml.name();
             if (ouverts.isEmpty()) {
                 if (nom != QLatin1String("opml"))
-                    return refuser(TreeBuilder::refusal(
+                    return ReadResult::failure(TreeBuilder::refusal(
                         QStringLiteral("Erreur : le fichier n'est pas un plan OPML : il ne "
                                        "commence pas par un élément « opml ». Le fichier n'a "
                                        "pas été importé.")));
@@ -142,7 +136,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 && nom == QLatin1String("outline")) {
                 qint32 q = -1;
                 if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
-                    return refuser(*echec);
+                    return ReadResult::failure(*echec);
                 Noeud &n = arbre.noeuds()[q];
                 const QXmlStreamAttributes attributs = xml.attributes();
                 n.Legende = premier(attributs, { "text", "title" });
@@ -164,7 +158,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         }
     }
     if (xml.hasError())
-        return refuser(malForme(xml));
+        return ReadResult::failure(malForme(xml));
 
     NoeudList &noeuds = arbre.noeuds();
     titre = MarkupText::htmlSpaces(titre);

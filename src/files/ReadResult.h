@@ -18,4 +18,11 @@ struct ReadResult {
     std::optional<Message> error;
 
     bool ok() const { return !error.has_value(); }
+    // A file refused with `why`: no tree, no warnings.
+    static ReadResult failure(const Message &why)
+    {
+        ReadResult r;
+        r.error = why;
+        return r;
+    }
 };

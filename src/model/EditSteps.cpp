@@ -294,7 +294,7 @@ std::unique_ptr<EditStep> nodeFieldsChanged(FieldsChange kind, qint32 index, con
     return step;
 }
 
-std::unique_ptr<EditStep> unforceAll(Document &doc)
+std::unique_ptr<EditStep> unforceEveryNode(Document &doc)
 {
     auto step = std::make_unique<UnforceAllStep>();
     for (qint32 i = 0; i < doc.Noeuds.size(); ++i) {

@@ -50,7 +50,7 @@ struct PinnedNode {
     qint32 y;
 };
 // Frees every forced node of `doc` and returns the step; none when no node was forced.
-std::unique_ptr<EditStep> unforceAll(Document &doc);
+std::unique_ptr<EditStep> unforceEveryNode(Document &doc);
 
 // The whole map replaced (an import): both maps and both selections are kept.
 std::unique_ptr<EditStep> mapReplaced(

@@ -161,7 +161,7 @@ void Editor::unforceAll()
 {
     ChangeScope scope(*this);
     commitDrag();
-    push(::unforceAll(m_doc));
+    push(unforceEveryNode(m_doc));
     requestRedraw();
     // The forced flags and positions are stored in the map file: this is a change to save.
     markModified();

@@ -181,6 +181,8 @@ private:
 
     // The find bar.
     void search(const QString &texte);
+    // The next match after the selection (forward) or the one before it, the bar shown.
+    void findStep(bool forward);
     // Selects match `position` of the last search (none when -1) and, once the events already
     // waiting are handled, shows it: typing into a large map draws it once, not once a letter.
     void goToMatch(int position);

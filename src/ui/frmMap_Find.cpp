@@ -100,19 +100,15 @@ void frmMap::search(const QString &texte)
 
 void frmMap::findNext()
 {
-    if (m_findBar->edit()->text().isEmpty()) {
-        openFind();
-        return;
-    }
-    if (!findOpen()) {
-        placeFindBar();
-        m_findBar->show();
-    }
-    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
-    goToMatch(m_search.after(m_editor.document().NoeudCourant));
+    findStep(true);
 }
 
 void frmMap::findPrevious()
+{
+    findStep(false);
+}
+
+void frmMap::findStep(bool forward)
 {
     if (m_findBar->edit()->text().isEmpty()) {
         openFind();
@@ -123,5 +119,6 @@ void frmMap::findPrevious()
         m_findBar->show();
     }
     m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
-    goToMatch(m_search.before(m_editor.document().NoeudCourant));
+    const qint32 selection = m_editor.document().NoeudCourant;
+    goToMatch(forward ? m_search.after(selection) : m_search.before(selection));
 }
