@@ -1,6 +1,7 @@
 // The real `ramifex` executable run from the shell's side: conversions to every kind of output
 // on small real files, checked on their content, the help and version texts, and each failure
 // with its exit status and message. The program runs with no display named at all.
+#include "ConvertRun.h"
 #include "TestFiles.h"
 #include "VersionTexts.h"
 
@@ -24,43 +25,6 @@
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// `limiteFichier` > 0 runs the program as on a disk that holds no more than that many bytes
-// per file: writes past it fail (EFBIG, the signal that would end the process ignored).
-Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
-{
-    QProcess p;
-    if (limiteFichier > 0)
-        p.setChildProcessModifier([limiteFichier] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limite { limiteFichier, limiteFichier };
-            ::setrlimit(RLIMIT_FSIZE, &limite);
-        });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The program must pick its offscreen platform by itself.
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RAMIFEX_EXE), arguments);
-    if (!p.waitForFinished(120000))
-        p.kill();
-    Run r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// A map with a forced node, a URL and an accented caption, in Windows-1252 as the writer
-// writes it.
-const QByteArray CarteProjet = "RFX v1.1\r\n 3 \r\nProjet,\r\n    Budget,,250,-250\r\n"
-                               "    Planning,plan.htm\r\n        \xC9tape,\r\n";
 const QByteArray PlanProjet = "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n";
 
 const QColor Fond(255, 255, 224);

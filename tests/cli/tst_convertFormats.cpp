@@ -1,40 +1,11 @@
 // The real `ramifex --convert` with other editors' formats: .mm, .opml and .md in and out, a real
 // Freeplane map, and refused inputs with their exit status and message.
+#include "ConvertRun.h"
 #include "TestFiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run ramifex(const QStringList &arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(RAMIFEX_EXE), arguments);
-    if (!p.waitForFinished(120000))
-        p.kill();
-    Run r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-const QByteArray CarteProjet = "RFX v1.1\r\n 3 \r\nProjet,\r\n    Budget,,250,-250\r\n"
-                               "    Planning,plan.htm\r\n        \xC9tape,\r\n";
-
-}
 
 class tst_convertFormats : public QObject {
     Q_OBJECT
