@@ -1,5 +1,6 @@
 // Cost of the layout and of a full redraw into a 1920 x 1080 map image, per node, for
 // balanced maps (six children a node) and deep chains of 1,000 to 100,000 nodes.
+#include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
@@ -11,23 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-
-namespace {
-
-// The best of `fois` runs, in seconds: the least disturbed by the rest of the machine.
-double meilleur(int fois, const std::function<void()> &travail)
-{
-    double best = 1e300;
-    for (int i = 0; i < fois; ++i) {
-        QElapsedTimer t;
-        t.start();
-        travail();
-        best = std::min(best, double(t.nsecsElapsed()) * 1e-9);
-    }
-    return best;
-}
-
-}
 
 int main(int argc, char *argv[])
 {
@@ -52,9 +36,9 @@ int main(int argc, char *argv[])
             doc.NoeudCourant = nombre - 1;
             const int fois = nombre >= 100000 ? 2 : 5;
             const double mise
-                = meilleur(fois, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
+                = 1e-9 * bestOfNs(fois, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
             const double dessin
-                = meilleur(fois, [&] { modMap::Redessiner(doc, surface, DrawOptions {}); });
+                = 1e-9 * bestOfNs(fois, [&] { modMap::Redessiner(doc, surface, DrawOptions {}); });
             std::printf("%-9s %8d %14.2f %14.2f %16.3f %16.3f\n", sorte.nom, nombre, mise * 1e3,
                 dessin * 1e3, mise * 1e6 / nombre, dessin * 1e6 / nombre);
             std::fflush(stdout);

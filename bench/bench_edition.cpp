@@ -1,6 +1,7 @@
 // Editing at speed: the six-node map typed in the real window (offscreen) with real key events,
 // keys needed and the program's time for the whole flow; and the branch edits with their
 // reverts on maps of 10,000 and 100,000 nodes, beside one full redraw.
+#include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
@@ -19,18 +20,6 @@
 #include <functional>
 
 namespace {
-
-double meilleur(int fois, const std::function<void()> &travail)
-{
-    double mieux = 1e300;
-    for (int k = 0; k < fois; ++k) {
-        QElapsedTimer t;
-        t.start();
-        travail();
-        mieux = std::min(mieux, double(t.nsecsElapsed()));
-    }
-    return mieux;
-}
 
 // The flow as a user types it: the root renamed, three children, two grandchildren.
 const char *const Flux[] = { "F2", "'Projet'", "Tab", "'Budget'", "Enter", "Enter", "'Planning'",
@@ -72,7 +61,7 @@ int main(int argc, char **argv)
         structure += pas[0] != '\'';
     QString arbreFinal;
     double flux = 1e300;
-    const double tout = meilleur(20, [&] {
+    const double tout = bestOfNs(20, [&] {
         Document doc;
         QtToolkit toolkit;
         frmMDI frame(doc, toolkit, settings);
@@ -128,7 +117,7 @@ int main(int argc, char **argv)
                 } },
         };
         for (const Etape &e : etapes)
-            std::printf("%-8d %-34s %12.2f\n", taille, e.nom, meilleur(5, e.travail) / 1e6);
+            std::printf("%-8d %-34s %12.2f\n", taille, e.nom, bestOfNs(5, e.travail) / 1e6);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Writing and reading map files of 10,000 and 100,000 nodes, in memory and through the disk:
 // time per node.
+#include "BenchTiming.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 
@@ -34,19 +35,6 @@ NoeudList carte(int taille)
     return noeuds;
 }
 
-// The best of a few runs, in nanoseconds.
-double meilleur(int fois, const std::function<void()> &travail)
-{
-    double mieux = 1e300;
-    for (int k = 0; k < fois; ++k) {
-        QElapsedTimer t;
-        t.start();
-        travail();
-        mieux = std::min(mieux, double(t.nsecsElapsed()));
-    }
-    return mieux;
-}
-
 }
 
 int main()
@@ -75,7 +63,7 @@ int main()
                 } },
         };
         for (const Etape &e : etapes) {
-            const double ns = meilleur(5, e.travail);
+            const double ns = bestOfNs(5, e.travail);
             std::printf("%-8d %-30s %12.2f %12.1f\n", taille, e.nom, ns / 1e6, ns / taille);
         }
         if (lecture.nodes.size() != noeuds.size()) {

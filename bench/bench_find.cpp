@@ -2,6 +2,7 @@
 // the search's answer alone (matches, count, selection, path unfolded) and with the redraw
 // that shows it, on balanced maps of 10,000 and 100,000 nodes; folding and unfolding a
 // branch, showing down to a level and unfolding all on the 10,000-node map.
+#include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "model/Folding.h"
 #include "model/Search.h"
@@ -23,20 +24,6 @@
 #include <vector>
 
 namespace {
-
-double ms(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 double maximum(const std::vector<double> &v)
 {

@@ -1,6 +1,7 @@
 // Writing and reading maps of 10,000 and 100,000 nodes as .mm, OPML and Markdown, and reading
 // hostile Markdown lines that would be quadratic with naive look-ahead: time per node or per
 // megabyte.
+#include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "files/ExchangeFormats.h"
 
@@ -8,23 +9,6 @@
 
 #include <cstdio>
 #include <functional>
-
-namespace {
-
-// The best of a few runs, in nanoseconds.
-double meilleur(int fois, const std::function<void()> &travail)
-{
-    double mieux = 1e300;
-    for (int k = 0; k < fois; ++k) {
-        QElapsedTimer t;
-        t.start();
-        travail();
-        mieux = std::min(mieux, double(t.nsecsElapsed()));
-    }
-    return mieux;
-}
-
-}
 
 int main()
 {
@@ -40,9 +24,9 @@ int main()
         for (const auto &[format, nom] : formats) {
             QByteArray octets;
             ReadResult lu;
-            const double ecrire = meilleur(
+            const double ecrire = bestOfNs(
                 5, [&] { octets = ExchangeFormats::write(format, noeuds, 1024, 768).bytes; });
-            const double lire = meilleur(
+            const double lire = bestOfNs(
                 5, [&] { lu = ExchangeFormats::read(format, octets, 1024, 768, QString()); });
             if (lu.nodes.size() != noeuds.size()) {
                 std::fprintf(stderr, "%s: read back %lld nodes instead of %d\n", nom,
@@ -60,7 +44,7 @@ int main()
     for (const char *motif : { "[", "[a](", "<", "&" }) {
         const QByteArray ligne = "- " + QByteArray(motif).repeated(4000000 / int(qstrlen(motif)));
         const QByteArray octets = "# R\n" + ligne + "\n";
-        const double ns = meilleur(3,
+        const double ns = bestOfNs(3,
             [&] { (void)ExchangeFormats::read(Format::Markdown, octets, 1024, 768, QString()); });
         std::printf("%-8s %-6s %-16s %12.2f %12s %10.2f\n", "1", "md",
             (QByteArray("line of ") + motif).constData(), ns / 1e6, "-", octets.size() / 1e6);

@@ -9,6 +9,7 @@
 //
 // BENCH_THREADS=n gives the cached surface n threads (the default is the machine's, up to 8);
 // BENCH_RUNS=n sets the number of runs of each measurement.
+#include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
 #include "display/cache/CachedImageSurface.h"
@@ -70,20 +71,6 @@ void redessiner(Document &doc, ImageSurface &surface)
     (void)surface.image();
 }
 
-double ms(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 double peakMiB()
 {
     rusage u {};
@@ -109,7 +96,7 @@ int une(const QString &forme, int count, const QString &renderer)
     std::vector<double> t;
     for (int i = 0; i < n; ++i)
         t.push_back(ms([&] { redessiner(doc, surface); }));
-    std::printf("%.2f %.2f %d %.1f %.1f\n", premier, mediane(t), n,
+    std::printf("%.2f %.2f %d %.1f %.1f\n", premier, median(t), n,
         double(cacheBytes(surface)) / 1048576.0, peakMiB());
     return 0;
 }
@@ -132,7 +119,7 @@ int edits(int count, const QString &renderer)
                 edit(i);
                 redessiner(doc, surface);
             }));
-        std::printf("%s %.2f\n", nom, mediane(t));
+        std::printf("%s %.2f\n", nom, median(t));
         std::fflush(stdout);
     };
     const auto inserer = [&](qint32 parent, int i) {

@@ -4,6 +4,7 @@
 //   bench_view            2,000, 10,000 and 100,000 nodes
 //   bench_view N...       those sizes
 //   bench_view pan|zoom N many pans or zoom steps only, for a profiler
+#include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "model/Document.h"
 #include "ui/QtToolkit.h"
@@ -21,20 +22,6 @@
 #include <vector>
 
 namespace {
-
-double ms(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // Only pans or only zoom steps, many of them, for a profiler: "pan" or "zoom", else both.
 QString seul;
@@ -117,8 +104,8 @@ void mesurer(int n)
         peintures.push_back(ms([&] { carte.repaint(); }));
 
     std::printf("%7d | %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.2f %9.2f %9.2f | %7.2f\n", n, premier,
-        mediane(redessin), zoomNeuf, mediane(zooms), mediane(zoomsImage), mediane(pans),
-        mediane(pansCotes), mediane(pansImage), mediane(peintures));
+        median(redessin), zoomNeuf, median(zooms), median(zoomsImage), median(pans),
+        median(pansCotes), median(pansImage), median(peintures));
     std::fflush(stdout);
 }
 
