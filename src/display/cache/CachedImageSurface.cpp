@@ -94,13 +94,18 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
     const double reach = advance(*f.face, text) + 2 * f.face->metrics.height() + 4;
     if (x + reach < 0 || y + reach < 0 || x - reach > image.width() || y - reach > image.height())
         return;
-    const auto box = [&] { return spriteBox(f, text, phaseX, phaseY); };
     // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
     // hints them as the plain surface does.
     std::optional<CaptionRun> caption;
     if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
         caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
             text, phaseX, phaseY, advance(*f.face, text) };
+    // The glyph path needs no exact ink box, which costs shaping the text twice: a generous one
+    // from the measured width does, only empty rows and columns being added.
+    const auto box = [&] {
+        return caption ? generousBox(f, caption->width, phaseX, phaseY)
+                       : spriteBox(f, text, phaseX, phaseY);
+    };
     // Drawn later, maybe in another thread: everything by value.
     const bool drawn = drawSprite(
         std::move(key), box, int(originX), int(originY),
@@ -212,6 +217,18 @@ QRect CachedImageSurface::spriteBox(
     const QRectF extent = QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height())
                               .united(metrics.boundingRect(text).translated(0, metrics.ascent()))
                               .adjusted(-2, -2, 2, 2);
+    return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QRect CachedImageSurface::generousBox(const Font &f, double width, double phaseX, double phaseY)
+{
+    // Simple Latin glyphs keep within half a line's height of their advance box.
+    const double h = f.face->metrics.height();
+    QTransform placement;
+    placement.translate(phaseX, phaseY);
+    placement.rotate(-f.escapement / 10.0);
+    const QRectF extent
+        = QRectF(0, 0, width, h).adjusted(-h / 2 - 2, -h / 2 - 2, h / 2 + 2, h / 2 + 2);
     return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 

@@ -61,6 +61,9 @@ private:
     // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
     // relative to the whole pixel under the start point.
     QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
+    // A box sure to hold the ink of a caption of simple text with that width, without measuring
+    // its glyphs.
+    static QRect generousBox(const Font &f, double width, double phaseX, double phaseY);
     // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
     // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
     // draw it after all (too big for a sprite).

@@ -80,6 +80,9 @@ void GlyphRasteriser::addLine(float x0, float y0, float x1, float y1)
         const float aFloor = std::floor(a);
         const int ai = int(aFloor);
         const int bi = int(std::ceil(b));
+        Reach &reach = m_reach[std::size_t(y)];
+        reach.first = std::min(reach.first, ai);
+        reach.last = std::max(reach.last, std::max(bi, ai + 1));
         if (bi <= ai + 1) {
             // Within one column: the part right of the crossing goes to the next one.
             const float mid = 0.5f * (xa + xb) - aFloor;
@@ -166,7 +169,11 @@ void GlyphRasteriser::start(const QRect &box)
 {
     m_width = box.width();
     m_height = box.height();
-    m_area.assign(std::size_t(m_width + 2) * std::size_t(m_height), 0.0f);
+    // finish() leaves the buffer zeroed where it read it, so only growth costs a clear.
+    const std::size_t cells = std::size_t(m_width + 2) * std::size_t(m_height);
+    if (m_area.size() < cells)
+        m_area.resize(cells, 0.0f);
+    m_reach.assign(std::size_t(m_height), Reach {});
 }
 
 void GlyphRasteriser::segment(const SegmentRun &segment, const QRect &box, Sprite &out)
@@ -202,39 +209,49 @@ void GlyphRasteriser::segment(const SegmentRun &segment, const QRect &box, Sprit
 void GlyphRasteriser::finish(const QRect &box, Sprite &out)
 {
     const int stride = m_width + 2;
-    // Running sums give the coverage; each row is then kept as one run, as masks are.
+    // Running sums give the coverage. Left of the first cell an edge reached a row is empty;
+    // past the last one the sum is back to zero, the outlines being closed. Each row is then
+    // kept as one run, as masks are, and its cells are zeroed for the next caption.
     out = Sprite();
     m_rows.clear();
     m_coverage.clear();
     out.box = box;
-    std::vector<std::uint8_t> line(std::size_t(m_width), 0);
     int first = -1;
     for (int y = 0; y < m_height; ++y) {
-        const float *row = m_area.data() + std::size_t(y) * std::size_t(stride);
-        float acc = 0;
+        const Reach reach = m_reach[std::size_t(y)];
+        float *row = m_area.data() + std::size_t(y) * std::size_t(stride);
         int a = -1;
         int b = -1;
-        for (int x = 0; x < m_width; ++x) {
-            acc += row[x];
-            const int v = int(std::lround(std::min(1.0f, std::abs(acc)) * 255.0f));
-            line[std::size_t(x)] = std::uint8_t(v);
-            if (v != 0) {
-                if (a < 0)
-                    a = x;
-                b = x + 1;
+        const std::size_t start = m_coverage.size();
+        if (reach.first <= reach.last) {
+            const int end = std::min(reach.last + 1, m_width);
+            float acc = 0;
+            for (int x = reach.first; x < end; ++x) {
+                acc += row[x];
+                // Rounded to nearest: the coverage is never negative here.
+                const int v = int(std::min(1.0f, std::abs(acc)) * 255.0f + 0.5f);
+                if (v != 0) {
+                    if (a < 0)
+                        a = x;
+                    b = x + 1;
+                }
+                if (a >= 0)
+                    m_coverage.push_back(std::uint8_t(v));
             }
+            std::fill(row + reach.first, row + reach.last + 1, 0.0f);
         }
         if (a < 0) {
             if (first >= 0)
                 m_rows.push_back({ 0, 0, std::int32_t(m_coverage.size()) });
             continue;
         }
+        // Zeros pushed after the last inked pixel go.
+        m_coverage.resize(start + std::size_t(b - a));
         if (first < 0) {
             first = y;
             out.top = box.top() + y;
         }
-        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a), std::int32_t(m_coverage.size()) });
-        m_coverage.insert(m_coverage.end(), line.begin() + a, line.begin() + b);
+        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a), std::int32_t(start) });
     }
     // Trailing empty rows cost nothing to blend but bytes: drop them.
     while (!m_rows.empty() && m_rows.back().length == 0)

@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -67,8 +68,14 @@ private:
     void finish(const QRect &box, Sprite &out);
 
     std::unordered_map<int, Face> m_faces;
-    // The accumulation buffer of the box being filled: (width + 2) cells a row.
+    // The accumulation buffer of the box being filled: (width + 2) cells a row, zero outside
+    // the reach of each row.
     std::vector<float> m_area;
+    struct Reach {
+        int first = std::numeric_limits<int>::max();
+        int last = -1;
+    };
+    std::vector<Reach> m_reach;
     int m_width = 0;
     int m_height = 0;
     std::vector<Sprite::Row> m_rows;
