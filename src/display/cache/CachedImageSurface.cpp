@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 namespace {
-// Sprites first met wait for the next flush, at most this many; below ParallelJobs they are
-// rasterised in this thread.
-constexpr std::size_t MaxJobs = 4096;
-constexpr int ParallelJobs = 8;
+// Sprites first met wait for the next flush, at most this many; they go to the pool's threads
+// BatchJobs at a time, what is left over at a flush being rasterised in this thread.
+constexpr std::size_t MaxJobs = 16384;
+constexpr std::size_t BatchJobs = 32;
 // Below this many pending pixels, blending in one thread is quicker than waking others.
 constexpr qint64 ParallelPixels = 200000;
 // Positions this far out are left to QPainter rather than to the sprite arithmetic; so are
@@ -54,17 +54,14 @@ CachedImageSurface::CachedImageSurface(
 CachedImageSurface::~CachedImageSurface()
 {
     // The image goes with the surface: what is still pending would never be seen.
-    m_pending.clear();
-    m_jobs.clear();
+    dropJobs();
 }
 
 void CachedImageSurface::clear()
 {
     if (QRectF(QPointF(0, 0), QSizeF(width(), height())).contains(QRectF(pixels().rect()))) {
         // What is still pending would be covered anyway.
-        m_pending.clear();
-        m_jobs.clear();
-        m_pendingPixels = 0;
+        dropJobs();
     }
     ImageSurface::clear();
     m_sprites.nextFrame();
@@ -168,8 +165,8 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
 bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
     int originY, const std::function<void(QPainter &)> &draw, OwnRaster own)
 {
-    const Sprite *whole = m_sprites.find(key);
-    const QRect box = whole ? whole->box : boxOf();
+    const SpriteCache::Hit whole = m_sprites.lookup(key);
+    const QRect box = whole.sprite ? whole.box : boxOf();
     if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
         return false;
     const QRect image = pixels().rect();
@@ -177,8 +174,8 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
     if (!placed.intersects(image))
         return true; // nothing of it would fall inside the image
     if (image.contains(placed)) {
-        if (whole)
-            blend(*whole, originX, originY);
+        if (whole.sprite)
+            blend(*whole.sprite, originX, originY);
         else
             rasteriseLater(std::move(key), box, draw, std::move(own), false, originX, originY);
         return true;
@@ -198,9 +195,13 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
 void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
     std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY)
 {
-    m_jobs.push_back(
-        { std::move(key), box, cutAtEdges, std::move(draw), std::move(own), Sprite() });
-    blend(m_jobs.back().sprite, originX, originY);
+    // Found from now on, so that the same sprite met again before the flush waits for it too.
+    const SpriteCache::Slot slot = m_sprites.reserve(std::move(key), box);
+    m_jobs.push_back({ slot, box, cutAtEdges, std::move(draw), std::move(own) });
+    blend(slot.sprite(), originX, originY);
+    m_unposted.push_back(&m_jobs.back());
+    if (m_pool.threads() > 1 && m_unposted.size() >= BatchJobs)
+        postBatch();
     if (m_jobs.size() >= MaxJobs)
         flush();
 }
@@ -235,55 +236,91 @@ QRect CachedImageSurface::generousBox(const Font &f, double width, double phaseX
 void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
 {
     m_pending.push_back({ &sprite, originX, originY, foreColor().rgb() | 0xff000000u });
-    m_pendingPixels += qint64(sprite.coverage.size());
 }
 
 void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
 {
+    Sprite &sprite = job.slot.sprite();
     if (job.own.segment)
-        glyphs.segment(*job.own.segment, job.box, job.sprite);
-    else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, job.sprite))
-        job.sprite = masks.run(job.box, job.draw, job.cutAtEdges);
+        glyphs.segment(*job.own.segment, job.box, sprite);
+    else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, sprite))
+        sprite = masks.run(job.box, job.draw, job.cutAtEdges);
 }
 
-void CachedImageSurface::rasteriseJobs() const
+void CachedImageSurface::postBatch() const
 {
-    // The sprites first met since the last flush, side by side: QPainter paints text on
-    // images in any thread, and each thread has its own mask.
+    auto batch = std::make_shared<Batch>();
+    batch->jobs.swap(m_unposted);
+    m_batches.push_back(batch);
+    m_outstanding->batches.fetch_add(1, std::memory_order_relaxed);
     const int dpmX = pixels().dotsPerMeterX();
     const int dpmY = pixels().dotsPerMeterY();
-    const int count = int(m_jobs.size());
-    const int threads = count < ParallelJobs ? 1 : m_pool.threads();
-    if (threads <= 1) {
+    // The batch and the count are shared: a batch this thread claimed first may still be
+    // looked at by a pool thread after the surface is gone.
+    m_pool.post([batch, outstanding = m_outstanding, dpmX, dpmY] {
+        if (batch->claimed.exchange(true, std::memory_order_acq_rel))
+            return;
+        // Each pool thread keeps its mask, painter and glyph outlines from one batch to the
+        // next: QPainter paints text on images in any thread, and QRawFont stays in its own.
+        thread_local std::unique_ptr<MaskRasteriser> masks;
+        thread_local GlyphRasteriser glyphs;
+        if (!masks || !masks->resolution(dpmX, dpmY))
+            masks = std::make_unique<MaskRasteriser>(dpmX, dpmY);
+        for (Job *job : batch->jobs)
+            rasterise(*job, glyphs, *masks);
+        if (outstanding->batches.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            outstanding->batches.notify_all();
+    });
+}
+
+void CachedImageSurface::settleBatches(bool rasteriseClaimed) const
+{
+    if (rasteriseClaimed) {
+        const int dpmX = pixels().dotsPerMeterX();
+        const int dpmY = pixels().dotsPerMeterY();
         if (!m_rasteriser || !m_rasteriser->resolution(dpmX, dpmY))
             m_rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
-        for (Job &job : m_jobs)
-            rasterise(job, m_glyphs, *m_rasteriser);
-    } else {
-        std::atomic<int> next { 0 };
-        const auto work = [&] {
-            // Each pool thread keeps its mask and painter from one flush to the next.
-            thread_local std::unique_ptr<MaskRasteriser> rasteriser;
-            thread_local GlyphRasteriser glyphs;
-            if (!rasteriser || !rasteriser->resolution(dpmX, dpmY))
-                rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
-            for (int i = next++; i < count; i = next++)
-                rasterise(m_jobs[size_t(i)], glyphs, *rasteriser);
-        };
-        m_pool.runEverywhere(threads, work);
+        for (Job *job : m_unposted)
+            rasterise(*job, m_glyphs, *m_rasteriser);
     }
-    for (Job &job : m_jobs) {
-        m_pendingPixels += qint64(job.sprite.coverage.size());
-        m_sprites.insert(std::move(job.key), job.sprite);
+    m_unposted.clear();
+    for (const auto &batch : m_batches) {
+        if (batch->claimed.exchange(true, std::memory_order_acq_rel))
+            continue;
+        if (rasteriseClaimed)
+            for (Job *job : batch->jobs)
+                rasterise(*job, m_glyphs, *m_rasteriser);
+        m_outstanding->batches.fetch_sub(1, std::memory_order_acq_rel);
     }
+    for (int left = m_outstanding->batches.load(std::memory_order_acquire); left != 0;
+         left = m_outstanding->batches.load(std::memory_order_acquire))
+        m_outstanding->batches.wait(left, std::memory_order_acquire);
+    m_batches.clear();
+}
+
+void CachedImageSurface::dropJobs() const
+{
+    settleBatches(false);
+    for (const Job &job : m_jobs)
+        m_sprites.drop(job.slot);
+    m_jobs.clear();
+    m_pending.clear();
 }
 
 void CachedImageSurface::flush() const
 {
     if (m_pending.empty())
         return;
-    if (!m_jobs.empty())
-        rasteriseJobs();
+    settleBatches(true);
+    std::vector<SpriteCache::Slot> fresh;
+    fresh.reserve(m_jobs.size());
+    for (const Job &job : m_jobs) {
+        m_sprites.fill(job.slot);
+        fresh.push_back(job.slot);
+    }
+    qint64 pendingPixels = 0;
+    for (const PlacedSprite &p : m_pending)
+        pendingPixels += qint64(p.sprite->coverage.size());
     // The painter draws straight into the image's pixels and keeps nothing pending, so
     // blending into the same memory before its next drawing keeps the order of drawing.
     // constBits: the image must not be detached from the buffer the painter holds.
@@ -295,28 +332,26 @@ void CachedImageSurface::flush() const
     if (!m_clip.isEmpty()) {
         for (const QRect &r : m_clip.intersected(image.rect()))
             blendArea(bits, stride, r, m_pending);
-        m_pending.clear();
-        m_jobs.clear();
-        m_pendingPixels = 0;
-        return;
-    }
-    // Bands of rows blended side by side: small bands taken in turn by whichever thread is
-    // free, this one included, so that a busy core holds up little.
-    const int threads = m_pendingPixels < ParallelPixels ? 1 : m_pool.threads();
-    if (threads <= 1 || h < 64) {
-        blendBand(bits, stride, w, m_pending, 0, h);
     } else {
-        const int bands = std::min(h / 16, threads * 4);
-        std::atomic<int> next { 0 };
-        const auto work = [&] {
-            for (int i = next++; i < bands; i = next++)
-                blendBand(bits, stride, w, m_pending, h * i / bands, h * (i + 1) / bands);
-        };
-        m_pool.runEverywhere(threads, work);
+        // Bands of rows blended side by side: small bands taken in turn by whichever thread
+        // is free, this one included, so that a busy core holds up little.
+        const int threads = pendingPixels < ParallelPixels ? 1 : m_pool.threads();
+        if (threads <= 1 || h < 64) {
+            blendBand(bits, stride, w, m_pending, 0, h);
+        } else {
+            const int bands = std::min(h / 16, threads * 4);
+            std::atomic<int> next { 0 };
+            const auto work = [&] {
+                for (int i = next++; i < bands; i = next++)
+                    blendBand(bits, stride, w, m_pending, h * i / bands, h * (i + 1) / bands);
+            };
+            m_pool.runEverywhere(threads, work);
+        }
     }
     m_pending.clear();
     m_jobs.clear();
-    m_pendingPixels = 0;
+    // Blended: what the budget cannot keep may go now.
+    m_sprites.trim(fresh);
 }
 
 void CachedImageSurface::setClip(const QRegion &area)

@@ -9,6 +9,7 @@
 #include "display/cache/SpriteCache.h"
 #include "display/cache/WidthCache.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -55,7 +56,6 @@ protected:
 
 private:
     void flush() const;
-    void rasteriseJobs() const;
     bool canBlend();
     bool lineCached(float x1, float y1, float x2, float y2);
     // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
@@ -84,15 +84,31 @@ private:
     mutable GlyphRasteriser m_glyphs; // this thread's
     mutable std::vector<PlacedSprite> m_pending;
     struct Job {
-        SpriteKey key;
+        SpriteCache::Slot slot;
         QRect box;
         bool cutAtEdges = false;
         std::function<void(QPainter &)> draw;
         OwnRaster own;
-        Sprite sprite;
+    };
+    // Jobs go to the pool in batches as they come, so that rasterising goes on while the map
+    // is still being drawn; whichever thread claims a batch first rasterises it, this one
+    // included when it needs the sprites.
+    struct Batch {
+        std::vector<Job *> jobs;
+        std::atomic<bool> claimed { false };
+    };
+    struct Outstanding {
+        std::atomic<int> batches { 0 };
     };
     static void rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks);
-    mutable std::deque<Job> m_jobs; // stable addresses: pending blends point at their sprites
-    mutable qint64 m_pendingPixels = 0;
+    void postBatch() const;
+    // Claims every batch no pool thread has started and waits for the others.
+    void settleBatches(bool rasteriseClaimed) const;
+    // Gives up what is still to rasterise.
+    void dropJobs() const;
+    mutable std::deque<Job> m_jobs; // stable addresses: batches point at them
+    mutable std::vector<Job *> m_unposted;
+    mutable std::vector<std::shared_ptr<Batch>> m_batches;
+    std::shared_ptr<Outstanding> m_outstanding = std::make_shared<Outstanding>();
     mutable RenderPool m_pool;
 };

@@ -35,3 +35,8 @@ void RenderPool::runEverywhere(int threads, const std::function<void()> &work)
     work();
     done->wait();
 }
+
+void RenderPool::post(std::function<void()> task)
+{
+    m_pool.start(std::move(task));
+}

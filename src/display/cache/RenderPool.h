@@ -18,6 +18,8 @@ public:
     // Runs `work` on `threads` threads (at most threads()), this one included, and waits for
     // all. The pool's threads stay between calls, so that each keeps its own fonts and masks.
     void runEverywhere(int threads, const std::function<void()> &work);
+    // Runs `task` on one of the pool's threads, later; the caller sees to waiting for it.
+    void post(std::function<void()> task);
 
 private:
     int m_threads;

@@ -41,16 +41,16 @@ SpriteCache::SpriteCache(std::size_t budgetBytes)
 {
 }
 
-const Sprite *SpriteCache::find(const SpriteKey &key)
+SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
 {
     const auto it = m_index.find(key);
     if (it == m_index.end())
-        return nullptr;
+        return {};
     const List::iterator entry = it.value();
     entry->frame = m_frame;
     if (entry != m_lru.begin())
         m_lru.splice(m_lru.begin(), m_lru, entry);
-    return &entry->sprite;
+    return { &entry->sprite, entry->box };
 }
 
 const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
@@ -61,17 +61,52 @@ const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
     if (cost > m_budget)
         return nullptr;
     while (m_bytes + cost > m_budget) {
-        Entry &oldest = m_lru.back();
-        if (oldest.frame == m_frame)
+        if (m_lru.back().frame == m_frame)
             return nullptr; // everything left is in use by this frame
-        m_bytes -= oldest.bytes;
-        m_index.remove(oldest.key);
-        m_lru.pop_back();
+        erase(std::prev(m_lru.end()));
     }
-    m_lru.push_front(Entry { std::move(key), sprite, cost, m_frame });
+    const Slot slot = reserve(std::move(key), sprite.box);
+    slot.sprite() = sprite;
+    fill(slot);
+    return &slot.sprite();
+}
+
+SpriteCache::Slot SpriteCache::reserve(SpriteKey key, const QRect &box)
+{
+    const std::size_t cost = std::size_t(key.text.capacity()) * 2 + EntryOverhead;
+    m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame });
     m_index.insert(m_lru.front().key, m_lru.begin());
     m_bytes += cost;
-    return &m_lru.front().sprite;
+    Slot slot;
+    slot.m_entry = m_lru.begin();
+    return slot;
+}
+
+void SpriteCache::fill(Slot slot)
+{
+    const std::size_t bytes = slot.m_entry->sprite.bytes();
+    slot.m_entry->bytes += bytes;
+    m_bytes += bytes;
+}
+
+void SpriteCache::erase(List::iterator entry)
+{
+    m_bytes -= entry->bytes;
+    m_index.remove(entry->key);
+    m_lru.erase(entry);
+}
+
+void SpriteCache::drop(Slot slot)
+{
+    erase(slot.m_entry);
+}
+
+void SpriteCache::trim(const std::vector<Slot> &fresh)
+{
+    while (m_bytes > m_budget && !m_lru.empty() && m_lru.back().frame != m_frame)
+        erase(std::prev(m_lru.end()));
+    for (auto it = fresh.rbegin(); it != fresh.rend() && m_bytes > m_budget; ++it)
+        erase(it->m_entry);
 }
 
 void SpriteCache::clear()
@@ -84,9 +119,6 @@ void SpriteCache::clear()
 void SpriteCache::setBudget(std::size_t bytes)
 {
     m_budget = bytes;
-    while (m_bytes > m_budget) {
-        m_bytes -= m_lru.back().bytes;
-        m_index.remove(m_lru.back().key);
-        m_lru.pop_back();
-    }
+    while (m_bytes > m_budget)
+        erase(std::prev(m_lru.end()));
 }

@@ -56,16 +56,48 @@ std::size_t qHash(const SpriteKey &k, std::size_t seed = 0) noexcept;
 // never evicted for another one of the same frame: when a frame needs more than the budget,
 // the surplus is drawn without being kept, so a map too big for the cache still finds most of
 // its sprites on the next redraw instead of evicting each one just before it is needed.
+// One thread uses the cache; only a reserved slot's sprite may be written by another.
 class SpriteCache {
+    struct Entry;
+    using List = std::list<Entry>;
+
 public:
     explicit SpriteCache(std::size_t budgetBytes = DefaultBudget);
 
     static constexpr std::size_t DefaultBudget = std::size_t(128) << 20;
 
-    // The sprite for the key, or null; marks it used in the current frame.
-    const Sprite *find(const SpriteKey &key);
+    // The sprite for the key and the box it was rasterised over, or null; marks it used in
+    // the current frame.
+    struct Hit {
+        const Sprite *sprite = nullptr;
+        QRect box;
+    };
+    Hit lookup(const SpriteKey &key);
+    const Sprite *find(const SpriteKey &key) { return lookup(key).sprite; }
     // Keeps a copy of the sprite if the budget allows and returns it, else null.
     const Sprite *insert(SpriteKey key, const Sprite &sprite);
+
+    // A place for a sprite still to rasterise, in use by the current frame: found from now
+    // on (with its box, the sprite itself being written elsewhere), and never moved, so that
+    // another thread may fill it. Once filled, `fill` counts its bytes; `trim` then brings
+    // the cache back within its budget.
+    class Slot {
+    public:
+        Sprite &sprite() const { return m_entry->sprite; }
+
+    private:
+        friend class SpriteCache;
+        List::iterator m_entry;
+    };
+    Slot reserve(SpriteKey key, const QRect &box);
+    void fill(Slot slot);
+    // A slot that will not be filled after all.
+    void drop(Slot slot);
+    // Entries of earlier frames go first, least recently used first; if the current frame
+    // still needs more than the budget, the newest of `fresh` go, so that the sprites of a map
+    // too big for the cache are not each evicted just before they are needed again.
+    void trim(const std::vector<Slot> &fresh);
+
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
     void clear();
@@ -79,11 +111,12 @@ public:
 private:
     struct Entry {
         SpriteKey key;
+        QRect box;
         Sprite sprite;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;
     };
-    using List = std::list<Entry>;
+    void erase(List::iterator entry);
 
     std::size_t m_budget;
     std::size_t m_bytes = 0;
