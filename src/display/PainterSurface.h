@@ -81,6 +81,9 @@ protected:
     // The width of a line of text in a face.
     virtual float advance(const Face &face, const QString &text);
     const Font &current() const;
+    // The face of a created font, which must exist; the device painted on.
+    const Face &faceOf(FontHandle font) const { return *m_fonts.at(font).face; }
+    QPaintDevice *device() const { return m_device; }
     QPainter &painter() { return *m_painter; }
     QPen pen(const QColor &color) const;
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 enum class FillStyle { Solid = 0, Transparent = 1 };
 enum class DrawStyle { Solid = 0, Dot = 2 };
@@ -79,6 +80,15 @@ public:
         Q_UNUSED(area);
         return true;
     }
+    // Widths a drawing is about to ask for, each a text in an unrotated font of the given
+    // height: a surface may measure them beforehand, side by side, when it says it would.
+    // What textWidth gives afterwards is the same either way.
+    struct WidthRequest {
+        qint32 height = 0;
+        QString text;
+    };
+    virtual bool measuresAhead() const { return false; }
+    virtual void measureAhead(const std::vector<WidthRequest> &requests) { Q_UNUSED(requests); }
     // Size of a (single-line) text in the current font.
     virtual float textWidth(const QString &text) = 0;
     virtual float textHeight(const QString &text) = 0;

@@ -48,6 +48,28 @@ int shownChildren(const Noeud &n, bool folding)
     return folding && n.folded ? 0 : n.NbFils;
 }
 
+// Every caption width the layout and the drawing of the tree will ask for: a caption with
+// "OO" that places a child and the caption alone that is drawn, in its parent's level's size.
+std::vector<Surface::WidthRequest> widthsAhead(
+    const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding)
+{
+    std::vector<Surface::WidthRequest> requests;
+    requests.reserve(std::size_t(noeuds.size()) * 2);
+    const float twips = surface.twipsPerPixelY();
+    walkTree(
+        noeuds, 0, 1, folding,
+        [&](const TreeStep &step) {
+            const Noeud &noeud = noeuds[step.node];
+            const qint32 niveau = step.parent < 0 ? step.level : step.level - 1;
+            const qint32 h = modEcriture::fontHeight(twips, captionSize(profondeur, niveau));
+            if (step.parent < 0 || !noeud.PosForcee)
+                requests.push_back({ h, noeud.Legende + TwoOs });
+            requests.push_back({ h, noeud.Legende });
+        },
+        [](const TreeStep &) {});
+    return requests;
+}
+
 // The walk behind PlacerNoeud. Each node entered leaves a frame for its children: its
 // corrected sector start, the step between its children and its unrounded position.
 void layOut(Layout &p, qint32 index, double debut, double fin, double x, double y, qint32 niveau)
@@ -443,6 +465,8 @@ void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
         return;
     // The tree's shape does not change while it is laid out and drawn: one height serves both.
     const qint32 profondeur = Profondeur(doc.Noeuds, 0, options.folding);
+    if (surface.measuresAhead())
+        surface.measureAhead(widthsAhead(doc.Noeuds, surface, profondeur, options.folding));
     {
         modEcriture::CaptionFonts polices(surface);
         Layout p { doc.Noeuds, polices, profondeur, options.folding };

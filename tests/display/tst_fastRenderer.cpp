@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 
 // What may go wrong with a caption drawn from glyphs.
@@ -425,6 +426,55 @@ private slots:
         const Ecart e = comparer(plain.image(), cached.image());
         QVERIFY2(e.exact(), qPrintable(e.texte()));
         QVERIFY(pixelsEncre(plain.image()) > 500);
+    }
+
+    // Widths measured ahead on the pool's threads are those measured one by one; a map with
+    // thousands of captions, all of them new on the third drawing, is laid out as the plain
+    // surface lays it out, to the pixel.
+    void widthsMeasuredAhead()
+    {
+        ImageSurface plain(Taille, 96, Fond, QApplication::font());
+        CachedImageSurface cached(Taille, 96, Fond, QApplication::font(), 4);
+        QVERIFY(cached.measuresAhead());
+        const QString mots[] = { QStringLiteral("Été"), QStringLiteral("AVoir"),
+            QStringLiteral("Wyg, T."), QStringLiteral("Légende"), QStringLiteral("fi – ok") };
+        std::vector<Surface::WidthRequest> demandes;
+        for (int i = 0; i < 1500; ++i)
+            demandes.push_back({ -(8 + i % 9), QStringLiteral("%1 %2").arg(mots[i % 5]).arg(i) });
+        cached.measureAhead(demandes);
+        for (const Surface::WidthRequest &d : demandes) {
+            for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
+                const FontHandle f = s->createFont(FontDesc { d.height, 0 });
+                s->selectFont(f);
+            }
+            // Exactly: a layout rounds these.
+            QCOMPARE(std::bit_cast<quint32>(cached.textWidth(d.text)),
+                std::bit_cast<quint32>(plain.textWidth(d.text)));
+            for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) })
+                s->deleteFont(s->selectFont(0));
+        }
+
+        Document docPlain;
+        docPlain.Noeuds = carteEquilibree(3000, 5);
+        for (qsizetype i = 0; i < docPlain.Noeuds.size(); ++i)
+            docPlain.Noeuds[i].Legende += QLatin1Char(' ') + mots[i % 5];
+        docPlain.Noeuds[7].PosForcee = true;
+        Document docCached = docPlain;
+        for (int passe = 0; passe < 3; ++passe) {
+            if (passe == 2) {
+                for (Document *d : { &docPlain, &docCached })
+                    for (Noeud &n : d->Noeuds)
+                        n.Legende += QStringLiteral(" bis");
+            }
+            const QImage attendue = dessiner(plain, docPlain);
+            const QImage obtenue = dessiner(cached, docCached);
+            for (qsizetype i = 0; i < docPlain.Noeuds.size(); ++i) {
+                QCOMPARE(docCached.Noeuds[i].X, docPlain.Noeuds[i].X);
+                QCOMPARE(docCached.Noeuds[i].Y, docPlain.Noeuds[i].Y);
+            }
+            const Ecart e = comparer(attendue, obtenue);
+            QVERIFY2(e.proche(), qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
+        }
     }
 
     // Widths come from the same metrics either way, whatever the rotation.

@@ -40,6 +40,10 @@ public:
     void line(float x1, float y1, float x2, float y2) override;
     // Blends keep to the area too, not only what QPainter draws.
     void setClip(const QRegion &area) override;
+    // With threads to spare: when many widths asked for are not kept yet, they are measured
+    // on the pool's threads.
+    bool measuresAhead() const override;
+    void measureAhead(const std::vector<WidthRequest> &requests) override;
 
     // Bytes held by the caches of rendered captions and measured widths.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widths.bytes(); }
