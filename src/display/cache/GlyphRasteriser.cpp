@@ -242,7 +242,7 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
         }
         if (a < 0) {
             if (first >= 0)
-                m_rows.push_back({ 0, 0, std::int32_t(m_coverage.size()) });
+                m_rows.push_back({ 0, 0 });
             continue;
         }
         // Zeros pushed after the last inked pixel go.
@@ -251,7 +251,7 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
             first = y;
             out.top = box.top() + y;
         }
-        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a), std::int32_t(start) });
+        m_rows.push_back({ std::int16_t(a), std::int16_t(b - a) });
     }
     // Trailing empty rows cost nothing to blend but bytes: drop them.
     while (!m_rows.empty() && m_rows.back().length == 0)

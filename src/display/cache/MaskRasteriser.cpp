@@ -80,8 +80,7 @@ Sprite MaskRasteriser::run(
     sprite.rows.reserve(size_t(last) - size_t(first) + 1);
     for (int row = first; row <= last; ++row) {
         const auto [a, n] = runs[size_t(row)];
-        sprite.rows.push_back(
-            { std::int16_t(a), std::int16_t(n), std::int32_t(sprite.coverage.size()) });
+        sprite.rows.push_back({ std::int16_t(a), std::int16_t(n) });
         const uchar *line = m_scratch.constScanLine(row) + a;
         sprite.coverage.insert(sprite.coverage.end(), line, line + n);
     }

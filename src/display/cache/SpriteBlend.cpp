@@ -92,15 +92,22 @@ void blendWithin(uchar *bits, qsizetype stride, int leftEdge, int rightEdge,
         const int first = std::max(0, top - y0);
         const int last = std::min(int(sprite.rows.size()), bottom - y0);
         const int left = p.x + sprite.box.left();
+        if (first >= last)
+            continue;
+        std::size_t offset = 0;
+        for (int r = 0; r < first; ++r)
+            offset += std::size_t(sprite.rows[size_t(r)].length);
         for (int r = first; r < last; ++r) {
             const Sprite::Row &row = sprite.rows[size_t(r)];
+            const std::uint8_t *coverage = sprite.coverage.data() + offset;
+            offset += std::size_t(row.length);
             const int x0 = left + row.x0;
             const int from = std::max(0, leftEdge - x0);
             const int to = std::min(int(row.length), rightEdge - x0);
             if (from >= to)
                 continue;
             auto *dst = reinterpret_cast<quint32 *>(bits + (y0 + r) * stride) + (x0 + from);
-            blendRun(dst, sprite.coverage.data() + row.offset + from, to - from, p.colour);
+            blendRun(dst, coverage + from, to - from, p.colour);
         }
     }
 }

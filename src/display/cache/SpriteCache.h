@@ -13,10 +13,10 @@
 // pixel, stored as one run of pixels per row (everything left and right of the run is empty),
 // so that a slanted caption or branch costs about its own area rather than its bounding box.
 struct Sprite {
+    // Runs follow one another in coverage, row after row.
     struct Row {
         std::int16_t x0 = 0; // first pixel of the run, from the sprite's left edge
         std::int16_t length = 0;
-        std::int32_t offset = 0; // into coverage
     };
     // Where ink can fall, relative to the whole pixel under the start point: what was
     // rasterised. Rows start at `top`, runs are measured from box.left().
