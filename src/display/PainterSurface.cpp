@@ -154,7 +154,11 @@ void PainterSurface::ellipse(
 void PainterSurface::print(const QString &text)
 {
     const Font &f = current();
-    const QStringList lignes = text.split(QStringLiteral("\r\n"));
+    // One line, the common case, goes on as the same string: what keeps it (a cache key)
+    // shares its text rather than copying it.
+    const QStringList lignes = text.contains(QStringLiteral("\r\n"))
+        ? text.split(QStringLiteral("\r\n"))
+        : QStringList { text };
     const double hauteur = f.face->metrics.height();
     double x = currentX();
     double y = currentY();

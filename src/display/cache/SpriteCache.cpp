@@ -46,7 +46,7 @@ SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
     const auto it = m_index.find(key);
     if (it == m_index.end())
         return {};
-    const List::iterator entry = it.value();
+    const List::iterator entry = *it;
     entry->frame = m_frame;
     if (entry != m_lru.begin())
         m_lru.splice(m_lru.begin(), m_lru, entry);
@@ -56,7 +56,7 @@ SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
 const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 {
     if (const auto it = m_index.find(key); it != m_index.end())
-        return &it.value()->sprite;
+        return &(*it)->sprite;
     const std::size_t cost = sprite.bytes() + std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     if (cost > m_budget)
         return nullptr;
@@ -75,7 +75,7 @@ SpriteCache::Slot SpriteCache::reserve(SpriteKey key, const QRect &box)
 {
     const std::size_t cost = std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame });
-    m_index.insert(m_lru.front().key, m_lru.begin());
+    m_index.insert(m_lru.begin());
     m_bytes += cost;
     Slot slot;
     slot.m_entry = m_lru.begin();
@@ -92,7 +92,7 @@ void SpriteCache::fill(Slot slot)
 void SpriteCache::erase(List::iterator entry)
 {
     m_bytes -= entry->bytes;
-    m_index.remove(entry->key);
+    m_index.erase(entry);
     m_lru.erase(entry);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 // One caption line or one line segment as it was rasterised: an 8-bit coverage value per
@@ -122,5 +123,14 @@ private:
     std::size_t m_bytes = 0;
     std::uint64_t m_frame = 1;
     List m_lru; // most recently used first
-    QHash<SpriteKey, List::iterator> m_index;
+    // The entries by key, each key kept once, in its entry.
+    struct ByKey {
+        using is_transparent = void;
+        std::size_t operator()(const SpriteKey &k) const noexcept { return qHash(k); }
+        std::size_t operator()(List::iterator e) const noexcept { return qHash(e->key); }
+        bool operator()(List::iterator a, List::iterator b) const { return a == b; }
+        bool operator()(const SpriteKey &k, List::iterator e) const { return k == e->key; }
+        bool operator()(List::iterator e, const SpriteKey &k) const { return k == e->key; }
+    };
+    std::unordered_set<List::iterator, ByKey, ByKey> m_index;
 };
