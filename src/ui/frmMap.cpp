@@ -41,6 +41,7 @@ frmMap::frmMap(Editor &editor)
     connect(&m_editor, &Editor::viewReset, this, [this] {
         resetView();
         abandonEdit();
+        m_surface->forgetWidths();
     });
     createScrollBars();
     connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });

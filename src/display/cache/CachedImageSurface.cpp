@@ -68,6 +68,8 @@ void CachedImageSurface::clear()
     ImageSurface::clear();
     m_sprites.nextFrame();
     m_widths.nextFrame();
+    m_widthMissesBefore = m_widthMisses;
+    m_widthMisses = 0;
 }
 
 void CachedImageSurface::line(float x1, float y1, float x2, float y2)
@@ -376,12 +378,18 @@ float CachedImageSurface::advance(const Face &face, const QString &text)
         return *kept;
     const float width = ImageSurface::advance(face, text);
     m_widths.insert(text, face.id, width);
+    ++m_widthMisses;
     return width;
 }
 
 bool CachedImageSurface::measuresAhead() const
 {
-    return m_pool.threads() > 1;
+    return m_pool.threads() > 1 && (m_widths.bytes() == 0 || m_widthMissesBefore >= AheadWidths);
+}
+
+void CachedImageSurface::forgetWidths()
+{
+    m_widths.clear();
 }
 
 void CachedImageSurface::measureAhead(const std::vector<WidthRequest> &requests)

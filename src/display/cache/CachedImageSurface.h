@@ -40,10 +40,12 @@ public:
     void line(float x1, float y1, float x2, float y2) override;
     // Blends keep to the area too, not only what QPainter draws.
     void setClip(const QRegion &area) override;
-    // With threads to spare: when many widths asked for are not kept yet, they are measured
-    // on the pool's threads.
+    // With threads to spare, while no width is kept and after a drawing that measured many
+    // itself: the widths asked for that are not kept yet are measured on the pool's threads.
     bool measuresAhead() const override;
     void measureAhead(const std::vector<WidthRequest> &requests) override;
+    // Another map is shown: the widths kept are of no more use.
+    void forgetWidths();
 
     // Bytes held by the caches of rendered captions and measured widths.
     std::size_t cacheBytes() const { return m_sprites.bytes() + m_widths.bytes(); }
@@ -83,6 +85,9 @@ private:
     // Where blends may write; empty for the whole image.
     QRegion m_clip;
     WidthCache m_widths;
+    // Widths this frame and the one before measured as they were asked for.
+    int m_widthMisses = 0;
+    int m_widthMissesBefore = 0;
     mutable SpriteCache m_sprites { SpriteBudget }; // filled by flush(), which image() calls
     mutable std::unique_ptr<MaskRasteriser> m_rasteriser; // this thread's
     mutable GlyphRasteriser m_glyphs; // this thread's

@@ -3,7 +3,7 @@
 
 namespace {
 // What one remembered width costs beyond its text: hash node, key and value.
-constexpr std::size_t EntryOverhead = 128;
+constexpr std::size_t EntryOverhead = 72;
 
 std::size_t cost(const QString &text)
 {

@@ -9,7 +9,7 @@
 
 class WidthCache {
 public:
-    static constexpr std::size_t DefaultBudget = std::size_t(32) << 20;
+    static constexpr std::size_t DefaultBudget = std::size_t(64) << 20;
 
     // The width of the text in the face, if it was kept; marks it used in this frame.
     std::optional<float> find(const QString &text, int face);
@@ -17,6 +17,11 @@ public:
     void insert(const QString &text, int face, float width);
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
+    void clear()
+    {
+        m_widths.clear();
+        m_bytes = 0;
+    }
 
     std::size_t bytes() const { return m_bytes; }
 
