@@ -4,6 +4,7 @@
 #include "display/ScopedFont.h"
 #include "model/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modEcriture {
@@ -61,9 +62,9 @@ CaptionFonts::CaptionFonts(Surface &surface)
 
 CaptionFonts::~CaptionFonts()
 {
-    for (std::size_t s = 0; s < m_polices.size(); ++s)
-        if (m_creees[s])
-            m_surface.deleteFont(m_polices[s]);
+    for (int s = 0; s <= m_plusGrande; ++s)
+        if (m_creees[std::size_t(s)])
+            m_surface.deleteFont(m_polices[std::size_t(s)]);
 }
 
 FontHandle CaptionFonts::font(quint8 s)
@@ -71,6 +72,7 @@ FontHandle CaptionFonts::font(quint8 s)
     if (!m_creees[s]) {
         m_polices[s] = m_surface.createFont(FontDesc { fontHeight(m_twips, s), 0 });
         m_creees[s] = true;
+        m_plusGrande = std::max(m_plusGrande, int(s));
     }
     return m_polices[s];
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 
 namespace modEcriture {
 
@@ -47,8 +48,11 @@ private:
 
     Surface &m_surface;
     float m_twips;
-    std::array<FontHandle, 256> m_polices {};
-    std::array<bool, 256> m_creees {};
+    // Read only where m_creees says the font was made: a caption makes one or two of them,
+    // so nothing else of the table is touched, on making or on deleting.
+    std::array<FontHandle, 256> m_polices;
+    std::bitset<256> m_creees;
+    int m_plusGrande = -1; // the largest size made
     QString m_dernierTexte;
     int m_derniereTaille = -1;
     float m_derniereLargeur = 0;

@@ -95,31 +95,31 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
     const double reach = advance(*f.face, text) + 2 * f.face->metrics.height() + 4;
     if (x + reach < 0 || y + reach < 0 || x - reach > image.width() || y - reach > image.height())
         return;
-    // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
-    // hints them as the plain surface does.
-    std::optional<CaptionRun> caption;
-    if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
-        caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
-            text, phaseX, phaseY, advance(*f.face, text) };
-    // The glyph path needs no exact ink box, which costs shaping the text twice: a generous one
-    // from the measured width does, only empty rows and columns being added.
-    const auto box = [&] {
-        return caption ? generousBox(f, caption->width, phaseX, phaseY)
-                       : spriteBox(f, text, phaseX, phaseY);
+    // Built only for a sprite not kept yet, and drawn later, maybe in another thread:
+    // everything by value.
+    const auto recipe = [&] {
+        // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
+        // hints them as the plain surface does.
+        std::optional<CaptionRun> caption;
+        if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
+            caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
+                text, phaseX, phaseY, advance(*f.face, text) };
+        // The glyph path needs no exact ink box, which costs shaping the text twice: a generous
+        // one from the measured width does, only empty rows and columns being added.
+        const QRect box = caption ? generousBox(f, caption->width, phaseX, phaseY)
+                                  : spriteBox(f, text, phaseX, phaseY);
+        return SpriteRecipe { box,
+            [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
+                escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
+                p.setFont(threadFont(face, font));
+                p.translate(phaseX, phaseY);
+                if (escapement != 0)
+                    p.rotate(-escapement / 10.0);
+                p.drawText(QPointF(0, ascent), text);
+            },
+            OwnRaster { std::move(caption), std::nullopt } };
     };
-    // Drawn later, maybe in another thread: everything by value.
-    const bool drawn = drawSprite(
-        std::move(key), box, int(originX), int(originY),
-        [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
-            escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
-            p.setFont(threadFont(face, font));
-            p.translate(phaseX, phaseY);
-            if (escapement != 0)
-                p.rotate(-escapement / 10.0);
-            p.drawText(QPointF(0, ascent), text);
-        },
-        OwnRaster { std::move(caption), std::nullopt });
-    if (!drawn)
+    if (!drawSprite(std::move(key), int(originX), int(originY), recipe))
         ImageSurface::drawLine(f, text, x, y);
 }
 
@@ -147,30 +147,32 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
     const int width = std::max(1, drawWidth());
     SpriteKey key { QString(), SpriteKey::LineFace, width * 4 + int(drawStyle()), float(from.x()),
         float(from.y()), float(to.x()), float(to.y()), QRect() };
-    const auto box = [&] {
+    const auto recipe = [&] {
         const double margin = width / 2.0 + 2;
-        return QRectF(from, to)
-            .normalized()
-            .adjusted(-margin, -margin, margin, margin)
-            .toAlignedRect();
+        const QRect box = QRectF(from, to)
+                              .normalized()
+                              .adjusted(-margin, -margin, margin, margin)
+                              .toAlignedRect();
+        return SpriteRecipe { box,
+            [crayon = pen(Qt::black), from, to](QPainter &p) {
+                p.setPen(crayon);
+                p.drawLine(from, to);
+            },
+            drawStyle() == DrawStyle::Solid && width >= 2
+                ? OwnRaster { std::nullopt, SegmentRun { from, to, double(width) } }
+                : OwnRaster {} };
     };
-    const QPen crayon = pen(Qt::black);
-    return drawSprite(
-        std::move(key), box, int(originX), int(originY),
-        [crayon, from, to](QPainter &p) {
-            p.setPen(crayon);
-            p.drawLine(from, to);
-        },
-        drawStyle() == DrawStyle::Solid && width >= 2
-            ? OwnRaster { std::nullopt, SegmentRun { from, to, double(width) } }
-            : OwnRaster {});
+    return drawSprite(std::move(key), int(originX), int(originY), recipe);
 }
 
-bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX,
-    int originY, const std::function<void(QPainter &)> &draw, OwnRaster own)
+template <typename Recipe>
+bool CachedImageSurface::drawSprite(SpriteKey key, int originX, int originY, const Recipe &recipe)
 {
     const SpriteCache::Hit whole = m_sprites.lookup(key);
-    const QRect box = whole.sprite ? whole.box : boxOf();
+    std::optional<SpriteRecipe> made;
+    if (!whole.sprite)
+        made = recipe();
+    const QRect box = whole.sprite ? whole.box : made->box;
     if (box.width() > MaxSpriteSide || box.height() > MaxSpriteSide)
         return false;
     const QRect image = pixels().rect();
@@ -181,7 +183,8 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
         if (whole.sprite)
             blend(*whole.sprite, originX, originY);
         else
-            rasteriseLater(std::move(key), box, draw, std::move(own), false, originX, originY);
+            rasteriseLater(std::move(key), box, std::move(made->draw), std::move(made->own), false,
+                originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
@@ -191,8 +194,11 @@ bool CachedImageSurface::drawSprite(SpriteKey key, const std::function<QRect()> 
         blend(*part, originX, originY);
         return true;
     }
+    if (!made)
+        made = recipe();
     const QRect cut = key.clip;
-    rasteriseLater(std::move(key), cut, draw, std::move(own), true, originX, originY);
+    rasteriseLater(
+        std::move(key), cut, std::move(made->draw), std::move(made->own), true, originX, originY);
     return true;
 }
 
@@ -344,10 +350,30 @@ void CachedImageSurface::flush() const
             blendBand(bits, stride, w, m_pending, 0, h);
         } else {
             const int bands = std::min(h / 16, threads * 4);
+            // Each band goes through the sprites that reach it alone, in drawing order.
+            std::vector<std::vector<std::uint32_t>> inBand(static_cast<std::size_t>(bands));
+            const auto bandOf = [&](int y) {
+                int b = int(qint64(y) * bands / h);
+                while (b > 0 && h * b / bands > y)
+                    --b;
+                while (b + 1 < bands && h * (b + 1) / bands <= y)
+                    ++b;
+                return b;
+            };
+            for (std::size_t i = 0; i < m_pending.size(); ++i) {
+                const PlacedSprite &p = m_pending[i];
+                const int top = std::max(0, p.y + p.sprite->top);
+                const int bottom = std::min(h, p.y + p.sprite->top + int(p.sprite->rows.size()));
+                if (top >= bottom)
+                    continue;
+                for (int b = bandOf(top), last = bandOf(bottom - 1); b <= last; ++b)
+                    inBand[std::size_t(b)].push_back(std::uint32_t(i));
+            }
             std::atomic<int> next { 0 };
             const auto work = [&] {
                 for (int i = next++; i < bands; i = next++)
-                    blendBand(bits, stride, w, m_pending, h * i / bands, h * (i + 1) / bands);
+                    blendBand(bits, stride, w, m_pending, inBand[std::size_t(i)], h * i / bands,
+                        h * (i + 1) / bands);
             };
             m_pool.runEverywhere(threads, work);
         }
@@ -374,11 +400,17 @@ void CachedImageSurface::setSpriteBudget(std::size_t bytes)
 
 float CachedImageSurface::advance(const Face &face, const QString &text)
 {
-    if (const auto kept = m_widths.find(text, face.id))
+    // A caption is measured to be placed, then as it is drawn: the last width comes first.
+    if (m_lastWidth.face == face.id && m_lastWidth.text == text)
+        return m_lastWidth.width;
+    if (const auto kept = m_widths.find(text, face.id)) {
+        m_lastWidth = { text, face.id, *kept };
         return *kept;
+    }
     const float width = ImageSurface::advance(face, text);
     m_widths.insert(text, face.id, width);
     ++m_widthMisses;
+    m_lastWidth = { text, face.id, width };
     return width;
 }
 
@@ -390,6 +422,7 @@ bool CachedImageSurface::measuresAhead() const
 void CachedImageSurface::forgetWidths()
 {
     m_widths.clear();
+    m_lastWidth = {};
 }
 
 void CachedImageSurface::measureAhead(const std::vector<WidthRequest> &requests)

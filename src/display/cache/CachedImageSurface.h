@@ -70,11 +70,17 @@ private:
     // A box sure to hold the ink of a caption of simple text with that width, without measuring
     // its glyphs.
     static QRect generousBox(const Font &f, double width, double phaseX, double phaseY);
-    // Draws with the key's sprite, rasterising and keeping it first if needed; `boxOf` gives
-    // where ink can fall. Skips what lies wholly outside the image. False when QPainter must
-    // draw it after all (too big for a sprite).
-    bool drawSprite(SpriteKey key, const std::function<QRect()> &boxOf, int originX, int originY,
-        const std::function<void(QPainter &)> &draw, OwnRaster own = {});
+    // What rasterising a sprite not kept yet takes: where ink can fall, and how to draw it.
+    struct SpriteRecipe {
+        QRect box;
+        std::function<void(QPainter &)> draw;
+        OwnRaster own;
+    };
+    // Draws with the key's sprite, rasterising and keeping it first if needed, from what
+    // `recipe()` gives. Skips what lies wholly outside the image. False when QPainter must draw
+    // it after all (too big for a sprite).
+    template <typename Recipe>
+    bool drawSprite(SpriteKey key, int originX, int originY, const Recipe &recipe);
     // Sprites are blended in batches, in drawing order, before anything else touches the
     // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
@@ -85,6 +91,12 @@ private:
     // Where blends may write; empty for the whole image.
     QRegion m_clip;
     WidthCache m_widths;
+    struct LastWidth {
+        QString text;
+        int face = -2; // no face has this id
+        float width = 0;
+    };
+    LastWidth m_lastWidth;
     // Widths this frame and the one before measured as they were asked for.
     int m_widthMisses = 0;
     int m_widthMissesBefore = 0;

@@ -83,33 +83,38 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
 }
 
 namespace {
+void blendOne(uchar *bits, qsizetype stride, int leftEdge, int rightEdge, const PlacedSprite &p,
+    int top, int bottom)
+{
+    const Sprite &sprite = *p.sprite;
+    const int y0 = p.y + sprite.top;
+    const int first = std::max(0, top - y0);
+    const int last = std::min(int(sprite.rows.size()), bottom - y0);
+    if (first >= last)
+        return;
+    const int left = p.x + sprite.box.left();
+    std::size_t offset = 0;
+    for (int r = 0; r < first; ++r)
+        offset += std::size_t(sprite.rows[size_t(r)].length);
+    for (int r = first; r < last; ++r) {
+        const Sprite::Row &row = sprite.rows[size_t(r)];
+        const std::uint8_t *coverage = sprite.coverage.data() + offset;
+        offset += std::size_t(row.length);
+        const int x0 = left + row.x0;
+        const int from = std::max(0, leftEdge - x0);
+        const int to = std::min(int(row.length), rightEdge - x0);
+        if (from >= to)
+            continue;
+        auto *dst = reinterpret_cast<quint32 *>(bits + (y0 + r) * stride) + (x0 + from);
+        blendRun(dst, coverage + from, to - from, p.colour);
+    }
+}
+
 void blendWithin(uchar *bits, qsizetype stride, int leftEdge, int rightEdge,
     const std::vector<PlacedSprite> &sprites, int top, int bottom)
 {
-    for (const PlacedSprite &p : sprites) {
-        const Sprite &sprite = *p.sprite;
-        const int y0 = p.y + sprite.top;
-        const int first = std::max(0, top - y0);
-        const int last = std::min(int(sprite.rows.size()), bottom - y0);
-        const int left = p.x + sprite.box.left();
-        if (first >= last)
-            continue;
-        std::size_t offset = 0;
-        for (int r = 0; r < first; ++r)
-            offset += std::size_t(sprite.rows[size_t(r)].length);
-        for (int r = first; r < last; ++r) {
-            const Sprite::Row &row = sprite.rows[size_t(r)];
-            const std::uint8_t *coverage = sprite.coverage.data() + offset;
-            offset += std::size_t(row.length);
-            const int x0 = left + row.x0;
-            const int from = std::max(0, leftEdge - x0);
-            const int to = std::min(int(row.length), rightEdge - x0);
-            if (from >= to)
-                continue;
-            auto *dst = reinterpret_cast<quint32 *>(bits + (y0 + r) * stride) + (x0 + from);
-            blendRun(dst, coverage + from, to - from, p.colour);
-        }
-    }
+    for (const PlacedSprite &p : sprites)
+        blendOne(bits, stride, leftEdge, rightEdge, p, top, bottom);
 }
 }
 
@@ -117,6 +122,13 @@ void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<Place
     int top, int bottom)
 {
     blendWithin(bits, stride, 0, width, sprites, top, bottom);
+}
+
+void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<PlacedSprite> &sprites,
+    const std::vector<std::uint32_t> &indices, int top, int bottom)
+{
+    for (const std::uint32_t i : indices)
+        blendOne(bits, stride, 0, width, sprites[i], top, bottom);
 }
 
 void blendArea(

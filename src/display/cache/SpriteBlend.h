@@ -24,6 +24,10 @@ void blendRun(quint32 *dst, const std::uint8_t *coverage, int count, quint32 col
 // the image's memory, written in place.
 void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<PlacedSprite> &sprites,
     int top, int bottom);
+// The same for the sprites of `sprites` at `indices` alone (in drawing order): those that
+// reach the band.
+void blendBand(uchar *bits, qsizetype stride, int width, const std::vector<PlacedSprite> &sprites,
+    const std::vector<std::uint32_t> &indices, int top, int bottom);
 // The same within `area` alone, which must lie inside the image: a strip drawn again.
 void blendArea(
     uchar *bits, qsizetype stride, const QRect &area, const std::vector<PlacedSprite> &sprites);
