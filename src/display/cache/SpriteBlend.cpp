@@ -59,19 +59,7 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
     };
     for (; i + 4 <= to; i += 4)
         four(dst + i, cov + i);
-    if (i < to) {
-        // The last one to three pixels through a four-pixel copy, coverage 0 past the end.
-        quint32 d4[4] = {};
-        std::uint8_t c4[4] = {};
-        for (int k = 0; k < to - i; ++k) {
-            d4[k] = dst[i + k];
-            c4[k] = cov[i + k];
-        }
-        four(d4, c4);
-        for (int k = 0; k < to - i; ++k)
-            dst[i + k] = d4[k];
-        i = to;
-    }
+    // The last one to three pixels one at a time, as below: the same rounding lane by lane.
 #endif
     for (; i < to; ++i) {
         const quint32 a = cov[i];
