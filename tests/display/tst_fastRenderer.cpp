@@ -530,6 +530,34 @@ private slots:
         QVERIFY(!petit.insert(cle(1), sprite));
         QCOMPARE(petit.bytes(), std::size_t(0));
     }
+
+    // A change that gives every sprite a new key, frame after frame: what no frame uses any
+    // more goes once the cache holds more than twice what a frame uses, oldest first; what the
+    // last frame used stays, and so does what a frame still uses.
+    void staleSpritesGo()
+    {
+        Sprite grand;
+        grand.box = QRect(0, 0, 1024, 1024);
+        grand.rows.resize(1024);
+        grand.coverage.assign(std::size_t(1) << 20, 200);
+        const auto cle = [](int generation, int i) {
+            return SpriteKey { QStringLiteral("Noeud %1").arg(i), 1, generation, 0, 0, 0, 0,
+                QRect() };
+        };
+        SpriteCache cache;
+        constexpr int ParFrame = 12; // 12 MiB a frame
+        for (int generation = 0; generation < 6; ++generation) {
+            for (int i = 0; i < ParFrame; ++i)
+                QVERIFY(cache.insert(cle(generation, i), grand));
+            QVERIFY(cache.find(cle(0, 0))); // still used, never goes
+            cache.nextWholeFrame();
+            QVERIFY(cache.bytes() <= 2 * (std::size_t(ParFrame + 1) << 20) + (1 << 20));
+        }
+        for (int i = 0; i < ParFrame; ++i)
+            QVERIFY(cache.find(cle(5, i)));
+        QVERIFY(!cache.find(cle(2, 5)));
+        QVERIFY(cache.find(cle(0, 0)));
+    }
 };
 
 QTEST_MAIN(tst_fastRenderer)

@@ -61,12 +61,16 @@ CachedImageSurface::~CachedImageSurface()
 
 void CachedImageSurface::clear()
 {
-    if (QRectF(QPointF(0, 0), QSizeF(width(), height())).contains(QRectF(pixels().rect()))) {
-        // What is still pending would be covered anyway.
+    const bool whole
+        = QRectF(QPointF(0, 0), QSizeF(width(), height())).contains(QRectF(pixels().rect()));
+    // What is still pending would be covered anyway.
+    if (whole)
         dropJobs();
-    }
     ImageSurface::clear();
-    m_sprites.nextFrame();
+    if (whole)
+        m_sprites.nextWholeFrame();
+    else
+        m_sprites.nextFrame();
     m_widths.nextFrame();
     m_widthMissesBefore = m_widthMisses;
     m_widthMisses = 0;

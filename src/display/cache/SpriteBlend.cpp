@@ -59,7 +59,7 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
     };
     for (; i + 4 <= to; i += 4)
         four(dst + i, cov + i);
-    // The last one to three pixels one at a time, as below: the same rounding lane by lane.
+        // The last one to three pixels one at a time, as below: the same rounding lane by lane.
 #endif
     for (; i < to; ++i) {
         const quint32 a = cov[i];

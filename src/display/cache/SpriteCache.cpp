@@ -1,6 +1,7 @@
 // Least-recently-used store of rasterised captions and segments.
 #include "display/cache/SpriteCache.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -47,6 +48,8 @@ SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
     if (it == m_index.end())
         return {};
     const List::iterator entry = *it;
+    if (entry->frame < m_wholeFrame)
+        m_used += entry->bytes;
     entry->frame = m_frame;
     if (entry != m_lru.begin())
         m_lru.splice(m_lru.begin(), m_lru, entry);
@@ -87,6 +90,7 @@ void SpriteCache::fill(Slot slot)
     const std::size_t bytes = slot.m_entry->sprite.bytes();
     slot.m_entry->bytes += bytes;
     m_bytes += bytes;
+    m_used += slot.m_entry->bytes;
 }
 
 void SpriteCache::erase(List::iterator entry)
@@ -107,6 +111,16 @@ void SpriteCache::trim(const std::vector<Slot> &fresh)
         erase(std::prev(m_lru.end()));
     for (auto it = fresh.rbegin(); it != fresh.rend() && m_bytes > m_budget; ++it)
         erase(it->m_entry);
+}
+
+void SpriteCache::nextWholeFrame()
+{
+    const std::size_t keep = std::max(MinimumKept, 2 * m_used);
+    while (m_bytes > keep && !m_lru.empty() && m_lru.back().frame < m_wholeFrame)
+        erase(std::prev(m_lru.end()));
+    nextFrame();
+    m_wholeFrame = m_frame;
+    m_used = 0;
 }
 
 void SpriteCache::clear()

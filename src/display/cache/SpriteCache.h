@@ -101,6 +101,11 @@ public:
 
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
+    // A frame of the whole picture begins: of what no frame used since the last one began,
+    // the least recently used goes until the cache holds at most twice what was used (and at
+    // least MinimumKept), so that sprites left behind by a change do not pile up to the budget.
+    void nextWholeFrame();
+    static constexpr std::size_t MinimumKept = std::size_t(16) << 20;
     void clear();
     // A new budget; least recently used entries go until the cache fits it.
     void setBudget(std::size_t bytes);
@@ -122,6 +127,9 @@ private:
     std::size_t m_budget;
     std::size_t m_bytes = 0;
     std::uint64_t m_frame = 1;
+    // The first frame of the whole picture now under way, and the bytes used since it began.
+    std::uint64_t m_wholeFrame = 1;
+    std::size_t m_used = 0;
     List m_lru; // most recently used first
     // The entries by key, each key kept once, in its entry.
     struct ByKey {
