@@ -1,8 +1,11 @@
 // What the map window costs per user action on a large map, through the real frame
 // (offscreen): a Shift-drag release and a double-click that edits a node, with real mouse
 // events; then deleting a branch of half the map, undoing and redoing it, with the memory the
-// history holds and the time of one plain redraw to compare with.
+// history holds and the time of one plain redraw to compare with; last, in a 1920 x 1080 frame,
+// the time from a key (or a rename, a drop) to the window's pixels painted.
+#include "BenchTiming.h"
 #include "MapBuilder.h"
+#include "files/modES.h"
 #include "model/Document.h"
 #include "ui/Editor.h"
 #include "ui/Toolkit.h"
@@ -12,6 +15,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -56,6 +61,119 @@ void envoyer(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mod
     QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)),
         type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
     QApplication::sendEvent(w, &e);
+}
+
+void touche(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// From each edit to the map window's pixels painted, median of five, in a frame of 1920 x 1080:
+// every edit undone before the next, so that the map stays the same.
+void tableFenetre(QSettings &settings)
+{
+    std::printf("\nFrom the input to the window's pixels, 1920 x 1080 frame (ms, median of 5)\n");
+    std::printf("%8s %12s %12s %12s %12s %12s %12s\n", "nodes", "insert-root", "insert-child",
+        "insert-leaf", "rename-root", "drop-child", "arrow");
+    for (const int nombre : { 2000, 10000 }) {
+        Document doc;
+        OkToolkit toolkit;
+        frmMDI frame(doc, toolkit, settings);
+        frame.resize(1920, 1080);
+        frame.show();
+        frame.MDIForm_Load();
+        frmMap &carte = *frame.mapWindow();
+        Editor &editeur = frame.editor();
+        doc.Noeuds = carteEquilibree(nombre);
+        carte.Redessiner();
+        carte.repaint();
+        const auto mesurer = [&](const std::function<void(int)> &avant,
+                                 const std::function<void()> &geste, bool defaire) {
+            std::vector<double> t;
+            for (int i = 0; i < 5; ++i) {
+                avant(i);
+                t.push_back(ms([&] {
+                    geste();
+                    carte.repaint();
+                }));
+                if (defaire)
+                    editeur.undo();
+            }
+            return median(t);
+        };
+        const auto inserer = [&](qint32 parent) {
+            return mesurer([&](int) { doc.NoeudCourant = parent; },
+                [&] { touche(&carte, Qt::Key_Insert); }, true);
+        };
+        const double racine = inserer(0);
+        const double fils = inserer(1);
+        const double feuille = inserer(qint32(doc.Noeuds.size() - 1));
+        const double renommer = mesurer(
+            [](int) {}, [&] { editeur.renameNode(0, QStringLiteral("Racine renommée")); }, true);
+        // A child of the root taken with Shift and dropped a little further out.
+        const double deposer = mesurer(
+            [&](int i) {
+                const QPoint depart(
+                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
+                envoyer(&carte, QEvent::MouseButtonPress, depart, Qt::ShiftModifier);
+                envoyer(
+                    &carte, QEvent::MouseMove, depart + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
+            },
+            [&] {
+                const QPoint depart(
+                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
+                envoyer(&carte, QEvent::MouseButtonRelease, depart, Qt::ShiftModifier);
+                if (!doc.Noeuds[2].PosForcee)
+                    std::fprintf(stderr, "the drop did not move the node\n");
+            },
+            true);
+        const double fleche = mesurer(
+            [&](int) { doc.NoeudCourant = 0; }, [&] { touche(&carte, Qt::Key_Right); }, false);
+        std::printf("%8d %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f\n", nombre, racine, fils,
+            feuille, renommer, deposer, fleche);
+        std::fflush(stdout);
+        doc.Modifie = false;
+    }
+}
+
+// Opening a map file in a new 1920 x 1080 frame until its window's pixels are painted, and
+// then a key; each size in a process of its own would measure the peak memory too, which
+// bench_render does.
+void tableOuverture(QSettings &settings, const QTemporaryDir &dir)
+{
+    std::printf("\nOpen a balanced map in a 1920 x 1080 frame, to the pixels painted (ms)\n");
+    std::printf("%8s %12s %16s\n", "nodes", "open", "then an arrow");
+    for (const int nombre : { 20000, 100000, 200000 }) {
+        const QString chemin = dir.filePath(QStringLiteral("carte%1.rfx").arg(nombre));
+        {
+            const modES::WriteResult e = modES::Enregistrer(carteEquilibree(nombre), 1920, 1080);
+            QFile f(chemin);
+            if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
+                return;
+        }
+        Document doc;
+        OkToolkit toolkit;
+        frmMDI frame(doc, toolkit, settings);
+        frame.resize(1920, 1080);
+        frame.show();
+        frame.MDIForm_Load();
+        frmMap &carte = *frame.mapWindow();
+        carte.repaint();
+        const double ouvrir = ms([&] {
+            frame.editor().Ouvrir(chemin);
+            carte.repaint();
+        });
+        const double fleche = ms([&] {
+            doc.NoeudCourant = 0;
+            touche(&carte, Qt::Key_Right);
+            carte.repaint();
+        });
+        std::printf("%8d %12.1f %16.1f\n", nombre, ouvrir, fleche);
+        std::fflush(stdout);
+    }
 }
 
 // The best of `fois` runs, in milliseconds.
@@ -162,5 +280,7 @@ int main(int argc, char *argv[])
             supprimer, annuler, retablir, double(memoire) / 1024.0, dessins);
         std::fflush(stdout);
     }
+    tableFenetre(settings);
+    tableOuverture(settings, dir);
     return 0;
 }
