@@ -267,6 +267,9 @@ void CachedImageSurface::postBatch() const
     batch->jobs.swap(m_unposted);
     m_batches.push_back(batch);
     m_outstanding->batches.fetch_add(1, std::memory_order_relaxed);
+    // Publishes the jobs and their slots to whichever thread claims the batch, whatever the
+    // pool's own hand-over orders.
+    batch->claimed.store(false, std::memory_order_release);
     const int dpmX = pixels().dotsPerMeterX();
     const int dpmY = pixels().dotsPerMeterY();
     // The batch and the count are shared: a batch this thread claimed first may still be
