@@ -10,7 +10,7 @@
 namespace {
 // Sprites first met wait for the next flush, at most this many; they go to the pool's threads
 // BatchJobs at a time, what is left over at a flush being rasterised in this thread.
-constexpr std::size_t MaxJobs = 4096;
+constexpr std::size_t MaxJobs = 2048;
 constexpr std::size_t BatchJobs = 32;
 // Widths measured ahead on the pool's threads when at least this many are missing.
 constexpr int AheadWidths = 512;
