@@ -71,8 +71,9 @@ void touche(QWidget *w, int key)
     QApplication::sendEvent(w, &release);
 }
 
-// From each edit to the map window's pixels painted, median of five, in a frame of 1920 x 1080:
-// every edit undone before the next, so that the map stays the same.
+// From each edit to the map window's pixels painted, median of five, in a frame of 1920 x 1080.
+// The five edits of a kind follow one another, each giving the map a new shape (an undo in
+// between would bring back sprites already drawn), and are undone after.
 void tableFenetre(QSettings &settings)
 {
     std::printf("\nFrom the input to the window's pixels, 1920 x 1080 frame (ms, median of 5)\n");
@@ -91,28 +92,29 @@ void tableFenetre(QSettings &settings)
         carte.Redessiner();
         carte.repaint();
         const auto mesurer = [&](const std::function<void(int)> &avant,
-                                 const std::function<void()> &geste, bool defaire) {
+                                 const std::function<void(int)> &geste, bool defaire) {
             std::vector<double> t;
             for (int i = 0; i < 5; ++i) {
                 avant(i);
                 t.push_back(ms([&] {
-                    geste();
+                    geste(i);
                     carte.repaint();
                 }));
-                if (defaire)
-                    editeur.undo();
             }
+            for (int i = 0; defaire && i < 5; ++i)
+                editeur.undo();
             return median(t);
         };
         const auto inserer = [&](qint32 parent) {
             return mesurer([&](int) { doc.NoeudCourant = parent; },
-                [&] { touche(&carte, Qt::Key_Insert); }, true);
+                [&](int) { touche(&carte, Qt::Key_Insert); }, true);
         };
         const double racine = inserer(0);
         const double fils = inserer(1);
         const double feuille = inserer(qint32(doc.Noeuds.size() - 1));
-        const double renommer = mesurer(
-            [](int) {}, [&] { editeur.renameNode(0, QStringLiteral("Racine renommée")); }, true);
+        const double renommer = mesurer([](int) {},
+            [&](int i) { editeur.renameNode(0, QStringLiteral("Racine renommée %1").arg(i)); },
+            true);
         // A child of the root taken with Shift and dropped a little further out.
         const double deposer = mesurer(
             [&](int i) {
@@ -122,7 +124,7 @@ void tableFenetre(QSettings &settings)
                 envoyer(
                     &carte, QEvent::MouseMove, depart + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
             },
-            [&] {
+            [&](int) {
                 const QPoint depart(
                     carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
                 envoyer(&carte, QEvent::MouseButtonRelease, depart, Qt::ShiftModifier);
@@ -131,7 +133,7 @@ void tableFenetre(QSettings &settings)
             },
             true);
         const double fleche = mesurer(
-            [&](int) { doc.NoeudCourant = 0; }, [&] { touche(&carte, Qt::Key_Right); }, false);
+            [&](int) { doc.NoeudCourant = 0; }, [&](int) { touche(&carte, Qt::Key_Right); }, false);
         std::printf("%8d %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f\n", nombre, racine, fils,
             feuille, renommer, deposer, fleche);
         std::fflush(stdout);

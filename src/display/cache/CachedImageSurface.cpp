@@ -8,10 +8,12 @@
 #include <unordered_map>
 
 namespace {
-// Sprites first met wait for the next flush, at most this many; they go to the pool's threads
-// BatchJobs at a time, what is left over at a flush being rasterised in this thread.
+// Sprites first met wait to be rasterised, at most this many; they go to the pool's threads
+// BatchJobs at a time, what is left over being rasterised in this thread when they are needed.
 constexpr std::size_t MaxJobs = 2048;
 constexpr std::size_t BatchJobs = 32;
+// Blends wait for this many sprites at most: enough to share out well over the threads.
+constexpr std::size_t MaxPending = 16384;
 // Widths measured ahead on the pool's threads when at least this many are missing.
 constexpr int AheadWidths = 512;
 // Below this many pending pixels, blending in one thread is quicker than waking others.
@@ -217,6 +219,19 @@ void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
     if (m_pool.threads() > 1 && m_unposted.size() >= BatchJobs)
         postBatch();
     if (m_jobs.size() >= MaxJobs)
+        settleJobs();
+}
+
+void CachedImageSurface::settleJobs() const
+{
+    settleBatches(true);
+    for (const Job &job : m_jobs) {
+        m_sprites.fill(job.slot);
+        m_fresh.push_back(job.slot);
+    }
+    m_jobs.clear();
+    // Blended later, many at once, unless the cache must let some of them go first.
+    if (m_sprites.bytes() > m_sprites.budget() || m_pending.size() >= MaxPending)
         flush();
 }
 
@@ -322,6 +337,9 @@ void CachedImageSurface::dropJobs() const
         m_sprites.drop(job.slot);
     m_jobs.clear();
     m_pending.clear();
+    // Those rasterised already stay, as far as the budget goes.
+    m_sprites.trim(m_fresh);
+    m_fresh.clear();
 }
 
 void CachedImageSurface::flush() const
@@ -329,12 +347,11 @@ void CachedImageSurface::flush() const
     if (m_pending.empty())
         return;
     settleBatches(true);
-    std::vector<SpriteCache::Slot> fresh;
-    fresh.reserve(m_jobs.size());
     for (const Job &job : m_jobs) {
         m_sprites.fill(job.slot);
-        fresh.push_back(job.slot);
+        m_fresh.push_back(job.slot);
     }
+    m_jobs.clear();
     qint64 pendingPixels = 0;
     for (const PlacedSprite &p : m_pending)
         pendingPixels += qint64(p.sprite->coverage.size());
@@ -386,9 +403,9 @@ void CachedImageSurface::flush() const
         }
     }
     m_pending.clear();
-    m_jobs.clear();
     // Blended: what the budget cannot keep may go now.
-    m_sprites.trim(fresh);
+    m_sprites.trim(m_fresh);
+    m_fresh.clear();
 }
 
 void CachedImageSurface::setClip(const QRegion &area)

@@ -62,6 +62,9 @@ protected:
 
 private:
     void flush() const;
+    // Waits for the sprites first met so far and keeps them; blends only when the cache has
+    // gone over its budget.
+    void settleJobs() const;
     bool canBlend();
     bool lineCached(float x1, float y1, float x2, float y2);
     // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
@@ -129,6 +132,8 @@ private:
     void dropJobs() const;
     mutable std::deque<Job> m_jobs; // stable addresses: batches point at them
     mutable std::vector<Job *> m_unposted;
+    // Rasterised since the last blend, newest last: what the budget may let go after it.
+    mutable std::vector<SpriteCache::Slot> m_fresh;
     mutable std::vector<std::shared_ptr<Batch>> m_batches;
     std::shared_ptr<Outstanding> m_outstanding = std::make_shared<Outstanding>();
     mutable RenderPool m_pool;
