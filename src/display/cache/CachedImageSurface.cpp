@@ -1,11 +1,11 @@
 // Caption and segment sprites: when to draw from them, when to rasterise, when to blend.
 #include "display/cache/CachedImageSurface.h"
+#include "display/cache/ThreadFont.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 // Sprites first met wait to be rasterised, at most this many; they go to the pool's threads
@@ -14,38 +14,12 @@ constexpr std::size_t MaxJobs = 2048;
 constexpr std::size_t BatchJobs = 32;
 // Blends wait for this many sprites at most: enough to share out well over the threads.
 constexpr std::size_t MaxPending = 16384;
-// Widths measured ahead on the pool's threads when at least this many are missing.
-constexpr int AheadWidths = 512;
 // Below this many pending pixels, blending in one thread is quicker than waking others.
 constexpr qint64 ParallelPixels = 200000;
 // Positions this far out are left to QPainter rather than to the sprite arithmetic; so are
 // sprites with a side beyond what a row run can hold.
 constexpr double MaxSpriteCoordinate = 1 << 24;
 constexpr int MaxSpriteSide = std::numeric_limits<std::int16_t>::max();
-
-// The calling thread's own copy of a face's font. Copies of one QFont share its private
-// data, where the font engine of the thread that used it last is cached: threads drawing with
-// shared copies would keep replacing it, under the font database's lock. A copy changed and
-// changed back owns its data.
-const QFont &threadFont(int face, const QFont &font)
-{
-    thread_local std::unordered_map<int, QFont> fonts;
-    if (const auto it = fonts.find(face); it != fonts.end())
-        return it->second;
-    if (fonts.size() > 512)
-        fonts.clear();
-    QFont own = font;
-    if (own.pixelSize() > 0) {
-        const int px = own.pixelSize();
-        own.setPixelSize(px + 1);
-        own.setPixelSize(px);
-    } else {
-        const qreal pt = own.pointSizeF();
-        own.setPointSizeF(pt + 1);
-        own.setPointSizeF(pt);
-    }
-    return fonts.emplace(face, std::move(own)).first->second;
-}
 }
 
 CachedImageSurface::CachedImageSurface(
@@ -420,80 +394,4 @@ void CachedImageSurface::setSpriteBudget(std::size_t bytes)
 {
     flush();
     m_sprites.setBudget(std::min(bytes, SpriteBudget));
-}
-
-float CachedImageSurface::advance(const Face &face, const QString &text)
-{
-    // A caption is measured to be placed, then as it is drawn: the last width comes first.
-    if (m_lastWidth.face == face.id && m_lastWidth.text == text)
-        return m_lastWidth.width;
-    if (const auto kept = m_widths.find(text, face.id)) {
-        m_lastWidth = { text, face.id, *kept };
-        return *kept;
-    }
-    const float width = ImageSurface::advance(face, text);
-    m_widths.insert(text, face.id, width);
-    ++m_widthMisses;
-    m_lastWidth = { text, face.id, width };
-    return width;
-}
-
-bool CachedImageSurface::measuresAhead() const
-{
-    return m_pool.threads() > 1 && (m_widths.bytes() == 0 || m_widthMissesBefore >= AheadWidths);
-}
-
-void CachedImageSurface::forgetWidths()
-{
-    m_widths.clear();
-    m_lastWidth = {};
-}
-
-void CachedImageSurface::measureAhead(const std::vector<WidthRequest> &requests)
-{
-    // The faces as the drawing will make them, held while measuring.
-    std::unordered_map<qint32, FontHandle> handles;
-    struct Miss {
-        const Face *face;
-        const QString *text;
-        float width;
-    };
-    std::vector<Miss> misses;
-    for (const WidthRequest &r : requests) {
-        FontHandle &handle = handles[r.height];
-        if (handle == 0)
-            handle = createFont(FontDesc { r.height, 0 });
-        const Face *face = &faceOf(handle);
-        if (!m_widths.find(r.text, face->id))
-            misses.push_back({ face, &r.text, 0 });
-    }
-    if (misses.size() >= std::size_t(AheadWidths)) {
-        // Each thread measures with its own copy of each font, on the same device.
-        std::atomic<std::size_t> next { 0 };
-        QPaintDevice *surfaceDevice = device();
-        const auto work = [&] {
-            std::unordered_map<int, QFontMetricsF> metrics;
-            constexpr std::size_t Chunk = 64;
-            for (std::size_t from = next.fetch_add(Chunk); from < misses.size();
-                 from = next.fetch_add(Chunk)) {
-                const std::size_t to = std::min(misses.size(), from + Chunk);
-                for (std::size_t i = from; i < to; ++i) {
-                    Miss &m = misses[i];
-                    auto it = metrics.find(m.face->id);
-                    if (it == metrics.end())
-                        it = metrics
-                                 .emplace(m.face->id,
-                                     QFontMetricsF(
-                                         threadFont(m.face->id, m.face->font), surfaceDevice))
-                                 .first;
-                    m.width = float(it->second.horizontalAdvance(*m.text));
-                }
-            }
-        };
-        m_pool.runEverywhere(m_pool.threads(), work);
-        for (const Miss &m : misses)
-            m_widths.insert(*m.text, m.face->id, m.width);
-    }
-    for (const auto &[height, handle] : handles)
-        deleteFont(handle);
 }

@@ -1,5 +1,6 @@
 // Glyph outlines flattened once, placed by kerned advances, filled by signed-area accumulation.
 #include "display/cache/GlyphRasteriser.h"
+#include "display/cache/ThreadFont.h"
 
 #include <QPainterPath>
 #include <QTransform>
@@ -38,13 +39,7 @@ GlyphRasteriser::Face &GlyphRasteriser::faceFor(const CaptionRun &caption)
     if (m_faces.size() > 64)
         m_faces.clear();
     Face &face = m_faces[caption.face];
-    // A copy of its own: copies of one QFont share the font engine of the thread that used it
-    // last, and threads would keep replacing it. A copy changed and changed back owns its data.
-    QFont own = caption.font;
-    const int px = own.pixelSize();
-    own.setPixelSize(px + 1);
-    own.setPixelSize(px);
-    face.raw = QRawFont::fromFont(own);
+    face.raw = QRawFont::fromFont(threadFont(caption.face, caption.font));
     return face;
 }
 
