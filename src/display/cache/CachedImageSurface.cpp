@@ -248,6 +248,7 @@ void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRaster
         glyphs.segment(*job.own.segment, job.box, sprite);
     else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, sprite))
         sprite = masks.run(job.box, job.draw, job.cutAtEdges);
+    sprite.narrow();
 }
 
 void CachedImageSurface::postBatch() const
@@ -361,7 +362,7 @@ void CachedImageSurface::flush() const
             for (std::size_t i = 0; i < m_pending.size(); ++i) {
                 const PlacedSprite &p = m_pending[i];
                 const int top = std::max(0, p.y + p.sprite->top);
-                const int bottom = std::min(h, p.y + p.sprite->top + int(p.sprite->rows.size()));
+                const int bottom = std::min(h, p.y + p.sprite->top + p.sprite->rowCount());
                 if (top >= bottom)
                     continue;
                 for (int b = bandOf(top), last = bandOf(bottom - 1); b <= last; ++b)

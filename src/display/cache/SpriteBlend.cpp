@@ -71,21 +71,22 @@ void blendRun(quint32 *dst, const std::uint8_t *cov, int to, quint32 colour)
 }
 
 namespace {
-void blendOne(uchar *bits, qsizetype stride, int leftEdge, int rightEdge, const PlacedSprite &p,
-    int top, int bottom)
+template <typename Rows>
+void blendRows(uchar *bits, qsizetype stride, int leftEdge, int rightEdge, const PlacedSprite &p,
+    const Rows &rows, int top, int bottom)
 {
     const Sprite &sprite = *p.sprite;
     const int y0 = p.y + sprite.top;
     const int first = std::max(0, top - y0);
-    const int last = std::min(int(sprite.rows.size()), bottom - y0);
+    const int last = std::min(int(rows.size()), bottom - y0);
     if (first >= last)
         return;
     const int left = p.x + sprite.box.left();
     std::size_t offset = 0;
     for (int r = 0; r < first; ++r)
-        offset += std::size_t(sprite.rows[size_t(r)].length);
+        offset += std::size_t(rows[size_t(r)].length);
     for (int r = first; r < last; ++r) {
-        const Sprite::Row &row = sprite.rows[size_t(r)];
+        const auto &row = rows[size_t(r)];
         const std::uint8_t *coverage = sprite.coverage.data() + offset;
         offset += std::size_t(row.length);
         const int x0 = left + row.x0;
@@ -96,6 +97,15 @@ void blendOne(uchar *bits, qsizetype stride, int leftEdge, int rightEdge, const 
         auto *dst = reinterpret_cast<quint32 *>(bits + (y0 + r) * stride) + (x0 + from);
         blendRun(dst, coverage + from, to - from, p.colour);
     }
+}
+
+void blendOne(uchar *bits, qsizetype stride, int leftEdge, int rightEdge, const PlacedSprite &p,
+    int top, int bottom)
+{
+    if (p.sprite->narrowRows.empty())
+        blendRows(bits, stride, leftEdge, rightEdge, p, p.sprite->rows, top, bottom);
+    else
+        blendRows(bits, stride, leftEdge, rightEdge, p, p.sprite->narrowRows, top, bottom);
 }
 
 void blendWithin(uchar *bits, qsizetype stride, int leftEdge, int rightEdge,

@@ -11,7 +11,18 @@ constexpr std::size_t EntryOverhead = 320;
 
 std::size_t Sprite::bytes() const
 {
-    return coverage.capacity() + rows.capacity() * sizeof(Row);
+    return coverage.capacity() + rows.capacity() * sizeof(Row)
+        + narrowRows.capacity() * sizeof(NarrowRow);
+}
+
+void Sprite::narrow()
+{
+    if (box.width() > 255 || rows.empty())
+        return;
+    narrowRows.reserve(rows.size());
+    for (const Row &r : rows)
+        narrowRows.push_back({ std::uint8_t(r.x0), std::uint8_t(r.length) });
+    rows = std::vector<Row>();
 }
 
 std::size_t qHash(const SpriteKey &k, std::size_t seed) noexcept

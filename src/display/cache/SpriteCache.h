@@ -19,15 +19,24 @@ struct Sprite {
         std::int16_t x0 = 0; // first pixel of the run, from the sprite's left edge
         std::int16_t length = 0;
     };
+    // The same in half the bytes, for a sprite at most 255 pixels wide: most captions.
+    struct NarrowRow {
+        std::uint8_t x0 = 0;
+        std::uint8_t length = 0;
+    };
     // Where ink can fall, relative to the whole pixel under the start point: what was
     // rasterised. Rows start at `top`, runs are measured from box.left().
     QRect box;
     int top = 0;
-    std::vector<Row> rows;
+    std::vector<Row> rows; // or, when narrow() made them so,
+    std::vector<NarrowRow> narrowRows;
     std::vector<std::uint8_t> coverage;
 
     std::size_t bytes() const;
     bool empty() const { return coverage.empty(); }
+    int rowCount() const { return int(rows.size() + narrowRows.size()); }
+    // Keeps the rows as narrow ones if every run fits them.
+    void narrow();
 };
 
 // What a sprite depends on. Text: the line of text, the font face, the rotation. A segment:
