@@ -54,6 +54,20 @@ public:
     bool startProgram(const QString &, const QStringList &) override { return false; }
 };
 
+// A frame of the given size with its empty map, as the program opens it.
+struct Fenetre {
+    Fenetre(QSettings &settings, QSize taille)
+        : frame(doc, toolkit, settings)
+    {
+        frame.resize(taille);
+        frame.show();
+        frame.MDIForm_Load();
+    }
+    Document doc;
+    OkToolkit toolkit;
+    frmMDI frame;
+};
+
 void envoyer(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods)
 {
     const Qt::MouseButtons held
@@ -80,12 +94,9 @@ void tableFenetre(QSettings &settings)
     std::printf("%8s %12s %12s %12s %12s %12s %12s\n", "nodes", "insert-root", "insert-child",
         "insert-leaf", "rename-root", "drop-child", "arrow");
     for (const int nombre : { 2000, 10000 }) {
-        Document doc;
-        OkToolkit toolkit;
-        frmMDI frame(doc, toolkit, settings);
-        frame.resize(1920, 1080);
-        frame.show();
-        frame.MDIForm_Load();
+        Fenetre fenetre(settings, QSize(1920, 1080));
+        Document &doc = fenetre.doc;
+        frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
         Editor &editeur = frame.editor();
         doc.Noeuds = carteEquilibree(nombre);
@@ -156,12 +167,9 @@ void tableOuverture(QSettings &settings, const QTemporaryDir &dir)
             if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
                 return;
         }
-        Document doc;
-        OkToolkit toolkit;
-        frmMDI frame(doc, toolkit, settings);
-        frame.resize(1920, 1080);
-        frame.show();
-        frame.MDIForm_Load();
+        Fenetre fenetre(settings, QSize(1920, 1080));
+        Document &doc = fenetre.doc;
+        frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
         carte.repaint();
         const double ouvrir = ms([&] {
@@ -199,12 +207,9 @@ int main(int argc, char *argv[])
     std::printf("%8s %24s %8s %24s %8s\n", "nodes", "Shift-drag release (ms)", "drawings",
         "double-click edit (ms)", "drawings");
     for (const int nombre : { 1000, 10000 }) {
-        Document doc;
-        OkToolkit toolkit;
-        frmMDI frame(doc, toolkit, settings);
-        frame.resize(1280, 900);
-        frame.show();
-        frame.MDIForm_Load();
+        Fenetre fenetre(settings, QSize(1280, 900));
+        Document &doc = fenetre.doc;
+        frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
         doc.Noeuds = carteEquilibree(nombre);
         carte.Redessiner();
@@ -246,12 +251,9 @@ int main(int argc, char *argv[])
     std::printf("\n%8s %8s %12s %12s %12s %12s %14s %8s\n", "nodes", "deleted", "redraw (ms)",
         "delete (ms)", "undo (ms)", "redo (ms)", "history (KiB)", "drawings");
     for (const int nombre : { 10000, 100000 }) {
-        Document doc;
-        OkToolkit toolkit;
-        frmMDI frame(doc, toolkit, settings);
-        frame.resize(1280, 900);
-        frame.show();
-        frame.MDIForm_Load();
+        Fenetre fenetre(settings, QSize(1280, 900));
+        Document &doc = fenetre.doc;
+        frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
         Editor &editeur = frame.editor();
         // Two children a node: the first child's branch is half the map.
