@@ -48,12 +48,15 @@ void CachedImageSurface::measureAhead(const std::vector<WidthRequest> &requests)
         float width;
     };
     std::vector<Miss> misses;
+    misses.reserve(requests.size());
+    // Nothing kept (a first drawing, another map): no need to look.
+    const bool nothingKept = m_widths.bytes() == 0;
     for (const WidthRequest &r : requests) {
         FontHandle &handle = handles[r.height];
         if (handle == 0)
             handle = createFont(FontDesc { r.height, 0 });
         const Face *face = &faceOf(handle);
-        if (!m_widths.find(r.text, face->id))
+        if (nothingKept || !m_widths.find(r.text, face->id))
             misses.push_back({ face, &r.text, 0 });
     }
     if (misses.size() >= std::size_t(AheadWidths)) {
@@ -80,6 +83,7 @@ void CachedImageSurface::measureAhead(const std::vector<WidthRequest> &requests)
             }
         };
         m_pool.runEverywhere(m_pool.threads(), work);
+        m_widths.reserve(misses.size());
         for (const Miss &m : misses)
             m_widths.insert(*m.text, m.face->id, m.width);
     }

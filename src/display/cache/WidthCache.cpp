@@ -22,11 +22,14 @@ std::optional<float> WidthCache::find(const QString &text, int face)
 
 void WidthCache::insert(const QString &text, int face, float width)
 {
+    const Key key { text, face };
+    if (m_widths.contains(key))
+        return; // asked for twice before it was kept
     const std::size_t c = cost(text);
     if (m_bytes + c > DefaultBudget)
         sweep();
     if (m_bytes + c <= DefaultBudget) {
-        m_widths.insert(Key { text, face }, Width { width, m_frame });
+        m_widths.insert(key, Width { width, m_frame });
         m_bytes += c;
     }
 }
