@@ -88,7 +88,8 @@ const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 SpriteCache::Slot SpriteCache::reserve(SpriteKey key, const QRect &box)
 {
     const std::size_t cost = std::size_t(key.text.capacity()) * 2 + EntryOverhead;
-    m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame });
+    const std::size_t hash = qHash(key);
+    m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame, hash });
     m_index.insert(m_lru.begin());
     m_bytes += cost;
     Slot slot;

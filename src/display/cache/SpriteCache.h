@@ -130,6 +130,7 @@ private:
         Sprite sprite;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;
+        std::size_t hash = 0; // of the key, kept for the index's rehashing
     };
     void erase(List::iterator entry);
 
@@ -144,7 +145,7 @@ private:
     struct ByKey {
         using is_transparent = void;
         std::size_t operator()(const SpriteKey &k) const noexcept { return qHash(k); }
-        std::size_t operator()(List::iterator e) const noexcept { return qHash(e->key); }
+        std::size_t operator()(List::iterator e) const noexcept { return e->hash; }
         bool operator()(List::iterator a, List::iterator b) const { return a == b; }
         bool operator()(const SpriteKey &k, List::iterator e) const { return k == e->key; }
         bool operator()(List::iterator e, const SpriteKey &k) const { return k == e->key; }
