@@ -223,8 +223,8 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
             float acc = 0;
             for (int x = reach.first; x < end; ++x) {
                 acc += row[x];
-                // Rounded to nearest: the coverage is never negative here.
-                const int v = int(std::min(1.0f, std::abs(acc)) * 255.0f + 0.5f);
+                // Rounded half up, as floor(255 c + 1/2) = (floor(510 c) + 1) / 2 for c >= 0.
+                const int v = (int(std::min(1.0f, std::abs(acc)) * 510.0f) + 1) / 2;
                 if (v != 0) {
                     if (a < 0)
                         a = x;

@@ -16,10 +16,7 @@ public:
     // Keeps a width if the budget allows, after a sweep of what recent frames did not use.
     void insert(const QString &text, int face, float width);
     // Room for that many more widths, made at once.
-    void reserve(std::size_t more)
-    {
-        m_widths.reserve(qsizetype(std::size_t(m_widths.size()) + more));
-    }
+    void reserve(std::size_t more) { m_widths.reserve(m_widths.size() + qsizetype(more)); }
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
     void clear()
