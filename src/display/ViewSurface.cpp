@@ -87,12 +87,17 @@ bool ViewSurface::mayShow(const QRectF &area) const
     return !outside(QRectF(a, b).normalized().adjusted(-2, -2, 2, 2));
 }
 
+bool ViewSurface::penOutside(QPointF a, QPointF b) const
+{
+    const double w = drawWidth() * m_zoom + 2;
+    return outside(QRectF(a, b).normalized().adjusted(-w, -w, w, w));
+}
+
 void ViewSurface::line(float x1, float y1, float x2, float y2)
 {
     const QPointF a = vers(x1, y1);
     const QPointF b = vers(x2, y2);
-    const double w = drawWidth() * m_zoom + 2;
-    if (outside(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
+    if (penOutside(a, b))
         return;
     etat();
     m_inner.line(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
@@ -102,8 +107,7 @@ void ViewSurface::box(float x1, float y1, float x2, float y2)
 {
     const QPointF a = vers(x1, y1);
     const QPointF b = vers(x2, y2);
-    const double w = drawWidth() * m_zoom + 2;
-    if (outside(QRectF(a, b).normalized().adjusted(-w, -w, w, w)))
+    if (penOutside(a, b))
         return;
     etat();
     m_inner.box(float(a.x()), float(a.y()), float(b.x()), float(b.y()));

@@ -47,6 +47,8 @@ private:
     // Copies the drawing state to the surface below, the line width zoomed.
     void etat();
     bool outside(const QRectF &r) const;
+    // Whether a pen stroke from a to b (window pixels), widened by the pen, misses the strip.
+    bool penOutside(QPointF a, QPointF b) const;
 
     Surface &m_inner;
     MapView m_view;

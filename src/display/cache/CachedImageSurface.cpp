@@ -20,6 +20,17 @@ constexpr qint64 ParallelPixels = 200000;
 // sprites with a side beyond what a row run can hold.
 constexpr double MaxSpriteCoordinate = 1 << 24;
 constexpr int MaxSpriteSide = std::numeric_limits<std::int16_t>::max();
+
+// The pixels a text line's extent covers once moved to its phase and turned (tenths of a degree),
+// with one more all round.
+QRect placedBox(qint32 escapement, const QRectF &extent, double phaseX, double phaseY)
+{
+    QTransform placement;
+    placement.translate(phaseX, phaseY);
+    if (escapement != 0)
+        placement.rotate(-escapement / 10.0);
+    return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
 }
 
 CachedImageSurface::CachedImageSurface(
@@ -196,7 +207,7 @@ void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
         settleJobs();
 }
 
-void CachedImageSurface::settleJobs() const
+void CachedImageSurface::keepRasterised() const
 {
     settleBatches(true);
     for (const Job &job : m_jobs) {
@@ -204,6 +215,11 @@ void CachedImageSurface::settleJobs() const
         m_fresh.push_back(job.slot);
     }
     m_jobs.clear();
+}
+
+void CachedImageSurface::settleJobs() const
+{
+    keepRasterised();
     // Blended later, many at once, unless the cache must let some of them go first.
     if (m_sprites.bytes() > m_sprites.budget() || m_pending.size() >= MaxPending)
         flush();
@@ -213,27 +229,20 @@ QRect CachedImageSurface::spriteBox(
     const Font &f, const QString &text, double phaseX, double phaseY) const
 {
     const QFontMetricsF &metrics = f.face->metrics;
-    QTransform placement;
-    placement.translate(phaseX, phaseY);
-    if (f.escapement != 0)
-        placement.rotate(-f.escapement / 10.0);
     // The advance box and the ink box, with room for antialiasing at the edges.
     const QRectF extent = QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height())
                               .united(metrics.boundingRect(text).translated(0, metrics.ascent()))
                               .adjusted(-2, -2, 2, 2);
-    return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return placedBox(f.escapement, extent, phaseX, phaseY);
 }
 
 QRect CachedImageSurface::generousBox(const Font &f, double width, double phaseX, double phaseY)
 {
     // Simple Latin glyphs keep within half a line's height of their advance box.
     const double h = f.face->metrics.height();
-    QTransform placement;
-    placement.translate(phaseX, phaseY);
-    placement.rotate(-f.escapement / 10.0);
     const QRectF extent
         = QRectF(0, 0, width, h).adjusted(-h / 2 - 2, -h / 2 - 2, h / 2 + 2, h / 2 + 2);
-    return placement.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return placedBox(f.escapement, extent, phaseX, phaseY);
 }
 
 void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
@@ -321,12 +330,7 @@ void CachedImageSurface::flush() const
 {
     if (m_pending.empty())
         return;
-    settleBatches(true);
-    for (const Job &job : m_jobs) {
-        m_sprites.fill(job.slot);
-        m_fresh.push_back(job.slot);
-    }
-    m_jobs.clear();
+    keepRasterised();
     qint64 pendingPixels = 0;
     for (const PlacedSprite &p : m_pending)
         pendingPixels += qint64(p.sprite->coverage.size());

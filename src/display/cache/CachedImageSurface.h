@@ -62,8 +62,9 @@ protected:
 
 private:
     void flush() const;
-    // Waits for the sprites first met so far and keeps them; blends only when the cache has
-    // gone over its budget.
+    // Waits for the sprites first met so far and counts them into the cache.
+    void keepRasterised() const;
+    // The same, then blends if many are pending or the cache has gone over its budget.
     void settleJobs() const;
     bool canBlend();
     bool lineCached(float x1, float y1, float x2, float y2);
