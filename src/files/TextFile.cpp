@@ -231,7 +231,8 @@ namespace {
 
 }
 
-QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+AtomicFile::AtomicFile(const QString &path)
+    : m_path(path)
 {
     QByteArray cible = encodeName(path);
     // A link is followed: the file it points to is replaced, the link stays.
@@ -246,73 +247,120 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes)
             }
         }
     }
-    const bool existait = present && S_ISREG(info.st_mode);
-    auto echec = [&](const QString &raison) {
-        QString texte = QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
-                            .arg(path, raison);
-        if (existait)
-            texte += QStringLiteral("\r\nLe fichier existant n'a pas été modifié.");
-        return texte;
-    };
-    if (path.isEmpty())
-        return echec(QStringLiteral("aucun nom de fichier n'a été donné"));
-    if (present && S_ISDIR(info.st_mode))
-        return echec(QStringLiteral("ce nom est celui d'un dossier"));
-    if (present && !existait)
-        return echec(QStringLiteral("ce nom n'est pas celui d'un fichier ordinaire"));
+    m_existed = present && S_ISREG(info.st_mode);
+    m_target = cible;
+    if (path.isEmpty()) {
+        fail(QStringLiteral("aucun nom de fichier n'a été donné"));
+        return;
+    }
+    if (present && S_ISDIR(info.st_mode)) {
+        fail(QStringLiteral("ce nom est celui d'un dossier"));
+        return;
+    }
+    if (present && !m_existed) {
+        fail(QStringLiteral("ce nom n'est pas celui d'un fichier ordinaire"));
+        return;
+    }
 
     const qsizetype barre = cible.lastIndexOf('/');
-    const QByteArray dossier = cible.left(barre + 1);
-    QByteArray temporaire;
+    m_folder = cible.left(barre + 1);
     // Written straight with system calls, unbuffered: every failure is seen where it happens,
     // the last block included (a buffered writer may lose the error of its final flush and
     // still rename an empty file over the old one).
-    Descripteur d { creerTemporaire(dossier, cible.mid(barre + 1), temporaire) };
-    if (d.fd < 0) {
+    m_fd = creerTemporaire(m_folder, cible.mid(barre + 1), m_temporary);
+    if (m_fd < 0) {
         const int e = errno;
+        // The name tried last may be another file's: never removed.
+        m_temporary.clear();
         if (e == ENOENT || e == ENOTDIR)
-            return echec(
-                QStringLiteral("le dossier n'existe pas ou n'est pas accessible en écriture"));
-        return echec(cause(e)
-            + QStringLiteral(" (le dossier n'existe pas ou n'est pas accessible en écriture)"));
+            fail(QStringLiteral("le dossier n'existe pas ou n'est pas accessible en écriture"));
+        else
+            fail(cause(e)
+                + QStringLiteral(" (le dossier n'existe pas ou n'est pas accessible en écriture)"));
+        return;
     }
-    auto abandon = [&](int e) {
-        ::close(d.fd);
-        d.fd = -1;
-        ::unlink(temporaire.constData());
-        return echec(cause(e));
-    };
-    if (existait) {
+    if (m_existed) {
         // The replacement keeps the old file's permissions, and its owner and group where
         // the process may give them (a save by root leaves a user's file that user's).
-        if (::fchown(d.fd, info.st_uid, info.st_gid) != 0)
-            (void)!::fchown(d.fd, uid_t(-1), info.st_gid);
-        ::fchmod(d.fd, info.st_mode & 07777);
+        if (::fchown(m_fd, info.st_uid, info.st_gid) != 0)
+            (void)!::fchown(m_fd, uid_t(-1), info.st_gid);
+        ::fchmod(m_fd, info.st_mode & 07777);
     }
-    if (!ecrireTout(d.fd, bytes.constData(), bytes.size()))
-        return abandon(errno);
+}
+
+AtomicFile::~AtomicFile()
+{
+    abandon(0);
+}
+
+void AtomicFile::fail(const QString &raison)
+{
+    m_error = QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
+                  .arg(m_path, raison);
+    if (m_existed)
+        m_error += QStringLiteral("\r\nLe fichier existant n'a pas été modifié.");
+}
+
+void AtomicFile::abandon(int erreur)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+    if (erreur != 0 && m_error.isEmpty())
+        fail(cause(erreur));
+}
+
+bool AtomicFile::write(const char *data, qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    if (!ecrireTout(m_fd, data, size)) {
+        abandon(errno);
+        return false;
+    }
+    return true;
+}
+
+QString AtomicFile::commit()
+{
+    if (m_fd < 0)
+        return m_error;
     // On the disk before it takes the old file's place, so that a crash never leaves an
     // empty file under the name.
-    if (::fsync(d.fd) != 0)
-        return abandon(errno);
-    const int fd = d.fd;
-    d.fd = -1;
+    if (::fsync(m_fd) != 0) {
+        abandon(errno);
+        return m_error;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
     if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temporaire.constData());
-        return echec(cause(e));
+        abandon(errno);
+        return m_error;
     }
-    if (::rename(temporaire.constData(), cible.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temporaire.constData());
-        return echec(cause(e));
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0) {
+        abandon(errno);
+        return m_error;
     }
+    m_temporary.clear();
     // The rename itself is made durable by syncing the folder that holds the name.
     Descripteur rep { ::open(
-        dossier.isEmpty() ? "." : dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+        m_folder.isEmpty() ? "." : m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
     if (rep.fd >= 0)
         ::fsync(rep.fd);
     return {};
+}
+
+QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    AtomicFile fichier(path);
+    if (!fichier.write(bytes.constData(), bytes.size()))
+        return fichier.error();
+    return fichier.commit();
 }
 
 }

@@ -36,4 +36,34 @@ FileContent readFileChecked(const QString &path);
 // the cause ("disque plein", "accès refusé"...).
 QString writeFileAtomically(const QString &path, const QByteArray &bytes);
 
+// The same save, written piece by piece as the content is made, so that a large file never
+// has to be held in memory whole. Nothing replaces the old file until commit(); a file given
+// up (an error, or destroyed before commit) leaves no temporary file behind.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString &path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // False once opening or a write has failed: error() says why, and nothing more is written.
+    bool write(const char *data, qint64 size);
+    // Puts the file in the place of the old one; the empty text on success, else error().
+    QString commit();
+    // The sentence for the user naming the file and the cause; empty while all went well.
+    QString error() const { return m_error; }
+
+private:
+    void fail(const QString &raison);
+    void abandon(int erreur);
+
+    QString m_path;
+    QByteArray m_target;
+    QByteArray m_folder;
+    QByteArray m_temporary;
+    QString m_error;
+    int m_fd = -1;
+    bool m_existed = false;
+};
+
 }
