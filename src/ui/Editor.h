@@ -263,6 +263,8 @@ private:
         int position = -1;
     };
     std::optional<InPlaceAdd> m_inPlace;
+    // Whether saving the map as a map file has said what of its extras the file cannot hold.
+    bool m_extrasLossSaid = false;
     qsizetype m_historyBytes = 0;
     qsizetype m_historyBudget = DefaultHistoryBudget;
     // Declared last: its steps count their memory out of m_historyBytes as they go.
