@@ -77,9 +77,9 @@ private slots:
                                                     << "Courses[Fruits[Pommes]]" << aucun;
         QTest::newRow("a piece from the middle") << "\t\tSalaires\n\t\tAchats\n\t\t\tBureau"
                                                  << "Salaires[Achats[Bureau]]" << aucun;
-        QTest::newRow("commas are part of the caption") << "Repas, transports\n\tTrain, bus, 12"
-                                                        << "Repas, transports[Train, bus, 12]"
-                                                        << aucun;
+        QTest::newRow("commas are part of the caption")
+            << "Repas, transports\n\tTrain, bus, 12"
+            << "Repas, transports[Train, bus, 12]" << aucun;
         QTest::newRow("a flat list: siblings")
             << "Pommes\nPoires, mûres\n\nPrunes\n"
             << "Pommes" << QStringList { "Poires, mûres", "Prunes" };

@@ -294,8 +294,12 @@ private slots:
         QTest::addColumn<QByteArray>("ligne");
         QTest::newRow("Ctrl+S") << false << "Budget" << QByteArray("    Budget,b.htm,");
         QTest::newRow("toolbar") << true << "Budget" << QByteArray("    Budget,b.htm,");
-        QTest::newRow("Ctrl+S, comma") << false << "a,b" << QByteArray("    a\x82""b,b.htm,");
-        QTest::newRow("toolbar, comma") << true << "a,b" << QByteArray("    a\x82""b,b.htm,");
+        QTest::newRow("Ctrl+S, comma") << false << "a,b"
+                                       << QByteArray("    a\x82"
+                                                     "b,b.htm,");
+        QTest::newRow("toolbar, comma") << true << "a,b"
+                                        << QByteArray("    a\x82"
+                                                      "b,b.htm,");
     }
     void commandEndsTheEdit()
     {
@@ -347,8 +351,9 @@ private slots:
             action->trigger();
             const QString texte = QString::fromUtf8(lireFichier(sortie));
             if (ext == QLatin1String("txt")) {
-                QCOMPARE(lireFichier(sortie), QByteArray("R\r\nA\r\n\ta1\r\nRepas\x82 transports "
-                                                         "locaux\r\nC\r\n"));
+                QCOMPARE(lireFichier(sortie),
+                    QByteArray("R\r\nA\r\n\ta1\r\nRepas\x82 transports "
+                               "locaux\r\nC\r\n"));
             } else {
                 QVERIFY2(texte.contains(reel), qPrintable(ext + u' ' + texte));
                 QVERIFY2(!texte.contains(QChar(0x201A)), qPrintable(ext));
@@ -393,7 +398,8 @@ private slots:
             << "Pain\nLait\nOeufs, bio\nBeurre\n"
             << "@B Ctrl+V"
             << "R[A*[a1*],B*[Pain,Lait,Oeufs, bio,Beurre],C*]"
-            << "Pain\nLait\nOeufs, bio\nBeurre\n" << aucun;
+            << "Pain\nLait\nOeufs, bio\nBeurre\n"
+            << aucun;
         QTest::newRow("a flat list is one step") << "Pain\nLait\nBeurre"
                                                  << "@B Ctrl+V Ctrl+Z"
                                                  << "R[A*[a1*],B*,C*]"
