@@ -3,6 +3,7 @@
 // once, when the outermost command or input event ends.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
@@ -56,6 +57,8 @@ public:
     // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
     bool showForcedMarks() const { return m_showForcedMarks; }
     void setShowForcedMarks(bool show) { m_showForcedMarks = show; }
+    // How the map windows lay the map out: a way of showing it, no edit of it.
+    LayoutKind layoutKind() const { return m_layoutKind; }
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one
@@ -242,6 +245,7 @@ private:
     std::function<bool(qint32)> m_propertiesDialog;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;
+    LayoutKind m_layoutKind = LayoutKind::Classic;
     int m_scopeDepth = 0;
     bool m_redrawPending = false;
     bool m_titlePending = false;
