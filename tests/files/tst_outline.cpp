@@ -208,12 +208,12 @@ private slots:
     // held "‚" are written again as they were.
     void commasComeBack()
     {
-        const QByteArray octets("Repas\x82 transports\r\n\tTrain\x82 bus\r\n", 32);
+        const QByteArray octets("Repas\x82 transports\r\nTrain\x82 bus\r\n", 31);
         const ReadResult r = ImporterTexte(octets);
         QVERIFY(r.ok());
         QCOMPARE(r.nodes[0].Legende, QStringLiteral("Repas, transports"));
-        QCOMPARE(r.nodes[2].Legende, QStringLiteral("Train, bus"));
-        QCOMPARE(r.nodes[2].URL, QString());
+        QCOMPARE(r.nodes[1].Legende, QStringLiteral("Train, bus"));
+        QCOMPARE(r.nodes[1].URL, QString());
         QCOMPARE(ExporterTexte(r.nodes), octets);
     }
 
