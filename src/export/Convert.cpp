@@ -198,10 +198,6 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
         signaler(aboutInput(ligne, *lu.error));
         return false;
     }
-    // A map file would cut the commas another editor's file may hold.
-    if (autre && fileKind(ligne.output) == FileKind::Map)
-        if (const auto virgules = ExchangeFormats::keepCommasForMapFile(lu.nodes))
-            signaler(aboutInput(ligne, *virgules));
     doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
