@@ -205,10 +205,6 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
                 fileKind(ligne.output) == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
                                                         : QStringLiteral("Le fichier écrit")))
             signaler(aboutInput(ligne, *perdu));
-    // A map file would cut the commas another editor's file may hold.
-    if (autre && fileKind(ligne.output) == FileKind::Map)
-        if (const auto virgules = ExchangeFormats::keepCommasForMapFile(lu.nodes))
-            signaler(aboutInput(ligne, *virgules));
     doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
@@ -293,7 +289,7 @@ int exportMap(Document &doc, const ConvertRequest &ligne,
     }
     if (!data)
         return ExitFileError;
-    const QString echec = TextFile::writeFileAtomically(ligne.output, *data);
+    const QString echec = TextFile::saveFile(ligne.output, *data);
     if (!echec.isEmpty()) {
         signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;

@@ -3,6 +3,7 @@
 // once, when the outermost command or input event ends.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
@@ -56,6 +57,8 @@ public:
     // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
     bool showForcedMarks() const { return m_showForcedMarks; }
     void setShowForcedMarks(bool show) { m_showForcedMarks = show; }
+    // How the map windows lay the map out: a way of showing it, no edit of it.
+    LayoutKind layoutKind() const { return m_layoutKind; }
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one
@@ -157,17 +160,15 @@ public:
     // --- Edit commands (Editor_Edition.cpp), one entry point each, one step each ---
     // The selected node, to be renamed in place; -1 after saying that none is selected.
     qint32 nodeToRename();
-    // Sets the caption of node `index`, typed in place. A caption with a comma is refused as
-    // in the properties dialog (the message is shown): false, and nothing changes.
-    bool renameNode(qint32 index, const QString &caption);
+    // Sets the caption of node `index`, typed in place.
+    void renameNode(qint32 index, const QString &caption);
     // Adds an empty node to be named in place: a sibling right after the selection (a child
     // for the root) or a last child of it, selected and drawn. Its step is made when the
     // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). Returns the
     // new node, or -1 after showing why not.
     qint32 addNodeInPlace(bool sibling);
-    // The node added in place gets `caption`; insertion and caption are one step. False when
-    // the caption is refused (a comma): the node stays, waiting.
-    bool finishAddInPlace(const QString &caption);
+    // The node added in place gets `caption`; insertion and caption are one step.
+    void finishAddInPlace(const QString &caption);
     void cancelAddInPlace();
     // The node added in place and not yet named, or -1.
     qint32 nodeAddedInPlace() const { return m_inPlace ? m_inPlace->change.first : -1; }
@@ -184,8 +185,6 @@ public:
     // The branch of `node` becomes the last child of `target` (a Ctrl-drag), or a message says
     // why not.
     void reparentNode(qint32 node, qint32 target);
-    // The message of a caption or URL refused for its comma: `field` is "La légende"...
-    static Message commaRefusal(const QString &field);
 
     // --- Folding (Editor_Folding.cpp) ---
     // What the map window shows, not a change to the map: no step in the history, no unsaved
@@ -246,6 +245,7 @@ private:
     std::function<bool(qint32)> m_propertiesDialog;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;
+    LayoutKind m_layoutKind = LayoutKind::Classic;
     int m_scopeDepth = 0;
     bool m_redrawPending = false;
     bool m_titlePending = false;

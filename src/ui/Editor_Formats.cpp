@@ -61,9 +61,6 @@ void Editor::importFormat(Format format)
         m_toolkit.show(*lu.error);
         return;
     }
-    // The map will be saved as a map file, which would cut its commas.
-    if (const auto virgules = ExchangeFormats::keepCommasForMapFile(lu.nodes))
-        m_toolkit.show(*virgules);
     // A new map, not yet saved: "Enregistrer" asks for a map file rather than writing Ramifex's
     // format over the other editor's file, and no step of the history leads back to "saved".
     ensureMapWindow();
@@ -91,7 +88,7 @@ void Editor::exportFormat(Format format)
         m_toolkit.show(*ecriture.error);
         return;
     }
-    const QString echec = TextFile::writeFileAtomically(nom, ecriture.bytes);
+    const QString echec = TextFile::saveFile(nom, ecriture.bytes);
     if (!echec.isEmpty()) {
         m_toolkit.messageBox(echec, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
         return;

@@ -89,6 +89,7 @@ DrawOptions frmMap::drawOptions() const
 {
     DrawOptions options { m_editor.showForcedMarks() };
     options.folding = true;
+    options.layout = m_editor.layoutKind();
     if (findOpen() && !m_search.text().isEmpty())
         options.matches = &m_search.matchFlags();
     return options;
@@ -108,10 +109,11 @@ void frmMap::Redessiner()
         updateCount();
     }
     if (m_view.isIdentity()) {
-        modMap::Redessiner(m_editor.document(), *m_surface, drawOptions());
+        m_layout = modMap::Redessiner(m_editor.document(), *m_surface, drawOptions());
     } else {
         // The layout is the one of 100 %, whatever the view shows.
-        modMap::CalculerPositions(m_editor.document().Noeuds, *m_surface, true);
+        m_layout = modMap::CalculerPositions(
+            m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind());
         drawView();
     }
     ++m_drawCount;
@@ -173,7 +175,7 @@ qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
         return proche;
     // Missing a node's very position by a few pixels while pointing at its caption is the
     // commonest miss: the caption names the node it belongs to.
-    return modMap::captionUnder(doc, *m_surface, double(x), double(y), true);
+    return modMap::captionUnder(doc, m_layout, *m_surface, double(x), double(y));
 }
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
@@ -300,7 +302,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     }
     fitImage();
     const qint32 voisin = modDeplacements::ChercherVoisin(
-        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true);
+        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true, m_editor.layoutKind());
     if (voisin < 0)
         return;
     m_editor.select(voisin);

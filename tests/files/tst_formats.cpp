@@ -445,23 +445,28 @@ private slots:
     }
 
     // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
-    // A caption with commas imported from another editor survives a save as a map file.
-    void commasKeptForMapFiles()
+    // A caption with commas imported from another editor keeps them in memory; the map file
+    // writes them as "‚" and reads them back as commas, and writes a URL's as %2C.
+    void commasThroughMapFiles()
     {
-        ReadResult lu = ExchangeFormats::read(Format::FreeMind,
+        const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
             "<map><node TEXT=\"Budget, TVA comprise\"><node TEXT=\"a\" LINK=\"http://x/?a=1,2\"/>"
             "<node TEXT=\"b\"/></node></map>",
             W, H, QString());
         QVERIFY(lu.ok());
-        const auto message = ExchangeFormats::keepCommasForMapFile(lu.nodes);
-        QVERIFY(message);
-        QVERIFY2(message->text.startsWith(QStringLiteral("2 noeuds")), qPrintable(message->text));
-        QCOMPARE(lu.nodes[0].Legende, QStringLiteral("Budget\u201a TVA comprise"));
-        QCOMPARE(lu.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
-        const ReadResult relu = modES::Ouvrir(modES::Enregistrer(lu.nodes, W, H).bytes, W, H);
+        QVERIFY(lu.warnings.isEmpty());
+        QCOMPARE(lu.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
+        QCOMPARE(lu.nodes[1].URL, QStringLiteral("http://x/?a=1,2"));
+        const QByteArray fichier = modES::Enregistrer(lu.nodes, W, H).bytes;
+        QVERIFY2(fichier.contains("\r\nBudget\x82 TVA comprise,\r\n    a,http://x/?a=1%2C2\r\n"),
+            fichier.constData());
+        const ReadResult relu = modES::Ouvrir(fichier, W, H);
         QVERIFY(relu.ok());
-        QCOMPARE(forme(relu.nodes), forme(lu.nodes));
-        QVERIFY(!ExchangeFormats::keepCommasForMapFile(lu.nodes));
+        QCOMPARE(relu.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
+        QCOMPARE(relu.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
+        QCOMPARE(modES::Enregistrer(relu.nodes, W, H).bytes, fichier);
+        const QByteArray mm = ExchangeFormats::write(Format::FreeMind, relu.nodes, W, H).bytes;
+        QVERIFY2(mm.contains("TEXT=\"Budget, TVA comprise\""), mm.constData());
     }
 
     void deepestMap_data()
