@@ -144,7 +144,7 @@ public:
     void insertChild();
     // From the menu, the toolbar or the Delete key: counted as an edit even when refused.
     void deleteSelected();
-    // From the pop-up menu, which counts the edit itself.
+    // From the pop-up menu: counted as an edit only when a branch went.
     void deleteSelectedFromPopup();
     void toggleForcedSelected();
     void unforceAll();
