@@ -164,8 +164,8 @@ public:
     void renameNode(qint32 index, const QString &caption);
     // Adds an empty node to be named in place: a sibling right after the selection (a child
     // for the root) or a last child of it, selected and drawn. Its step is made when the
-    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). Returns the
-    // new node, or -1 after showing why not.
+    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). With nothing
+    // selected it acts on the root. Returns the new node, or -1 after showing why not.
     qint32 addNodeInPlace(bool sibling);
     // The node added in place gets `caption`; insertion and caption are one step.
     void finishAddInPlace(const QString &caption);
