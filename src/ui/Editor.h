@@ -116,6 +116,9 @@ public:
     void exportFormat(ExchangeFormats::Format format);
     // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
     void exportPicture(FileKind kind);
+    // The author of a printed title block, asked with the last name typed as its default
+    // ("Anonyme" until one is); a name typed is remembered in the settings.
+    QString askAuthor();
     // The save-before prompt: true when the command may go on.
     bool askToSave();
 
