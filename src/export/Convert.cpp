@@ -282,7 +282,7 @@ int exportMap(Document &doc, const ConvertRequest &ligne,
     }
     if (!data)
         return ExitFileError;
-    const QString echec = TextFile::writeFileAtomically(ligne.output, *data);
+    const QString echec = TextFile::saveFile(ligne.output, *data);
     if (!echec.isEmpty()) {
         signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;

@@ -90,7 +90,7 @@ std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &pat
     const QByteArray octets = ExporterTexte(noeuds);
     if (octets.size() > TextFile::MaxFileSize)
         return tropGrand;
-    const QString echec = TextFile::writeFileAtomically(path, octets);
+    const QString echec = TextFile::saveFile(path, octets);
     if (!echec.isEmpty())
         return Message { echec, ExportTitle, MsgIcon::Error };
     return std::nullopt;

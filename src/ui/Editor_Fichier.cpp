@@ -206,7 +206,7 @@ bool Editor::Enregistrer(const QString &path)
         m_toolkit.show(*ecriture.error);
         return false;
     }
-    const QString erreur = TextFile::writeFileAtomically(path, ecriture.bytes);
+    const QString erreur = TextFile::saveFile(path, ecriture.bytes);
     if (!erreur.isEmpty()) {
         m_toolkit.messageBox(
             erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);

@@ -89,7 +89,7 @@ void Editor::exportFormat(Format format)
         m_toolkit.show(*ecriture.error);
         return;
     }
-    const QString echec = TextFile::writeFileAtomically(nom, ecriture.bytes);
+    const QString echec = TextFile::saveFile(nom, ecriture.bytes);
     if (!echec.isEmpty()) {
         m_toolkit.messageBox(echec, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
         return;
