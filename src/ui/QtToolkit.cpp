@@ -84,7 +84,7 @@ MsgAnswer QtToolkit::choiceBox(
     box.setWindowTitle(escapedWindowTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setIcon(icon == MsgIcon::Error ? QMessageBox::Critical
+    box.setIcon(icon == MsgIcon::Error     ? QMessageBox::Critical
             : icon == MsgIcon::Warning     ? QMessageBox::Warning
             : icon == MsgIcon::Information ? QMessageBox::Information
                                            : QMessageBox::NoIcon);

@@ -222,9 +222,9 @@ private slots:
             << "" << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer." };
         QTest::newRow("nothing selected: Tab acts on the root") << "@- Tab 'N' Enter"
                                                                 << "R[A*[a1*],B*,C*,N]" << aucun;
-        QTest::newRow("nothing selected: Enter acts on the root") << "@- Enter 'N' Tab 'n1' Enter"
-                                                                  << "R[A*[a1*],B*,C*,N[n1]]"
-                                                                  << aucun;
+        QTest::newRow("nothing selected: Enter acts on the root")
+            << "@- Enter 'N' Tab 'n1' Enter"
+            << "R[A*[a1*],B*,C*,N[n1]]" << aucun;
     }
     void inPlace()
     {

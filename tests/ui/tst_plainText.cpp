@@ -103,8 +103,7 @@ private slots:
                          QStringLiteral("&Plus tard") }),
             reponse);
         vus.sort();
-        QCOMPARE(vus,
-            QStringList({ "&Plus tard", "&Récupérer", "&Supprimer la copie" }));
+        QCOMPARE(vus, QStringList({ "&Plus tard", "&Récupérer", "&Supprimer la copie" }));
     }
 
     void aboutBox_data() { textesPieges(); }
