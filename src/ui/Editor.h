@@ -116,6 +116,9 @@ public:
     void exportFormat(ExchangeFormats::Format format);
     // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
     void exportPicture(FileKind kind);
+    // The author of a printed title block, asked with the last name typed as its default
+    // ("Anonyme" until one is); a name typed is remembered in the settings.
+    QString askAuthor();
     // The save-before prompt: true when the command may go on.
     bool askToSave();
 
@@ -144,7 +147,7 @@ public:
     void insertChild();
     // From the menu, the toolbar or the Delete key: counted as an edit even when refused.
     void deleteSelected();
-    // From the pop-up menu, which counts the edit itself.
+    // From the pop-up menu: counted as an edit only when a branch went.
     void deleteSelectedFromPopup();
     void toggleForcedSelected();
     void unforceAll();
@@ -164,8 +167,8 @@ public:
     void renameNode(qint32 index, const QString &caption);
     // Adds an empty node to be named in place: a sibling right after the selection (a child
     // for the root) or a last child of it, selected and drawn. Its step is made when the
-    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). Returns the
-    // new node, or -1 after showing why not.
+    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). With nothing
+    // selected it acts on the root. Returns the new node, or -1 after showing why not.
     qint32 addNodeInPlace(bool sibling);
     // The node added in place gets `caption`; insertion and caption are one step.
     void finishAddInPlace(const QString &caption);

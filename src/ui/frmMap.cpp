@@ -202,10 +202,9 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
         // A removal renumbers the nodes: the drag index would then name another node.
         if (doc.Noeuds.size() < avant)
             NoeudGlisse = -1;
-        // The menu took the release: no click follows.
+        // The menu took the release: no click follows. Only a command chosen from it that
+        // changes the map marks it modified: opening and dismissing it changes nothing.
         m_pressed = false;
-        // Counted as an edit however the menu was closed.
-        m_editor.markModified();
     }
     // The press draws nothing: the click that follows shows the selection.
 }
