@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QSettings>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -120,6 +121,9 @@ int runWithoutWindow(const CommandLine &c, int &argc, char **argv, QGuiApplicati
 
 int main(int argc, char *argv[])
 {
+    // Past the file-size limit (ulimit -f) a write then fails with EFBIG and the save says so,
+    // instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine ligne = parseCommandLine(rawArguments(argc, argv));
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.

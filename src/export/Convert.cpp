@@ -5,6 +5,7 @@
 #include "display/modMap.h"
 #include "export/MapPicture.h"
 #include "files/ExchangeFormats.h"
+#include "files/FreeMindFile.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -198,10 +199,12 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
         signaler(aboutInput(ligne, *lu.error));
         return false;
     }
-    // A map file would cut the commas another editor's file may hold.
-    if (autre && fileKind(ligne.output) == FileKind::Map)
-        if (const auto virgules = ExchangeFormats::keepCommasForMapFile(lu.nodes))
-            signaler(aboutInput(ligne, *virgules));
+    // What a .mm holds beyond the nodes goes only into a .mm again: said once otherwise.
+    if (fileKind(ligne.output) != FileKind::FreeMind)
+        if (const auto perdu = FreeMindFile::lostInMapFile(lu.nodes,
+                fileKind(ligne.output) == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
+                                                        : QStringLiteral("Le fichier écrit")))
+            signaler(aboutInput(ligne, *perdu));
     doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
@@ -286,7 +289,7 @@ int exportMap(Document &doc, const ConvertRequest &ligne,
     }
     if (!data)
         return ExitFileError;
-    const QString echec = TextFile::writeFileAtomically(ligne.output, *data);
+    const QString echec = TextFile::saveFile(ligne.output, *data);
     if (!echec.isEmpty()) {
         signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;

@@ -160,13 +160,14 @@ int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
         const QString texte
             = QStringLiteral("Ramifex s'est arrêté sans que les modifications %1 soient "
                              "enregistrées. Une copie de secours du %2 a été gardée.\r\n\r\n"
-                             "Voulez-vous récupérer cette carte ?\r\n"
-                             "Oui : l'ouvrir, à enregistrer ensuite ; Non : supprimer la copie ; "
-                             "Annuler : la garder pour plus tard.")
+                             "Voulez-vous récupérer cette carte ? Elle s'ouvre alors, à "
+                             "enregistrer ensuite ; « Plus tard » garde la copie pour un "
+                             "prochain démarrage.")
                   .arg(nom, infos.time.toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm:ss")));
-        const MsgAnswer reponse
-            = m_editor.toolkit().messageBox(texte, QStringLiteral("Récupération d'une carte..."),
-                MsgIcon::Warning, MsgButtons::YesNoCancel);
+        const MsgAnswer reponse = m_editor.toolkit().choiceBox(texte,
+            QStringLiteral("Récupération d'une carte..."), MsgIcon::Warning,
+            { QStringLiteral("&Récupérer"), QStringLiteral("&Supprimer la copie"),
+                QStringLiteral("&Plus tard") });
         if (reponse == MsgAnswer::No) {
             copie->remove();
             continue;

@@ -68,8 +68,7 @@ void frmMDI::preparePrinter(QPrinter &printer)
 
 QString frmMDI::askAuthor()
 {
-    return m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
-        QStringLiteral("Impression"), QStringLiteral("Anonyme"));
+    return m_editor.askAuthor();
 }
 
 void frmMDI::printCopies(

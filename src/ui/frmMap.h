@@ -35,6 +35,8 @@ public:
     int drawCount() const { return m_drawCount; }
 
     CachedImageSurface &surface() { return *m_surface; }
+    // The layout of the last drawing: what the window shows and the hit tests use.
+    const MapLayout &layout() const { return m_layout; }
     const QImage &image() const { return m_surface->image(); }
 
     // The node being dragged, or -1.
@@ -204,6 +206,7 @@ private:
 
     Editor &m_editor;
     std::unique_ptr<CachedImageSurface> m_surface;
+    MapLayout m_layout;
     // A press inside the window not yet released: its release is a click.
     bool m_pressed = false;
     int m_drawCount = 0;

@@ -23,6 +23,10 @@ namespace {
 const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
 const QString FiltreCartes
     = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+// Save as also offers other editors' maps, which it writes back in their own format.
+const QString FiltreEnregistrement
+    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
+                     "Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // A map file holding R with the children A and B.
@@ -255,7 +259,7 @@ private slots:
             const ToolkitRequest dialogue = f.toolkit.requests.value(1);
             QCOMPARE(dialogue.kind, QStringLiteral("save"));
             QCOMPARE(dialogue.title, QStringLiteral("Enregistrement du mindmap..."));
-            QCOMPARE(dialogue.extra, FiltreCartes);
+            QCOMPARE(dialogue.extra, FiltreEnregistrement);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
             QCOMPARE(lireFichier(f.path(saveAs)),
