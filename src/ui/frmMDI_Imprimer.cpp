@@ -68,7 +68,7 @@ void frmMDI::preparePrinter(QPrinter &printer)
 
 QString frmMDI::askAuthor()
 {
-    return m_editor.askAuthor();
+    return editor().askAuthor();
 }
 
 void frmMDI::printCopies(
