@@ -6,6 +6,7 @@
 #include "export/MapPicture.h"
 #include "export/SvgSurface.h"
 #include "files/ExchangeFormats.h"
+#include "files/FreeMindFile.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -134,24 +135,19 @@ int svgDrawing(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placementFor(doc, ligne);
-    TextFile::AtomicFile fichier(ligne.output);
-    const auto echec = [&](const QString &texte) {
-        signaler({ texte, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
+    const QString titre = doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende;
+    const QString echec
+        = TextFile::saveFileStreamed(ligne.output, [&](const TextFile::Sink &ecrire) {
+              SvgSurface svg(
+                  ecrire, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
+              svg.beginDocument(p.canvas, p.offset, titre, titleAndVersion(), MapBackground);
+              MapPicture::draw(doc, svg);
+              return svg.finishDocument();
+          });
+    if (!echec.isEmpty()) {
+        signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;
-    };
-    if (!fichier.error().isEmpty())
-        return echec(fichier.error());
-    SvgSurface svg(
-        [&fichier](const char *octets, qint64 taille) { return fichier.write(octets, taille); },
-        QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
-    svg.beginDocument(p.canvas, p.offset, doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende,
-        titleAndVersion(), MapBackground);
-    MapPicture::draw(doc, svg);
-    if (!svg.finishDocument())
-        return echec(fichier.error());
-    const QString erreur = fichier.commit();
-    if (!erreur.isEmpty())
-        return echec(erreur);
+    }
     return ExitOk;
 }
 
@@ -214,10 +210,12 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
         signaler(aboutInput(ligne, *lu.error));
         return false;
     }
-    // A map file would cut the commas another editor's file may hold.
-    if (autre && fileKind(ligne.output) == FileKind::Map)
-        if (const auto virgules = ExchangeFormats::keepCommasForMapFile(lu.nodes))
-            signaler(aboutInput(ligne, *virgules));
+    // What a .mm holds beyond the nodes goes only into a .mm again: said once otherwise.
+    if (fileKind(ligne.output) != FileKind::FreeMind)
+        if (const auto perdu = FreeMindFile::lostInMapFile(lu.nodes,
+                fileKind(ligne.output) == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
+                                                        : QStringLiteral("Le fichier écrit")))
+            signaler(aboutInput(ligne, *perdu));
     doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;
@@ -301,7 +299,7 @@ int exportMap(Document &doc, const ConvertRequest &ligne,
     }
     if (!data)
         return ExitFileError;
-    const QString echec = TextFile::writeFileAtomically(ligne.output, *data);
+    const QString echec = TextFile::saveFile(ligne.output, *data);
     if (!echec.isEmpty()) {
         signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -543,6 +544,86 @@ private slots:
             QVERIFY2(r.err.contains(m), qPrintable(r.err));
         if (existante)
             QCOMPARE(lireFichier(out), QByteArray("ancien"));
+    }
+
+    // The file-size limit's signal, left as the shell sets it, does not end the program: the
+    // save says why it failed and leaves the old file and no temporary file behind.
+    void fileSizeSignalGivesTheMessage()
+    {
+        QByteArray plan = "Racine\r\n";
+        for (int i = 0; i < 2000; ++i)
+            plan += (i % 10 ? "\tNoeud " : "Branche ") + QByteArray::number(i) + "\r\n";
+        const QString entree = chemin("entree.txt");
+        ecrireFichier(entree, plan);
+        const QString cible = chemin("carte.rfx");
+        ecrireFichier(cible, "ancien contenu\r\n");
+        const Run r = ramifexIn({ "--convert", entree, cible }, [] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limite { 4096, 4096 };
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("disque plein ou taille de fichier permise dépassée"),
+            qPrintable(r.err));
+        QCOMPARE(lireFichier(cible), QByteArray("ancien contenu\r\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // An output the user may not write is refused whatever its folder allows, and stays byte
+    // for byte: a read-only file, and a file of another owner in the user's own folder (as
+    // root, the program runs as user 4321 on a file of user 1234).
+    void targetsTheUserMayNotWrite_data()
+    {
+        QTest::addColumn<bool>("autreProprietaire");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("file of another owner") << true;
+    }
+    void targetsTheUserMayNotWrite()
+    {
+        QFETCH(bool, autreProprietaire);
+        if (autreProprietaire && ::geteuid() != 0)
+            QSKIP("giving a file to user 1234 and running as user 4321 needs root");
+        // Open to the other user on the way down; the folder of the files is that user's.
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        const QString dossier = chemin("utilisateur");
+        QVERIFY(QDir().mkdir(dossier));
+        const QString entree = dossier + "/plan.txt";
+        const QString cible = dossier + "/carte.rfx";
+        ecrireFichier(entree, PlanProjet);
+        const QByteArray ancien = "RFX v1.1\r\n 0 \r\nAncienne,\r\n";
+        ecrireFichier(cible, ancien);
+        const QByteArray c = QFile::encodeName(cible);
+        struct stat avant { };
+        if (autreProprietaire) {
+            QCOMPARE(::chown(QFile::encodeName(dossier).constData(), 4321, 4321), 0);
+            QCOMPARE(::chown(c.constData(), 1234, 1234), 0);
+            QCOMPARE(::chmod(c.constData(), 0644), 0);
+        } else {
+            QCOMPARE(::chmod(c.constData(), 0444), 0);
+        }
+        QCOMPARE(::stat(c.constData(), &avant), 0);
+        const Run r = ramifexIn({ "--convert", entree, cible }, [autreProprietaire] {
+            if (autreProprietaire
+                && (::setgroups(0, nullptr) != 0 || ::setgid(4321) != 0 || ::setuid(4321) != 0))
+                ::_exit(99);
+        });
+        QCOMPARE(r.status, 1);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("« %1 » : accès refusé.").arg(cible)), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Le fichier existant n'a pas été modifié."), qPrintable(r.err));
+        QCOMPARE(lireFichier(cible), ancien);
+        struct stat apres { };
+        QCOMPARE(::stat(c.constData(), &apres), 0);
+        QCOMPARE(apres.st_ino, avant.st_ino);
+        QCOMPARE(apres.st_uid, avant.st_uid);
+        QCOMPARE(apres.st_mode, avant.st_mode);
+        QCOMPARE(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        // The same conversion to a file the user owns and may write goes through.
+        if (!autreProprietaire) {
+            QCOMPARE(::chmod(c.constData(), 0644), 0);
+            QCOMPARE(ramifex({ "--convert", entree, cible }).status, 0);
+            QVERIFY(lireFichier(cible).contains("Budget"));
+        }
     }
 };
 
