@@ -4,12 +4,14 @@
 #pragma once
 
 #include "display/MapLayout.h"
+#include "export/MapPicture.h"
 #include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
 #include "model/Message.h"
 
 #include <QObject>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
@@ -53,6 +55,13 @@ public:
     void setOpenElsewhere(std::function<bool(const QString &)> goTo)
     {
         m_openElsewhere = std::move(goTo);
+    }
+
+    // The picture dialog ("Exporter l'image") for a PNG whose size at 100 % is `canvas`: the
+    // scale and background chosen, or nothing when cancelled.
+    void setPictureDialog(std::function<std::optional<PictureChoice>(QSize canvas)> show)
+    {
+        m_pictureDialog = std::move(show);
     }
 
     // --- The drawing area ---
@@ -254,6 +263,7 @@ private:
     QSettings &m_settings;
     std::function<void()> m_makeMapWindow;
     std::function<bool(qint32)> m_propertiesDialog;
+    std::function<std::optional<PictureChoice>(QSize)> m_pictureDialog;
     std::function<bool(const QString &)> m_openElsewhere;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;
