@@ -43,7 +43,7 @@ void frmMDI::createEditItems()
     auto aller = [this](const QString &caption, Move move, const QKeySequence &shortcut) {
         QAction *a = goToMenu->addAction(caption);
         a->setShortcut(shortcut);
-        connect(a, &QAction::triggered, this, [this, move] { m_editor.goTo(move); });
+        connect(a, &QAction::triggered, this, [this, move] { editor().goTo(move); });
         return a;
     };
     goToParentAction
