@@ -48,7 +48,17 @@ public:
     // a map was recovered; the question then stops, and the other copies wait for later.
     bool offerRecovery();
 
+    // True while copies fail to be written: the user has been told once, and is told again
+    // only after a copy has been written meanwhile.
+    bool failing() const { return m_failing; }
+
 private:
+    // On the interface thread, after each write that was tried.
+    void writeFailed(const QString &raison);
+    void writeSucceeded() { m_failing = false; }
+    // A copy that cannot be read or recovered: one question, delete it or set it aside.
+    void offerToDelete(Recovery::Copy &copie, const QString &raison);
+
     // On the pool thread: the bytes of the map, then the copy, unless it was removed meanwhile.
     void writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &infos, quint64 generation,
         const QString &dossier);
@@ -60,6 +70,7 @@ private:
     QString m_dossier;
     int m_intervalle = DefaultInterval;
     std::atomic<bool> m_enCours { false };
+    bool m_failing = false;
 
     // Shared with the writing thread, under the mutex.
     mutable QMutex m_verrou;

@@ -116,8 +116,9 @@ public:
     void exportFormat(ExchangeFormats::Format format);
     // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
     void exportPicture(FileKind kind);
-    // The save-before prompt: true when the command may go on.
-    bool askToSave();
+    // The save-before prompt: true when the command may go on. Quitting and closing the frame
+    // ask it under their own title.
+    bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
 
     // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
     void recoverMap(NoeudList nodes, const QString &fileName);

@@ -39,6 +39,13 @@ public:
         = 0;
     MsgAnswer show(const Message &m) { return messageBox(m.text, m.title, m.icon); }
 
+    // Not modal: a box that tells something and waits for nothing, for what happens in the
+    // background while the user goes on working. A toolkit without one shows a message box.
+    virtual void notice(const QString &text, const QString &title, MsgIcon icon)
+    {
+        messageBox(text, title, icon);
+    }
+
     // Modal; the text entered, or the empty text on Cancel.
     virtual QString inputBox(
         const QString &prompt, const QString &title, const QString &defaultText)

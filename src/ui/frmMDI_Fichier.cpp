@@ -53,7 +53,7 @@ void frmMDI::MajDerniersFichiers()
 
 void frmMDI::mnuFichierQuitter_Click()
 {
-    if (!m_editor.askToSave())
+    if (!m_editor.askToSave(QStringLiteral("Fermeture de Ramifex")))
         return;
     m_quitConfirmed = true;
     // The map window, then any dialog still open, then the frame: closing the last main
@@ -69,7 +69,7 @@ void frmMDI::mnuFichierQuitter_Click()
 
 void frmMDI::closeEvent(QCloseEvent *event)
 {
-    if (!m_quitConfirmed && !m_editor.askToSave()) {
+    if (!m_quitConfirmed && !m_editor.askToSave(QStringLiteral("Fermeture de Ramifex"))) {
         event->ignore();
         return;
     }
