@@ -5,6 +5,7 @@
 #include "display/modMap.h"
 #include "export/MapPicture.h"
 #include "files/ExchangeFormats.h"
+#include "files/FreeMindFile.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -198,6 +199,12 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
         signaler(aboutInput(ligne, *lu.error));
         return false;
     }
+    // What a .mm holds beyond the nodes goes only into a .mm again: said once otherwise.
+    if (fileKind(ligne.output) != FileKind::FreeMind)
+        if (const auto perdu = FreeMindFile::lostInMapFile(lu.nodes,
+                fileKind(ligne.output) == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
+                                                        : QStringLiteral("Le fichier écrit")))
+            signaler(aboutInput(ligne, *perdu));
     doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;

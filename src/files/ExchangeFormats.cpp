@@ -40,7 +40,7 @@ ReadResult read(
 {
     switch (format) {
     case Format::FreeMind:
-        return FreeMindFile::read(octets, W, H);
+        return FreeMindFile::read(octets, W, H, racineParDefaut);
     case Format::Opml:
         return OpmlFile::read(octets, racineParDefaut);
     case Format::Markdown:

@@ -48,6 +48,13 @@ public:
         m_propertiesDialog = std::move(show);
     }
 
+    // Another tab that holds the file `path` is brought forward instead of the file being
+    // opened twice; true when one did.
+    void setOpenElsewhere(std::function<bool(const QString &)> goTo)
+    {
+        m_openElsewhere = std::move(goTo);
+    }
+
     // --- The drawing area ---
     // The map window reports each non-empty size its image takes.
     void setDrawingAreaSize(const QSizeF &size);
@@ -116,6 +123,9 @@ public:
     void exportFormat(ExchangeFormats::Format format);
     // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
     void exportPicture(FileKind kind);
+    // The author of a printed title block, asked with the last name typed as its default
+    // ("Anonyme" until one is); a name typed is remembered in the settings.
+    QString askAuthor();
     // The save-before prompt: true when the command may go on. Quitting and closing the frame
     // ask it under their own title.
     bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
@@ -145,7 +155,7 @@ public:
     void insertChild();
     // From the menu, the toolbar or the Delete key: counted as an edit even when refused.
     void deleteSelected();
-    // From the pop-up menu, which counts the edit itself.
+    // From the pop-up menu: counted as an edit only when a branch went.
     void deleteSelectedFromPopup();
     void toggleForcedSelected();
     void unforceAll();
@@ -165,8 +175,8 @@ public:
     void renameNode(qint32 index, const QString &caption);
     // Adds an empty node to be named in place: a sibling right after the selection (a child
     // for the root) or a last child of it, selected and drawn. Its step is made when the
-    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). Returns the
-    // new node, or -1 after showing why not.
+    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). With nothing
+    // selected it acts on the root. Returns the new node, or -1 after showing why not.
     qint32 addNodeInPlace(bool sibling);
     // The node added in place gets `caption`; insertion and caption are one step.
     void finishAddInPlace(const QString &caption);
@@ -224,6 +234,7 @@ private:
 
     void flush();
     void ensureMapWindow();
+    bool openElsewhere(const QString &path) { return m_openElsewhere && m_openElsewhere(path); }
     // Records a change already made as the newest step; none for a null step.
     void push(std::unique_ptr<EditStep> step);
     // A drag in progress becomes its step, before anything else changes the map.
@@ -244,6 +255,7 @@ private:
     QSettings &m_settings;
     std::function<void()> m_makeMapWindow;
     std::function<bool(qint32)> m_propertiesDialog;
+    std::function<bool(const QString &)> m_openElsewhere;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;
     LayoutKind m_layoutKind = LayoutKind::Classic;
@@ -264,6 +276,8 @@ private:
         int position = -1;
     };
     std::optional<InPlaceAdd> m_inPlace;
+    // Whether saving the map as a map file has said what of its extras the file cannot hold.
+    bool m_extrasLossSaid = false;
     qsizetype m_historyBytes = 0;
     qsizetype m_historyBudget = DefaultHistoryBudget;
     // Declared last: its steps count their memory out of m_historyBytes as they go.

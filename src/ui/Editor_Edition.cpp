@@ -56,11 +56,10 @@ qint32 Editor::addNodeInPlace(bool sibling)
     ChangeScope scope(*this);
     commitDrag();
     commitAddInPlace();
+    // With nothing selected, Tab and Enter act on the root, as they do once it is selected.
+    if (!m_doc.isNode(m_doc.NoeudCourant))
+        m_doc.NoeudCourant = 0;
     const qint32 courant = m_doc.NoeudCourant;
-    if (!m_doc.isNode(courant)) {
-        m_toolkit.show(noSelection(QStringLiteral("d'insérer un fils")));
-        return -1;
-    }
     qint32 parent = courant;
     int position = -1;
     if (sibling && courant != 0) {

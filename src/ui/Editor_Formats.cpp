@@ -7,6 +7,7 @@
 #include "ui/Toolkit.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QUndoStack>
 
 using ExchangeFormats::Format;
@@ -97,6 +98,17 @@ void Editor::exportFormat(Format format)
         QStringLiteral("Exportation réussie !"), MsgIcon::Information);
 }
 
+QString Editor::askAuthor()
+{
+    const QString cle = QStringLiteral("Options/Auteur");
+    const QString auteur = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+        QStringLiteral("Impression"), m_settings.value(cle, QStringLiteral("Anonyme")).toString());
+    // Cancel gives the empty text, which is printed as it is but not kept.
+    if (!auteur.isEmpty())
+        m_settings.setValue(cle, auteur);
+    return auteur;
+}
+
 void Editor::exportPicture(FileKind kind)
 {
     QString description = QStringLiteral("Images PNG (*.png)");
@@ -120,8 +132,7 @@ void Editor::exportPicture(FileKind kind)
     demande.sizeGiven = false;
     // The title block names an author, asked as when printing.
     if (kind == FileKind::Pdf)
-        demande.author = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
-            QStringLiteral("Impression"), QStringLiteral("Anonyme"));
+        demande.author = askAuthor();
     Document copie = m_doc;
     if (exportMap(copie, demande, [this](const Message &m) { m_toolkit.show(m); }) != ExitOk)
         return;

@@ -217,12 +217,14 @@ private slots:
             << "R[A*[a1*],B*,C*[c1[c2]]]" << aucun;
         QTest::newRow("empty caption kept") << "@C Tab Enter"
                                             << "R[A*[a1*],B*,C*[]]" << aucun;
-        QTest::newRow("nothing selected")
-            << "@- F2 Tab Enter"
-            << ""
-            << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer.",
-                   "Aucun noeud n'est sélectionné : impossible d'insérer un fils.",
-                   "Aucun noeud n'est sélectionné : impossible d'insérer un fils." };
+        QTest::newRow("nothing selected: F2 says so")
+            << "@- F2"
+            << "" << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer." };
+        QTest::newRow("nothing selected: Tab acts on the root") << "@- Tab 'N' Enter"
+                                                                << "R[A*[a1*],B*,C*,N]" << aucun;
+        QTest::newRow("nothing selected: Enter acts on the root")
+            << "@- Enter 'N' Tab 'n1' Enter"
+            << "R[A*[a1*],B*,C*,N[n1]]" << aucun;
     }
     void inPlace()
     {
