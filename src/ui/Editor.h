@@ -25,6 +25,9 @@ enum class FileKind;
 namespace ExchangeFormats {
 enum class Format;
 }
+namespace TreeNavigation {
+enum class Move;
+}
 
 class Editor : public QObject {
     Q_OBJECT
@@ -208,6 +211,9 @@ public:
     void selectUnfolded(qint32 index);
     // Selects node `index`, unfolds the path down to it and brings it into view.
     void showNode(qint32 index);
+    // Moves the selection along the tree (parent, first shown child, previous or next sibling)
+    // and brings the node into view; nothing when there is no such node.
+    void goTo(TreeNavigation::Move move);
 
 signals:
     // Once per change, after the redraw and title announcements it carries.

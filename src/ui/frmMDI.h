@@ -127,6 +127,11 @@ public:
     QAction *pasteAction = nullptr;
     QAction *moveUpAction = nullptr;
     QAction *moveDownAction = nullptr;
+    QMenu *goToMenu = nullptr;
+    QAction *goToParentAction = nullptr;
+    QAction *goToChildAction = nullptr;
+    QAction *goToPreviousAction = nullptr;
+    QAction *goToNextAction = nullptr;
     // Then the map window's find bar.
     QAction *mnuEditionRechercher = nullptr;
     QAction *mnuEditionRechercherSuivant = nullptr;
