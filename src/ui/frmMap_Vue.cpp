@@ -125,7 +125,7 @@ void frmMap::drawView(const QRegion &bandes)
         // What lies wholly outside the window is not even sent to the surface.
         const QRect image(QPoint(0, 0), m_surface->image().size());
         ViewSurface vue(*m_surface, m_view, ownFontDesc(), QRegion(image));
-        modMap::DessinerArbre(doc, vue, options, 0, 1);
+        modMap::drawMap(doc, vue, options, m_layout);
         return;
     }
     // What reaches into the strips is drawn, kept inside them: the pixels moved beside them
@@ -135,7 +135,7 @@ void frmMap::drawView(const QRegion &bandes)
     m_surface->setClip(bandes);
     {
         ViewSurface vue(*m_surface, m_view, ownFontDesc(), bandes);
-        modMap::DessinerArbre(doc, vue, options, 0, 1);
+        modMap::drawMap(doc, vue, options, m_layout);
     }
     m_surface->setClip(QRegion());
 }
@@ -182,7 +182,7 @@ QRectF frmMap::drawingExtent()
     Document &doc = m_editor.document();
     BoundsSurface mesure(
         QSizeF(m_surface->width(), m_surface->height()), logicalDpiY(), m_surface->ownFont());
-    modMap::DessinerArbre(doc, mesure, drawOptions(), 0, 1);
+    modMap::drawMap(doc, mesure, drawOptions(), m_layout);
     return mesure.bounds();
 }
 
