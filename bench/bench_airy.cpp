@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
             const QRectF e = l.extent;
             const double zoom = std::min(
                 960 / std::max(-e.left(), e.right()), 505 / std::max(-e.top(), e.bottom()));
-            std::vector<CaptionBox> boxes;
+            std::vector<CaptionQuad> boxes;
             std::vector<bool> counted;
             for (const AiryNode &n : l.nodes)
                 if (n.hasCaption) {

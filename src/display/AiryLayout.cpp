@@ -117,7 +117,7 @@ struct Measured {
 
 // A box along a branch: the placement and its corners in the mathematical frame.
 struct Placed {
-    CaptionPlacement caption;
+    AiryCaption caption;
     std::array<Vec, 4> corners;
     double reservedHeight = 0;
 };
@@ -735,7 +735,7 @@ struct Layouter {
                 continue;
             out.hasCaption = !noeuds[n].Legende.isEmpty();
             out.caption = placed[std::size_t(n)].caption;
-            out.box = captionCorners(out.caption);
+            out.box = Airy::captionCorners(out.caption);
             if (out.hasCaption)
                 for (const QPointF &q : out.box)
                     grow(q);
@@ -746,13 +746,15 @@ struct Layouter {
 
 }
 
-std::array<QPointF, 4> captionCorners(const CaptionPlacement &caption)
+namespace Airy {
+
+std::array<QPointF, 4> captionCorners(const AiryCaption &caption)
 {
     return cornersOf(caption.anchor, caption.alpha, caption.width,
         double(caption.lines.size()) * caption.lineSpacing);
 }
 
-bool captionContains(const CaptionPlacement &caption, const QPointF &point)
+bool captionContains(const AiryCaption &caption, const QPointF &point)
 {
     const double r = double(caption.alpha) * Pi / 180.0;
     const double dx = point.x() - caption.anchor.x();
@@ -762,8 +764,6 @@ bool captionContains(const CaptionPlacement &caption, const QPointF &point)
     return std::abs(along) <= caption.width / 2 && across >= 0
         && across <= double(caption.lines.size()) * caption.lineSpacing;
 }
-
-namespace Airy {
 
 quint8 captionSize(qint32 level)
 {

@@ -20,7 +20,7 @@
 // `alpha` degrees (counter-clockwise on screen, between -90 and 90, so that nothing reads upside
 // down; a multiple of a tenth of a degree, the precision fonts are turned by) in the caption
 // font of `size` points.
-struct CaptionPlacement {
+struct AiryCaption {
     QPointF anchor;
     float alpha = 0;
     quint8 size = 0;
@@ -30,22 +30,15 @@ struct CaptionPlacement {
     double width = 0;
 };
 
-// The box a placed caption covers as drawn: its four corners, the top edge first (left then
-// right along the text), then bottom right and bottom left. The drawing, the caption hit test
-// and the layout's own separation checks all use this one box.
-std::array<QPointF, 4> captionCorners(const CaptionPlacement &caption);
-
-// Whether the point lies in the caption's box (edges included).
-bool captionContains(const CaptionPlacement &caption, const QPointF &point);
-
 struct AiryNode {
     // False for a node the layout did not reach (below a folded node when folds are honoured,
     // or out of the tree's reach); nothing else of the record is meaningful then.
     bool shown = false;
     QPointF position;
-    // Every shown node but the root has a caption along the branch from its parent.
+    // Every shown node but the root whose caption is not empty: its caption along the branch
+    // from its parent. An empty caption is placed all the same (it keeps a line of room).
     bool hasCaption = false;
-    CaptionPlacement caption;
+    AiryCaption caption;
     std::array<QPointF, 4> box {};
 };
 
@@ -61,6 +54,14 @@ struct AiryLayout {
 };
 
 namespace Airy {
+
+// The box a placed caption covers as drawn: its four corners, the top edge first (left then
+// right along the text), then bottom right and bottom left. The drawing, the caption hit test
+// and the layout's own separation checks all use this one box.
+std::array<QPointF, 4> captionCorners(const AiryCaption &caption);
+
+// Whether the point lies in the caption's box (edges included).
+bool captionContains(const AiryCaption &caption, const QPointF &point);
 
 // Caption size in points of a node at `level` (the root's children are level 2): it depends
 // on the level alone, so that a node added deep down resizes nothing else.

@@ -112,16 +112,16 @@ std::vector<bool> userPlaced(const NoeudList &noeuds)
 
 // The box as a drawing with whole-pixel anchors covers it, on an area whose centre falls on
 // half pixels.
-CaptionBox roundedBox(const CaptionPlacement &caption)
+CaptionQuad roundedBox(const AiryCaption &caption)
 {
-    CaptionPlacement c = caption;
+    AiryCaption c = caption;
     const QPointF centre(960.5, 505.5);
     const QPointF a = c.anchor + centre;
     c.anchor = QPointF(std::nearbyint(a.x()), std::nearbyint(a.y())) - centre;
-    return captionCorners(c);
+    return Airy::captionCorners(c);
 }
 
-QPointF middle(const CaptionBox &b)
+QPointF middle(const CaptionQuad &b)
 {
     return (b[0] + b[2]) / 2;
 }
@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(layout.nodes[0].position, QPointF(0, 0));
 
         const std::vector<bool> placedByUser = userPlaced(map);
-        std::vector<CaptionBox> boxes;
-        std::vector<CaptionBox> rounded;
+        std::vector<CaptionQuad> boxes;
+        std::vector<CaptionQuad> rounded;
         std::vector<bool> counted;
         std::vector<qint32> owner;
         for (qint32 i = 1; i < map.size(); ++i) {
@@ -194,10 +194,10 @@ private slots:
             QCOMPARE(n.hasCaption, !map[i].Legende.isEmpty());
             if (!n.hasCaption)
                 continue;
-            const CaptionPlacement &c = n.caption;
+            const AiryCaption &c = n.caption;
             QVERIFY(c.alpha >= -90 && c.alpha <= 90);
             QVERIFY(c.lines.size() >= 1 && c.lines.size() <= 3);
-            QCOMPARE(n.box, captionCorners(c));
+            QCOMPARE(n.box, Airy::captionCorners(c));
             // Written along its branch: slanted as the branch is, and beside it.
             qint32 parent = -1;
             for (qint32 p = 0; p < map.size() && parent < 0; ++p)
@@ -231,7 +231,7 @@ private slots:
                         qPrintable(QStringLiteral("caption of node %1 on the root").arg(owner[k])));
             }
         }
-        for (const CaptionBox &b : boxes)
+        for (const CaptionQuad &b : boxes)
             for (const QPointF &q : b)
                 QVERIFY(layout.extent.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(q));
     }
@@ -277,7 +277,7 @@ private slots:
         const AiryLayout layout = Airy::layOut(noeuds, surface);
         int wrapped = 0;
         for (qint32 i = 1; i < noeuds.size(); ++i) {
-            const CaptionPlacement &c = layout.nodes[std::size_t(i)].caption;
+            const AiryCaption &c = layout.nodes[std::size_t(i)].caption;
             QCOMPARE(c.lines, Airy::wrapCaption(noeuds[i].Legende));
             const double h = std::abs(modEcriture::fontHeight(15, c.size));
             QCOMPARE(c.lineSpacing, h);

@@ -8,7 +8,7 @@
 namespace {
 
 // Whether some edge normal of `a` separates the two boxes' projections.
-bool separatedByEdgesOf(const CaptionBox &a, const CaptionBox &b)
+bool separatedByEdgesOf(const CaptionQuad &a, const CaptionQuad &b)
 {
     for (std::size_t k = 0; k < 4; ++k) {
         const QPointF e = a[(k + 1) % 4] - a[k];
@@ -35,12 +35,12 @@ bool separatedByEdgesOf(const CaptionBox &a, const CaptionBox &b)
 
 }
 
-bool boxesMeet(const CaptionBox &a, const CaptionBox &b)
+bool boxesMeet(const CaptionQuad &a, const CaptionQuad &b)
 {
     return !separatedByEdgesOf(a, b) && !separatedByEdgesOf(b, a);
 }
 
-bool boxMeetsEllipse(const CaptionBox &box, const QPointF &centre, double rx, double ry)
+bool boxMeetsEllipse(const CaptionQuad &box, const QPointF &centre, double rx, double ry)
 {
     if (rx <= 0 || ry <= 0)
         return false;
@@ -73,7 +73,7 @@ bool boxMeetsEllipse(const CaptionBox &box, const QPointF &centre, double rx, do
 }
 
 std::vector<bool> coveringAnother(
-    const std::vector<CaptionBox> &boxes, const std::vector<bool> &counted)
+    const std::vector<CaptionQuad> &boxes, const std::vector<bool> &counted)
 {
     struct Bounds {
         double x0, x1, y0, y1;
