@@ -129,6 +129,25 @@ QString Autosave::copyPath() const
 
 bool Autosave::offerRecovery()
 {
+    return offerCopies([this]() -> Autosave & { return *this; }, false) > 0;
+}
+
+int Autosave::offerRecovery(const std::function<Autosave &()> &place)
+{
+    return offerCopies(place, true);
+}
+
+void Autosave::adopt(std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets)
+{
+    removeCopy();
+    QMutexLocker garde(&m_verrou);
+    m_copie = std::move(copie);
+    m_derniers = octets;
+}
+
+int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
+{
+    int recuperees = 0;
     auto copies = Recovery::Copy::leftBehind(m_dossier);
     for (auto &copie : copies) {
         QByteArray octets;
@@ -141,13 +160,14 @@ bool Autosave::offerRecovery()
         const QString texte
             = QStringLiteral("Ramifex s'est arrêté sans que les modifications %1 soient "
                              "enregistrées. Une copie de secours du %2 a été gardée.\r\n\r\n"
-                             "Voulez-vous récupérer cette carte ?\r\n"
-                             "Oui : l'ouvrir, à enregistrer ensuite ; Non : supprimer la copie ; "
-                             "Annuler : la garder pour plus tard.")
+                             "Voulez-vous récupérer cette carte ? Elle s'ouvre alors, à "
+                             "enregistrer ensuite ; « Plus tard » garde la copie pour un "
+                             "prochain démarrage.")
                   .arg(nom, infos.time.toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm:ss")));
-        const MsgAnswer reponse
-            = m_editor.toolkit().messageBox(texte, QStringLiteral("Récupération d'une carte..."),
-                MsgIcon::Warning, MsgButtons::YesNoCancel);
+        const MsgAnswer reponse = m_editor.toolkit().choiceBox(texte,
+            QStringLiteral("Récupération d'une carte..."), MsgIcon::Warning,
+            { QStringLiteral("&Récupérer"), QStringLiteral("&Supprimer la copie"),
+                QStringLiteral("&Plus tard") });
         if (reponse == MsgAnswer::No) {
             copie->remove();
             continue;
@@ -163,15 +183,13 @@ bool Autosave::offerRecovery()
             m_editor.toolkit().show(*lecture.error);
             continue;
         }
-        m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
+        Autosave &gardien = place();
+        gardien.m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
         // The copy is this instance's now: kept up to date, and removed once the map is saved.
-        removeCopy();
-        {
-            QMutexLocker garde(&m_verrou);
-            m_copie = std::move(copie);
-            m_derniers = octets;
-        }
-        return true;
+        gardien.adopt(std::move(copie), octets);
+        ++recuperees;
+        if (!all)
+            break;
     }
-    return false;
+    return recuperees;
 }

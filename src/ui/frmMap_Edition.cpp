@@ -98,27 +98,24 @@ bool frmMap::endEdit(EditEnd end)
     const qint32 node = m_editedNode;
     const QString text = field.text();
     const bool added = m_editor.nodeAddedInPlace() == node;
-    bool ok = true;
     {
         Editor::ChangeScope scope(m_editor);
         if (end == EditEnd::Restore) {
             // A node added for this edit goes again, as "&Annuler" does in the dialog.
             if (added)
                 m_editor.cancelAddInPlace();
+        } else if (added) {
+            m_editor.finishAddInPlace(text);
         } else {
-            ok = added ? m_editor.finishAddInPlace(text) : m_editor.renameNode(node, text);
+            m_editor.renameNode(node, text);
         }
-        if (ok) {
-            m_editedNode = -1;
-            field.finish();
-        }
+        m_editedNode = -1;
+        field.finish();
     }
-    if (!ok)
-        field.setFocus(Qt::OtherFocusReason);
     m_endingEdit = false;
-    if (ok && end == EditEnd::AddChild && m_editor.document().isNode(node))
+    if (end == EditEnd::AddChild && m_editor.document().isNode(node))
         addInPlace(false);
-    return ok;
+    return true;
 }
 
 bool frmMap::focusNextPrevChild(bool)

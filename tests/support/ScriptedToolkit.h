@@ -52,6 +52,9 @@ public:
         m_answers.clear();
     }
 
+    // Recorded as a "message" with Yes/No/Cancel buttons, the labels in `extra` joined by '|'.
+    MsgAnswer choiceBox(const QString &text, const QString &title, MsgIcon icon,
+        const QStringList &labels) override;
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
         MsgButtons buttons = MsgButtons::Ok) override;
     QString inputBox(

@@ -23,6 +23,10 @@ namespace {
 const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
 const QString FiltreCartes
     = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+// Save as also offers other editors' maps, which it writes back in their own format.
+const QString FiltreEnregistrement
+    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
+                     "Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // A map file holding R with the children A and B.
@@ -106,7 +110,9 @@ private slots:
         QTest::newRow("Fichier")
             << "&Fichier"
             << QStringLiteral(
-                   "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
+                   "&Nouveau\tCtrl+N | Nouvel &onglet\tCtrl+T | &Ouvrir...\tCtrl+O | "
+                   "Ouvrir dans un nouvel onglet...\tCtrl+Shift+O | &Enregistrer\tCtrl+S | "
+                   "Enregistrer &sous... | "
                    "- | "
                    "Im&porter > &Fichier texte... | Carte FreeMind / Freeplane (*.mm)... | "
                    "Plan OPML (*.opml)... | Texte Markdown (*.md)... | "
@@ -115,7 +121,7 @@ private slots:
                    "Image SVG... | Document PDF... | - | "
                    "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
-                   "&Quitter\tCtrl+X");
+                   "&Fermer l'onglet\tCtrl+W | &Quitter\tCtrl+X");
         QTest::newRow("Edition")
             << "&Edition"
             << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
@@ -253,7 +259,7 @@ private slots:
             const ToolkitRequest dialogue = f.toolkit.requests.value(1);
             QCOMPARE(dialogue.kind, QStringLiteral("save"));
             QCOMPARE(dialogue.title, QStringLiteral("Enregistrement du mindmap..."));
-            QCOMPARE(dialogue.extra, FiltreCartes);
+            QCOMPARE(dialogue.extra, FiltreEnregistrement);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
             QCOMPARE(lireFichier(f.path(saveAs)),

@@ -176,6 +176,8 @@ private slots:
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
         QCOMPARE(q[0].buttons, MsgButtons::YesNoCancel);
+        // The buttons say what they do, in the order of Yes, No and Cancel.
+        QCOMPARE(q[0].extra, QStringLiteral("&Récupérer|&Supprimer la copie|&Plus tard"));
         QCOMPARE(q[0].title, QStringLiteral("Récupération d'une carte..."));
         QVERIFY2(
             q[0].text.contains(QStringLiteral("les modifications de « %1 » soient").arg(fichier)),
