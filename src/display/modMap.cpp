@@ -332,13 +332,20 @@ void drawTree(Drawing &d, qint32 index, qint32 niveau)
     // The letter height that moves captions off their branches, in the window's own font,
     // which is in force again after every caption.
     const float hauteurO = d.surface.textHeight(QStringLiteral("O"));
+    const std::vector<bool> *dessines = d.options.drawn;
+    const auto dessine = [&](qint32 n) {
+        return !dessines || n == 0
+            || (std::size_t(n) < dessines->size() && (*dessines)[std::size_t(n)]);
+    };
     const auto entrer = [&](const TreeStep &step) {
-        if (step.parent >= 0)
+        if (step.parent >= 0 && dessine(step.node))
             drawBranch(d, noeuds[step.parent], noeuds[step.node], step.level - 1, hauteurO);
     };
     // All children done: the bubble covers the starts of the root's branches, and a selection
     // disc covers the ends of the branches it joins.
     const auto sortir = [&](const TreeStep &step) {
+        if (!dessine(step.node))
+            return;
         const Noeud &noeud = noeuds[step.node];
         if (step.level == 1)
             drawBubble(d, noeud.X, noeud.Y, step.node);
@@ -430,6 +437,8 @@ void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut
 
 void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding)
 {
+    if (!noeuds.isEmpty() && surface.measuresAhead())
+        surface.measureAhead(widthsAhead(noeuds, surface, Profondeur(noeuds, 0, folding), folding));
     if (!folding) {
         PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
         return;

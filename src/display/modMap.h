@@ -20,6 +20,11 @@ struct DrawOptions {
     bool folding = false;
     // One flag per node, the nodes to mark as found (the map window's find bar), or none.
     const std::vector<bool> *matches = nullptr;
+    // One flag per node, the nodes whose branch, caption and marks are drawn (the map
+    // window's culling: what cannot show is skipped before any font, width or sprite work),
+    // or none for all. The root is always drawn: the drawing ends in the state its bubble
+    // leaves.
+    const std::vector<bool> *drawn = nullptr;
 };
 
 namespace modMap {
@@ -28,7 +33,8 @@ namespace modMap {
 // counts as a leaf.
 qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding = false);
 
-// Lays the whole map out from the root, measuring captions on `surface`. With `folding`, the
+// Lays the whole map out from the root, measuring captions on `surface` (beforehand, side by
+// side, when the surface says it would). With `folding`, the
 // nodes below a folded node are not laid out (they keep the positions they had) and the
 // others are placed as if those nodes were not in the map.
 void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false);
