@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QSettings>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -120,6 +121,9 @@ int runWithoutWindow(const CommandLine &c, int &argc, char **argv, QGuiApplicati
 
 int main(int argc, char *argv[])
 {
+    // Past the file-size limit (ulimit -f) a write then fails with EFBIG and the save says so,
+    // instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine ligne = parseCommandLine(rawArguments(argc, argv));
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.
@@ -152,10 +156,9 @@ int main(int argc, char *argv[])
     toolkit.setOwner(&frame);
     frame.showMaximized();
     frame.MDIForm_Load();
-    // A map recovered from a copy left by a crash is unsaved: the map named on the command
-    // line only takes its place after the save-before question.
-    const bool recovered = frame.autosave().offerRecovery();
-    if (!ligne.file.isEmpty() && (!recovered || frame.editor().askToSave()))
-        openAtStartup(frame.editor(), ligne.file);
+    // Each map recovered from a copy left by a crash comes back in a tab of its own; the maps
+    // named on the command line open in tabs beside them.
+    frame.offerRecovery();
+    openAtStartup(frame, ligne.files);
     return app.exec();
 }

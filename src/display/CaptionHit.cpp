@@ -13,8 +13,7 @@ namespace {
 
 // Whether (x, y) lies in the box of a caption written from the middle (ax, ay) of its top edge,
 // `largeur` long and `hauteur` high, slanted by `alpha` degrees counter-clockwise.
-bool insideBox(
-    double x, double y, const modMap::SlantedCaption &place, double largeur, double hauteur)
+bool insideBox(double x, double y, const SlantedCaption &place, double largeur, double hauteur)
 {
     const double r = double(place.alpha) * Pi / 180.0;
     const double c = std::cos(r);
@@ -32,12 +31,19 @@ namespace modMap {
 
 qint32 captionUnder(const Document &doc, Surface &surface, double x, double y, bool folding)
 {
+    if (doc.Noeuds.isEmpty())
+        return -1;
+    return captionUnder(doc, storedLayout(doc.Noeuds, surface, folding), surface, x, y);
+}
+
+qint32 captionUnder(
+    const Document &doc, const MapLayout &layout, Surface &surface, double x, double y)
+{
     const NoeudList &noeuds = doc.Noeuds;
     if (noeuds.isEmpty())
         return -1;
-    const qint32 profondeur = Profondeur(noeuds, 0, folding);
-    const double demiLargeur = double(surface.width() / 2.0f);
-    const double demiHauteur = double(surface.height() / 2.0f);
+    const double demiLargeur = layout.halfWidth;
+    const double demiHauteur = layout.halfHeight;
 
     // The root's bubble is drawn after every branch: it covers them.
     {
@@ -52,26 +58,21 @@ qint32 captionUnder(const Document &doc, Surface &surface, double x, double y, b
             return 0;
     }
 
-    const float hauteurO = surface.textHeight(QStringLiteral("O"));
     modEcriture::CaptionFonts polices(surface);
     qint32 trouve = -1;
-    // The drawing's walk: a child's level is its parent's, counted from 1 at the root.
-    // Nodes a fold hides are not drawn: their captions are not there to be hit.
+    // The drawing's walk. Nodes a fold hides are not drawn: their captions are not there to be
+    // hit.
     const auto entrer = [&](const TreeStep &step) {
-        if (step.parent < 0)
+        if (step.parent < 0 || noeuds[step.node].Legende.isEmpty())
             return;
-        const Noeud &fils = noeuds[step.node];
-        if (fils.Legende.isEmpty())
+        if (!layout.caption(step.node))
             return;
-        const qint32 niveau = step.level;
-        const quint8 s = captionSize(profondeur, niveau);
-        const SlantedCaption place
-            = placeCaption(demiLargeur, demiHauteur, noeuds[step.parent], fils, niveau, hauteurO);
+        const CaptionBox box = captionBox(layout, noeuds, step.node, polices);
         // Drawn in walk order: a later caption lies over an earlier one.
-        if (insideBox(x, y, place, polices.width(fils.Legende, s), polices.height(fils.Legende, s)))
+        if (insideBox(x, y, box.place, box.width, box.height))
             trouve = step.node;
     };
-    walkTree(noeuds, 0, 0, folding, entrer, [](const TreeStep &) {});
+    walkTree(noeuds, 0, 0, layout.folding, entrer, [](const TreeStep &) {});
     return trouve;
 }
 

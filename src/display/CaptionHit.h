@@ -1,6 +1,7 @@
 // Which node's drawn caption lies under a point of the drawing area.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "display/Surface.h"
 #include "model/Document.h"
 
@@ -13,5 +14,8 @@ namespace modMap {
 // `folding`, the map is the one the window shows: nodes below a folded node are never found.
 qint32 captionUnder(
     const Document &doc, Surface &surface, double x, double y, bool folding = false);
+// The same against the captions `layout` placed, as the drawing of that layout covers them.
+qint32 captionUnder(
+    const Document &doc, const MapLayout &layout, Surface &surface, double x, double y);
 
 }

@@ -40,8 +40,8 @@ std::size_t DrawnFrame::bytes() const
         + m_order.capacity() * sizeof(qint32);
 }
 
-std::optional<QRegion> DrawnFrame::change(const Document &doc, Surface &measure,
-    const DrawOptions &options, const MapView &view, QSize image)
+std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &layout,
+    Surface &measure, const DrawOptions &options, const MapView &view, QSize image)
 {
     const NoeudList &noeuds = doc.Noeuds;
     const FontHandle avant = measure.selectFont(0);
@@ -50,7 +50,8 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, Surface &measure,
     s.area = QSizeF(measure.width(), measure.height());
     s.zoom = view.zoom();
     s.centre = view.centre();
-    s.profondeur = noeuds.isEmpty() ? 0 : modMap::Profondeur(noeuds, 0, options.folding);
+    s.profondeur = noeuds.isEmpty() ? 0 : layout.profondeur;
+    s.kind = layout.kind;
     s.hauteurO = measure.textHeight(QStringLiteral("O"));
     s.twips = measure.twipsPerPixelY();
     s.showForced = options.showForcedPositions;
@@ -77,6 +78,15 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, Surface &measure,
                 r.py = noeuds[step.parent].Y;
             }
             r.level = step.level;
+            if (const CaptionPlacement *c = layout.caption(step.node)) {
+                r.cx = c->place.x;
+                r.cy = c->place.y;
+                r.alpha = c->place.alpha;
+                r.cw = c->width;
+                r.ch = c->height;
+                r.lines = c->lines;
+                r.size = c->size;
+            }
             quint8 f = Drawn;
             if (step.node == doc.NoeudCourant)
                 f |= Selected;
@@ -88,10 +98,13 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, Surface &measure,
                 f |= FoldMark;
                 r.foldCount = Folding::descendantCount(noeuds, step.node);
             }
+            // Lines of its own the layout did not make start at the drawing area's left edge.
             if (same && m_nodes[i].legende == r.legende)
                 f |= m_nodes[i].flags & Anywhere;
             else if (severalLines(r.legende))
                 f |= Anywhere;
+            if (!r.lines.isEmpty())
+                f &= quint8(~Anywhere);
             r.flags = f;
             order.push_back(step.node);
         },
@@ -123,14 +136,12 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, Surface &measure,
     m_setting = s;
     m_view = view;
     m_valid = true;
-    m_em.assign(std::size_t(std::max(s.profondeur, 1)) + 1, 0);
-    m_pen.assign(m_em.size(), 0);
-    for (std::size_t l = 1; l < m_em.size(); ++l) {
-        const qint32 niveau = qint32(l);
-        m_em[l] = float(
-            std::abs(modEcriture::fontHeight(s.twips, modMap::captionSize(s.profondeur, niveau))));
-        m_pen[l] = float(modMap::branchWidth(s.profondeur, niveau));
-    }
+    m_em.assign(256, 0);
+    for (std::size_t t = 0; t < m_em.size(); ++t)
+        m_em[t] = float(std::abs(modEcriture::fontHeight(s.twips, quint8(t))));
+    m_pen.assign(std::size_t(std::max(s.profondeur, 1)) + 1, 0);
+    for (std::size_t l = 1; l < m_pen.size(); ++l)
+        m_pen[l] = float(modMap::branchWidth(s.profondeur, qint32(l)));
     m_root = noeuds.isEmpty() ? Box {} : rootBox(doc, measure);
     measure.selectFont(avant);
     // New records: every box made again.
@@ -209,24 +220,34 @@ DrawnFrame::Box DrawnFrame::boxOf(const Node &n) const
     const double py = ay + n.py;
     const double nx = ax + n.x;
     const double ny = ay + n.y;
-    const std::size_t niveau = std::min(std::size_t(std::max(n.level - 1, 1)), m_em.size() - 1);
-    const double em = m_em[niveau];
+    const std::size_t niveau = std::min(std::size_t(std::max(n.level - 1, 1)), m_pen.size() - 1);
     const double pen = m_pen[niveau] / 2.0 + 3;
-    // A child laid out from its parent stands the width of its caption and "OO" away from it,
-    // which bounds its caption's width; a forced one is bounded by its glyphs, none wider than
-    // one and a half of the font's height.
-    const double dist = std::hypot(nx - px, ny - py);
-    double w = (n.flags & Forced) ? (1.5 * double(n.legende.size()) + 1) * em : dist + 2;
-    w *= double(m_boxSlack);
-    // The caption's anchor, three fifths out from the root, halfway elsewhere.
-    const double t = niveau == 1 ? 0.6 : 0.5;
-    const double cx = px + t * (nx - px);
-    const double cy = py + t * (ny - py);
-    const double rc = w / 2 + 2 * em + double(m_setting.hauteurO) / 2 + 6;
-    double left = std::min({ px - pen, nx - pen, cx - rc, nx - 16 });
-    double right = std::max({ px + pen, nx + pen, cx + rc, nx + 16 });
-    double top = std::min({ py - pen, ny - pen, cy - rc, ny - 16 });
-    double bottom = std::max({ py + pen, ny + pen, cy + rc, ny + 16 });
+    double left = std::min({ px - pen, nx - pen, nx - 16 });
+    double right = std::max({ px + pen, nx + pen, nx + 16 });
+    double top = std::min({ py - pen, ny - pen, ny - 16 });
+    double bottom = std::max({ py + pen, ny + pen, ny + 16 });
+    if (n.size > 0) {
+        const double em = m_em[n.size];
+        // The box the layout measured; else, laid out from its parent the classic way, a
+        // child stands the width of its caption and "OO" away from it, which bounds its
+        // caption's width; else its glyphs do, none wider than one and a half of the font's
+        // height.
+        double w = double(n.cw);
+        if (w < 0) {
+            const bool classic
+                = m_setting.kind == LayoutKind::Classic && !(n.flags & Forced) && n.lines.isEmpty();
+            w = classic ? std::hypot(nx - px, ny - py) + 2
+                        : (1.5 * double(n.legende.size()) + 1) * em;
+        }
+        const double h = n.ch >= 0 ? double(n.ch) : 1.5 * em;
+        // Whatever the slant, the lines lie within half their length along it and their height
+        // across it from the anchor.
+        const double rc = (w / 2 + h) * double(m_boxSlack) + 2 * em + 6;
+        left = std::min(left, n.cx - rc);
+        right = std::max(right, n.cx + rc);
+        top = std::min(top, n.cy - rc);
+        bottom = std::max(bottom, n.cy + rc);
+    }
     if (n.flags & FoldMark) {
         // The disc with its plus, and the count beside it in the window's own font.
         const double h = double(m_setting.hauteurO);

@@ -3,6 +3,7 @@
 // that is drawn again.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "display/MapView.h"
 #include "display/Surface.h"
 #include "display/modMap.h"
@@ -16,14 +17,15 @@
 
 class DrawnFrame {
 public:
-    // Takes note of the map as it is about to be drawn, once laid out, through `view` on an
+    // Takes note of the map as it is about to be drawn, laid out as `layout` says, through
+    // `view` on an
     // image of `image` pixels; `measure` is the surface the layout measured on, its own font in
     // force. Gives the window pixels that differ from the drawing noted last, or nothing when
     // the whole picture must be drawn: the first time, after forget(), when the view, the
     // image, the tree's shape or the order of the drawing changed, or when the change covers
     // much of the picture.
-    std::optional<QRegion> change(const Document &doc, Surface &measure, const DrawOptions &options,
-        const MapView &view, QSize image);
+    std::optional<QRegion> change(const Document &doc, const MapLayout &layout, Surface &measure,
+        const DrawOptions &options, const MapView &view, QSize image);
     // The picture now shows the map noted last through `view`, drawn whole or moved and
     // completed (a pan, a zoom): what a later change is compared with.
     void shown(const MapView &view);
@@ -48,6 +50,14 @@ private:
         qint32 parent = -1;
         qint32 level = 0;
         qint32 foldCount = 0;
+        // The caption as the layout places it: anchor, slant, size, lines and measured box.
+        qint32 cx = 0;
+        qint32 cy = 0;
+        float alpha = 0;
+        float cw = -1;
+        float ch = -1;
+        QStringList lines;
+        quint8 size = 0;
         quint8 flags = 0;
         bool operator==(const Node &) const = default;
     };
@@ -67,6 +77,7 @@ private:
         qint32 profondeur = 0;
         float hauteurO = 0;
         float twips = 0;
+        LayoutKind kind = LayoutKind::Classic;
         bool showForced = true;
         bool folding = false;
         qsizetype count = 0;
@@ -92,7 +103,7 @@ private:
     float m_boxSlack = 0;
     // The nodes in the order they are drawn.
     std::vector<qint32> m_order;
-    // Per level: a caption's letter height and the branch width.
+    // Per caption size, the letter height; per level, the branch width.
     std::vector<float> m_em;
     std::vector<float> m_pen;
 };

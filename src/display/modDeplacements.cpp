@@ -38,7 +38,8 @@ namespace {
 
     bool goTowards(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
     {
-        const qint32 r = ChercherVoisin(doc.Noeuds, surface, doc.NoeudCourant, d, options.folding);
+        const qint32 r = ChercherVoisin(
+            doc.Noeuds, surface, doc.NoeudCourant, d, options.folding, options.layout);
         if (r < 0)
             return false;
         doc.NoeudCourant = r;
@@ -83,13 +84,14 @@ qint32 ChercherVoisin(
     return meilleur;
 }
 
-qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d, bool folding)
+qint32 ChercherVoisin(
+    NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d, bool folding, LayoutKind kind)
 {
     if (depart < 0 || depart >= noeuds.size())
         return -1;
     // Search from where the layout puts the node now: a node just dragged is searched from
     // its forced place.
-    modMap::CalculerPositions(noeuds, surface, folding);
+    modMap::CalculerPositions(noeuds, surface, folding, kind);
     if (!folding)
         return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d);
     const std::vector<bool> caches = Folding::hiddenNodes(noeuds);

@@ -15,11 +15,11 @@ enum Direction : qint32 { Left = 0, Right = 1, Down = 2, Up = 3 };
 qint32 ChercherVoisin(const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d,
     const std::vector<bool> *hidden = nullptr);
 
-// Lays the map out again, then searches from the place that layout gave node `depart`.
-// -1 as well when `depart` names no node. With `folding`, the layout honours folded nodes
-// and the nodes they hide are skipped.
-qint32 ChercherVoisin(
-    NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d, bool folding = false);
+// Lays the map out again (as `kind` says) and stores it, then searches from the place that
+// layout gave node `depart`. -1 as well when `depart` names no node. With `folding`, the
+// layout honours folded nodes and the nodes they hide are skipped.
+qint32 ChercherVoisin(NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d,
+    bool folding = false, LayoutKind kind = LayoutKind::Classic);
 
 // Each moves the selection to the neighbour found from the selected node and redraws the
 // surface; true when it moved. Nothing happens, and false comes back, when nothing is

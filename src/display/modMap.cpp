@@ -35,12 +35,47 @@ bool inRange(const NoeudList &noeuds, qint32 index)
 }
 
 struct Layout {
-    NoeudList &noeuds;
+    const NoeudList &noeuds;
     modEcriture::CaptionFonts &polices;
     qint32 profondeur;
     // Folded nodes are leaves.
     bool folding = false;
+    // What the walk fills: the positions and the caption placements.
+    MapLayout &value;
 };
+
+// A value for the map as it stands: every node where its record puts it, no caption placed.
+MapLayout emptyLayout(const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding)
+{
+    MapLayout l;
+    l.kind = LayoutKind::Classic;
+    l.folding = folding;
+    l.profondeur = profondeur;
+    l.halfWidth = double(surface.width() / 2.0f);
+    l.halfHeight = double(surface.height() / 2.0f);
+    // The surface's own font is in force between captions: the letter that moves a caption
+    // off its branch is measured in it.
+    l.letterHeight = surface.textHeight(QStringLiteral("O"));
+    const std::size_t n = std::size_t(noeuds.size());
+    l.positions.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        l.positions[i] = QPoint(noeuds[qsizetype(i)].X, noeuds[qsizetype(i)].Y);
+    l.placed.assign(n, false);
+    l.captions.resize(n);
+    return l;
+}
+
+// The classic caption of a child at its parent's level `niveau`, from the two positions.
+void placeClassicCaption(MapLayout &l, qint32 parent, qint32 fils, qint32 niveau)
+{
+    CaptionPlacement &c = l.captions[std::size_t(fils)];
+    const QPoint p = l.positions[std::size_t(parent)];
+    const QPoint f = l.positions[std::size_t(fils)];
+    c.place = modMap::placeCaption(
+        l.halfWidth, l.halfHeight, p.x(), p.y(), f.x(), f.y(), niveau, l.letterHeight);
+    c.size = captionSize(l.profondeur, niveau);
+    c.shown = true;
+}
 
 // The children a walk goes through: none below a folded node when folds are honoured.
 int shownChildren(const Noeud &n, bool folding)
@@ -85,13 +120,13 @@ void layOut(Layout &p, qint32 index, double debut, double fin, double x, double 
     };
     // The frames of the nodes from the start down to the one entered last.
     std::vector<Frame> cadres;
-    // Written through once detached: the walk reads the same array's child lists.
-    Noeud *noeuds = p.noeuds.data();
+    const NoeudList &noeuds = p.noeuds;
+    MapLayout &valeur = p.value;
 
     auto poser = [&](qint32 n, double a, double b, double x, double y, qint32 niveau) {
-        Noeud &noeud = noeuds[n];
-        noeud.X = roundToInt32(x);
-        noeud.Y = roundToInt32(y);
+        const Noeud &noeud = noeuds[n];
+        valeur.positions[std::size_t(n)] = QPoint(roundToInt32(x), roundToInt32(y));
+        valeur.placed[std::size_t(n)] = true;
         Frame cadre { 0, 0, x, y, 0, 0 };
         const int k = shownChildren(noeud, p.folding);
         if (k == 0) {
@@ -152,6 +187,7 @@ void layOut(Layout &p, qint32 index, double debut, double fin, double x, double 
             }
         }
         poser(step.node, theta - secteur / 2.0, theta + secteur / 2.0, xf, yf, step.level);
+        placeClassicCaption(valeur, step.parent, step.node, niveauParent);
     };
     walkTree(
         p.noeuds, index, niveau, p.folding, entrer, [&](const TreeStep &) { cadres.pop_back(); });
@@ -209,7 +245,8 @@ void drawBubble(Drawing &d, qint32 x, qint32 y, qint32 index)
 }
 
 // One child's forced mark, branch and caption, drawn before the child's own subtree.
-void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 niveau, float hauteurO)
+void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 niveau,
+    const CaptionPlacement *legende)
 {
     Surface &surface = d.surface;
     const qint32 x0 = parent.X;
@@ -234,19 +271,32 @@ void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 nivea
     surface.line(px0, py0, pxc, pyc);
     surface.setDrawWidth(1);
 
-    const quint8 s = captionSize(d.profondeur, niveau);
-    const modMap::SlantedCaption place
-        = modMap::placeCaption(d.demiLargeur, d.demiHauteur, parent, fils, niveau, hauteurO);
+    if (!legende)
+        return;
+    const quint8 s = legende->size;
+    const SlantedCaption &place = legende->place;
     // A caption lies within half its length of its anchor along its slant, and a line across:
     // a glyph is at most one and a half of the font's height wide. A surface drawing only a
     // strip skips the captions this square keeps away from it, before any font is made.
     const double em = std::abs(double(modEcriture::fontHeight(surface.twipsPerPixelY(), s)));
-    const double e = (0.75 * double(fils.Legende.size()) + 2.0) * em + 2.0;
+    const double e = (0.75 * double(fils.Legende.size()) + 2.0) * em + 2.0
+        + double(std::max(0.0f, legende->height));
     if (!surface.mayShow(QRectF(place.x - e, place.y - e, 2 * e, 2 * e)))
         return;
     // Each caption makes and deletes its own fonts, so that between two captions the
     // window's font is the only one there is.
-    modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
+    if (legende->lines.isEmpty()) {
+        modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
+        return;
+    }
+    // Wrapped lines share the box's height evenly, each centred below the one before.
+    const double pas = double(legende->height) / double(legende->lines.size());
+    const double r = double(place.alpha) * Pi / 180.0;
+    for (qsizetype i = 0; i < legende->lines.size(); ++i) {
+        const double t = pas * double(i);
+        modEcriture::EcrireIncline(surface, roundToInt32(place.x + t * std::sin(r)),
+            roundToInt32(place.y + t * std::cos(r)), place.alpha, legende->lines[i], s);
+    }
 }
 
 // The window's marks at a node, drawn once its branch is done and before its selection
@@ -326,12 +376,9 @@ void drawMarks(Drawing &d, qint32 n, qint32 niveau, qint32 parent)
     surface.setCurrentY(avantY);
 }
 
-void drawTree(Drawing &d, qint32 index, qint32 niveau)
+void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 niveau)
 {
     const NoeudList &noeuds = d.doc.Noeuds;
-    // The letter height that moves captions off their branches, in the window's own font,
-    // which is in force again after every caption.
-    const float hauteurO = d.surface.textHeight(QStringLiteral("O"));
     const std::vector<bool> *dessines = d.options.drawn;
     const auto dessine = [&](qint32 n) {
         return !dessines || n == 0
@@ -339,7 +386,8 @@ void drawTree(Drawing &d, qint32 index, qint32 niveau)
     };
     const auto entrer = [&](const TreeStep &step) {
         if (step.parent >= 0 && dessine(step.node))
-            drawBranch(d, noeuds[step.parent], noeuds[step.node], step.level - 1, hauteurO);
+            drawBranch(d, noeuds[step.parent], noeuds[step.node], step.level - 1,
+                layout.caption(step.node));
     };
     // All children done: the bubble covers the starts of the root's branches, and a selection
     // disc covers the ends of the branches it joins.
@@ -370,10 +418,13 @@ namespace modMap {
 SlantedCaption placeCaption(double demiLargeur, double demiHauteur, const Noeud &parent,
     const Noeud &fils, qint32 niveau, float hauteurO)
 {
-    const qint32 x0 = parent.X;
-    const qint32 y0 = parent.Y;
-    const qint32 xc = fils.X;
-    const qint32 yc = fils.Y;
+    return placeCaption(
+        demiLargeur, demiHauteur, parent.X, parent.Y, fils.X, fils.Y, niveau, hauteurO);
+}
+
+SlantedCaption placeCaption(double demiLargeur, double demiHauteur, qint32 x0, qint32 y0, qint32 xc,
+    qint32 yc, qint32 niveau, float hauteurO)
+{
     // Between -90 and 90 degrees, so that no caption reads upside down.
     const float alpha = xc == x0
         ? 90.0f
@@ -425,29 +476,98 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding)
     return profondeur;
 }
 
+MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding)
+{
+    return layOutMap(noeuds, surface, kind, folding, Profondeur(noeuds, 0, folding));
+}
+
+MapLayout layOutMap(
+    const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding, qint32 profondeur)
+{
+    MapLayout valeur = emptyLayout(noeuds, surface, profondeur, folding);
+    valeur.kind = kind;
+    if (noeuds.isEmpty())
+        return valeur;
+    modEcriture::CaptionFonts polices(surface);
+    Layout p { noeuds, polices, profondeur, folding, valeur };
+    layOut(p, 0, 0, 360, 0, 0, 1);
+    return valeur;
+}
+
+MapLayout storedLayout(
+    const NoeudList &noeuds, Surface &surface, bool folding, qint32 index, qint32 niveau)
+{
+    MapLayout valeur = emptyLayout(noeuds, surface, Profondeur(noeuds, 0, folding), folding);
+    walkTree(
+        noeuds, index, niveau, folding,
+        [&](const TreeStep &step) {
+            valeur.placed[std::size_t(step.node)] = true;
+            if (step.parent >= 0)
+                placeClassicCaption(valeur, step.parent, step.node, step.level - 1);
+        },
+        [](const TreeStep &) {});
+    return valeur;
+}
+
+void storePositions(NoeudList &noeuds, const MapLayout &layout)
+{
+    const qsizetype n = std::min<qsizetype>(noeuds.size(), qsizetype(layout.positions.size()));
+    // Written through once detached, and only where the layout placed a node: the others
+    // keep the places they had.
+    Noeud *records = noeuds.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!layout.placed[std::size_t(i)])
+            continue;
+        const QPoint p = layout.positions[std::size_t(i)];
+        records[i].X = p.x();
+        records[i].Y = p.y();
+    }
+}
+
+CaptionBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
+    modEcriture::CaptionFonts &fonts)
+{
+    const CaptionPlacement *c = layout.caption(index);
+    if (!c || index >= noeuds.size())
+        return CaptionBox { SlantedCaption { 0, 0, 0 }, 0, 0 };
+    if (c->width >= 0 && c->height >= 0)
+        return CaptionBox { c->place, double(c->width), double(c->height) };
+    // One line as the drawing writes it: the text's own measure in the caption's size.
+    const QString &texte = noeuds[index].Legende;
+    return CaptionBox { c->place, double(fonts.width(texte, c->size)),
+        double(fonts.height(texte, c->size)) };
+}
+
+void drawMap(Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout)
+{
+    if (doc.Noeuds.isEmpty())
+        return;
+    Drawing d = prepareDrawing(doc, surface, options, layout.profondeur);
+    drawTree(d, layout, 0, 1);
+}
+
 void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
     double x, double y, qint32 niveau)
 {
     if (!inRange(noeuds, index))
         return;
-    modEcriture::CaptionFonts polices(surface);
-    Layout p { noeuds, polices, Profondeur(noeuds, 0) };
-    layOut(p, index, debut, fin, x, y, niveau);
+    const qint32 profondeur = Profondeur(noeuds, 0);
+    MapLayout valeur = emptyLayout(noeuds, surface, profondeur, false);
+    {
+        modEcriture::CaptionFonts polices(surface);
+        Layout p { noeuds, polices, profondeur, false, valeur };
+        layOut(p, index, debut, fin, x, y, niveau);
+    }
+    storePositions(noeuds, valeur);
 }
 
-void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding)
+MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding, LayoutKind kind)
 {
-    if (!noeuds.isEmpty() && surface.measuresAhead())
+    if (!noeuds.isEmpty() && kind == LayoutKind::Classic && surface.measuresAhead())
         surface.measureAhead(widthsAhead(noeuds, surface, Profondeur(noeuds, 0, folding), folding));
-    if (!folding) {
-        PlacerNoeud(noeuds, surface, 0, 0, 360, 0, 0, 1);
-        return;
-    }
-    if (noeuds.isEmpty())
-        return;
-    modEcriture::CaptionFonts polices(surface);
-    Layout p { noeuds, polices, Profondeur(noeuds, 0, true), true };
-    layOut(p, 0, 0, 360, 0, 0, 1);
+    MapLayout valeur = layOutMap(noeuds, surface, kind, folding);
+    storePositions(noeuds, valeur);
+    return valeur;
 }
 
 void DessinerArbre(
@@ -455,8 +575,9 @@ void DessinerArbre(
 {
     if (!doc.isNode(index))
         return;
-    Drawing d = prepareDrawing(doc, surface, options, Profondeur(doc.Noeuds, 0, options.folding));
-    drawTree(d, index, niveau);
+    const MapLayout valeur = storedLayout(doc.Noeuds, surface, options.folding, index, niveau);
+    Drawing d = prepareDrawing(doc, surface, options, valeur.profondeur);
+    drawTree(d, valeur, index, niveau);
 }
 
 void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index)
@@ -467,22 +588,20 @@ void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 i
     drawBubble(d, x, y, index);
 }
 
-void Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
+MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options)
 {
     surface.clear();
     if (doc.Noeuds.isEmpty())
-        return;
+        return MapLayout {};
     // The tree's shape does not change while it is laid out and drawn: one height serves both.
     const qint32 profondeur = Profondeur(doc.Noeuds, 0, options.folding);
-    if (surface.measuresAhead())
+    if (surface.measuresAhead() && options.layout == LayoutKind::Classic)
         surface.measureAhead(widthsAhead(doc.Noeuds, surface, profondeur, options.folding));
-    {
-        modEcriture::CaptionFonts polices(surface);
-        Layout p { doc.Noeuds, polices, profondeur, options.folding };
-        layOut(p, 0, 0, 360, 0, 0, 1);
-    }
-    Drawing d = prepareDrawing(doc, surface, options, profondeur);
-    drawTree(d, 0, 1);
+    const MapLayout valeur
+        = layOutMap(doc.Noeuds, surface, options.layout, options.folding, profondeur);
+    storePositions(doc.Noeuds, valeur);
+    drawMap(doc, surface, options, valeur);
+    return valeur;
 }
 
 }

@@ -1,6 +1,7 @@
 // The radial layout of the tree and its drawing on a surface.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "display/Surface.h"
 #include "model/Document.h"
 
@@ -20,6 +21,8 @@ struct DrawOptions {
     bool folding = false;
     // One flag per node, the nodes to mark as found (the map window's find bar), or none.
     const std::vector<bool> *matches = nullptr;
+    // How the map is laid out when it is drawn from scratch.
+    LayoutKind layout = LayoutKind::Classic;
     // One flag per node, the nodes whose branch, caption and marks are drawn (the map
     // window's culling: what cannot show is skipped before any font, width or sprite work),
     // or none for all. The root is always drawn: the drawing ends in the state its bubble
@@ -27,25 +30,55 @@ struct DrawOptions {
     const std::vector<bool> *drawn = nullptr;
 };
 
+namespace modEcriture {
+class CaptionFonts;
+}
+
 namespace modMap {
+
+using ::SlantedCaption;
 
 // Number of levels of the subtree of `index`: 1 for a leaf. With `folding`, a folded node
 // counts as a leaf.
 qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding = false);
 
-// Lays the whole map out from the root, measuring captions on `surface` (beforehand, side by
-// side, when the surface says it would). With `folding`, the
-// nodes below a folded node are not laid out (they keep the positions they had) and the
-// others are placed as if those nodes were not in the map.
-void CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false);
+// The layout of the whole map from the root, the way `kind` says, measuring captions on
+// `surface`, whose size is the drawing area's; nothing is stored. With `folding`, the nodes
+// below a folded node are not laid out (they keep the positions they had) and the others are
+// placed as if those nodes were not in the map. `profondeur` is the tree's height, folds
+// honoured as `folding` says, when the caller has it.
+MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding);
+MapLayout layOutMap(
+    const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding, qint32 profondeur);
+// The classic captions of the map as its records place it now, for drawing the subtree of
+// `index` at level `niveau` without laying it out again.
+MapLayout storedLayout(const NoeudList &noeuds, Surface &surface, bool folding = false,
+    qint32 index = 0, qint32 niveau = 1);
+// Writes the positions of the nodes `layout` placed into their records: the one place where a
+// layout reaches the map.
+void storePositions(NoeudList &noeuds, const MapLayout &layout);
+// The box the drawing covers with node `index`'s caption, measured with `fonts` when the
+// layout left it to the caption's own measure; an empty box for a node without a caption.
+CaptionBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
+    modEcriture::CaptionFonts &fonts);
+
+// Lays the whole map out from the root and stores the positions; returns the layout. The
+// classic layout's widths are measured beforehand, side by side, when the surface would.
+MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false,
+    LayoutKind kind = LayoutKind::Classic);
 
 // Stores the position of node `index` and lays its subtree out in the sector from `debut` to
 // `fin` degrees, the node being at level `niveau` (the root is level 1).
 void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
     double x, double y, qint32 niveau);
 
-// Clears the surface, lays the map out and draws it.
-void Redessiner(Document &doc, Surface &surface, const DrawOptions &options);
+// Clears the surface, lays the map out, stores the positions and draws it; returns the layout
+// drawn.
+MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options);
+
+// Draws the whole map as `layout` places it, without clearing; its positions must be the ones
+// stored in the records.
+void drawMap(Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout);
 
 // Draws the branches, captions and marks of the subtree of `index`, at level `niveau`; the
 // bubble too when the level is 1. Positions are those already stored.
@@ -56,16 +89,12 @@ void DessinerArbre(
 // the dotted box when it is the selected node.
 void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index);
 
-// Where a child's caption is written: the middle of its top edge in drawing-area pixels and
-// its slant in degrees, for a parent at `niveau` and the letter height `hauteurO` of the
-// surface's own font. The drawing and the caption hit test both place captions with it.
-struct SlantedCaption {
-    qint32 x;
-    qint32 y;
-    float alpha;
-};
+// Where the classic layout writes a child's caption, for a parent at `niveau` and the letter
+// height `hauteurO` of the surface's own font; from the two nodes' positions.
 SlantedCaption placeCaption(double demiLargeur, double demiHauteur, const Noeud &parent,
     const Noeud &fils, qint32 niveau, float hauteurO);
+SlantedCaption placeCaption(double demiLargeur, double demiHauteur, qint32 x0, qint32 y0, qint32 xc,
+    qint32 yc, qint32 niveau, float hauteurO);
 
 // Caption size in points of the children of a node at `niveau` in a tree `profondeur` high.
 quint8 captionSize(qint32 profondeur, qint32 niveau);

@@ -3,6 +3,7 @@
 
 #include "files/TextFile.h"
 #include "files/modESTexte.h"
+#include "model/TreeWalk.h"
 
 #include <QMimeData>
 
@@ -93,8 +94,16 @@ namespace {
 QString toText(const NoeudList &branch)
 {
     QString out;
-    for (const QString &ligne : modES::outlineLines(branch))
-        out += ligne + QLatin1Char('\n');
+    if (branch.isEmpty())
+        return out;
+    walkTree(branch, 0, 0, [&](const TreeStep &step) {
+        const QString &legende = branch[step.node].Legende;
+        out += QString(step.level, QLatin1Char('\t'));
+        // A caption's own leading tab would read as one more level; the reader drops the space.
+        if (legende.startsWith(QLatin1Char('\t')))
+            out += QLatin1Char(' ');
+        out += legende + QLatin1Char('\n');
+    });
     return out;
 }
 
@@ -145,26 +154,62 @@ Reading fromText(const QString &text)
             "Le texte du presse-papiers dépasse 64 millions de caractères : rien n'a été collé."));
         return r;
     }
-    // A piece cut from the middle of an outline keeps its indentation: the first line's tabs
-    // are taken off every line that has them, so that it starts at the root.
-    QStringList lignes = text.split(QLatin1Char('\n'));
-    const qint32 retrait = modES::NiveauTabulations(lignes.first());
-    if (retrait > 0) {
-        for (QString &ligne : lignes)
-            ligne.remove(0, std::min(retrait, modES::NiveauTabulations(ligne)));
+    struct Ligne {
+        qint32 niveau;
+        QString legende;
+    };
+    QVector<Ligne> lignes;
+    bool plate = true;
+    for (QStringView ligne : QStringView(text).split(QLatin1Char('\n'))) {
+        if (ligne.endsWith(QLatin1Char('\r')))
+            ligne.chop(1);
+        if (ligne.trimmed().isEmpty())
+            continue;
+        qint32 niveau = 0;
+        while (niveau < ligne.size() && ligne[niveau] == QLatin1Char('\t'))
+            ++niveau;
+        qsizetype debut = niveau;
+        while (debut < ligne.size() && ligne[debut] == QLatin1Char(' '))
+            ++debut;
+        // No map holds a NUL character: it is dropped with the rest of the line kept.
+        QString legende = ligne.mid(debut).toString();
+        legende.remove(QChar(0));
+        if (!lignes.isEmpty() && niveau != lignes.first().niveau)
+            plate = false;
+        lignes.append({ niveau, std::move(legende) });
     }
-    ReadResult lu = modES::ImporterTexte(lignes.join(QLatin1Char('\n')).toUtf8());
-    if (!lu.ok()) {
-        // The reader speaks of a file; nothing is pasted either.
-        QString texte = lu.error->text;
-        texte.replace(QStringLiteral("Le fichier n'a pas été importé."),
-            QStringLiteral("Rien n'a été collé."));
-        r.error = error(texte);
+    if (lignes.isEmpty()) {
+        r.error = nothingToPaste();
         return r;
     }
-    // Level jumps are attached as the import attaches them; a pasted outline is seen at once,
-    // so they are not reported line by line.
-    r.branch = std::move(lu.nodes);
+    r.branch.resize(1);
+    r.branch[0].Legende = lignes.first().legende;
+    if (plate) {
+        for (qsizetype k = 1; k < lignes.size(); ++k)
+            r.siblings.append(lignes[k].legende);
+        return r;
+    }
+    // The first line's depth is taken off every line; a line less indented sits at depth 0.
+    // Each reader holds its node and that node's depth, innermost last; the root's is -1.
+    const qint32 base = lignes.first().niveau;
+    QVector<std::pair<qint32, qint32>> lecteurs { { 0, -1 } };
+    for (qsizetype k = 1; k < lignes.size(); ++k) {
+        const qint32 niveau = std::max(lignes[k].niveau - base, 0);
+        while (lecteurs.size() > 1 && niveau <= lecteurs.last().second)
+            lecteurs.removeLast();
+        const qint32 parent = lecteurs.last().first;
+        if (r.branch[parent].NbFils >= MaxFils) {
+            r.error = error(QStringLiteral("Le noeud « %1 » de la branche aurait plus de 255 "
+                                           "fils : rien n'a été collé.")
+                                .arg(r.branch[parent].Legende));
+            r.branch.clear();
+            return r;
+        }
+        Noeud n;
+        n.Legende = std::move(lignes[k].legende);
+        appendChild(r.branch, parent, std::move(n));
+        lecteurs.append({ qint32(r.branch.size() - 1), niveau });
+    }
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,8 +20,9 @@ namespace BranchClipboard {
 // by tabs; backslash, tab, CR and LF inside a text are escaped.
 inline constexpr const char *MimeType = "application/x-ramifex";
 
-// The branch (its root at index 0, as BranchOps::extractBranch gives it) as the outline the
-// text export writes, one line per node, LF after each.
+// The branch (its root at index 0, as BranchOps::extractBranch gives it) as text editors and
+// other outliners read an outline: its root at column 0, each level one tab deeper, the
+// captions as they are (commas included), LF after each line.
 QString toText(const NoeudList &branch);
 QByteArray toRamifex(const NoeudList &branch);
 // Both types at once, ready for the clipboard.
@@ -28,12 +30,18 @@ QMimeData *toMimeData(const NoeudList &branch);
 
 struct Reading {
     NoeudList branch;
+    // A flat list (every line at the same depth) is that many siblings: the first is `branch`,
+    // these are the captions of the others, in order.
+    QStringList siblings;
     std::optional<Message> error;
     bool ok() const { return !error.has_value(); }
 };
 
-// An outline typed anywhere, read as the outline import reads a file: the first line is the
-// branch's root; tabs the whole text is indented by are taken off first.
+// A text typed anywhere, line by line, each line a caption (commas included), its depth in
+// leading tabs; blank lines are skipped. Lines all at one depth are a list of siblings;
+// otherwise the first line is the branch's root and the others hang under it as the outline
+// import reads them (a line one tab deeper than the one above is its child, a line back at
+// the first one's depth a child of the root).
 Reading fromText(const QString &text);
 Reading fromRamifex(const QByteArray &bytes);
 // Our own type when it is there and sound, else the text; an error when neither gives a branch.

@@ -40,36 +40,13 @@ ReadResult read(
 {
     switch (format) {
     case Format::FreeMind:
-        return FreeMindFile::read(octets, W, H);
+        return FreeMindFile::read(octets, W, H, racineParDefaut);
     case Format::Opml:
         return OpmlFile::read(octets, racineParDefaut);
     case Format::Markdown:
         break;
     }
     return MarkdownFile::read(octets, racineParDefaut);
-}
-
-std::optional<Message> keepCommasForMapFile(NoeudList &noeuds)
-{
-    qint64 n = 0;
-    for (Noeud &noeud : noeuds) {
-        if (!noeud.Legende.contains(u',') && !noeud.URL.contains(u','))
-            continue;
-        ++n;
-        noeud.Legende.replace(u',', QChar(0x201A));
-        noeud.URL.replace(QStringLiteral(","), QStringLiteral("%2C"));
-    }
-    if (n == 0)
-        return std::nullopt;
-    return Message { QStringLiteral(
-                         "%1 noeud%2 du fichier contenai%3 des virgules, qu'un fichier Ramifex ne "
-                         "peut pas garder : dans les légendes elles sont remplacées par « ‚ », "
-                         "dans les URL par « %4 ».")
-                         .arg(n)
-                         .arg(n > 1 ? QStringLiteral("s") : QString())
-                         .arg(n > 1 ? QStringLiteral("ent") : QStringLiteral("t"))
-                         .arg(QStringLiteral("%2C")),
-        TreeBuilder::importTitle(), MsgIcon::Information };
 }
 
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)

@@ -24,10 +24,6 @@ QString extension(Format format);
 // list) gets `racineParDefaut`.
 ReadResult read(
     Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut);
-// Map files cut a caption and a URL at their first comma, which other editors' files may hold:
-// a caption keeps the look of its commas with U+201A (Windows-1252 has it too), a URL means the
-// same with its commas escaped. The message that tells how many nodes changed, if any did.
-std::optional<Message> keepCommasForMapFile(NoeudList &noeuds);
 // The file's bytes, or the message that refuses it.
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H);
 

@@ -3,7 +3,10 @@
 
 #include "files/MarkupText.h"
 #include "files/TreeBuilder.h"
+#include "files/XmlSource.h"
 
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace FreeMindFile {
@@ -30,7 +33,7 @@ namespace {
         return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n > 1 ? pluriel : singulier));
     }
 
-    Message avertissement(const Ignores &i)
+    Message avertissement(const Ignores &i, const QString &format)
     {
         QStringList parties;
         if (i.notes)
@@ -49,11 +52,11 @@ namespace {
         QString liste = parties.takeLast();
         if (!parties.isEmpty())
             liste = parties.join(QStringLiteral(", ")) + QStringLiteral(" et ") + liste;
-        return Message { QStringLiteral("Ramifex ne garde que les noeuds, leurs textes et leurs "
-                                        "liens ; ce que le fichier contenait d'autre a été "
-                                        "ignoré : %1.")
-                             .arg(liste),
-            QStringLiteral("Importation d'une carte FreeMind / Freeplane"), MsgIcon::Information };
+        return Message { QStringLiteral("%1 ne garde que les noeuds, leurs textes et leurs liens ; "
+                                        "ce que la carte contient d'autre n'y est pas écrit : %2. "
+                                        "Enregistrez la carte au format .mm pour tout garder.")
+                             .arg(format, liste),
+            QStringLiteral("Enregistrement du mindmap..."), MsgIcon::Information };
     }
 
     Message malForme(const QXmlStreamReader &xml)
@@ -67,35 +70,216 @@ namespace {
                 .arg(xml.columnNumber()));
     }
 
-    QString legende(const QXmlStreamAttributes &attributs)
+    Message malEncode(const XmlSource::Decoded &source)
     {
-        QString texte = attributs.value(QLatin1String("TEXT")).toString();
-        if (!attributs.hasAttribute(QLatin1String("TEXT")))
-            texte = attributs.value(QLatin1String("LOCALIZED_TEXT")).toString();
+        return TreeBuilder::refusal(QStringLiteral("Erreur : le fichier n'est pas une carte "
+                                                   "FreeMind / Freeplane lisible : %1. Le fichier "
+                                                   "n'a pas été importé.")
+                                        .arg(XmlSource::describeFailure(source)));
+    }
+
+    const QLatin1String AttributTexte("TEXT");
+    const QLatin1String AttributTexteTraduit("LOCALIZED_TEXT");
+    const QLatin1String AttributLien("LINK");
+    const QLatin1String AttributId("ID");
+
+    QString legende(const QString &texte)
+    {
         // Older Freeplane maps keep formatted text as HTML inside TEXT.
         if (texte.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive))
             return MarkupText::htmlText(texte);
         return TreeBuilder::onOneLine(texte);
     }
 
-    void lireNoeud(Noeud &n, const QXmlStreamAttributes &attributs, bool racine, float W, float H)
+    using ExtrasBrouillon = QExplicitlySharedDataPointer<NodeExtras>;
+
+    // Reads a node's attributes into it; returns its extras when the node holds anything our
+    // plain writer would not give back as it was (another attribute, another order, a caption
+    // or a link made fit for one line), else null.
+    ExtrasBrouillon lireNoeud(
+        Noeud &n, const QXmlStreamAttributes &attributs, bool racine, float W, float H)
     {
-        n.Legende = legende(attributs);
-        n.URL = TreeBuilder::onOneLine(attributs.value(QLatin1String("LINK")).toString());
+        const bool aTexte = attributs.hasAttribute(AttributTexte);
+        const QString brut = aTexte ? attributs.value(AttributTexte).toString()
+                                    : attributs.value(AttributTexteTraduit).toString();
+        n.Legende = legende(brut);
+        const QString lienBrut = attributs.value(AttributLien).toString();
+        n.URL = TreeBuilder::onOneLine(lienBrut);
         // The root is never forced, as in map files.
         if (!racine && attributs.hasAttribute(AttributX) && attributs.hasAttribute(AttributY)) {
             n.X = TreeBuilder::pixels(modES::readNumber(attributs.value(AttributX).toString()), W);
             n.Y = TreeBuilder::pixels(modES::readNumber(attributs.value(AttributY).toString()), H);
             n.PosForcee = true;
         }
+        // Our writer's attributes, in its order.
+        static const QLatin1String ordre[] = { AttributTexte, AttributLien, AttributX, AttributY };
+        bool garder = n.Legende != brut || n.URL != lienBrut;
+        int rang = 0;
+        for (const QXmlStreamAttribute &a : attributs) {
+            while (rang < 4 && a.qualifiedName() != ordre[rang])
+                ++rang;
+            if (rang == 4) {
+                garder = true;
+                break;
+            }
+            ++rang;
+        }
+        if (!garder)
+            return {};
+        ExtrasBrouillon e(new NodeExtras);
+        e->attributes.reserve(attributs.size());
+        for (const QXmlStreamAttribute &a : attributs)
+            e->attributes.append({ a.qualifiedName().toString(), a.value().toString() });
+        e->captionRead = n.Legende;
+        e->urlRead = n.URL;
+        return e;
     }
 
-    // One open element and what its content means.
-    enum class Genre { Carte, Noeud, TexteRiche, Ignore };
+    NodeExtras::Piece::Kind genrePiece(QStringView nom, QStringView type)
+    {
+        using Kind = NodeExtras::Piece::Kind;
+        if (nom == QLatin1String("richcontent"))
+            return type == QLatin1String("NODE")
+                ? Kind::Caption
+                : (type == QLatin1String("DETAILS") ? Kind::Details : Kind::Note);
+        if (nom == QLatin1String("icon"))
+            return Kind::Icon;
+        if (nom == QLatin1String("attribute"))
+            return Kind::Attribute;
+        if (nom == QLatin1String("arrowlink"))
+            return Kind::Arrow;
+        return Kind::Other;
+    }
+
+    // One open element and what its content means. A piece (an element kept as it stands)
+    // remembers where it began and how many child nodes came before it.
+    enum class Genre { Carte, Noeud, TexteRiche, Piece };
     struct Ouvert {
         Genre genre;
         qint32 noeud = -1;
+        qint32 profondeur = 0; // of the node, the root at 0
+        qsizetype debut = -1; // where the kept element begins in the text, or -1 inside it
+        qint32 avant = 0;
+        NodeExtras::Piece::Kind genrePiece = NodeExtras::Piece::Kind::Other;
     };
+
+    // The rich text being read (a rich caption or a note): its text as HTML shows it, or, in
+    // Freeplane's plain form (a `text` element), the text itself with its line ends.
+    struct TexteRiche {
+        bool legende = false; // it gives the node's caption
+        QString html;
+        QString simple;
+        bool estSimple = false;
+        int dansTexte = 0;
+        int cache = 0; // depth inside a head, style or script
+
+        void commencer(bool pourLegende)
+        {
+            *this = TexteRiche {};
+            legende = pourLegende;
+        }
+        QString resultat() const { return estSimple ? simple : MarkupText::htmlSpaces(html); }
+    };
+
+    void ajouterPiece(ExtrasBrouillon &e, NodeExtras::Piece piece)
+    {
+        if (!e)
+            e = new NodeExtras;
+        e->pieces.append(std::move(piece));
+    }
+
+}
+
+namespace {
+
+    // The writer's view of one node's extras: which of its pieces go out and in what form.
+    struct Sortie {
+        QString texte;
+        QHash<qint32, QString> nouveauxId;
+
+        void attribut(const QString &nom, const QString &valeur)
+        {
+            texte += u' ';
+            texte += nom;
+            texte += QLatin1String("=\"");
+            texte += MarkupText::attribute(valeur, true);
+            texte += u'"';
+        }
+
+        static QString noteSimple(const QString &note)
+        {
+            return QLatin1String("<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\">\n<text>")
+                + MarkupText::attribute(note, true) + QLatin1String("</text></richcontent>");
+        }
+    };
+
+    bool deFreeMind(const Noeud &n)
+    {
+        return n.extras && n.extras->origin == NodeExtras::Origin::FreeMind;
+    }
+
+    // The pieces a node writes, in order, each after `before` of its children.
+    QVector<NodeExtras::Piece> piecesEcrites(const Noeud &n, bool legendeGardee)
+    {
+        QVector<NodeExtras::Piece> out;
+        if (!n.extras)
+            return out;
+        const NodeExtras &e = *n.extras;
+        const bool nouvelleNote = e.noteEdited && !e.note.isEmpty();
+        bool noteMise = false;
+        for (qsizetype k = 0; k < e.pieces.size(); ++k) {
+            const NodeExtras::Piece &p = e.pieces[k];
+            if (k == e.captionPiece && !legendeGardee)
+                continue;
+            if (k == e.notePiece && e.noteEdited) {
+                if (nouvelleNote)
+                    out.append({ Sortie::noteSimple(e.note), p.before, p.kind });
+                noteMise = true;
+                continue;
+            }
+            if (!deFreeMind(n))
+                continue;
+            out.append(p);
+        }
+        if (nouvelleNote && !noteMise) {
+            qsizetype k = 0;
+            while (k < out.size() && out[k].before == 0)
+                ++k;
+            out.insert(k, { Sortie::noteSimple(e.note), 0, NodeExtras::Piece::Kind::Note });
+        }
+        return out;
+    }
+
+    // IDs a node cannot keep: each ID stays with the first record holding it, and later ones
+    // (a branch pasted twice, or from another map) get one no record uses.
+    QHash<qint32, QString> idsRenommes(const NoeudList &noeuds)
+    {
+        QHash<qint32, QString> out;
+        QSet<QString> vus;
+        QVector<std::pair<qint32, QString>> doubles;
+        for (qint32 i = 0; i < noeuds.size(); ++i) {
+            if (!deFreeMind(noeuds[i]))
+                continue;
+            for (const NodeExtras::Attribute &a : noeuds[i].extras->attributes) {
+                if (a.name != AttributId)
+                    continue;
+                if (vus.contains(a.value))
+                    doubles.append({ i, a.value });
+                else
+                    vus.insert(a.value);
+            }
+        }
+        qint64 suivant = 1;
+        for (const auto &[i, ancien] : std::as_const(doubles)) {
+            QString id;
+            do
+                id = QStringLiteral("ID_R%1").arg(suivant++);
+            while (vus.contains(id));
+            vus.insert(id);
+            out.insert(i, id);
+        }
+        return out;
+    }
 
 }
 
@@ -104,74 +288,173 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
     modES::WriteResult resultat;
     if (noeuds.isEmpty())
         return resultat;
-    QString texte = QStringLiteral("<map version=\"1.0.1\">\n");
+    Sortie s;
     const Noeud &racine = noeuds[0];
-    // Children are pushed last first, so they come off in child-list order; a closing entry
-    // (-1 - index) ends an element once its children are written. A damaged child list (an
-    // index out of range, or a node listed twice) writes each node once.
+    const NodeExtras *carte
+        = deFreeMind(racine) && racine.extras->hasMap ? racine.extras.data() : nullptr;
+    if (carte) {
+        s.texte = QStringLiteral("<map");
+        for (const NodeExtras::Attribute &a : carte->mapAttributes)
+            s.attribut(a.name, a.value);
+        s.texte += QLatin1String(">\n");
+        for (const NodeExtras::Piece &p : carte->mapPieces)
+            if (p.before == 0)
+                s.texte += p.xml + u'\n';
+    } else {
+        s.texte = QStringLiteral("<map version=\"1.0.1\">\n");
+    }
+    s.nouveauxId = idsRenommes(noeuds);
+
+    // One frame per open node element: the next child to write and the next piece. A damaged
+    // child list (an index out of range, or a node listed twice) writes each node once.
+    struct Cadre {
+        qint32 noeud;
+        int fils = 0;
+        int nb = 0;
+        qsizetype piece = 0;
+        QVector<NodeExtras::Piece> pieces;
+    };
     QVector<bool> ecrit(noeuds.size(), false);
-    QVector<qint32> pile { 0 };
-    while (!pile.isEmpty()) {
-        const qint32 i = pile.takeLast();
-        if (i < 0) {
-            texte += QLatin1String("</node>\n");
-            continue;
-        }
-        if (i >= noeuds.size() || ecrit[i])
-            continue;
+    QVector<Cadre> pile;
+    // Opens node `i`: its start tag, and a frame when it has content.
+    auto ouvrir = [&](qint32 i) {
         ecrit[i] = true;
         const Noeud &n = noeuds[i];
+        const NodeExtras *e = deFreeMind(n) ? n.extras.data() : nullptr;
+        const bool memeLegende = e && n.Legende == e->captionRead;
+        const bool memeLien = e && n.URL == e->urlRead;
         // A TEXT that begins with "<html" is read as HTML by every editor: such a caption goes
         // as the text of a rich-text node instead.
-        const bool riche
-            = n.Legende.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
-        texte += QLatin1String("<node");
-        if (!riche)
-            texte += QLatin1String(" TEXT=\"") + MarkupText::attribute(n.Legende, true) + u'"';
-        if (!n.URL.isEmpty())
-            texte += QLatin1String(" LINK=\"") + MarkupText::attribute(n.URL, true) + u'"';
-        if (n.PosForcee && i != 0)
-            texte += QStringLiteral(" %1=\"%2\" %3=\"%4\"")
-                         .arg(AttributX, TreeBuilder::perMille(n.X, racine.X, W), AttributY,
-                             TreeBuilder::perMille(n.Y, racine.Y, H));
-        const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-        if (nb == 0 && !riche) {
-            texte += QLatin1String("/>\n");
-        } else {
-            texte += QLatin1String(">\n");
-            if (riche)
-                texte += QLatin1String("<richcontent TYPE=\"NODE\"><html><body><p>")
-                    + MarkupText::attribute(n.Legende, true)
-                    + QLatin1String("</p></body></html></richcontent>\n");
-            pile.append(-1 - i);
-            for (int k = nb - 1; k >= 0; --k)
-                pile.append(n.Fils[k]);
+        const bool riche = !memeLegende
+            && n.Legende.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
+        s.texte += QLatin1String("<node");
+        const bool texteLu = e
+            && std::any_of(
+                e->attributes.cbegin(), e->attributes.cend(), [](const NodeExtras::Attribute &a) {
+                    return a.name == AttributTexte || a.name == AttributTexteTraduit;
+                });
+        const bool legendeParPiece = memeLegende && (e->captionPiece >= 0 || n.Legende.isEmpty());
+        if (!riche && !(memeLegende && texteLu) && !legendeParPiece)
+            s.attribut(QString(AttributTexte), n.Legende);
+        bool lienMis = false;
+        if (e) {
+            for (const NodeExtras::Attribute &a : e->attributes) {
+                if (a.name == AttributTexte || a.name == AttributTexteTraduit) {
+                    if (memeLegende)
+                        s.attribut(a.name, a.value);
+                } else if (a.name == AttributLien) {
+                    if (memeLien)
+                        s.attribut(a.name, a.value);
+                    else if (!n.URL.isEmpty())
+                        s.attribut(QString(AttributLien), n.URL);
+                    lienMis = true;
+                } else if (a.name == AttributX || a.name == AttributY) {
+                    // Written anew below from the node's own position.
+                } else if (a.name == AttributId) {
+                    s.attribut(a.name, s.nouveauxId.value(i, a.value));
+                } else {
+                    s.attribut(a.name, a.value);
+                }
+            }
         }
-        // Every character is ASCII: the length is the file's size.
-        if (auto echec = TreeBuilder::tooLargeToReadBack(texte.size())) {
+        if (!lienMis && !n.URL.isEmpty())
+            s.attribut(QString(AttributLien), n.URL);
+        if (n.PosForcee && i != 0)
+            s.texte += QStringLiteral(" %1=\"%2\" %3=\"%4\"")
+                           .arg(AttributX, TreeBuilder::perMille(n.X, racine.X, W), AttributY,
+                               TreeBuilder::perMille(n.Y, racine.Y, H));
+        Cadre c { i, 0, 0, 0, {} };
+        c.nb = std::min<int>(n.NbFils, int(n.Fils.size()));
+        c.pieces = piecesEcrites(n, memeLegende);
+        if (riche)
+            c.pieces.prepend({ QLatin1String("<richcontent TYPE=\"NODE\"><html><body><p>")
+                    + MarkupText::attribute(n.Legende, true)
+                    + QLatin1String("</p></body></html></richcontent>"),
+                0, NodeExtras::Piece::Kind::Caption });
+        if (c.nb == 0 && c.pieces.isEmpty()) {
+            s.texte += QLatin1String("/>\n");
+            return;
+        }
+        s.texte += QLatin1String(">\n");
+        pile.append(std::move(c));
+    };
+
+    ouvrir(0);
+    while (!pile.isEmpty()) {
+        Cadre &c = pile.last();
+        while (c.piece < c.pieces.size() && (c.pieces[c.piece].before <= c.fils || c.fils >= c.nb))
+            s.texte += c.pieces[c.piece++].xml + u'\n';
+        if (c.fils >= c.nb) {
+            s.texte += QLatin1String("</node>\n");
+            pile.removeLast();
+            continue;
+        }
+        const qint32 f = noeuds[c.noeud].Fils[c.fils++];
+        if (f >= 0 && f < noeuds.size() && !ecrit[f])
+            ouvrir(f);
+        // Every character is ASCII but what kept pieces hold: the length is about the size.
+        if (auto echec = TreeBuilder::tooLargeToReadBack(s.texte.size())) {
             resultat.error = echec;
             return resultat;
         }
     }
-    texte += QLatin1String("</map>\n");
-    resultat.bytes = texte.toLatin1();
+    if (carte)
+        for (const NodeExtras::Piece &p : carte->mapPieces)
+            if (p.before != 0)
+                s.texte += p.xml + u'\n';
+    s.texte += QLatin1String("</map>\n");
+    // Our own text is ASCII; a kept piece may hold any character, then the file is UTF-8, which
+    // XML reads when no declaration says otherwise.
+    const bool ascii
+        = std::all_of(s.texte.cbegin(), s.texte.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    resultat.bytes = ascii ? s.texte.toLatin1() : s.texte.toUtf8();
+    if (auto echec = TreeBuilder::tooLargeToReadBack(resultat.bytes.size())) {
+        resultat.bytes.clear();
+        resultat.error = echec;
+    }
     return resultat;
 }
 
-ReadResult read(const QByteArray &octets, float W, float H)
+ReadResult read(const QByteArray &octets, float W, float H, const QString &racineParDefaut)
 {
     ReadResult resultat;
+    // The text is decoded first, so that a byte foreign to the encoding is reported where it
+    // stands, and so that the elements kept as they are can be cut out of it.
+    const XmlSource::Decoded source = XmlSource::decode(octets);
+    if (!source.ok())
+        return ReadResult::failure(malEncode(source));
+    const QString &src = source.text;
 
-    QXmlStreamReader xml(octets);
+    QXmlStreamReader xml(src);
     // No entity of a document type is ever expanded: a DTD refuses the file before its body.
     xml.setEntityExpansionLimit(0);
     TreeBuilder::Tree arbre;
-    Ignores ignores;
-    bool racineLue = false;
-    bool riche = false; // whether the node whose rich text is read has a caption already
-    QString texteRiche;
-    int cache = 0; // depth inside a rich text's head, style or script
+    QVector<ExtrasBrouillon> extras(1);
+    ExtrasBrouillon carte(new NodeExtras);
+    carte->hasMap = true;
+    int racines = 0;
+    bool enveloppe = false; // several top nodes went under a root of our own
+    TexteRiche riche;
     QVector<Ouvert> ouverts;
+
+    // A kept element or comment that ends at the reader's offset.
+    auto garder = [&](const Ouvert &o, qsizetype fin) {
+        NodeExtras::Piece piece { src.mid(o.debut, fin - o.debut), o.avant, o.genrePiece };
+        if (o.noeud < 0) {
+            carte->mapPieces.append(std::move(piece));
+            return;
+        }
+        ExtrasBrouillon &e = extras[o.noeud];
+        ajouterPiece(e, std::move(piece));
+        const qint32 k = qint32(e->pieces.size() - 1);
+        if (o.genrePiece == NodeExtras::Piece::Kind::Caption && o.genre == Genre::TexteRiche
+            && riche.legende) {
+            e->captionPiece = k;
+        } else if (o.genrePiece == NodeExtras::Piece::Kind::Note && e->notePiece < 0) {
+            e->notePiece = k;
+            e->note = riche.resultat();
+        }
+    };
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -180,69 +463,97 @@ ReadResult read(const QByteArray &octets, float W, float H)
         case QXmlStreamReader::EntityReference:
             return ReadResult::failure(malForme(xml));
         case QXmlStreamReader::StartElement: {
-            // A few elements more than nodes: the map, a rich text's own.
-            if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
+            // Deep HTML in a note is bounded as nodes are, with the same message.
+            if (ouverts.size() >= TreeBuilder::MaxDepth + 64)
                 return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
             const QStringView nom = xml.name();
+            const qsizetype fin = qsizetype(xml.characterOffset());
+            // A start tag holds no '<' but its first.
+            const qsizetype debut = src.lastIndexOf(u'<', std::max<qsizetype>(0, fin - 1));
             if (ouverts.isEmpty()) {
                 if (nom != QLatin1String("map"))
                     return ReadResult::failure(TreeBuilder::refusal(
                         QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind / "
                                        "Freeplane : il ne commence pas par un élément « map ». "
                                        "Le fichier n'a pas été importé.")));
+                for (const QXmlStreamAttribute &a : xml.attributes())
+                    carte->mapAttributes.append(
+                        { a.qualifiedName().toString(), a.value().toString() });
                 ouverts.append({ Genre::Carte });
                 break;
             }
             const Ouvert haut = ouverts.last();
-            Ouvert nouveau { Genre::Ignore };
+            Ouvert nouveau { Genre::Piece, haut.noeud, haut.profondeur };
             switch (haut.genre) {
             case Genre::Carte:
-                if (nom == QLatin1String("node") && !racineLue) {
-                    racineLue = true;
-                    lireNoeud(arbre.racine(), xml.attributes(), true, W, H);
-                    nouveau = { Genre::Noeud, 0 };
+                if (nom == QLatin1String("node")) {
+                    qint32 q = 0;
+                    if (racines == 1 && !enveloppe) {
+                        // A second top node: both go under a new root named after the file,
+                        // rather than one being lost. Every index moves down by one.
+                        NoeudList &n = arbre.noeuds();
+                        n.prepend(Noeud {});
+                        extras.prepend(ExtrasBrouillon {});
+                        for (Noeud &m : n)
+                            for (qint32 &f : m.Fils)
+                                ++f;
+                        n[0].Legende = racineParDefaut.isEmpty() ? QStringLiteral("SANS TITRE")
+                                                                 : racineParDefaut;
+                        n[0].Fils = { 1 };
+                        n[0].NbFils = 1;
+                        enveloppe = true;
+                    }
+                    if (racines > 0) {
+                        if (auto echec = arbre.append(0, xml.lineNumber(), q))
+                            return ReadResult::failure(*echec);
+                        extras.resize(arbre.noeuds().size());
+                    }
+                    ++racines;
+                    extras[q] = lireNoeud(arbre.noeuds()[q], xml.attributes(), q == 0, W, H);
+                    nouveau = { Genre::Noeud, q, enveloppe ? 1 : 0 };
                 } else {
-                    ++ignores.autres;
+                    nouveau = { Genre::Piece, -1, 0, debut, racines > 0 ? 1 : 0 };
                 }
                 break;
-            case Genre::Noeud:
+            case Genre::Noeud: {
+                const qint32 avant = arbre.noeuds()[haut.noeud].NbFils;
                 if (nom == QLatin1String("node")) {
+                    if (haut.profondeur + 1 > TreeBuilder::MaxDepth)
+                        return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
                     qint32 q = -1;
                     if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
                         return ReadResult::failure(*echec);
-                    lireNoeud(arbre.noeuds()[q], xml.attributes(), false, W, H);
-                    nouveau = { Genre::Noeud, q };
-                } else if (nom == QLatin1String("richcontent")) {
-                    const QStringView type = xml.attributes().value(QLatin1String("TYPE"));
-                    if (type == QLatin1String("NODE")) {
-                        nouveau = { Genre::TexteRiche, haut.noeud };
-                        riche = !arbre.noeuds()[haut.noeud].Legende.isEmpty();
-                        texteRiche.clear();
-                        cache = 0;
-                    } else if (type == QLatin1String("DETAILS")) {
-                        ++ignores.details;
-                    } else {
-                        ++ignores.notes;
-                    }
-                } else if (nom == QLatin1String("icon")) {
-                    ++ignores.icones;
-                } else if (nom == QLatin1String("attribute")) {
-                    ++ignores.attributs;
-                } else if (nom == QLatin1String("arrowlink")) {
-                    ++ignores.liens;
-                } else {
-                    ++ignores.autres;
+                    extras.resize(arbre.noeuds().size());
+                    extras[q] = lireNoeud(arbre.noeuds()[q], xml.attributes(), false, W, H);
+                    nouveau = { Genre::Noeud, q, haut.profondeur + 1 };
+                    break;
+                }
+                const QStringView type = xml.attributes().value(QLatin1String("TYPE"));
+                const auto genre = genrePiece(nom, type);
+                nouveau = { Genre::Piece, haut.noeud, haut.profondeur, debut, avant, genre };
+                if (genre == NodeExtras::Piece::Kind::Caption
+                    || genre == NodeExtras::Piece::Kind::Note) {
+                    nouveau.genre = Genre::TexteRiche;
+                    // A rich caption counts only when the node has no caption of its own.
+                    riche.commencer(genre == NodeExtras::Piece::Kind::Caption
+                        && arbre.noeuds()[haut.noeud].Legende.isEmpty());
                 }
                 break;
+            }
             case Genre::TexteRiche:
-                nouveau = haut;
-                if (cache > 0 || nom == QLatin1String("head") || nom == QLatin1String("style")
+                nouveau = { Genre::TexteRiche, haut.noeud, haut.profondeur };
+                if (riche.cache > 0 || nom == QLatin1String("head") || nom == QLatin1String("style")
                     || nom == QLatin1String("script"))
-                    ++cache;
+                    ++riche.cache;
+                if (nom == QLatin1String("text")) {
+                    riche.estSimple = true;
+                    ++riche.dansTexte;
+                }
                 if (MarkupText::separatesWords(nom.toString().toLower()))
-                    texteRiche += u' ';
+                    riche.html += u' ';
                 break;
-            case Genre::Ignore:
+            case Genre::Piece:
+                nouveau = { Genre::Piece, haut.noeud, haut.profondeur };
                 break;
             }
             ouverts.append(nouveau);
@@ -250,21 +561,56 @@ ReadResult read(const QByteArray &octets, float W, float H)
         }
         case QXmlStreamReader::EndElement: {
             const Ouvert fin = ouverts.takeLast();
-            if (fin.genre == Genre::TexteRiche) {
-                if (!ouverts.isEmpty() && ouverts.last().genre == Genre::TexteRiche) {
-                    if (cache > 0)
-                        --cache;
-                    if (MarkupText::separatesWords(xml.name().toString().toLower()))
-                        texteRiche += u' ';
-                } else if (!riche) {
-                    arbre.noeuds()[fin.noeud].Legende = MarkupText::htmlSpaces(texteRiche);
+            const qsizetype apres = qsizetype(xml.characterOffset());
+            if (fin.genre == Genre::TexteRiche && fin.debut < 0) {
+                if (riche.cache > 0)
+                    --riche.cache;
+                if (xml.name() == QLatin1String("text") && riche.dansTexte > 0)
+                    --riche.dansTexte;
+                if (MarkupText::separatesWords(xml.name().toString().toLower()))
+                    riche.html += u' ';
+            } else if (fin.genre == Genre::TexteRiche) {
+                if (riche.legende) {
+                    Noeud &n = arbre.noeuds()[fin.noeud];
+                    n.Legende = TreeBuilder::onOneLine(MarkupText::htmlSpaces(riche.resultat()));
+                    ExtrasBrouillon &e = extras[fin.noeud];
+                    if (!e)
+                        e = new NodeExtras;
+                    e->captionRead = n.Legende;
+                    e->urlRead = n.URL;
                 }
+                garder(fin, apres);
+            } else if (fin.genre == Genre::Piece && fin.debut >= 0) {
+                garder(fin, apres);
             }
             break;
         }
         case QXmlStreamReader::Characters:
-            if (!ouverts.isEmpty() && ouverts.last().genre == Genre::TexteRiche && cache == 0)
-                texteRiche += xml.text();
+            if (!ouverts.isEmpty() && ouverts.last().genre == Genre::TexteRiche
+                && riche.cache == 0) {
+                if (riche.dansTexte > 0) {
+                    riche.simple += xml.text();
+                } else if (xml.isCDATA()) {
+                    // Rich text held in CDATA is the HTML source itself.
+                    riche.html += u' ' + MarkupText::htmlText(xml.text().toString()) + u' ';
+                } else {
+                    riche.html += xml.text();
+                }
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            if (!ouverts.isEmpty()
+                && (ouverts.last().genre == Genre::Noeud || ouverts.last().genre == Genre::Carte)) {
+                const qsizetype apres = qsizetype(xml.characterOffset());
+                // A comment holds no "--": its opening is the last one before its end.
+                const qsizetype debut = src.lastIndexOf(QLatin1String("<!--"), apres - 4);
+                const Ouvert &o = ouverts.last();
+                const bool surCarte = o.genre == Genre::Carte;
+                garder({ Genre::Piece, surCarte ? -1 : o.noeud, 0, debut,
+                           surCarte ? (racines > 0 ? 1 : 0) : arbre.noeuds()[o.noeud].NbFils,
+                           NodeExtras::Piece::Kind::Comment },
+                    apres);
+            }
             break;
         default:
             break;
@@ -272,14 +618,78 @@ ReadResult read(const QByteArray &octets, float W, float H)
     }
     if (xml.hasError())
         return ReadResult::failure(malForme(xml));
-    if (!racineLue)
+    if (racines == 0)
         return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient aucun noeud : ce n'est pas une carte "
                            "FreeMind / Freeplane. Le fichier n'a pas été importé.")));
-    resultat.nodes = std::move(arbre.noeuds());
-    if (!ignores.vide())
-        resultat.warnings << avertissement(ignores);
+    // The map element goes with the root when it holds more than our writer's own.
+    const bool carteANous = carte->mapPieces.isEmpty() && carte->mapAttributes.size() == 1
+        && carte->mapAttributes[0].name == QLatin1String("version")
+        && carte->mapAttributes[0].value == QLatin1String("1.0.1");
+    NoeudList &noeuds = arbre.noeuds();
+    if (!carteANous) {
+        ExtrasBrouillon &e = extras[0];
+        if (!e) {
+            e = new NodeExtras;
+            e->captionRead = noeuds[0].Legende;
+            e->urlRead = noeuds[0].URL;
+        }
+        e->hasMap = true;
+        e->mapAttributes = std::move(carte->mapAttributes);
+        e->mapPieces = std::move(carte->mapPieces);
+    }
+    for (qsizetype i = 0; i < noeuds.size(); ++i)
+        if (extras[i])
+            noeuds[i].extras = NodeExtrasRef(extras[i].data());
+    resultat.nodes = std::move(noeuds);
     return resultat;
+}
+
+std::optional<Message> lostInMapFile(const NoeudList &noeuds, const QString &format)
+{
+    Ignores i;
+    using Kind = NodeExtras::Piece::Kind;
+    for (const Noeud &n : noeuds) {
+        if (!n.extras)
+            continue;
+        const NodeExtras &e = *n.extras;
+        if (e.noteEdited && !e.note.isEmpty())
+            ++i.notes;
+        if (e.origin != NodeExtras::Origin::FreeMind)
+            continue;
+        for (qsizetype k = 0; k < e.pieces.size(); ++k) {
+            switch (e.pieces[k].kind) {
+            case Kind::Note:
+                if (!(k == e.notePiece && e.noteEdited))
+                    ++i.notes;
+                break;
+            case Kind::Details:
+                ++i.details;
+                break;
+            case Kind::Icon:
+                ++i.icones;
+                break;
+            case Kind::Attribute:
+                ++i.attributs;
+                break;
+            case Kind::Arrow:
+                ++i.liens;
+                break;
+            case Kind::Other:
+                ++i.autres;
+                break;
+            case Kind::Caption:
+            case Kind::Comment:
+                break;
+            }
+        }
+        for (const NodeExtras::Piece &p : e.mapPieces)
+            if (p.kind == Kind::Other)
+                ++i.autres;
+    }
+    if (i.vide())
+        return std::nullopt;
+    return avertissement(i, format);
 }
 
 }

@@ -56,10 +56,12 @@ namespace {
         return taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0;
     }
 
-    // The fields of a node line, everything after the indentation.
+    // The fields of a node line, everything after the indentation. A comma would end its
+    // field: a caption's is written as "‚" (U+201A, which the reader turns back), a URL's as
+    // %2C, which means the same in an address.
     QString fields(const Noeud &noeud, const Noeud &racine, float W, float H)
     {
-        QString ligne = noeud.Legende + u',' + noeud.URL;
+        QString ligne = captionForFile(noeud.Legende) + u',' + urlForFile(noeud.URL);
         if (noeud.PosForcee) {
             ligne += u',' + writeNumber(perMille(noeud.X, racine.X, W)) + u','
                 + writeNumber(perMille(noeud.Y, racine.Y, H));
@@ -72,6 +74,21 @@ namespace {
         return Message { texte, LoadTitle, MsgIcon::Error };
     }
 
+}
+
+QString captionForFile(QString legende)
+{
+    return legende.replace(u',', CaptionComma);
+}
+
+QString urlForFile(QString url)
+{
+    return url.replace(QStringLiteral(","), QStringLiteral("%2C"));
+}
+
+QString captionFromFile(QString legende)
+{
+    return legende.replace(CaptionComma, u',');
 }
 
 QString ExtraireLegende(const QString &ligne)
@@ -351,7 +368,7 @@ namespace {
             ++parent.NbFils;
 
             Noeud noeud;
-            noeud.Legende = ExtraireLegende(ligne);
+            noeud.Legende = captionFromFile(ExtraireLegende(ligne));
             noeud.URL = ExtraireURL(ligne);
             if (commas(ligne).troisieme >= 0) {
                 noeud.X = roundToInt32(readNumber(ExtraireX(ligne)) * double(W) / 1000.0);
@@ -406,7 +423,7 @@ ReadResult Ouvrir(const QByteArray &octets, float W, float H)
     NoeudList &noeuds = resultat.nodes;
     const QString ligneRacine = lecteur.readLine();
     noeuds.resize(1);
-    noeuds[0].Legende = ExtraireLegende(ligneRacine);
+    noeuds[0].Legende = captionFromFile(ExtraireLegende(ligneRacine));
     noeuds[0].URL = ExtraireURL(ligneRacine);
 
     resultat.error = LireFils(lecteur, noeuds, resultat.warnings, resultat.warningLines, W, H);

@@ -17,6 +17,14 @@ namespace modES {
 // the first six characters, "RFX v1".
 inline constexpr const char *FormatLine = "RFX v1.1";
 
+// Map files and outlines cut their fields at commas and have no escape. In memory a caption
+// holds real commas; those two formats write a caption's comma as this look-alike (Windows-1252
+// has it too) and read it back as a comma, and write a URL's as %2C.
+inline constexpr QChar CaptionComma { 0x201A };
+QString captionForFile(QString legende);
+QString urlForFile(QString url);
+QString captionFromFile(QString legende);
+
 // Field 1 of a node line (the text before the first comma, or the whole line), leading spaces
 // removed.
 QString ExtraireLegende(const QString &ligne);

@@ -38,7 +38,7 @@ namespace {
 void ExporterNoeud(const NoeudList &noeuds, qint32 i, qint32 n, QStringList &lignes)
 {
     walkTree(noeuds, i, n, [&](const TreeStep &step) {
-        const QString &legende = noeuds[step.node].Legende;
+        const QString legende = captionForFile(noeuds[step.node].Legende);
         lignes << QString(std::max(step.level, 0), QLatin1Char('\t'))
                 + (step.level >= 0 && besoinEspace(legende) ? QLatin1Char(' ') + legende : legende);
     });
@@ -90,7 +90,7 @@ std::optional<Message> ExporterTexte(const NoeudList &noeuds, const QString &pat
     const QByteArray octets = ExporterTexte(noeuds);
     if (octets.size() > TextFile::MaxFileSize)
         return tropGrand;
-    const QString echec = TextFile::writeFileAtomically(path, octets);
+    const QString echec = TextFile::saveFile(path, octets);
     if (!echec.isEmpty())
         return Message { echec, ExportTitle, MsgIcon::Error };
     return std::nullopt;
@@ -144,7 +144,7 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
                 ImportTitle, MsgIcon::Error
             };
         Noeud n;
-        n.Legende = ExtraireLegende(ligne.mid(niveau));
+        n.Legende = captionFromFile(ExtraireLegende(ligne.mid(niveau)));
         n.URL = ExtraireURL(ligne);
         const qint32 q = qint32(noeuds.size());
         noeuds.append(std::move(n));
@@ -173,7 +173,7 @@ ReadResult ImporterTexte(const QByteArray &contenu)
     }
     NoeudList noeuds(1);
     const QString racine = lecteur.readLine();
-    noeuds[0].Legende = ExtraireLegende(racine);
+    noeuds[0].Legende = captionFromFile(ExtraireLegende(racine));
     noeuds[0].URL = ExtraireURL(racine);
     std::optional<QString> ligneCourante;
     while (ligneCourante || !lecteur.atEnd()) {

@@ -88,6 +88,30 @@ public:
     }
 };
 
+class StepsTogether : public EditStep {
+public:
+    std::vector<std::unique_ptr<EditStep>> steps;
+
+    void undo(Document &doc) override
+    {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            (*it)->undo(doc);
+    }
+    void redo(Document &doc) override
+    {
+        for (auto &s : steps)
+            s->redo(doc);
+    }
+    qsizetype bytes() const override
+    {
+        qsizetype total = qsizetype(sizeof(*this));
+        for (const auto &s : steps)
+            total += s->bytes();
+        return total;
+    }
+    QString text() const override { return steps.empty() ? QString() : steps.front()->text(); }
+};
+
 class CutStep : public EditStep {
 public:
     BranchOps::Removal change;
@@ -158,6 +182,13 @@ std::unique_ptr<EditStep> branchInserted(
     s->parent = parent;
     s->position = position;
     s->branch = std::move(branch);
+    return s;
+}
+
+std::unique_ptr<EditStep> branchesPasted(std::vector<std::unique_ptr<EditStep>> steps)
+{
+    auto s = std::make_unique<StepsTogether>();
+    s->steps = std::move(steps);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "model/EditSteps.h"
 
 #include <memory>
+#include <vector>
 
 // `node` was moved before (up) or after its neighbour in its parent's child list.
 std::unique_ptr<EditStep> siblingsSwapped(const BranchOps::Swap &change, qint32 node, bool up);
@@ -18,6 +19,10 @@ std::unique_ptr<EditStep> branchReparented(BranchOps::Reparent change, qint32 no
 enum class InsertionKind { Paste, InPlace };
 std::unique_ptr<EditStep> branchInserted(
     InsertionKind kind, BranchOps::Insertion change, qint32 parent, int position, NoeudList branch);
+
+// Several branches pasted at once (a flat list of lines), each by its own step: undone last
+// first, redone in order, named as one paste.
+std::unique_ptr<EditStep> branchesPasted(std::vector<std::unique_ptr<EditStep>> steps);
 
 // The branch of `node` was cut.
 std::unique_ptr<EditStep> branchCut(BranchOps::Removal change, qint32 node);

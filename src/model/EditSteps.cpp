@@ -8,7 +8,9 @@
 qsizetype extraBytes(const Noeud &n)
 {
     return (n.Legende.capacity() + n.URL.capacity()) * qsizetype(sizeof(QChar))
-        + n.Fils.capacity() * qsizetype(sizeof(qint32));
+        + n.Fils.capacity() * qsizetype(sizeof(qint32))
+        // Shared with the map's own record, but kept alive by the step all the same.
+        + (n.extras ? n.extras->bytes() + qsizetype(sizeof(NodeExtras)) : 0);
 }
 
 namespace {

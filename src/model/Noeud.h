@@ -1,6 +1,8 @@
 // One node of the mind map, as the layout, the drawing and the files see it.
 #pragma once
 
+#include "model/NodeExtras.h"
+
 #include <QString>
 #include <QVector>
 
@@ -17,6 +19,9 @@ struct Noeud {
     // the map is open, follows the record through removals and renumbering, and no file,
     // export or printout ever reads or writes it.
     bool folded = false;
+    // What another editor's file holds for the node beyond what Ramifex shows; null for most.
+    // It follows the record through every edit, copy and undo, and map files never hold it.
+    NodeExtrasRef extras;
 };
 
 using NoeudList = QVector<Noeud>;

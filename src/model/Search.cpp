@@ -52,6 +52,10 @@ namespace {
         case u'\u02BC':
             out += u'\'';
             return true;
+        // Maps saved before captions could hold commas carry this look-alike instead.
+        case u'\u201A':
+            out += u',';
+            return true;
         default:
             return false;
         }

@@ -12,7 +12,7 @@ namespace Search {
 
 // The form two texts are compared in: lower case, accents dropped and ligatures spelt out
 // (é → e, ç → c, œ → oe, æ → ae, ß → ss), compatibility forms reduced (ﬁ → fi, a no-break
-// space → a space), typographic apostrophes made plain.
+// space → a space), typographic apostrophes made plain, the low comma "‚" a comma.
 QString key(QStringView text);
 
 }

@@ -137,6 +137,8 @@ void Editor::deleteSelectedFromPopup()
     // The selection keeps its index through a removal; should it now name a node inside a
     // folded branch, nothing unseen stays selected.
     keepSelectionShown();
+    if (suppression.step)
+        markModified();
     push(std::move(suppression.step));
     requestRedraw();
 }
@@ -153,6 +155,7 @@ void Editor::toggleForcedSelected()
         n.PosForcee = !n.PosForcee;
         push(nodeFieldsChanged(
             n.PosForcee ? FieldsChange::Pin : FieldsChange::Unpin, i, avant, n, i, i));
+        markModified();
     }
     requestRedraw();
 }

@@ -3,6 +3,7 @@
 // once, when the outermost command or input event ends.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
@@ -23,6 +24,9 @@ class Toolkit;
 enum class FileKind;
 namespace ExchangeFormats {
 enum class Format;
+}
+namespace TreeNavigation {
+enum class Move;
 }
 
 class Editor : public QObject {
@@ -47,6 +51,13 @@ public:
         m_propertiesDialog = std::move(show);
     }
 
+    // Another tab that holds the file `path` is brought forward instead of the file being
+    // opened twice; true when one did.
+    void setOpenElsewhere(std::function<bool(const QString &)> goTo)
+    {
+        m_openElsewhere = std::move(goTo);
+    }
+
     // --- The drawing area ---
     // The map window reports each non-empty size its image takes.
     void setDrawingAreaSize(const QSizeF &size);
@@ -56,6 +67,8 @@ public:
     // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
     bool showForcedMarks() const { return m_showForcedMarks; }
     void setShowForcedMarks(bool show) { m_showForcedMarks = show; }
+    // How the map windows lay the map out: a way of showing it, no edit of it.
+    LayoutKind layoutKind() const { return m_layoutKind; }
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one
@@ -113,8 +126,12 @@ public:
     void exportFormat(ExchangeFormats::Format format);
     // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
     void exportPicture(FileKind kind);
-    // The save-before prompt: true when the command may go on.
-    bool askToSave();
+    // The author of a printed title block, asked with the last name typed as its default
+    // ("Anonyme" until one is); a name typed is remembered in the settings.
+    QString askAuthor();
+    // The save-before prompt: true when the command may go on. Quitting and closing the frame
+    // ask it under their own title.
+    bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
 
     // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
     void recoverMap(NoeudList nodes, const QString &fileName);
@@ -141,7 +158,7 @@ public:
     void insertChild();
     // From the menu, the toolbar or the Delete key: counted as an edit even when refused.
     void deleteSelected();
-    // From the pop-up menu, which counts the edit itself.
+    // From the pop-up menu: counted as an edit only when a branch went.
     void deleteSelectedFromPopup();
     void toggleForcedSelected();
     void unforceAll();
@@ -157,17 +174,15 @@ public:
     // --- Edit commands (Editor_Edition.cpp), one entry point each, one step each ---
     // The selected node, to be renamed in place; -1 after saying that none is selected.
     qint32 nodeToRename();
-    // Sets the caption of node `index`, typed in place. A caption with a comma is refused as
-    // in the properties dialog (the message is shown): false, and nothing changes.
-    bool renameNode(qint32 index, const QString &caption);
+    // Sets the caption of node `index`, typed in place.
+    void renameNode(qint32 index, const QString &caption);
     // Adds an empty node to be named in place: a sibling right after the selection (a child
     // for the root) or a last child of it, selected and drawn. Its step is made when the
-    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). Returns the
-    // new node, or -1 after showing why not.
+    // caption is given (finishAddInPlace), or it goes again (cancelAddInPlace). With nothing
+    // selected it acts on the root. Returns the new node, or -1 after showing why not.
     qint32 addNodeInPlace(bool sibling);
-    // The node added in place gets `caption`; insertion and caption are one step. False when
-    // the caption is refused (a comma): the node stays, waiting.
-    bool finishAddInPlace(const QString &caption);
+    // The node added in place gets `caption`; insertion and caption are one step.
+    void finishAddInPlace(const QString &caption);
     void cancelAddInPlace();
     // The node added in place and not yet named, or -1.
     qint32 nodeAddedInPlace() const { return m_inPlace ? m_inPlace->change.first : -1; }
@@ -184,8 +199,6 @@ public:
     // The branch of `node` becomes the last child of `target` (a Ctrl-drag), or a message says
     // why not.
     void reparentNode(qint32 node, qint32 target);
-    // The message of a caption or URL refused for its comma: `field` is "La légende"...
-    static Message commaRefusal(const QString &field);
 
     // --- Folding (Editor_Folding.cpp) ---
     // What the map window shows, not a change to the map: no step in the history, no unsaved
@@ -199,6 +212,9 @@ public:
     void selectUnfolded(qint32 index);
     // Selects node `index`, unfolds the path down to it and brings it into view.
     void showNode(qint32 index);
+    // Moves the selection along the tree (parent, first shown child, previous or next sibling)
+    // and brings the node into view; nothing when there is no such node.
+    void goTo(TreeNavigation::Move move);
 
 signals:
     // Once per change, after the redraw and title announcements it carries.
@@ -224,6 +240,7 @@ private:
 
     void flush();
     void ensureMapWindow();
+    bool openElsewhere(const QString &path) { return m_openElsewhere && m_openElsewhere(path); }
     // Records a change already made as the newest step; none for a null step.
     void push(std::unique_ptr<EditStep> step);
     // A drag in progress becomes its step, before anything else changes the map.
@@ -244,8 +261,10 @@ private:
     QSettings &m_settings;
     std::function<void()> m_makeMapWindow;
     std::function<bool(qint32)> m_propertiesDialog;
+    std::function<bool(const QString &)> m_openElsewhere;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;
+    LayoutKind m_layoutKind = LayoutKind::Classic;
     int m_scopeDepth = 0;
     bool m_redrawPending = false;
     bool m_titlePending = false;
@@ -263,6 +282,8 @@ private:
         int position = -1;
     };
     std::optional<InPlaceAdd> m_inPlace;
+    // Whether saving the map as a map file has said what of its extras the file cannot hold.
+    bool m_extrasLossSaid = false;
     qsizetype m_historyBytes = 0;
     qsizetype m_historyBudget = DefaultHistoryBudget;
     // Declared last: its steps count their memory out of m_historyBytes as they go.

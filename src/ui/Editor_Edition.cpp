@@ -20,16 +20,6 @@ Message noSelection(const QString &what)
 
 }
 
-Message Editor::commaRefusal(const QString &field)
-{
-    // Map files and outlines separate their fields with commas and have no escape.
-    return Message { QStringLiteral("%1 ne peut pas contenir de virgule : les fichiers de carte "
-                                    "séparent leurs champs par des virgules. Retirez-la ou "
-                                    "remplacez-la (par exemple par « ; »).")
-                         .arg(field),
-        QStringLiteral("Erreur lors de l'édition du noeud..."), MsgIcon::Error };
-}
-
 void Editor::afterEdit()
 {
     requestRedraw();
@@ -46,13 +36,9 @@ qint32 Editor::nodeToRename()
     return m_doc.NoeudCourant;
 }
 
-bool Editor::renameNode(qint32 index, const QString &caption)
+void Editor::renameNode(qint32 index, const QString &caption)
 {
     ChangeScope scope(*this);
-    if (caption.contains(QLatin1Char(','))) {
-        m_toolkit.show(commaRefusal(QStringLiteral("La légende")));
-        return false;
-    }
     commitDrag();
     auto r = BranchOps::rename(m_doc, index, caption);
     if (m_doc.isNode(index))
@@ -63,7 +49,6 @@ bool Editor::renameNode(qint32 index, const QString &caption)
     } else {
         requestRedraw();
     }
-    return true;
 }
 
 qint32 Editor::addNodeInPlace(bool sibling)
@@ -71,11 +56,10 @@ qint32 Editor::addNodeInPlace(bool sibling)
     ChangeScope scope(*this);
     commitDrag();
     commitAddInPlace();
+    // With nothing selected, Tab and Enter act on the root, as they do once it is selected.
+    if (!m_doc.isNode(m_doc.NoeudCourant))
+        m_doc.NoeudCourant = 0;
     const qint32 courant = m_doc.NoeudCourant;
-    if (!m_doc.isNode(courant)) {
-        m_toolkit.show(noSelection(QStringLiteral("d'insérer un fils")));
-        return -1;
-    }
     qint32 parent = courant;
     int position = -1;
     if (sibling && courant != 0) {
@@ -101,15 +85,11 @@ qint32 Editor::addNodeInPlace(bool sibling)
     return m_inPlace->change.first;
 }
 
-bool Editor::finishAddInPlace(const QString &caption)
+void Editor::finishAddInPlace(const QString &caption)
 {
     ChangeScope scope(*this);
     if (!m_inPlace)
-        return true;
-    if (caption.contains(QLatin1Char(','))) {
-        m_toolkit.show(commaRefusal(QStringLiteral("La légende")));
-        return false;
-    }
+        return;
     const qint32 node = m_inPlace->change.first;
     if (m_doc.isNode(node)) {
         m_doc.Noeuds[node].Legende = caption;
@@ -117,7 +97,6 @@ bool Editor::finishAddInPlace(const QString &caption)
     }
     commitAddInPlace();
     requestRedraw();
-    return true;
 }
 
 void Editor::commitAddInPlace()
@@ -191,16 +170,45 @@ void Editor::pasteUnderSelected()
         m_toolkit.show(*lu.error);
         return;
     }
-    auto r = BranchOps::insertBranch(m_doc, parent, lu.branch);
-    if (r.refusal) {
-        m_toolkit.show(*r.refusal);
+    const qsizetype nombre = 1 + lu.siblings.size();
+    if (nombre > 1 && m_doc.Noeuds[parent].NbFils + nombre > MaxFils) {
+        m_toolkit.show(Message {
+            QStringLiteral("Le noeud « %1 » a %2 fils : les %3 lignes collées lui en donneraient "
+                           "plus de 255. Rien n'a été collé.")
+                .arg(m_doc.Noeuds[parent].Legende)
+                .arg(m_doc.Noeuds[parent].NbFils)
+                .arg(nombre),
+            QStringLiteral("Erreur..."), MsgIcon::Warning });
         return;
     }
-    if (!r.change)
+    // A flat list goes in as that many siblings, one step for them all.
+    std::vector<std::unique_ptr<EditStep>> etapes;
+    qint32 first = -1;
+    for (qsizetype k = 0; k < nombre; ++k) {
+        NoeudList branche;
+        if (k == 0) {
+            branche = std::move(lu.branch);
+        } else {
+            branche.resize(1);
+            branche[0].Legende = lu.siblings[k - 1];
+        }
+        auto r = BranchOps::insertBranch(m_doc, parent, branche);
+        if (r.refusal) {
+            for (auto it = etapes.rbegin(); it != etapes.rend(); ++it)
+                (*it)->undo(m_doc);
+            m_toolkit.show(*r.refusal);
+            return;
+        }
+        if (!r.change)
+            continue;
+        if (first < 0)
+            first = r.change->first;
+        etapes.push_back(branchInserted(
+            InsertionKind::Paste, std::move(*r.change), parent, -1, std::move(branche)));
+    }
+    if (etapes.empty())
         return;
-    const qint32 first = r.change->first;
-    push(branchInserted(
-        InsertionKind::Paste, std::move(*r.change), parent, -1, std::move(lu.branch)));
+    push(etapes.size() == 1 ? std::move(etapes.front()) : branchesPasted(std::move(etapes)));
     afterEdit();
     requestReveal(first);
 }

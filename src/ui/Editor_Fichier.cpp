@@ -2,6 +2,8 @@
 // prompt and the file-name questions.
 #include "ui/Editor.h"
 
+#include "files/ExchangeFormats.h"
+#include "files/FreeMindFile.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -20,14 +22,23 @@ const QString FiltreCartes
     = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
+const QString PaireRfx = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|");
+const QString PaireMm = QStringLiteral("Cartes FreeMind / Freeplane (*.mm)|*.mm|");
+const QString PaireTous = QStringLiteral("Tous les fichiers (*.*)|*.*");
+
+// A map of another editor's format is written back in it: a .mm opened or saved as such.
+bool carteFreeMind(const QString &path)
+{
+    return ExchangeFormats::formatOf(path) == ExchangeFormats::Format::FreeMind;
+}
 }
 
-bool Editor::askToSave()
+bool Editor::askToSave(const QString &title)
 {
     if (!m_doc.Modifie)
         return true;
     switch (m_toolkit.messageBox(QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "),
-        QStringLiteral("Nouveau fichier"), MsgIcon::None, MsgButtons::YesNoCancel)) {
+        title, MsgIcon::None, MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
         return saveAs();
     case MsgAnswer::No:
@@ -73,8 +84,12 @@ QString Editor::askNameToWrite(
 
 QString Editor::EnregistrerSous_DemanderNomFichier()
 {
-    return askNameToWrite(
-        QStringLiteral("Enregistrement du mindmap..."), FiltreCartes, QStringLiteral("rfx"));
+    // A map may go out as a map file or as a .mm; a map that came from a .mm is offered as one
+    // first, so that a name typed without an extension keeps its format.
+    const bool mm = carteFreeMind(m_doc.NomFichier);
+    return askNameToWrite(QStringLiteral("Enregistrement du mindmap..."),
+        mm ? PaireMm + PaireRfx + PaireTous : PaireRfx + PaireMm + PaireTous,
+        mm ? QStringLiteral("mm") : QStringLiteral("rfx"));
 }
 
 QString Editor::Ouvrir_DemanderNomFichier()
@@ -120,7 +135,7 @@ void Editor::openAsked()
     if (!askToSave())
         return;
     const QString nom = Ouvrir_DemanderNomFichier();
-    if (nom.isEmpty())
+    if (nom.isEmpty() || openElsewhere(nom))
         return;
     ensureMapWindow();
     Ouvrir(nom);
@@ -186,7 +201,7 @@ void Editor::openRecent(int index)
     ChangeScope scope(*this);
     // The path comes from the store, not from the entry's caption.
     const QString chemin = RecentFiles::readEntry(m_settings, index);
-    if (!RecentFiles::FichierExiste(chemin))
+    if (!RecentFiles::FichierExiste(chemin) || openElsewhere(chemin))
         return;
     if (!askToSave())
         return;
@@ -200,13 +215,23 @@ bool Editor::Enregistrer(const QString &path)
     // The file holds the positions of the last layout: a drawing still held back is done first.
     if (std::exchange(m_redrawPending, false))
         emit redrawRequested();
-    const modES::WriteResult ecriture = modES::Enregistrer(
-        m_doc.Noeuds, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
+    const float W = float(m_drawingAreaSize.width());
+    const float H = float(m_drawingAreaSize.height());
+    const bool mm = carteFreeMind(path);
+    const modES::WriteResult ecriture
+        = mm ? FreeMindFile::write(m_doc.Noeuds, W, H) : modES::Enregistrer(m_doc.Noeuds, W, H);
     if (ecriture.error) {
         m_toolkit.show(*ecriture.error);
         return false;
     }
-    const QString erreur = TextFile::writeFileAtomically(path, ecriture.bytes);
+    // What another editor's file gave the nodes beyond Ramifex's fields stays in memory, but a
+    // map file cannot hold it: said once for the map, not at every save.
+    if (!mm && !m_extrasLossSaid)
+        if (const auto perdu = FreeMindFile::lostInMapFile(m_doc.Noeuds)) {
+            m_toolkit.show(*perdu);
+            m_extrasLossSaid = true;
+        }
+    const QString erreur = TextFile::saveFile(path, ecriture.bytes);
     if (!erreur.isEmpty()) {
         m_toolkit.messageBox(
             erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
@@ -249,8 +274,12 @@ bool Editor::Ouvrir(const QString &path)
             contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
         return false;
     }
-    ReadResult lecture = modES::Ouvrir(
-        contenu.bytes, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
+    const float W = float(m_drawingAreaSize.width());
+    const float H = float(m_drawingAreaSize.height());
+    // A .mm becomes the current map under its own name, and "Enregistrer" writes it back as one.
+    ReadResult lecture = carteFreeMind(path)
+        ? FreeMindFile::read(contenu.bytes, W, H, QFileInfo(path).completeBaseName())
+        : modES::Ouvrir(contenu.bytes, W, H);
     // The level messages come in file order, before anything else is said or changed.
     showLevelJumps(lecture.warnings, lecture.warningLines);
     if (lecture.error) {

@@ -7,6 +7,7 @@
 #include "ui/Toolkit.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QUndoStack>
 
 using ExchangeFormats::Format;
@@ -61,9 +62,6 @@ void Editor::importFormat(Format format)
         m_toolkit.show(*lu.error);
         return;
     }
-    // The map will be saved as a map file, which would cut its commas.
-    if (const auto virgules = ExchangeFormats::keepCommasForMapFile(lu.nodes))
-        m_toolkit.show(*virgules);
     // A new map, not yet saved: "Enregistrer" asks for a map file rather than writing Ramifex's
     // format over the other editor's file, and no step of the history leads back to "saved".
     ensureMapWindow();
@@ -91,13 +89,24 @@ void Editor::exportFormat(Format format)
         m_toolkit.show(*ecriture.error);
         return;
     }
-    const QString echec = TextFile::writeFileAtomically(nom, ecriture.bytes);
+    const QString echec = TextFile::saveFile(nom, ecriture.bytes);
     if (!echec.isEmpty()) {
         m_toolkit.messageBox(echec, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
         return;
     }
     m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
         QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+}
+
+QString Editor::askAuthor()
+{
+    const QString cle = QStringLiteral("Options/Auteur");
+    const QString auteur = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+        QStringLiteral("Impression"), m_settings.value(cle, QStringLiteral("Anonyme")).toString());
+    // Cancel gives the empty text, which is printed as it is but not kept.
+    if (!auteur.isEmpty())
+        m_settings.setValue(cle, auteur);
+    return auteur;
 }
 
 void Editor::exportPicture(FileKind kind)
@@ -123,8 +132,7 @@ void Editor::exportPicture(FileKind kind)
     demande.sizeGiven = false;
     // The title block names an author, asked as when printing.
     if (kind == FileKind::Pdf)
-        demande.author = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
-            QStringLiteral("Impression"), QStringLiteral("Anonyme"));
+        demande.author = askAuthor();
     Document copie = m_doc;
     if (exportMap(copie, demande, [this](const Message &m) { m_toolkit.show(m); }) != ExitOk)
         return;

@@ -52,6 +52,8 @@ void Editor::makeHistory()
 
 void Editor::clearHistory()
 {
+    // Another map in the window: what a map file cannot hold of it has not been said yet.
+    m_extrasLossSaid = false;
     m_dragging = false;
     m_inPlace.reset();
     m_history->clear();

@@ -75,6 +75,47 @@ MsgAnswer QtToolkit::messageBox(
     }
 }
 
+void QtToolkit::notice(const QString &text, const QString &title, MsgIcon icon)
+{
+    auto *box = new QMessageBox(m_owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(escapedWindowTitle(title));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(icon == MsgIcon::Error ? QMessageBox::Critical
+            : icon == MsgIcon::Warning  ? QMessageBox::Warning
+                                        : QMessageBox::Information);
+    box->show();
+}
+
+MsgAnswer QtToolkit::choiceBox(
+    const QString &text, const QString &title, MsgIcon icon, const QStringList &labels)
+{
+    if (labels.size() != 3)
+        return messageBox(text, title, icon, MsgButtons::YesNoCancel);
+    QMessageBox box(m_owner);
+    box.setWindowTitle(escapedWindowTitle(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(icon == MsgIcon::Error     ? QMessageBox::Critical
+            : icon == MsgIcon::Warning     ? QMessageBox::Warning
+            : icon == MsgIcon::Information ? QMessageBox::Information
+                                           : QMessageBox::NoIcon);
+    QPushButton *oui = box.addButton(labels[0], QMessageBox::AcceptRole);
+    QPushButton *non = box.addButton(labels[1], QMessageBox::DestructiveRole);
+    QPushButton *plusTard = box.addButton(labels[2], QMessageBox::RejectRole);
+    box.setDefaultButton(oui);
+    box.setEscapeButton(plusTard);
+    box.exec();
+    if (box.clickedButton() == oui)
+        return MsgAnswer::Yes;
+    if (box.clickedButton() == non)
+        return MsgAnswer::No;
+    return MsgAnswer::Cancel;
+}
+
 QString QtToolkit::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;

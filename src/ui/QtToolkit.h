@@ -16,6 +16,9 @@ public:
 
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
         MsgButtons buttons = MsgButtons::Ok) override;
+    void notice(const QString &text, const QString &title, MsgIcon icon) override;
+    MsgAnswer choiceBox(const QString &text, const QString &title, MsgIcon icon,
+        const QStringList &labels) override;
     QString inputBox(
         const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;

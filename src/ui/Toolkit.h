@@ -38,6 +38,22 @@ public:
         MsgButtons buttons = MsgButtons::Ok)
         = 0;
     MsgAnswer show(const Message &m) { return messageBox(m.text, m.title, m.icon); }
+    // Modal; a three-way question whose buttons say what they do: `labels` are the texts (with
+    // their & marks) of the buttons answering Yes, No and Cancel. Escape and the close box give
+    // Cancel. Without texts of its own, a toolkit asks the plain Yes/No/Cancel question.
+    virtual MsgAnswer choiceBox(
+        const QString &text, const QString &title, MsgIcon icon, const QStringList &labels)
+    {
+        (void)labels;
+        return messageBox(text, title, icon, MsgButtons::YesNoCancel);
+    }
+
+    // Not modal: a box that tells something and waits for nothing, for what happens in the
+    // background while the user goes on working. A toolkit without one shows a message box.
+    virtual void notice(const QString &text, const QString &title, MsgIcon icon)
+    {
+        messageBox(text, title, icon);
+    }
 
     // Modal; the text entered, or the empty text on Cancel.
     virtual QString inputBox(

@@ -2,6 +2,7 @@
 // branches moved; and the edit in place ended before any other command.
 #include "ui/frmMDI.h"
 
+#include "model/TreeNavigation.h"
 #include "ui/CaptionEditor.h"
 #include "ui/frmMap.h"
 
@@ -35,6 +36,24 @@ void frmMDI::createEditItems()
         QKeySequence(Qt::ALT | Qt::Key_Up));
     moveDownAction = action(QStringLiteral("&Descendre le noeud"), &frmMDI::moveSelectedDown,
         QKeySequence(Qt::ALT | Qt::Key_Down));
+    editMenu->addSeparator();
+    // Along the tree, beside the arrows that move across the map.
+    goToMenu = editMenu->addMenu(QStringLiteral("&Aller à"));
+    using TreeNavigation::Move;
+    auto aller = [this](const QString &caption, Move move, const QKeySequence &shortcut) {
+        QAction *a = goToMenu->addAction(caption);
+        a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, [this, move] { editor().goTo(move); });
+        return a;
+    };
+    goToParentAction
+        = aller(QStringLiteral("Au &parent"), Move::Parent, QKeySequence(Qt::CTRL | Qt::Key_Up));
+    goToChildAction = aller(QStringLiteral("Au premier &fils"), Move::FirstChild,
+        QKeySequence(Qt::CTRL | Qt::Key_Down));
+    goToPreviousAction = aller(QStringLiteral("Au frère p&récédent"), Move::PreviousSibling,
+        QKeySequence(Qt::CTRL | Qt::Key_Left));
+    goToNextAction = aller(QStringLiteral("Au frère &suivant"), Move::NextSibling,
+        QKeySequence(Qt::CTRL | Qt::Key_Right));
 }
 
 void frmMDI::watchEditInPlace()
@@ -51,16 +70,18 @@ void frmMDI::watchEditInPlace()
 
 bool frmMDI::editingInPlace() const
 {
-    return m_mapWindow && m_mapWindow->editing();
+    return mapWindow() && mapWindow()->editing();
 }
 
 bool frmMDI::endEditInPlace()
 {
-    return !editingInPlace() || m_mapWindow->endEdit(EditEnd::Keep);
+    return !editingInPlace() || mapWindow()->endEdit(EditEnd::Keep);
 }
 
 bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 {
+    if (tabEvent(watched, event))
+        return true;
     const bool command
         = event->type() == QEvent::Shortcut || event->type() == QEvent::MouseButtonPress;
     // A refused text keeps the edit open and the command is not run.
@@ -76,25 +97,25 @@ void frmMDI::renameSelected()
 
 void frmMDI::copySelected()
 {
-    m_editor.copySelected();
+    editor().copySelected();
 }
 
 void frmMDI::cutSelected()
 {
-    m_editor.cutSelected();
+    editor().cutSelected();
 }
 
 void frmMDI::pasteUnderSelected()
 {
-    m_editor.pasteUnderSelected();
+    editor().pasteUnderSelected();
 }
 
 void frmMDI::moveSelectedUp()
 {
-    m_editor.moveSelectedUp();
+    editor().moveSelectedUp();
 }
 
 void frmMDI::moveSelectedDown()
 {
-    m_editor.moveSelectedDown();
+    editor().moveSelectedDown();
 }

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,8 +82,19 @@ void frmMap::resizeSurface(const QSize &size)
     m_editor.setDrawingAreaSize(QSizeF(m_surface->width(), m_surface->height()));
 }
 
+bool frmMap::behindOthers() const
+{
+    // With several tabs, the maps behind the current one are not maximised: they keep their
+    // image and the drawing area their positions refer to for when they come back.
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(parentWidget());
+    return sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::TabbedView
+        && !sub->isMaximized();
+}
+
 void frmMap::fitImage()
 {
+    if (behindOthers())
+        return;
     if (m_surface->image().size() != size() && !size().isEmpty())
         resizeSurface(size());
 }
@@ -90,6 +103,7 @@ DrawOptions frmMap::drawOptions() const
 {
     DrawOptions options { m_editor.showForcedMarks() };
     options.folding = true;
+    options.layout = m_editor.layoutKind();
     if (findOpen() && !m_search.text().isEmpty())
         options.matches = &m_search.matchFlags();
     return options;
@@ -111,11 +125,11 @@ void frmMap::Redessiner()
     // The layout runs on every change, and is the one of 100 %, whatever the view shows; then
     // only what differs from the picture shown is drawn again.
     Document &doc = m_editor.document();
-    modMap::CalculerPositions(doc.Noeuds, *m_surface, true);
+    m_layout = modMap::CalculerPositions(doc.Noeuds, *m_surface, true, m_editor.layoutKind());
     if (m_surface->strokes() != m_strokes)
         m_drawn.forget();
-    const std::optional<QRegion> change
-        = m_drawn.change(doc, *m_surface, drawOptions(), m_view, m_surface->image().size());
+    const std::optional<QRegion> change = m_drawn.change(
+        doc, m_layout, *m_surface, drawOptions(), m_view, m_surface->image().size());
     if (!change)
         drawView();
     else if (!change->isEmpty())
@@ -143,7 +157,16 @@ void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeScrollBars();
+    if (behindOthers()) {
+        m_keptBehind = true;
+        return;
+    }
     if (!event->size().isEmpty()) {
+        // Back in front at the size it left with: the image still shows the map as it is.
+        if (std::exchange(m_keptBehind, false) && event->size() == m_surface->image().size()) {
+            update();
+            return;
+        }
         resizeSurface(event->size());
         Redessiner();
     }
@@ -184,7 +207,7 @@ qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
         return proche;
     // Missing a node's very position by a few pixels while pointing at its caption is the
     // commonest miss: the caption names the node it belongs to.
-    return modMap::captionUnder(doc, *m_surface, double(x), double(y), true);
+    return modMap::captionUnder(doc, m_layout, *m_surface, double(x), double(y));
 }
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
@@ -211,10 +234,9 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
         // A removal renumbers the nodes: the drag index would then name another node.
         if (doc.Noeuds.size() < avant)
             NoeudGlisse = -1;
-        // The menu took the release: no click follows.
+        // The menu took the release: no click follows. Only a command chosen from it that
+        // changes the map marks it modified: opening and dismissing it changes nothing.
         m_pressed = false;
-        // Counted as an edit however the menu was closed.
-        m_editor.markModified();
     }
     // The press draws nothing: the click that follows shows the selection.
 }
@@ -311,7 +333,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     }
     fitImage();
     const qint32 voisin = modDeplacements::ChercherVoisin(
-        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true);
+        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true, m_editor.layoutKind());
     if (voisin < 0)
         return;
     m_editor.select(voisin);

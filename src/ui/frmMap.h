@@ -39,6 +39,8 @@ public:
     const QRegion &lastDrawn() const { return m_lastDrawn; }
 
     CachedImageSurface &surface() { return *m_surface; }
+    // The layout of the last drawing: what the window shows and the hit tests use.
+    const MapLayout &layout() const { return m_layout; }
     const QImage &image() const { return m_surface->image(); }
 
     // The node being dragged, or -1.
@@ -154,6 +156,8 @@ private:
     void selectRoot();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
+    // A tab behind the current one, its window restored small by the frame.
+    bool behindOthers() const;
     void resizeSurface(const QSize &size);
     // The edit keys (Tab, Enter, F2, Alt+arrows, the clipboard's); true when `event` was one.
     bool editKey(QKeyEvent *event);
@@ -215,9 +219,12 @@ private:
 
     Editor &m_editor;
     std::unique_ptr<CachedImageSurface> m_surface;
+    MapLayout m_layout;
     // A press inside the window not yet released: its release is a click.
     bool m_pressed = false;
     int m_drawCount = 0;
+    // Set while sizes given behind the current tab were left alone.
+    bool m_keptBehind = false;
     // The edit in place: its field and node.
     CaptionEditor *m_captionEditor = nullptr;
     qint32 m_editedNode = -1;

@@ -3,6 +3,7 @@
 #include "ui/frmMap.h"
 
 #include "model/BranchOps.h"
+#include "model/TreeNavigation.h"
 #include "ui/CaptionEditor.h"
 #include "ui/Editor.h"
 
@@ -98,27 +99,24 @@ bool frmMap::endEdit(EditEnd end)
     const qint32 node = m_editedNode;
     const QString text = field.text();
     const bool added = m_editor.nodeAddedInPlace() == node;
-    bool ok = true;
     {
         Editor::ChangeScope scope(m_editor);
         if (end == EditEnd::Restore) {
             // A node added for this edit goes again, as "&Annuler" does in the dialog.
             if (added)
                 m_editor.cancelAddInPlace();
+        } else if (added) {
+            m_editor.finishAddInPlace(text);
         } else {
-            ok = added ? m_editor.finishAddInPlace(text) : m_editor.renameNode(node, text);
+            m_editor.renameNode(node, text);
         }
-        if (ok) {
-            m_editedNode = -1;
-            field.finish();
-        }
+        m_editedNode = -1;
+        field.finish();
     }
-    if (!ok)
-        field.setFocus(Qt::OtherFocusReason);
     m_endingEdit = false;
-    if (ok && end == EditEnd::AddChild && m_editor.document().isNode(node))
+    if (end == EditEnd::AddChild && m_editor.document().isNode(node))
         addInPlace(false);
-    return ok;
+    return true;
 }
 
 bool frmMap::focusNextPrevChild(bool)
@@ -144,7 +142,19 @@ bool frmMap::editKey(QKeyEvent *event)
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (mods != Qt::AltModifier)
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (mods == Qt::ControlModifier) {
+            using TreeNavigation::Move;
+            const int k = event->key();
+            m_editor.goTo(k == Qt::Key_Up ? Move::Parent
+                    : k == Qt::Key_Down   ? Move::FirstChild
+                    : k == Qt::Key_Left   ? Move::PreviousSibling
+                                          : Move::NextSibling);
+            return true;
+        }
+        if (mods != Qt::AltModifier || event->key() == Qt::Key_Left
+            || event->key() == Qt::Key_Right)
             return false;
         event->key() == Qt::Key_Up ? m_editor.moveSelectedUp() : m_editor.moveSelectedDown();
         return true;

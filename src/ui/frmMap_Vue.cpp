@@ -128,11 +128,11 @@ void frmMap::drawView(const QRegion &bandes)
     const auto dessiner = [&](const QRegion &coupe) {
         if (m_view.isIdentity()) {
             // Exactly the drawing of the rules.
-            modMap::DessinerArbre(doc, *m_surface, options, 0, 1);
+            modMap::drawMap(doc, *m_surface, options, m_layout);
             return;
         }
         ViewSurface vue(*m_surface, m_view, ownFontDesc(), coupe);
-        modMap::DessinerArbre(doc, vue, options, 0, 1);
+        modMap::drawMap(doc, vue, options, m_layout);
     };
     if (bandes.isEmpty()) {
         m_surface->clear();
@@ -193,7 +193,7 @@ QRectF frmMap::drawingExtent()
     Document &doc = m_editor.document();
     BoundsSurface mesure(
         QSizeF(m_surface->width(), m_surface->height()), logicalDpiY(), m_surface->ownFont());
-    modMap::DessinerArbre(doc, mesure, drawOptions(), 0, 1);
+    modMap::drawMap(doc, mesure, drawOptions(), m_layout);
     return mesure.bounds();
 }
 

@@ -155,23 +155,6 @@ void frmProperties::cmdOK_Click()
         return;
     }
 
-    // Map files and outlines separate their fields with commas and have no escape: a comma
-    // would cut the caption or URL when the file is read again, so it is refused here.
-    for (auto [champ, nom] : { std::pair { txtLegende, QStringLiteral("La légende") },
-             std::pair { txtURL, QStringLiteral("L'URL") } }) {
-        if (champ->text().contains(QLatin1Char(','))) {
-            m_toolkit.messageBox(
-                QStringLiteral("%1 ne peut pas contenir de virgule : les fichiers de carte "
-                               "séparent leurs champs par des virgules. Retirez-la ou "
-                               "remplacez-la (par exemple par « ; »).")
-                    .arg(nom),
-                TitreErreur, MsgIcon::Error);
-            champ->setFocus();
-            champ->setCursorPosition(int(champ->text().indexOf(QLatin1Char(','))));
-            return;
-        }
-    }
-
     // Both positions are checked before anything is written, so a bad field leaves the node
     // as it was and the dialog open for a correction.
     std::optional<qint32> x, y;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 struct Run {
@@ -17,18 +18,13 @@ struct Run {
     QString err;
 };
 
-// `limiteFichier` > 0 runs the program as on a disk that holds no more than that many bytes
-// per file: writes past it fail (EFBIG, the signal that would end the process ignored).
+// The program run with `avant` called in the child just before it starts (limits, user).
 // RAMIFEX_EXE is the program built beside the test.
-inline Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
+inline Run ramifexIn(const QStringList &arguments, const std::function<void()> &avant)
 {
     QProcess p;
-    if (limiteFichier > 0)
-        p.setChildProcessModifier([limiteFichier] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limite { limiteFichier, limiteFichier };
-            ::setrlimit(RLIMIT_FSIZE, &limite);
-        });
+    if (avant)
+        p.setChildProcessModifier(avant);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program must pick its offscreen platform by itself.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -43,6 +39,19 @@ inline Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// `limiteFichier` > 0 runs the program as on a disk that holds no more than that many bytes
+// per file: writes past it fail (EFBIG, the signal that would end the process ignored).
+inline Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
+{
+    if (limiteFichier == 0)
+        return ramifexIn(arguments, {});
+    return ramifexIn(arguments, [limiteFichier] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite { limiteFichier, limiteFichier };
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    });
 }
 
 // A map with a forced node, a URL and an accented caption, in Windows-1252 as the writer

@@ -1,12 +1,9 @@
 // A branch on the clipboard: our own type keeps everything, the text is the export's outline,
 // and outlines typed elsewhere read as branches; damaged data is refused.
 #include "MapBuilder.h"
-#include "TestFiles.h"
 #include "files/BranchClipboard.h"
-#include "files/modESTexte.h"
 
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -51,43 +48,58 @@ private slots:
         }
     }
 
-    // The text is what the export writes into a file, LF for CR LF.
-    void textIsTheExportedOutline()
+    // The text is an outline as text editors and outliners take it: the branch's root at
+    // column 0, each level one tab deeper, real commas; it reads back as the same branch.
+    void textIsAnIndentedOutline()
     {
-        QTemporaryDir dir;
-        const NoeudList b = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
-        QVERIFY(!modES::ExporterTexte(b, dir.filePath(QStringLiteral("o.txt"))));
-        QByteArray fichier = lireFichier(dir.filePath(QStringLiteral("o.txt")));
-        fichier.replace("\r\n", "\n");
-        QCOMPARE(BranchClipboard::toText(b).toUtf8(), fichier);
-        QCOMPARE(arbre(BranchClipboard::fromText(BranchClipboard::toText(b)).branch), arbre(b));
+        NoeudList b = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+        b[2].Legende = QStringLiteral("Salaires, charges");
+        const QString texte = BranchClipboard::toText(b);
+        QCOMPARE(texte, QStringLiteral("Projet\n\tBudget\n\t\tSalaires, charges\n\tPlanning\n"));
+        const BranchClipboard::Reading r = BranchClipboard::fromText(texte);
+        QVERIFY(r.siblings.isEmpty());
+        QCOMPARE(arbre(r.branch), arbre(b));
+        QCOMPARE(r.branch[2].Legende, QStringLiteral("Salaires, charges"));
+        QCOMPARE(r.branch[2].URL, QString());
     }
 
     void typedOutlines_data()
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("arbre"); // empty: refused
+        QTest::addColumn<QStringList>("freres"); // the siblings of a flat list after the first
+        const QStringList aucun;
         QTest::newRow("as exported") << "Courses\nFruits\n\tPommes\nLégumes\n"
-                                     << "Courses[Fruits[Pommes],Légumes]";
+                                     << "Courses[Fruits[Pommes],Légumes]" << aucun;
         QTest::newRow("children indented") << "Courses\n\tFruits\n\t\tPommes\n\tLégumes"
-                                           << "Courses[Fruits[Pommes],Légumes]";
+                                           << "Courses[Fruits[Pommes],Légumes]" << aucun;
         QTest::newRow("CR LF, from another system") << "Courses\r\nFruits\r\n\tPommes\r\n"
-                                                    << "Courses[Fruits[Pommes]]";
+                                                    << "Courses[Fruits[Pommes]]" << aucun;
         QTest::newRow("a piece from the middle") << "\t\tSalaires\n\t\tAchats\n\t\t\tBureau"
-                                                 << "Salaires[Achats[Bureau]]";
+                                                 << "Salaires[Achats[Bureau]]" << aucun;
+        QTest::newRow("commas are part of the caption")
+            << "Repas, transports\n\tTrain, bus, 12"
+            << "Repas, transports[Train, bus, 12]" << aucun;
+        QTest::newRow("a flat list: siblings")
+            << "Pommes\nPoires, mûres\n\nPrunes\n"
+            << "Pommes" << QStringList { "Poires, mûres", "Prunes" };
+        QTest::newRow("a flat list, indented alike") << "\t- a\r\n\t- b"
+                                                     << "- a" << QStringList { "- b" };
         QTest::newRow("one word") << "Idée"
-                                  << "Idée";
+                                  << "Idée" << aucun;
         QTest::newRow("nothing") << ""
-                                 << "";
+                                 << "" << aucun;
         QTest::newRow("blank") << " \n\t\n"
-                               << "";
+                               << "" << aucun;
     }
     void typedOutlines()
     {
         QFETCH(QString, texte);
         QFETCH(QString, arbre);
+        QFETCH(QStringList, freres);
         const BranchClipboard::Reading r = BranchClipboard::fromText(texte);
         QCOMPARE(r.ok(), !arbre.isEmpty());
+        QCOMPARE(r.siblings, freres);
         if (r.ok())
             QCOMPARE(::arbre(r.branch), arbre);
         else
@@ -106,7 +118,7 @@ private slots:
         QFETCH(bool, ownType);
         QString texte = QStringLiteral("Liste\n");
         for (int i = 0; i < 256; ++i)
-            texte += QStringLiteral("n%1\n").arg(i);
+            texte += QStringLiteral("\tn%1\n").arg(i);
         QByteArray propre = "Ramifex branche 1\nListe\t\n";
         for (int i = 0; i < 256; ++i)
             propre += "\tn\t\n";
@@ -142,7 +154,7 @@ private slots:
         // Beside a text, the text is read instead.
         QMimeData data;
         data.setData(QString::fromLatin1(BranchClipboard::MimeType), octets);
-        data.setText(QStringLiteral("Texte\nA"));
+        data.setText(QStringLiteral("Texte\n\tA"));
         QCOMPARE(arbre(BranchClipboard::fromMimeData(&data).branch), QStringLiteral("Texte[A]"));
     }
 

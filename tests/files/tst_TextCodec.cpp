@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDateTime>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -308,6 +312,162 @@ private slots:
         QVERIFY(TextFile::writeFileAtomically(chemin, "court").isEmpty());
         QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("court"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.rfx" });
+    }
+
+    // A save goes through a link to the file it names, even one not there yet; a loop of
+    // links is refused; a file with a second name stays one file.
+    void linksFollowed_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("relative link in a chain") << "chain";
+        QTest::newRow("loop") << "loop";
+        QTest::newRow("hard link") << "hard";
+    }
+    void linksFollowed()
+    {
+        QFETCH(QString, cas);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("vraie"));
+        const QString cible = dir.filePath("vraie/carte.rfx");
+        const QString lien = dir.filePath("lien.rfx");
+        const QByteArray l = QFile::encodeName(lien), c = QFile::encodeName(cible);
+        if (cas != "dangling")
+            QVERIFY(TextFile::writeFileAtomically(cible, "ancien").isEmpty());
+        if (cas == "link" || cas == "dangling")
+            QCOMPARE(::symlink(c.constData(), l.constData()), 0);
+        else if (cas == "chain") {
+            QCOMPARE(
+                ::symlink("vraie/carte.rfx", QFile::encodeName(dir.filePath("b")).constData()), 0);
+            QCOMPARE(::symlink("b", l.constData()), 0);
+        } else if (cas == "loop") {
+            QCOMPARE(::symlink("boucle", l.constData()), 0);
+            QCOMPARE(
+                ::symlink("lien.rfx", QFile::encodeName(dir.filePath("boucle")).constData()), 0);
+        } else
+            QCOMPARE(::link(c.constData(), l.constData()), 0);
+        const QString erreur = TextFile::saveFile(lien, "nouveau");
+        if (cas == "loop") {
+            QVERIFY2(erreur.contains("boucle"), qPrintable(erreur));
+            QVERIFY(QFileInfo(lien).isSymLink());
+            QCOMPARE(TextFile::readFileChecked(cible).bytes, QByteArray("ancien"));
+            return;
+        }
+        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+        QCOMPARE(TextFile::readFileChecked(cible).bytes, QByteArray("nouveau"));
+        QCOMPARE(TextFile::readFileChecked(lien).bytes, QByteArray("nouveau"));
+        struct stat a {
+        }, b {};
+        QCOMPARE(::stat(l.constData(), &a), 0);
+        QCOMPARE(::stat(c.constData(), &b), 0);
+        QCOMPARE(a.st_ino, b.st_ino);
+        if (cas == "hard")
+            QCOMPARE(int(a.st_nlink), 2);
+        else
+            QVERIFY(QFileInfo(lien).isSymLink());
+        // Nothing is left beside either name.
+        QCOMPARE(QDir(dir.filePath("vraie")).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "carte.rfx" });
+    }
+
+    // A file with two names overwritten in place becomes exactly the new content, shorter or
+    // longer than the old.
+    void hardLinkedSizes()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.rfx"), b = dir.filePath("b.rfx");
+        QVERIFY(TextFile::writeFileAtomically(a, QByteArray(100000, 'x')).isEmpty());
+        QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+        QVERIFY(TextFile::saveFile(b, "court").isEmpty());
+        QCOMPARE(TextFile::readFileChecked(a).bytes, QByteArray("court"));
+        QVERIFY(TextFile::saveFile(a, QByteArray(300000, 'y')).isEmpty());
+        QCOMPARE(TextFile::readFileChecked(b).bytes, QByteArray(300000, 'y'));
+    }
+
+    // A save refuses an existing file that may not be written (for root too, when no write
+    // bit is set at all) and leaves it as it was; the folder's permission does not count.
+    void readOnlyTargetRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("444") << 0444 << true;
+        QTest::newRow("400") << 0400 << true;
+        QTest::newRow("000") << 0000 << true;
+        QTest::newRow("644") << 0644 << false;
+        QTest::newRow("600") << 0600 << false;
+    }
+    void readOnlyTargetRefused()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, refuse);
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.rfx");
+        QVERIFY(TextFile::writeFileAtomically(chemin, "ancien").isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(chemin).constData(), mode_t(mode)), 0);
+        const QString erreur = TextFile::saveFile(chemin, "nouveau");
+        QCOMPARE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner), true);
+        if (refuse) {
+            QCOMPARE(erreur,
+                QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : accès "
+                               "refusé.\r\nLe fichier existant n'a pas été modifié.")
+                    .arg(chemin));
+            QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("ancien"));
+        } else {
+            QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+            QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("nouveau"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "a.rfx" });
+    }
+
+    // Temporary files that killed saves of the same target left behind go at the next save;
+    // a recent one, one held by a save in progress and those of other files stay.
+    void staleTemporariesRemoved()
+    {
+        QTemporaryDir dir;
+        const QString cible = dir.filePath("carte.rfx");
+        auto laisser = [&](const QString &nom, int ageSecondes) {
+            const QString chemin = dir.filePath(nom);
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("moitie");
+            f.close();
+            const QDateTime quand = QDateTime::currentDateTime().addSecs(-ageSecondes);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(quand, QFileDevice::FileModificationTime));
+        };
+        laisser(".carte.rfx.1abc2.tmp", 600);
+        laisser(".carte.rfx.zz9.tmp", 120);
+        laisser(".carte.rfx.recent.tmp", 5);
+        laisser(".autre.rfx.1abc2.tmp", 600);
+        laisser(".carte.rfx.PAS-CELUI.tmp", 600);
+        laisser(".carte.rfx.tenu.tmp", 600);
+        // A save in progress holds its temporary file locked.
+        const int tenu
+            = ::open(QFile::encodeName(dir.filePath(".carte.rfx.tenu.tmp")).constData(), O_RDONLY);
+        QVERIFY(tenu >= 0);
+        QCOMPARE(::flock(tenu, LOCK_EX), 0);
+        QVERIFY(TextFile::saveFile(cible, "carte").isEmpty());
+        ::close(tenu);
+        QStringList restes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        restes.sort();
+        QCOMPARE(restes,
+            QStringList({ ".autre.rfx.1abc2.tmp", ".carte.rfx.PAS-CELUI.tmp",
+                ".carte.rfx.recent.tmp", ".carte.rfx.tenu.tmp", "carte.rfx" }));
+    }
+
+    // The stamp tells a file rewritten in place or replaced from the one that was read.
+    void stamps()
+    {
+        QTemporaryDir dir;
+        const QString chemin = dir.filePath("a.rfx");
+        QVERIFY(!TextFile::stampOf(chemin).valid());
+        QVERIFY(TextFile::writeFileAtomically(chemin, "un").isEmpty());
+        const TextFile::FileContent lu = TextFile::readFileChecked(chemin);
+        QVERIFY(lu.stamp.valid());
+        QCOMPARE(TextFile::stampOf(chemin), lu.stamp);
+        QVERIFY(TextFile::writeFileAtomically(chemin, "deux").isEmpty());
+        QVERIFY(TextFile::stampOf(chemin) != lu.stamp);
     }
 };
 

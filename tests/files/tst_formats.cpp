@@ -3,6 +3,7 @@
 #include "MapBuilder.h"
 #include "TestFiles.h"
 #include "files/ExchangeFormats.h"
+#include "files/FreeMindFile.h"
 #include "files/TreeBuilder.h"
 
 #include <QDir>
@@ -226,10 +227,12 @@ private slots:
             QVERIFY(!n.Legende.contains(u'\n'));
             QVERIFY(!n.PosForcee);
         }
-        // What was left out is said once.
-        QCOMPARE(lu.warnings.size(), 1);
-        QVERIFY2(lu.warnings[0].text.contains(ignore), qPrintable(lu.warnings[0].text));
-        QCOMPARE(lu.warnings[0].icon, MsgIcon::Information);
+        // Nothing is left out any more; what a map file cannot hold is said once, on saving.
+        QVERIFY(lu.warnings.isEmpty());
+        const auto perdu = FreeMindFile::lostInMapFile(lu.nodes);
+        QVERIFY(perdu);
+        QVERIFY2(perdu->text.contains(ignore), qPrintable(perdu->text));
+        QCOMPARE(perdu->icon, MsgIcon::Information);
     }
 
     // Freeplane's own documentation maps, where the package is installed (or in
@@ -257,7 +260,7 @@ private slots:
         QTest::addColumn<QByteArray>("octets");
         QTest::addColumn<QStringList>("arbre");
         QTest::addColumn<QString>("avertissement");
-        QTest::newRow("mm: rich-text nodes, LOCALIZED_TEXT, a second top node")
+        QTest::newRow("mm: rich-text nodes, LOCALIZED_TEXT, a second top node under a new root")
             << Format::FreeMind
             << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                           "<map version=\"freeplane 1.7.0\"><node LOCALIZED_TEXT=\"new_mindmap\">"
@@ -265,9 +268,10 @@ private slots:
                           "</head><body><p>Deux</p><p>li<b>gn</b>es &amp; \xe9</p></body></html>"
                           "</richcontent><node TEXT=\"l&#xe0;&#xa;bas\" LINK=\"#ID_1\"/></node>"
                           "<cloud/></node><node TEXT=\"orphelin\"/></map>")
-            << QStringList { QStringLiteral("0:new_mindmap"), QStringLiteral("1:Deux lignes & é"),
-                   QStringLiteral("2:là bas => #ID_1") }
-            << QStringLiteral("2 autres éléments");
+            << QStringList { QStringLiteral("0:défaut"), QStringLiteral("1:new_mindmap"),
+                   QStringLiteral("2:Deux lignes & é"), QStringLiteral("3:là bas => #ID_1"),
+                   QStringLiteral("1:orphelin") }
+            << QString();
         QTest::newRow("mm: positions of our own on the root are not kept")
             << Format::FreeMind
             << QByteArray("<map><node TEXT=\"R\" RAMIFEX_X=\"10\" RAMIFEX_Y=\"10\">"
@@ -441,23 +445,28 @@ private slots:
     }
 
     // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
-    // A caption with commas imported from another editor survives a save as a map file.
-    void commasKeptForMapFiles()
+    // A caption with commas imported from another editor keeps them in memory; the map file
+    // writes them as "‚" and reads them back as commas, and writes a URL's as %2C.
+    void commasThroughMapFiles()
     {
-        ReadResult lu = ExchangeFormats::read(Format::FreeMind,
+        const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
             "<map><node TEXT=\"Budget, TVA comprise\"><node TEXT=\"a\" LINK=\"http://x/?a=1,2\"/>"
             "<node TEXT=\"b\"/></node></map>",
             W, H, QString());
         QVERIFY(lu.ok());
-        const auto message = ExchangeFormats::keepCommasForMapFile(lu.nodes);
-        QVERIFY(message);
-        QVERIFY2(message->text.startsWith(QStringLiteral("2 noeuds")), qPrintable(message->text));
-        QCOMPARE(lu.nodes[0].Legende, QStringLiteral("Budget\u201a TVA comprise"));
-        QCOMPARE(lu.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
-        const ReadResult relu = modES::Ouvrir(modES::Enregistrer(lu.nodes, W, H).bytes, W, H);
+        QVERIFY(lu.warnings.isEmpty());
+        QCOMPARE(lu.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
+        QCOMPARE(lu.nodes[1].URL, QStringLiteral("http://x/?a=1,2"));
+        const QByteArray fichier = modES::Enregistrer(lu.nodes, W, H).bytes;
+        QVERIFY2(fichier.contains("\r\nBudget\x82 TVA comprise,\r\n    a,http://x/?a=1%2C2\r\n"),
+            fichier.constData());
+        const ReadResult relu = modES::Ouvrir(fichier, W, H);
         QVERIFY(relu.ok());
-        QCOMPARE(forme(relu.nodes), forme(lu.nodes));
-        QVERIFY(!ExchangeFormats::keepCommasForMapFile(lu.nodes));
+        QCOMPARE(relu.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
+        QCOMPARE(relu.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
+        QCOMPARE(modES::Enregistrer(relu.nodes, W, H).bytes, fichier);
+        const QByteArray mm = ExchangeFormats::write(Format::FreeMind, relu.nodes, W, H).bytes;
+        QVERIFY2(mm.contains("TEXT=\"Budget, TVA comprise\""), mm.constData());
     }
 
     void deepestMap_data()

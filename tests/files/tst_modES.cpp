@@ -308,9 +308,10 @@ private slots:
         QTest::addColumn<QString>("texte");
         QString tout;
         for (int b = 0; b < 256; ++b) {
-            // Line ends and commas cannot be carried by a line of comma-separated fields; a
-            // file holding NUL is no text and is refused.
-            if (b != '\r' && b != '\n' && b != ',' && b != 0)
+            // Line ends cannot be carried by a line; a URL's comma comes back as %2C and a
+            // caption's "‚" (0x82) as the comma it stands for (commasComeBack); a file holding
+            // NUL is no text and is refused.
+            if (b != '\r' && b != '\n' && b != ',' && b != 0x82 && b != 0)
                 tout += TextCodec::decode(QByteArray(1, char(b)), TextCodec::Encoding::Windows1252);
         }
         QTest::newRow("windows-1252") << tout;
@@ -341,6 +342,29 @@ private slots:
         QVERIFY(l.ok());
         QCOMPARE(decrire(l.nodes), decrire(n));
         QVERIFY(l.warnings.isEmpty());
+    }
+
+    // Captions hold real commas; the file writes them as "‚" and reads them back, and writes
+    // a URL's as %2C, which means the same in an address. A file that held "‚" reads as commas
+    // and is written again with the very same bytes.
+    void commasComeBack()
+    {
+        NoeudList n = carte(QStringLiteral("Repas, transports\n  Train, bus"));
+        n[1].URL = QStringLiteral("http://x/?a=1,2");
+        n[1].PosForcee = true;
+        n[1].X = 80;
+        n[1].Y = -60;
+        const WriteResult e = Enregistrer(n, 800, 600);
+        QCOMPARE(e.bytes,
+            QByteArray("RFX v1.1\r\n 1 \r\nRepas\x82 transports,\r\n    Train\x82 "
+                       "bus,http://x/?a=1%2C2,100,-100\r\n"));
+        const ReadResult l = lire(e.bytes);
+        QVERIFY(l.ok());
+        QCOMPARE(l.nodes[0].Legende, QStringLiteral("Repas, transports"));
+        QCOMPARE(l.nodes[1].Legende, QStringLiteral("Train, bus"));
+        QCOMPARE(l.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
+        QCOMPARE(QPoint(l.nodes[1].X, l.nodes[1].Y), QPoint(80, -60));
+        QCOMPARE(Enregistrer(l.nodes, 800, 600).bytes, e.bytes);
     }
 
     void windows1252WhenItFits()

@@ -80,8 +80,10 @@ private slots:
         QTest::newRow("five lines")
             << QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning")
             << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
-        QTest::newRow("deeper, comma verbatim") << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
-                                                << QByteArray("R\r\na,b\r\n\tc\r\n\t\td\r\ne\r\n");
+        QTest::newRow("deeper, comma as a low comma")
+            << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
+            << QByteArray("R\r\na\x82"
+                          "b\r\n\tc\r\n\t\td\r\ne\r\n");
         // "~" stands for an empty caption and "^" for a tab, which carte() cannot take.
         QTest::newRow("empty captions after one space")
             << QStringLiteral("~\n  ~\n    ~\n  B") << QByteArray("\r\n \r\n\t \r\nB\r\n");
@@ -200,6 +202,19 @@ private slots:
         QCOMPARE(r.nodes[1].URL, QStringLiteral("b"));
         QCOMPARE(r.nodes[2].URL, QString());
         QCOMPARE(r.nodes[3].URL, QString());
+    }
+
+    // A caption's comma goes out as "‚" and comes back a comma; the bytes of an outline that
+    // held "‚" are written again as they were.
+    void commasComeBack()
+    {
+        const QByteArray octets("Repas\x82 transports\r\nTrain\x82 bus\r\n", 31);
+        const ReadResult r = ImporterTexte(octets);
+        QVERIFY(r.ok());
+        QCOMPARE(r.nodes[0].Legende, QStringLiteral("Repas, transports"));
+        QCOMPARE(r.nodes[1].Legende, QStringLiteral("Train, bus"));
+        QCOMPARE(r.nodes[1].URL, QString());
+        QCOMPARE(ExporterTexte(r.nodes), octets);
     }
 
     void roundTripKeepsShapeAndCaptionsOnly()

@@ -64,6 +64,8 @@ private slots:
                                              << "fin full";
         QTest::newRow("apostrophes") << "l’été"
                                      << "l'ete";
+        QTest::newRow("low comma, from older map files") << "Repas\u201a transports"
+                                                         << "repas, transports";
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -87,6 +89,8 @@ private slots:
         QTest::newRow("ligature typed") << "CŒUR" << QStringList { "Cœur" };
         QTest::newRow("sharp s typed out") << "strasse" << QStringList { "Straße" };
         QTest::newRow("cedilla") << "ca va" << QStringList { "Ça va" };
+        QTest::newRow("low comma typed for a comma")
+            << "tard\u201a l" << QStringList { "Tard, l’été" };
         QTest::newRow("nothing") << "zèbre" << QStringList {};
         QTest::newRow("empty text") << "" << QStringList {};
     }

@@ -79,6 +79,19 @@ MsgAnswer ScriptedToolkit::messageBox(
     return a.value_or(MsgAnswer::Cancel);
 }
 
+void ScriptedToolkit::notice(const QString &text, const QString &title, MsgIcon icon)
+{
+    requests << ToolkitRequest { QStringLiteral("notice"), text, title, icon, MsgButtons::Ok, {} };
+}
+
+MsgAnswer ScriptedToolkit::choiceBox(
+    const QString &text, const QString &title, MsgIcon icon, const QStringList &labels)
+{
+    const auto a = take<MsgAnswer>({ QStringLiteral("message"), text, title, icon,
+        MsgButtons::YesNoCancel, labels.join(QLatin1Char('|')) });
+    return a.value_or(MsgAnswer::Cancel);
+}
+
 QString ScriptedToolkit::inputBox(
     const QString &prompt, const QString &title, const QString &defaultText)
 {

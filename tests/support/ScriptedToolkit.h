@@ -52,8 +52,13 @@ public:
         m_answers.clear();
     }
 
+    // Recorded as a "message" with Yes/No/Cancel buttons, the labels in `extra` joined by '|'.
+    MsgAnswer choiceBox(const QString &text, const QString &title, MsgIcon icon,
+        const QStringList &labels) override;
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
         MsgButtons buttons = MsgButtons::Ok) override;
+    // Recorded as "notice"; it needs no answer.
+    void notice(const QString &text, const QString &title, MsgIcon icon) override;
     QString inputBox(
         const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;

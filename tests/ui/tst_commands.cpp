@@ -23,6 +23,10 @@ namespace {
 const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
 const QString FiltreCartes
     = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+// Save as also offers other editors' maps, which it writes back in their own format.
+const QString FiltreEnregistrement
+    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
+                     "Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // A map file holding R with the children A and B.
@@ -106,7 +110,9 @@ private slots:
         QTest::newRow("Fichier")
             << "&Fichier"
             << QStringLiteral(
-                   "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
+                   "&Nouveau\tCtrl+N | Nouvel &onglet\tCtrl+T | &Ouvrir...\tCtrl+O | "
+                   "Ouvrir dans un nouvel onglet...\tCtrl+Shift+O | &Enregistrer\tCtrl+S | "
+                   "Enregistrer &sous... | "
                    "- | "
                    "Im&porter > &Fichier texte... | Carte FreeMind / Freeplane (*.mm)... | "
                    "Plan OPML (*.opml)... | Texte Markdown (*.md)... | "
@@ -115,14 +121,17 @@ private slots:
                    "Image SVG... | Document PDF... | - | "
                    "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
-                   "&Quitter\tCtrl+X");
+                   "&Fermer l'onglet\tCtrl+W | &Quitter\tCtrl+X");
         QTest::newRow("Edition")
             << "&Edition"
-            << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
-                              "&Copier\tCtrl+C | Co&uper\tShift+Del | C&oller\tCtrl+V | - | "
-                              "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down | - | "
-                              "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
-                              "Rechercher le &précédent\tShift+F3");
+            << QStringLiteral(
+                   "&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
+                   "&Copier\tCtrl+C | Co&uper\tShift+Del | C&oller\tCtrl+V | - | "
+                   "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down | - | "
+                   "&Aller à > Au &parent\tCtrl+Up | Au premier &fils\tCtrl+Down | "
+                   "Au frère p&récédent\tCtrl+Left | Au frère &suivant\tCtrl+Right | - | "
+                   "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
+                   "Rechercher le &précédent\tShift+F3");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
@@ -253,7 +262,7 @@ private slots:
             const ToolkitRequest dialogue = f.toolkit.requests.value(1);
             QCOMPARE(dialogue.kind, QStringLiteral("save"));
             QCOMPARE(dialogue.title, QStringLiteral("Enregistrement du mindmap..."));
-            QCOMPARE(dialogue.extra, FiltreCartes);
+            QCOMPARE(dialogue.extra, FiltreEnregistrement);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
             QCOMPARE(lireFichier(f.path(saveAs)),
@@ -600,6 +609,8 @@ private slots:
         if (modified) {
             QCOMPARE(questions[0].text, Invite);
             QCOMPARE(questions[0].buttons, MsgButtons::YesNoCancel);
+            // The question is about quitting, not about a new file.
+            QCOMPARE(questions[0].title, QStringLiteral("Fermeture de Ramifex"));
         }
         QCOMPARE(f.frame.isVisible(), !closed);
         if (!closeBox)

@@ -20,11 +20,6 @@ namespace {
 
 const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
 const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
-// The properties dialog's own comma rule.
-const QString Virgule
-    = QStringLiteral("La légende ne peut pas contenir de virgule : les fichiers de carte séparent "
-                     "leurs champs par des virgules. Retirez-la ou remplacez-la (par exemple par "
-                     "« ; »).");
 
 // The frame, active, on a map with fixed places: R, A pinned at (100, 0) with a1 pinned at
 // (200, 0), B pinned at (-100, 0) and C pinned at (0, 150); B has the URL "b.htm".
@@ -205,11 +200,10 @@ private slots:
                                                     << "R[A*[a1*],Budget*,C*]" << aucun;
         QTest::newRow("F2, typed, click on another node") << "@B F2 'Budget' @C F2 'Cible' Enter"
                                                           << "R[A*[a1*],Budget*,Cible*]" << aucun;
-        QTest::newRow("comma refused, then Escape") << "@B F2 'a,b' Enter Esc"
-                                                    << "" << QStringList { Virgule };
-        QTest::newRow("comma refused on a click elsewhere, then corrected")
-            << "@B F2 'a,b' @- Esc F2 'ab' Enter"
-            << "R[A*[a1*],ab*,C*]" << QStringList { Virgule };
+        QTest::newRow("comma taken") << "@B F2 'Repas,_transports' Enter"
+                                     << "R[A*[a1*],Repas, transports*,C*]" << aucun;
+        QTest::newRow("comma taken on a click elsewhere") << "@B F2 'a,b' @-"
+                                                          << "R[A*[a1*],a,b*,C*]" << aucun;
         QTest::newRow("Tab, Escape takes the new node away") << "@A Tab 'x' Esc"
                                                              << "" << aucun;
         QTest::newRow("Enter, Escape takes the new node away") << "@A Enter Esc"
@@ -223,12 +217,14 @@ private slots:
             << "R[A*[a1*],B*,C*[c1[c2]]]" << aucun;
         QTest::newRow("empty caption kept") << "@C Tab Enter"
                                             << "R[A*[a1*],B*,C*[]]" << aucun;
-        QTest::newRow("nothing selected")
-            << "@- F2 Tab Enter"
-            << ""
-            << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer.",
-                   "Aucun noeud n'est sélectionné : impossible d'insérer un fils.",
-                   "Aucun noeud n'est sélectionné : impossible d'insérer un fils." };
+        QTest::newRow("nothing selected: F2 says so")
+            << "@- F2"
+            << "" << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer." };
+        QTest::newRow("nothing selected: Tab acts on the root") << "@- Tab 'N' Enter"
+                                                                << "R[A*[a1*],B*,C*,N]" << aucun;
+        QTest::newRow("nothing selected: Enter acts on the root")
+            << "@- Enter 'N' Tab 'n1' Enter"
+            << "R[A*[a1*],B*,C*,N[n1]]" << aucun;
     }
     void inPlace()
     {
@@ -291,25 +287,28 @@ private slots:
         QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
     }
 
-    // A command run while typing keeps the text first, as a click elsewhere does; a refused
-    // text keeps the edit open and the command does not run.
+    // A command run while typing keeps the text first, as a click elsewhere does; the map file
+    // writes a caption's comma as "‚".
     void commandEndsTheEdit_data()
     {
         QTest::addColumn<bool>("toolbar");
         QTest::addColumn<QString>("texte");
-        QTest::newRow("Ctrl+S") << false << "Budget";
-        QTest::newRow("toolbar") << true << "Budget";
-        QTest::newRow("Ctrl+S, comma") << false << "a,b";
-        QTest::newRow("toolbar, comma") << true << "a,b";
+        QTest::addColumn<QByteArray>("ligne");
+        QTest::newRow("Ctrl+S") << false << "Budget" << QByteArray("    Budget,b.htm,");
+        QTest::newRow("toolbar") << true << "Budget" << QByteArray("    Budget,b.htm,");
+        QTest::newRow("Ctrl+S, comma") << false << "a,b"
+                                       << QByteArray("    a\x82"
+                                                     "b,b.htm,");
+        QTest::newRow("toolbar, comma") << true << "a,b"
+                                        << QByteArray("    a\x82"
+                                                      "b,b.htm,");
     }
     void commandEndsTheEdit()
     {
         QFETCH(bool, toolbar);
         QFETCH(QString, texte);
+        QFETCH(QByteArray, ligne);
         Edition f;
-        const bool virgule = texte.contains(QLatin1Char(','));
-        if (virgule)
-            f.toolkit.answerMessage(MsgAnswer::Ok);
         f.jouer(QStringLiteral("@B F2 '%1'").arg(texte));
         const QString p = f.path(QStringLiteral("autre.rfx"));
         f.frame.document().NomFichier = p;
@@ -318,10 +317,54 @@ private slots:
                 f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(3)), Qt::LeftButton);
         else
             f.touche(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(f.messages(), virgule ? QStringList { Virgule } : QStringList());
-        QCOMPARE(f.frame.editingInPlace(), virgule);
-        QCOMPARE(lireFichier(p).contains("    Budget,b.htm,"), !virgule);
-        QCOMPARE(lireFichier(p) == "<absent>", virgule);
+        QCOMPARE(f.messages(), QStringList());
+        QVERIFY(!f.frame.editingInPlace());
+        QVERIFY2(lireFichier(p).contains(ligne), lireFichier(p).constData());
+        QCOMPARE(f.doc.Noeuds[3].Legende, texte);
+    }
+
+    // A caption typed with commas keeps them everywhere but in the map file and the text
+    // outline, which write "‚" for them (and read it back), with the bytes they always had.
+    void commasEverywhere()
+    {
+        Edition f;
+        const QString p = f.path(QStringLiteral("repas.rfx"));
+        f.frame.document().NomFichier = p;
+        f.jouer(QStringLiteral("@B F2 'Repas,_transports_locaux' Enter"));
+        f.touche(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.messages(), QStringList());
+        QVERIFY2(lireFichier(p).contains("\r\n    Repas\x82 transports locaux,b.htm,"),
+            lireFichier(p).constData());
+        f.toolkit.answerFile(p);
+        f.touche(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.doc.NomFichier, p);
+        QCOMPARE(f.doc.Noeuds[3].Legende, QStringLiteral("Repas, transports locaux"));
+        QVERIFY(!f.doc.Modifie);
+
+        const QString reel = QStringLiteral("Repas, transports locaux");
+        for (const auto &[action, ext] :
+            { std::pair { f.frame.mnuFichierExporterMd, QStringLiteral("md") },
+                std::pair { f.frame.mnuFichierExporterOpml, QStringLiteral("opml") },
+                std::pair { f.frame.mnuFichierExporterMm, QStringLiteral("mm") },
+                std::pair { f.frame.mnuFichierExporterTxt, QStringLiteral("txt") } }) {
+            const QString sortie = f.path(QStringLiteral("repas.") + ext);
+            f.toolkit.answerFile(sortie);
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+            action->trigger();
+            const QString texte = QString::fromUtf8(lireFichier(sortie));
+            if (ext == QLatin1String("txt")) {
+                QCOMPARE(lireFichier(sortie),
+                    QByteArray("R\r\nA\r\n\ta1\r\nRepas\x82 transports "
+                               "locaux\r\nC\r\n"));
+            } else {
+                QVERIFY2(texte.contains(reel), qPrintable(ext + u' ' + texte));
+                QVERIFY2(!texte.contains(QChar(0x201A)), qPrintable(ext));
+            }
+        }
+        f.frame.editor().select(3);
+        f.touche(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), reel + u'\n');
+        QVERIFY(!f.doc.Modifie);
     }
 
     void clipboard_data()
@@ -335,17 +378,17 @@ private slots:
         QTest::newRow("copy and paste elsewhere") << ""
                                                   << "@A Ctrl+C @C Ctrl+V"
                                                   << "R[A*[a1*],B*,C*[A*[a1*]]]"
-                                                  << "A\na1\n"
+                                                  << "A\n\ta1\n"
                                                   << aucun;
         QTest::newRow("copy the root into itself") << ""
                                                    << "@R Ctrl+C @a1 Ctrl+V"
                                                    << "R[A*[a1*[R[A*[a1*],B*,C*]]],B*,C*]"
-                                                   << "R\nA\n\ta1\nB\nC\n"
+                                                   << "R\n\tA\n\t\ta1\n\tB\n\tC\n"
                                                    << aucun;
         QTest::newRow("cut and paste is a move") << ""
                                                  << "@A Shift+Del @B Ctrl+V"
                                                  << "R[B*[A*[a1*]],C*]"
-                                                 << "A\na1\n"
+                                                 << "A\n\ta1\n"
                                                  << aucun;
         QTest::newRow("an outline typed elsewhere")
             << "Courses\n\tFruits\n\t\tPommes\n\tLégumes\n"
@@ -353,6 +396,16 @@ private slots:
             << "R[A*[a1*],B*[Courses[Fruits[Pommes],Légumes]],C*]"
             << "Courses\n\tFruits\n\t\tPommes\n\tLégumes\n"
             << aucun;
+        QTest::newRow("a flat list typed elsewhere: siblings")
+            << "Pain\nLait\nOeufs, bio\nBeurre\n"
+            << "@B Ctrl+V"
+            << "R[A*[a1*],B*[Pain,Lait,Oeufs, bio,Beurre],C*]"
+            << "Pain\nLait\nOeufs, bio\nBeurre\n"
+            << aucun;
+        QTest::newRow("a flat list is one step") << "Pain\nLait\nBeurre"
+                                                 << "@B Ctrl+V Ctrl+Z"
+                                                 << "R[A*[a1*],B*,C*]"
+                                                 << "Pain\nLait\nBeurre" << aucun;
         QTest::newRow("the root cannot be cut")
             << ""
             << "@R Shift+Del"

@@ -128,8 +128,8 @@ private slots:
         f.plier(comment, haut);
         QCOMPARE(f.plies(), QList<qint32> {});
         QCOMPARE(f.carte().image(), entiere);
-        // Folding is no edit; the pop-up counts as one however it closes, as it always has.
-        QCOMPARE(f.doc.Modifie, comment == QLatin1String("pop-up"));
+        // Folding is no edit, from the pop-up menu too.
+        QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.allAnswered());
         // A leaf has nothing to fold; its pop-up item is greyed.
         f.plier(comment, f.indice(QStringLiteral("Bas")));

@@ -92,7 +92,8 @@ private slots:
                                    "<map version=\"1.0.1\"><node TEXT=\"Carte\">"
                                    "<icon BUILTIN=\"yes\"/><node TEXT=\"Un\" "
                                    "LINK=\"http://un.fr\"/><node TEXT=\"Deux\"/></node></map>")
-                            << QStringList { "Carte", "Un => http://un.fr", "Deux" } << 1;
+                            // The icon is kept with its node: nothing to say.
+                            << QStringList { "Carte", "Un => http://un.fr", "Deux" } << 0;
         QTest::newRow("opml") << "opml"
                               << QByteArray("<opml version=\"2.0\"><head><title>T</title></head>"
                                             "<body><outline text=\"Un\"/><outline text=\"Deux\" "

@@ -322,8 +322,9 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
         QCOMPARE(f.frame.mnuPopFrmMapForcerPos->text(), legende);
         QCOMPARE(f.doc.NoeudCourant, noeud);
-        // However the menu closed, the document counts as modified.
-        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        // Only a command chosen from the menu that changes the map marks it modified.
+        QCOMPARE(f.frame.windowTitle(), choix.isEmpty() ? Titre : TitreModifie);
+        QCOMPARE(f.doc.Modifie, !choix.isEmpty());
         QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, ou);
         if (choix.startsWith(QStringLiteral("Supprimer"))) {
             QCOMPARE(f.doc.Noeuds.size(), 3);
@@ -334,6 +335,28 @@ private slots:
         // Pinned from the menu, a node keeps the place the last layout gave it.
         if (!choix.isEmpty() && !forcee)
             QCOMPARE(f.position(noeud), place);
+    }
+
+    // A right-click then Escape on a saved map leaves it saved: the next Open asks nothing.
+    void popupDismissedOnSavedMap()
+    {
+        Carte f;
+        const QString p = f.path(QStringLiteral("carte.rfx"));
+        QVERIFY(f.frame.editor().Enregistrer(p));
+        QVERIFY(f.frame.editor().Ouvrir(p));
+        const QString titre = f.frame.windowTitle();
+        QVERIFY(!titre.contains(u'*'));
+        f.toolkit.clear();
+        f.toolkit.answerPopup(QString());
+        QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(1));
+        QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
+        QCOMPARE(f.frame.windowTitle(), titre);
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(!f.frame.editor().canUndo());
+        f.toolkit.clear();
+        f.toolkit.answerFile(std::nullopt);
+        f.frame.mnuFichierOuvrir->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList { "open" });
     }
 
     // A Shift-right-press drags and opens the menu; a removal from the menu ends the drag.

@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "VersionTexts.h"
+#include "files/modES.h"
 #include "ui/frmProperties.h"
 
 #include <QCheckBox>
@@ -324,48 +325,41 @@ private slots:
         }
     }
 
-    // A comma in the caption or the URL is refused: said so, the dialog stays open with the
-    // focus on that field, and nothing is written until it is gone.
-    void commaRefused_data()
+    // A comma in the caption or the URL is taken as typed; the map file writes the caption's
+    // as "‚" and the URL's as %2C, and reads the caption's back as a comma.
+    void commaTaken_data()
     {
         QTest::addColumn<QByteArray>("nom");
         QTest::addColumn<QString>("texte");
-        QTest::addColumn<QString>("debut");
+        QTest::addColumn<QString>("relu");
+        QTest::addColumn<QByteArray>("ligne");
         QTest::newRow("caption") << QByteArray("txtLegende") << "Budget, TVA comprise"
-                                 << "La légende";
+                                 << "Budget, TVA comprise"
+                                 << QByteArray("    Budget\x82 TVA comprise,");
         QTest::newRow("URL") << QByteArray("txtURL") << "http://a.example/?a=1,2"
-                             << "L'URL";
+                             << "http://a.example/?a=1%2C2"
+                             << QByteArray("    B,http://a.example/?a=1%2C2");
     }
-    void commaRefused()
+    void commaTaken()
     {
         QFETCH(QByteArray, nom);
         QFETCH(QString, texte);
-        QFETCH(QString, debut);
+        QFETCH(QString, relu);
+        QFETCH(QByteArray, ligne);
         Fixture f;
         f.editer(2, [&](QDialog &d) {
-            QLineEdit *e = champ(d, nom.constData());
-            remplacer(e, texte);
-            cliquer(d, "cmdOk");
-            QVERIFY(d.isVisible());
-            QCOMPARE(d.focusWidget(), e);
-            QCOMPARE(f.doc.Noeuds[2].Legende, QStringLiteral("B"));
-            QCOMPARE(f.doc.Noeuds[2].URL, QString());
-            QVERIFY(!f.doc.Modifie);
-            // Once the comma is replaced the same dialog takes the text.
-            remplacer(e, QString(texte).replace(QLatin1Char(','), QLatin1Char(';')));
+            remplacer(champ(d, nom.constData()), texte);
             cliquer(d, "cmdOk");
             QVERIFY(!d.isVisible());
         });
-        const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, MsgIcon::Error);
-        QCOMPARE(messages[0].title, QStringLiteral("Erreur lors de l'édition du noeud..."));
-        QVERIFY2(messages[0].text.startsWith(debut + " ne peut pas contenir de virgule"),
-            qPrintable(messages[0].text));
+        QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
         const Noeud &n = f.doc.Noeuds[2];
-        QCOMPARE(nom == "txtURL" ? n.URL : n.Legende,
-            QString(texte).replace(QLatin1Char(','), QLatin1Char(';')));
+        QCOMPARE(nom == "txtURL" ? n.URL : n.Legende, texte);
         QVERIFY(f.doc.Modifie);
+        const modES::WriteResult e = modES::Enregistrer(f.doc.Noeuds, 800, 600);
+        QVERIFY2(e.bytes.contains(ligne), e.bytes.constData());
+        const ReadResult l = modES::Ouvrir(e.bytes, 800, 600);
+        QCOMPARE(nom == "txtURL" ? l.nodes[2].URL : l.nodes[2].Legende, relu);
     }
 
     void cancel_data()

@@ -7,6 +7,7 @@
 #include "ui/QtToolkit.h"
 #include "ui/frmAbout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -59,6 +60,50 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(vu, texte);
         QCOMPARE(titre, texte);
+    }
+
+    // A question whose buttons say what they do: each answers as Yes, No or Cancel, in the
+    // order given, and Escape keeps the choice for later.
+    void choiceBoxButtons_data()
+    {
+        QTest::addColumn<QString>("bouton"); // empty: Escape
+        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::newRow("recover") << "&Récupérer" << MsgAnswer::Yes;
+        QTest::newRow("delete") << "&Supprimer la copie" << MsgAnswer::No;
+        QTest::newRow("later") << "&Plus tard" << MsgAnswer::Cancel;
+        QTest::newRow("Escape") << "" << MsgAnswer::Cancel;
+    }
+    void choiceBoxButtons()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(MsgAnswer, reponse);
+        QWidget owner;
+        owner.show();
+        QtToolkit toolkit(&owner);
+        QStringList vus;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QAbstractButton *choisi = nullptr;
+            for (QAbstractButton *b : box->buttons()) {
+                vus << b->text();
+                if (b->text() == bouton)
+                    choisi = b;
+            }
+            if (bouton.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (choisi)
+                choisi->click();
+            else
+                box->reject();
+        });
+        QCOMPARE(toolkit.choiceBox(QStringLiteral("Récupérer ?"), QStringLiteral("Récupération"),
+                     MsgIcon::Warning,
+                     { QStringLiteral("&Récupérer"), QStringLiteral("&Supprimer la copie"),
+                         QStringLiteral("&Plus tard") }),
+            reponse);
+        vus.sort();
+        QCOMPARE(vus, QStringList({ "&Plus tard", "&Récupérer", "&Supprimer la copie" }));
     }
 
     void aboutBox_data() { textesPieges(); }

@@ -70,11 +70,16 @@ private slots:
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.toolkit.kinds(), QStringList({ "print", "input", "input", "input" }));
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Impression d'un Mindmap"));
+        // Each copy offers the last name typed; an empty answer is not kept.
+        QStringList proposes;
         for (const ToolkitRequest &r : f.toolkit.requestsOf(QStringLiteral("input"))) {
             QCOMPARE(r.text, QStringLiteral("Entrez le nom de l'auteur"));
             QCOMPARE(r.title, QStringLiteral("Impression"));
-            QCOMPARE(r.extra, QStringLiteral("Anonyme"));
+            proposes << r.extra;
         }
+        QCOMPARE(proposes, QStringList({ "Anonyme", "Alice", "Alice" }));
+        QCOMPARE(f.settings.value(QStringLiteral("Options/Auteur")).toString(),
+            QStringLiteral("Carole"));
         // Printing changes nothing in the document.
         QVERIFY(!f.doc.Modifie);
 

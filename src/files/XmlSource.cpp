@@ -1,0 +1,142 @@
+// Decoding an XML file's bytes, with the place of an encoding error.
+#include "files/XmlSource.h"
+
+#include "files/TextCodec.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace XmlSource {
+
+namespace {
+
+    // The offset of the first byte that does not begin a well-formed UTF-8 sequence (no overlong
+    // forms, no surrogates, nothing past U+10FFFF), or -1.
+    qsizetype firstBadUtf8(const QByteArray &b, qsizetype debut)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(b.constData());
+        const qsizetype n = b.size();
+        qsizetype i = debut;
+        while (i < n) {
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                ++i;
+                continue;
+            }
+            int suite = 0;
+            unsigned char min = 0x80;
+            unsigned char max = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                suite = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                suite = 2;
+                if (c == 0xE0)
+                    min = 0xA0;
+                else if (c == 0xED)
+                    max = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                suite = 3;
+                if (c == 0xF0)
+                    min = 0x90;
+                else if (c == 0xF4)
+                    max = 0x8F;
+            } else {
+                return i;
+            }
+            for (int k = 1; k <= suite; ++k) {
+                if (i + k >= n)
+                    return i;
+                const unsigned char d = p[i + k];
+                // The sequence is broken where it begins.
+                if (d < (k == 1 ? min : 0x80) || d > (k == 1 ? max : 0xBF))
+                    return i;
+            }
+            i += suite + 1;
+        }
+        return -1;
+    }
+
+    BadByte place(const QByteArray &b, qsizetype offset)
+    {
+        BadByte out;
+        out.line = 1;
+        qsizetype debutLigne = 0;
+        for (qsizetype i = 0; i < offset; ++i) {
+            if (b[i] == '\n' || (b[i] == '\r' && (i + 1 >= b.size() || b[i + 1] != '\n'))) {
+                ++out.line;
+                debutLigne = i + 1;
+            }
+        }
+        out.column = offset - debutLigne + 1;
+        out.value = quint8(b[offset]);
+        return out;
+    }
+
+    // The encoding named by the XML declaration, in lower case; empty when none is named.
+    QString declaredEncoding(const QByteArray &b, qsizetype debut)
+    {
+        if (!b.mid(debut, 5).startsWith("<?xml"))
+            return {};
+        const qsizetype fin = b.indexOf("?>", debut);
+        if (fin < 0)
+            return {};
+        static const QRegularExpression motif(
+            QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+        const auto m = motif.match(QString::fromLatin1(b.mid(debut, fin - debut)));
+        return m.hasMatch() ? m.captured(1).toLower() : QString();
+    }
+
+}
+
+Decoded decode(const QByteArray &octets)
+{
+    Decoded out;
+    if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(
+            octets.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        out.text = utf16.decode(QByteArrayView(octets).sliced(2));
+        return out;
+    }
+    const qsizetype debut = octets.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QString nom = declaredEncoding(octets, debut);
+    const QByteArrayView corps = QByteArrayView(octets).sliced(debut);
+    if (nom.isEmpty() || nom == QLatin1String("utf-8") || nom == QLatin1String("utf8")
+        || nom == QLatin1String("us-ascii") || nom == QLatin1String("ascii")) {
+        const qsizetype mauvais = firstBadUtf8(octets, debut);
+        if (mauvais >= 0) {
+            out.badByte = place(octets, mauvais);
+            return out;
+        }
+        out.text = QString::fromUtf8(corps);
+    } else if (nom == QLatin1String("iso-8859-1") || nom == QLatin1String("latin1")
+        || nom == QLatin1String("iso_8859-1") || nom == QLatin1String("latin-1")) {
+        out.text = QString::fromLatin1(corps);
+    } else if (nom == QLatin1String("windows-1252") || nom == QLatin1String("cp1252")) {
+        out.text = TextCodec::decode(corps, TextCodec::Encoding::Windows1252);
+    } else {
+        QStringDecoder autre(qPrintable(nom));
+        if (!autre.isValid()) {
+            out.unknownEncoding = nom;
+            return out;
+        }
+        out.text = autre.decode(corps);
+    }
+    return out;
+}
+
+QString describeFailure(const Decoded &decoded)
+{
+    if (decoded.unknownEncoding)
+        return QStringLiteral("il est écrit dans l'encodage « %1 », que Ramifex ne lit pas")
+            .arg(*decoded.unknownEncoding);
+    if (!decoded.badByte)
+        return {};
+    return QStringLiteral("à la ligne %1, l'octet %2 (0x%3) n'est pas du texte UTF-8 : le "
+                          "fichier est mal encodé (il devrait être en UTF-8, ou déclarer son "
+                          "encodage)")
+        .arg(decoded.badByte->line)
+        .arg(decoded.badByte->column)
+        .arg(QStringLiteral("%1").arg(decoded.badByte->value, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+}

@@ -1,0 +1,148 @@
+// The layout as a value: laying out stores nothing until the positions are stored in one
+// place, folds leave hidden nodes where they were, and the caption boxes the hit test uses
+// are the ones the drawing writes.
+#include "MapBuilder.h"
+#include "RecordingSurface.h"
+#include "display/CaptionHit.h"
+#include "display/modEcriture.h"
+#include "display/modMap.h"
+#include "model/Folding.h"
+#include "model/TreeWalk.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+NoeudList avecForce()
+{
+    NoeudList n = carte("R\n  A\n    a1\n    a2\n  B\n    b1\n  C");
+    n[4].PosForcee = true;
+    n[4].X = -250;
+    n[4].Y = 170;
+    return n;
+}
+
+QList<QPoint> positions(const NoeudList &noeuds)
+{
+    QList<QPoint> p;
+    for (const Noeud &n : noeuds)
+        p << QPoint(n.X, n.Y);
+    return p;
+}
+
+}
+
+class tst_mapLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storedInOnePlace_data()
+    {
+        QTest::addColumn<NoeudList>("noeuds");
+        QTest::newRow("root alone") << carte("R");
+        QTest::newRow("small") << carte("Projet\n  Budget\n    Salaires\n  Planning");
+        QTest::newRow("balanced 300") << carteEquilibree(300, 5);
+        QTest::newRow("deep chain") << chaine(40);
+        QTest::newRow("forced") << avecForce();
+    }
+    void storedInOnePlace()
+    {
+        QFETCH(NoeudList, noeuds);
+        RecordingSurface surface;
+        const NoeudList avant = noeuds;
+        const MapLayout valeur = modMap::layOutMap(noeuds, surface, LayoutKind::Classic, false);
+        // Laying out is a value: the records are untouched until stored.
+        QCOMPARE(positions(noeuds), positions(avant));
+        QCOMPARE(valeur.positions.size(), std::size_t(noeuds.size()));
+
+        NoeudList calcule = avant;
+        modMap::CalculerPositions(calcule, surface);
+        modMap::storePositions(noeuds, valeur);
+        QCOMPARE(positions(noeuds), positions(calcule));
+        for (qint32 i = 0; i < noeuds.size(); ++i) {
+            QVERIFY(valeur.isPlaced(i));
+            // The root has no caption of its own on a branch; every child has one.
+            QCOMPARE(valeur.caption(i) != nullptr, i != 0);
+        }
+    }
+
+    void foldedNodesKeepTheirPlaces()
+    {
+        NoeudList noeuds = carte("R\n  A\n    a1\n    a2\n  B\n    b1");
+        noeuds[1].folded = true;
+        noeuds[2].X = 1234;
+        noeuds[2].Y = -4321;
+        noeuds[3].X = 77;
+        noeuds[3].Y = 88;
+        RecordingSurface surface;
+        const MapLayout valeur = modMap::CalculerPositions(noeuds, surface, true);
+        for (qint32 cache : { 2, 3 }) {
+            QVERIFY(!valeur.isPlaced(cache));
+            QVERIFY(!valeur.caption(cache));
+        }
+        QCOMPARE(QPoint(noeuds[2].X, noeuds[2].Y), QPoint(1234, -4321));
+        QCOMPARE(QPoint(noeuds[3].X, noeuds[3].Y), QPoint(77, 88));
+        QVERIFY(valeur.isPlaced(1) && valeur.caption(1));
+        QVERIFY(valeur.isPlaced(5) && valeur.caption(5));
+    }
+
+    // Every caption the drawing writes starts where its box says, and a press in the middle
+    // of a box finds that caption or one drawn over it later.
+    void boxesAreTheDrawnOnes_data()
+    {
+        QTest::addColumn<NoeudList>("noeuds");
+        QTest::newRow("small") << carte("Projet\n  Budget\n    Salaires\n  Planning\n  Equipe");
+        QTest::newRow("balanced 120") << carteEquilibree(120, 4);
+        QTest::newRow("forced") << avecForce();
+    }
+    void boxesAreTheDrawnOnes()
+    {
+        QFETCH(NoeudList, noeuds);
+        Document doc;
+        doc.Noeuds = noeuds;
+        RecordingSurface surface;
+        const MapLayout valeur = modMap::Redessiner(doc, surface, DrawOptions {});
+
+        // The captions are written in walk order, the root's bubble last.
+        std::vector<qint32> ordre;
+        walkTree(
+            doc.Noeuds, 0, 1,
+            [&](const TreeStep &s) {
+                if (s.parent >= 0)
+                    ordre.push_back(s.node);
+            },
+            [](const TreeStep &) {});
+        const QStringList ecrits = surface.calls(QStringLiteral("print"));
+        QCOMPARE(qsizetype(ordre.size()) + 1, ecrits.size());
+
+        const QRegularExpression debut(QStringLiteral("^print (\\S+),(\\S+) "));
+        modEcriture::CaptionFonts polices(surface);
+        std::vector<int> rang(std::size_t(doc.Noeuds.size()), -1);
+        for (std::size_t k = 0; k < ordre.size(); ++k)
+            rang[std::size_t(ordre[k])] = int(k);
+        for (std::size_t k = 0; k < ordre.size(); ++k) {
+            const qint32 n = ordre[k];
+            const CaptionBox b = modMap::captionBox(valeur, doc.Noeuds, n, polices);
+            const double r = double(b.place.alpha) * 3.1415926535 / 180.0;
+            const auto m = debut.match(ecrits[qsizetype(k)]);
+            QVERIFY(m.hasMatch());
+            QVERIFY(ecrits[qsizetype(k)].contains(
+                QLatin1Char('"') + doc.Noeuds[n].Legende + QLatin1Char('"')));
+            QCOMPARE(m.captured(1).toFloat(), float(b.place.x - std::cos(r) * b.width / 2));
+            QCOMPARE(m.captured(2).toFloat(), float(b.place.y + std::sin(r) * b.width / 2));
+
+            // The middle of the box: half along, half across.
+            const double cx = b.place.x + b.height / 2 * std::sin(r);
+            const double cy = b.place.y + b.height / 2 * std::cos(r);
+            const qint32 trouve = modMap::captionUnder(doc, valeur, surface, cx, cy);
+            QVERIFY2(trouve == 0 || (trouve > 0 && rang[std::size_t(trouve)] >= int(k)),
+                qPrintable(QStringLiteral("node %1 found %2").arg(n).arg(trouve)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_mapLayout)
+#include "tst_mapLayout.moc"
