@@ -78,7 +78,7 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
                 r.py = noeuds[step.parent].Y;
             }
             r.level = step.level;
-            if (const CaptionPlacement *c = layout.caption(step.node)) {
+            if (const auto *c = layout.caption(step.node)) {
                 r.cx = c->place.x;
                 r.cy = c->place.y;
                 r.alpha = c->place.alpha;
