@@ -144,6 +144,9 @@ void Editor::exportPicture(FileKind kind)
         demande.scale = choix->scale;
         demande.transparent = choix->transparent;
     }
+    // The printed page as the page set-up and the last print's orientation have it.
+    demande.page = loadPageSetup(m_settings);
+    demande.landscape = loadLandscape(m_settings);
     // The title block names an author, asked as when printing.
     if (kind == FileKind::Pdf)
         demande.author = askAuthor();
