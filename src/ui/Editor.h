@@ -131,8 +131,9 @@ public:
     // The author of a printed title block, asked with the last name typed as its default
     // ("Anonyme" until one is); a name typed is remembered in the settings.
     QString askAuthor();
-    // The save-before prompt: true when the command may go on.
-    bool askToSave();
+    // The save-before prompt: true when the command may go on. Quitting and closing the frame
+    // ask it under their own title.
+    bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
 
     // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
     void recoverMap(NoeudList nodes, const QString &fileName);

@@ -73,7 +73,7 @@ public:
     bool openInNewTab(const QString &path, bool reuseUntouched = false);
     // The save question for each unsaved map in turn, its tab shown; false at the first
     // Cancel, every map then still open.
-    bool askToSaveAll();
+    bool askToSaveAll(const QString &title);
     // At start-up: each recovery copy left behind is offered, each recovered map in a tab of
     // its own (the first in the untouched map's). Returns how many came back.
     int offerRecovery();

@@ -610,6 +610,8 @@ private slots:
         if (modified) {
             QCOMPARE(questions[0].text, Invite);
             QCOMPARE(questions[0].buttons, MsgButtons::YesNoCancel);
+            // The question is about quitting, not about a new file.
+            QCOMPARE(questions[0].title, QStringLiteral("Fermeture de Ramifex"));
         }
         QCOMPARE(f.frame.isVisible(), !closed);
         if (!closeBox)
