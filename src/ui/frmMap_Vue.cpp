@@ -270,7 +270,7 @@ void frmMap::centreOnNode(qint32 index, bool always)
     const QSizeF aire(m_surface->width(), m_surface->height());
     const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
     // The root's caption is written in the window's own font, the others in their level's.
-    const CaptionPlacement *legende = m_layout.caption(index);
+    const MapCaption *legende = m_layout.caption(index);
     const double hauteur = legende
         ? std::abs(modEcriture::fontHeight(m_surface->twipsPerPixelY(), legende->size))
         : double(QFontInfo(m_surface->ownFont()).pixelSize());
