@@ -129,12 +129,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return failure(QStringLiteral("Les options --size, --author et --copies ne servent "
                                           "qu'avec --convert."),
                 QString());
-        if (positional.size() > 1)
-            return failure(QStringLiteral("Un seul fichier peut être ouvert à la fois : %1")
-                               .arg(positional.join(QLatin1Char(' '))),
-                positional[1]);
         c.mode = CommandLine::Mode::Editor;
         c.file = positional.value(0);
+        c.files = positional;
         return c;
     }
 
@@ -163,11 +160,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
 QString helpText()
 {
     static const char text[] = R"(Utilisation :
-  ramifex [FICHIER.rfx]
+  ramifex [FICHIER.rfx...]
   ramifex --convert ENTRÉE SORTIE [--size LARGEURxHAUTEUR] [--author NOM] [--copies N]
   ramifex --help | --version
 
-Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte.
+Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte,
+et avec plusieurs cartes, sur chacune dans un onglet.
 
 Conversion (--convert), sans affichage :
   ENTRÉE   une carte (.rfx), un plan texte indenté par des tabulations (.txt), une carte

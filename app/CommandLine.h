@@ -10,8 +10,9 @@ struct CommandLine {
     enum class Mode { Editor, Convert, Help, Version, Error };
     Mode mode = Mode::Editor;
 
-    // Editor: the map to open, empty for none.
+    // Editor: the maps to open, each in a tab of its own; `file` is the first, empty for none.
     QString file;
+    QStringList files;
 
     // Convert.
     ConvertRequest convert;

@@ -156,10 +156,9 @@ int main(int argc, char *argv[])
     toolkit.setOwner(&frame);
     frame.showMaximized();
     frame.MDIForm_Load();
-    // A map recovered from a copy left by a crash is unsaved: the map named on the command
-    // line only takes its place after the save-before question.
-    const bool recovered = frame.autosave().offerRecovery();
-    if (!ligne.file.isEmpty() && (!recovered || frame.editor().askToSave()))
-        openAtStartup(frame.editor(), ligne.file);
+    // Each map recovered from a copy left by a crash comes back in a tab of its own; the maps
+    // named on the command line open in tabs beside them.
+    frame.offerRecovery();
+    openAtStartup(frame, ligne.files);
     return app.exec();
 }

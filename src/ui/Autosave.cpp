@@ -129,6 +129,25 @@ QString Autosave::copyPath() const
 
 bool Autosave::offerRecovery()
 {
+    return offerCopies([this]() -> Autosave & { return *this; }, false) > 0;
+}
+
+int Autosave::offerRecovery(const std::function<Autosave &()> &place)
+{
+    return offerCopies(place, true);
+}
+
+void Autosave::adopt(std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets)
+{
+    removeCopy();
+    QMutexLocker garde(&m_verrou);
+    m_copie = std::move(copie);
+    m_derniers = octets;
+}
+
+int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
+{
+    int recuperees = 0;
     auto copies = Recovery::Copy::leftBehind(m_dossier);
     for (auto &copie : copies) {
         QByteArray octets;
@@ -164,15 +183,13 @@ bool Autosave::offerRecovery()
             m_editor.toolkit().show(*lecture.error);
             continue;
         }
-        m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
+        Autosave &gardien = place();
+        gardien.m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
         // The copy is this instance's now: kept up to date, and removed once the map is saved.
-        removeCopy();
-        {
-            QMutexLocker garde(&m_verrou);
-            m_copie = std::move(copie);
-            m_derniers = octets;
-        }
-        return true;
+        gardien.adopt(std::move(copie), octets);
+        ++recuperees;
+        if (!all)
+            break;
     }
-    return false;
+    return recuperees;
 }

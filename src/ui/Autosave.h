@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -47,8 +48,16 @@ public:
     // map opens under its own file name, unsaved), keep it for later or delete it. True when
     // a map was recovered; the question then stops, and the other copies wait for later.
     bool offerRecovery();
+    // The same question for every copy left behind; each map recovered goes to the copies'
+    // keeper that `place` gives (a tab of its own). Returns how many were recovered.
+    int offerRecovery(const std::function<Autosave &()> &place);
 
 private:
+    // The question for each copy; recovered maps go where `place` says, and with `all` false
+    // the first one ends the question.
+    int offerCopies(const std::function<Autosave &()> &place, bool all);
+    // The copy recovered into this keeper's map: kept up to date, removed once it is saved.
+    void adopt(std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets);
     // On the pool thread: the bytes of the map, then the copy, unless it was removed meanwhile.
     void writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &infos, quint64 generation,
         const QString &dossier);

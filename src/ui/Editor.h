@@ -48,6 +48,13 @@ public:
         m_propertiesDialog = std::move(show);
     }
 
+    // Another tab that holds the file `path` is brought forward instead of the file being
+    // opened twice; true when one did.
+    void setOpenElsewhere(std::function<bool(const QString &)> goTo)
+    {
+        m_openElsewhere = std::move(goTo);
+    }
+
     // --- The drawing area ---
     // The map window reports each non-empty size its image takes.
     void setDrawingAreaSize(const QSizeF &size);
@@ -226,6 +233,7 @@ private:
 
     void flush();
     void ensureMapWindow();
+    bool openElsewhere(const QString &path) { return m_openElsewhere && m_openElsewhere(path); }
     // Records a change already made as the newest step; none for a null step.
     void push(std::unique_ptr<EditStep> step);
     // A drag in progress becomes its step, before anything else changes the map.
@@ -246,6 +254,7 @@ private:
     QSettings &m_settings;
     std::function<void()> m_makeMapWindow;
     std::function<bool(qint32)> m_propertiesDialog;
+    std::function<bool(const QString &)> m_openElsewhere;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;
     LayoutKind m_layoutKind = LayoutKind::Classic;

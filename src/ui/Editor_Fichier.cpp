@@ -135,7 +135,7 @@ void Editor::openAsked()
     if (!askToSave())
         return;
     const QString nom = Ouvrir_DemanderNomFichier();
-    if (nom.isEmpty())
+    if (nom.isEmpty() || openElsewhere(nom))
         return;
     ensureMapWindow();
     Ouvrir(nom);
@@ -201,7 +201,7 @@ void Editor::openRecent(int index)
     ChangeScope scope(*this);
     // The path comes from the store, not from the entry's caption.
     const QString chemin = RecentFiles::readEntry(m_settings, index);
-    if (!RecentFiles::FichierExiste(chemin))
+    if (!RecentFiles::FichierExiste(chemin) || openElsewhere(chemin))
         return;
     if (!askToSave())
         return;

@@ -1,7 +1,8 @@
-// The map named on the command line.
+// The maps named on the command line.
 #include "ui/OpenAtStartup.h"
 
 #include "ui/Editor.h"
+#include "ui/frmMDI.h"
 
 #include <QFileInfo>
 
@@ -10,4 +11,11 @@ void openAtStartup(Editor &editor, const QString &path)
     // The recent-files list and the caption show the absolute path, whatever the shell's
     // working folder was. A missing file is reported by the reader, as for a recent file.
     editor.Ouvrir(QFileInfo(path).absoluteFilePath());
+}
+
+void openAtStartup(frmMDI &frame, const QStringList &paths)
+{
+    // The last one opened is in sight, as with files dropped on the window.
+    for (const QString &path : paths)
+        frame.openInNewTab(path, true);
 }

@@ -4,6 +4,7 @@
 #include "model/Folding.h"
 #include "ui/Autosave.h"
 #include "ui/DataFiles.h"
+#include "ui/MapTab.h"
 #include "ui/ProgramIcon.h"
 #include "ui/frmMap.h"
 #include "ui/frmProperties.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -19,29 +21,45 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     : QMainWindow(parent)
     , m_toolkit(toolkit)
     , m_settings(settings)
-    , m_editor(doc, toolkit, settings)
 {
     setWindowTitle(QStringLiteral("MDIForm1"));
     setWindowIcon(programIcon());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
+    m_tabs.push_back(std::make_unique<MapTab>(&doc, m_toolkit, m_settings));
+    m_current = m_tabs.back().get();
+    wireTab(*m_current);
     createMenus();
     createToolbar();
+    createTabItems();
     watchEditInPlace();
-    connect(&m_editor, &Editor::titleChanged, this, &frmMDI::setCaption);
-    connect(&m_editor, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
-    connect(&m_editor, &Editor::historyChanged, this, &frmMDI::updateEditMenu);
     updateEditMenu();
-    m_editor.setMapWindowMaker([this] { openMapWindow(); });
-    m_editor.setPropertiesDialog([this](qint32 index) {
-        frmProperties proprietes(m_editor.document(), m_toolkit, this);
-        return proprietes.EditerNoeud(index);
-    });
-    m_autosave = new Autosave(m_editor, m_settings, this);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
+    setAcceptDrops(true);
 }
 
-frmMDI::~frmMDI() = default;
+frmMDI::~frmMDI()
+{
+    // The map windows go while the editors they show are still there.
+    m_closingAll = true;
+    qDeleteAll(m_mdiArea->subWindowList());
+}
+
+Editor &frmMDI::editor()
+{
+    return m_current->editor();
+}
+
+Document &frmMDI::document()
+{
+    return m_current->document();
+}
+
+Autosave &frmMDI::autosave()
+{
+    return m_current->autosave();
+}
 
 void frmMDI::createMenus()
 {
@@ -92,11 +110,11 @@ void frmMDI::createMenus()
     editMenu = menuBar()->addMenu(QStringLiteral("&Edition"));
     undoAction = editMenu->addAction(QStringLiteral("&Annuler"));
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undoAction, &QAction::triggered, &m_editor, &Editor::undo);
+    connect(undoAction, &QAction::triggered, this, [this] { editor().undo(); });
     redoAction = editMenu->addAction(QStringLiteral("&Rétablir"));
     redoAction->setShortcuts(
         { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
-    connect(redoAction, &QAction::triggered, &m_editor, &Editor::redo);
+    connect(redoAction, &QAction::triggered, this, [this] { editor().redo(); });
     createEditItems();
     editMenu->addSeparator();
     mnuEditionRechercher = action(editMenu, QStringLiteral("&Rechercher..."),
@@ -118,8 +136,10 @@ void frmMDI::createMenus()
     mnuNoeudsAffNPosForcee->setChecked(true);
     connect(mnuNoeudsAffNPosForcee, &QAction::triggered, mnuNoeudsAffNPosForcee,
         [this] { mnuNoeudsAffNPosForcee->setChecked(true); });
-    connect(mnuNoeudsAffNPosForcee, &QAction::toggled, this,
-        [this](bool on) { m_editor.setShowForcedMarks(on); });
+    connect(mnuNoeudsAffNPosForcee, &QAction::toggled, this, [this](bool on) {
+        for (auto &t : m_tabs)
+            t->editor().setShowForcedMarks(on);
+    });
     mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
         &frmMDI::mnuNoeudDeforcer_Click);
 
@@ -204,39 +224,52 @@ void frmMDI::MDIForm_Load()
     createMapWindow();
 }
 
-frmMap *frmMDI::makeMapWindow()
+frmMap *frmMDI::makeMapWindow(MapTab &tab)
 {
-    auto *carte = new frmMap(m_editor);
-    m_mapWindow = carte;
+    auto *carte = new frmMap(tab.editor());
+    tab.setWindow(carte);
     connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
     connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
     connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
     sub->setWindowIcon(programIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(this);
+    // Ctrl+W is "&Fermer l'onglet": the window's own menu keeps Ctrl+F4 alone.
+    for (QAction *a : sub->systemMenu()->actions()) {
+        QList<QKeySequence> touches = a->shortcuts();
+        if (touches.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+            a->setShortcuts(touches);
+    }
+    updateTab(tab);
     return carte;
+}
+
+void frmMDI::createMapWindow(MapTab &tab)
+{
+    makeMapWindow(tab)->Form_Load();
 }
 
 void frmMDI::createMapWindow()
 {
-    makeMapWindow()->Form_Load();
+    createMapWindow(*m_current);
 }
 
 frmMap *frmMDI::mapWindow() const
 {
-    return m_mapWindow;
+    return m_current->window();
 }
 
 frmMap &frmMDI::openMapWindow()
 {
-    if (!m_mapWindow)
+    if (!mapWindow())
         createMapWindow();
-    return *m_mapWindow;
+    return *mapWindow();
 }
 
 void frmMDI::MajTitre()
 {
-    m_editor.requestTitle();
+    editor().requestTitle();
 }
 
 void frmMDI::setCaption(const QString &title)
@@ -257,19 +290,19 @@ void frmMDI::changeEvent(QEvent *event)
 
 void frmMDI::updateEditMenu()
 {
-    const QString annuler = m_editor.undoText();
-    const QString retablir = m_editor.redoText();
+    const QString annuler = editor().undoText();
+    const QString retablir = editor().redoText();
     undoAction->setText(
         QStringLiteral("&Annuler") + (annuler.isEmpty() ? QString() : QLatin1Char(' ') + annuler));
     redoAction->setText(QStringLiteral("&Rétablir")
         + (retablir.isEmpty() ? QString() : QLatin1Char(' ') + retablir));
-    undoAction->setEnabled(m_editor.canUndo());
-    redoAction->setEnabled(m_editor.canRedo());
+    undoAction->setEnabled(editor().canUndo());
+    redoAction->setEnabled(editor().canRedo());
 }
 
 void frmMDI::showNodeMenu(const QPoint &globalPos)
 {
-    const Document &doc = m_editor.document();
+    const Document &doc = document();
     if (!doc.isNode(doc.NoeudCourant))
         return;
     mnuPopFrmMapForcerPos->setText(doc.Noeuds[doc.NoeudCourant].PosForcee

@@ -1,4 +1,4 @@
-// The main window: menus, toolbar, the node pop-up menu and the one map window.
+// The main window: menus, toolbar, the node pop-up menu and the map windows, one a tab.
 #pragma once
 
 #include "model/Document.h"
@@ -11,36 +11,74 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QMdiArea;
 class QMenu;
+class QMdiSubWindow;
 class QPrinter;
 class QSettings;
 class QToolBar;
 class Autosave;
 class frmMap;
+class MapTab;
+class QTabBar;
+class QTimer;
 
 class frmMDI : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `settings` is the per-user store of the recent-files list.
+    // `settings` is the per-user store of the recent-files list; `doc` is the first map's.
     frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent = nullptr);
     ~frmMDI() override;
 
-    Editor &editor() { return m_editor; }
-    Document &document() { return m_editor.document(); }
+    // The current tab's editor, document and recovery copy: every command acts on them.
+    Editor &editor();
+    Document &document();
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() { return m_mdiArea; }
     // The recovery copy of the map while it has unsaved changes.
-    Autosave &autosave() { return *m_autosave; }
+    Autosave &autosave();
 
-    // The map window, or null once the user has closed it.
+    // The current tab's map window, or null once the user has closed it.
     frmMap *mapWindow() const;
     // The map window, made again (running its load steps) when it has been closed.
     frmMap &openMapWindow();
+
+    // --- The tabs (frmMDI_Onglets.cpp), one per map open, in the order they were made ---
+    int tabCount() const { return int(m_tabs.size()); }
+    MapTab &tab(int index) { return *m_tabs.at(size_t(index)); }
+    int currentTabIndex() const;
+    MapTab &currentTab() { return *m_current; }
+    void setCurrentTab(int index);
+    // The tab holding the file `path`, or -1.
+    int tabOf(const QString &path) const;
+    // A new tab on a new map "SANS TITRE", made current.
+    MapTab &addTab();
+    // The save question for that map, then the tab goes; the last one leaves a new map in
+    // its place. False when the question was cancelled.
+    bool closeTab(int index);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next and the previous tab, round.
+    void nextTab();
+    void previousTab();
+    // Opens the file in a tab of its own, or goes to the tab that has it already. A map just
+    // made and never touched gives its tab up to the file when `reuseUntouched`. False when
+    // the file could not be read (its tab is then closed again).
+    bool openInNewTab(const QString &path, bool reuseUntouched = false);
+    // The save question for each unsaved map in turn, its tab shown; false at the first
+    // Cancel, every map then still open.
+    bool askToSaveAll();
+    // At start-up: each recovery copy left behind is offered, each recovered map in a tab of
+    // its own (the first in the untouched map's). Returns how many came back.
+    int offerRecovery();
+    // The tab bar while two maps or more are open, else null.
+    QTabBar *tabBar() const;
 
     // Caption and recent-files menu; then the map window is created and loaded.
     void MDIForm_Load();
@@ -50,7 +88,9 @@ public:
     // Menu items, named after their menu path.
     QMenu *mnuFichier = nullptr;
     QAction *mnuFichierNouveau = nullptr;
+    QAction *mnuFichierNouvelOnglet = nullptr;
     QAction *mnuFichierOuvrir = nullptr;
+    QAction *mnuFichierOuvrirOnglet = nullptr;
     QAction *mnuFichierEnregistrer = nullptr;
     QAction *mnuFichierEnregistrerSous = nullptr;
     QMenu *mnuFichierImporter = nullptr;
@@ -72,7 +112,11 @@ public:
     QAction *mnuFichierApercu = nullptr;
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
+    QAction *mnuFichierFermerOnglet = nullptr;
     QAction *mnuFichierQuitter = nullptr;
+    // No menu item of their own: Ctrl+Tab and Ctrl+PgDown, Ctrl+Shift+Tab and Ctrl+PgUp.
+    QAction *nextTabAction = nullptr;
+    QAction *previousTabAction = nullptr;
     // The edit menu: undo and redo, named after the step they would take back.
     QMenu *editMenu = nullptr;
     QAction *undoAction = nullptr;
@@ -125,7 +169,10 @@ public:
 
     // File menu.
     void mnuFichierNouveau_Click();
+    void mnuFichierNouvelOnglet_Click();
     void mnuFichierOuvrir_Click();
+    void mnuFichierOuvrirOnglet_Click();
+    void mnuFichierFermerOnglet_Click();
     void mnuFichierEnregistrer_Click();
     void mnuFichierEnregistrerSous_Click();
     void mnuFichierImporterTxt_Click();
@@ -185,8 +232,12 @@ protected:
     void changeEvent(QEvent *event) override;
     // The close box, Alt+F4 or the session ending: the same question as "&Quitter".
     void closeEvent(QCloseEvent *event) override;
-    // Ends an edit in place before a shortcut or a toolbar button runs its command.
+    // Ends an edit in place before a shortcut or a toolbar button runs its command; a map
+    // window's close, with several tabs, closes its tab.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Map files dropped from a file manager open in tabs of their own.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createMenus();
@@ -194,8 +245,27 @@ private:
     void createFormatMenus();
     void createToolbar();
     void createMapWindow();
-    // A map window over the editor's map, wired to the frame, not yet shown.
-    frmMap *makeMapWindow();
+    // A map window over the tab's map, wired to the frame, not yet shown.
+    frmMap *makeMapWindow(MapTab &tab);
+    void createMapWindow(MapTab &tab);
+    // A window again over the map still open in the tab, without its load steps.
+    frmMap *restoreMapWindow(MapTab &tab);
+    // The tab's editor wired to the frame.
+    void wireTab(MapTab &tab);
+    void createTabItems();
+    // The tab made current when its map window is activated.
+    void subWindowActivated(QMdiSubWindow *sub);
+    void becomeCurrent(MapTab &tab);
+    // The tab's text and tool-tip, after a change of its file name or unsaved flag.
+    void updateTab(MapTab &tab);
+    // One map shows as before, in the frame; two or more as tabs.
+    void updateViewMode();
+    // The tab gone at once: its window, then its editor.
+    void removeTab(int index);
+    // The tabs' part of the event filter: true when the event was taken.
+    bool tabEvent(QObject *watched, QEvent *event);
+    int indexOf(const MapTab *tab) const;
+    MapTab *tabOfWindow(QObject *subWindow) const;
     // The node pop-up menu over the map window, its last item named after the node's state.
     void showNodeMenu(const QPoint &globalPos);
     void setCaption(const QString &title);
@@ -216,10 +286,12 @@ private:
 
     Toolkit &m_toolkit;
     QSettings &m_settings;
-    Editor m_editor;
     QMdiArea *m_mdiArea = nullptr;
-    QPointer<frmMap> m_mapWindow;
-    Autosave *m_autosave = nullptr;
+    std::vector<std::unique_ptr<MapTab>> m_tabs;
+    MapTab *m_current = nullptr;
+    QPointer<QTabBar> m_tabBar;
+    // Set while every map window is being closed on purpose (quitting).
+    bool m_closingAll = false;
     std::array<QAction *, 10> m_toolbarButtons {};
     bool m_contextHelp = false;
     QString m_caption;

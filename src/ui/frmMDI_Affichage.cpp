@@ -80,32 +80,27 @@ void frmMDI::mnuAffichageCarte_Click()
         c->setFocus();
         return;
     }
-    // A window again over the map that is still open: none of the load steps, which would
-    // start a new map.
-    frmMap *nouvelle = makeMapWindow();
-    nouvelle->showMaximized();
-    nouvelle->Redessiner();
-    nouvelle->setFocus();
+    restoreMapWindow(*m_current)->setFocus();
 }
 
 void frmMDI::mnuAffichagePlier_Click()
 {
-    m_editor.toggleFoldSelected();
+    editor().toggleFoldSelected();
 }
 
 void frmMDI::mnuAffichageNiveau_Click(int niveau)
 {
-    m_editor.foldToLevel(niveau);
+    editor().foldToLevel(niveau);
 }
 
 void frmMDI::mnuAffichageToutDeplier_Click()
 {
-    m_editor.unfoldAll();
+    editor().unfoldAll();
 }
 
 void frmMDI::mnuPopFrmMapPlier_Click()
 {
-    m_editor.toggleFoldSelected();
+    editor().toggleFoldSelected();
 }
 
 // The find bar belongs to the map window: with none open there is nothing to search.

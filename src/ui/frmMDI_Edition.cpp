@@ -51,16 +51,18 @@ void frmMDI::watchEditInPlace()
 
 bool frmMDI::editingInPlace() const
 {
-    return m_mapWindow && m_mapWindow->editing();
+    return mapWindow() && mapWindow()->editing();
 }
 
 bool frmMDI::endEditInPlace()
 {
-    return !editingInPlace() || m_mapWindow->endEdit(EditEnd::Keep);
+    return !editingInPlace() || mapWindow()->endEdit(EditEnd::Keep);
 }
 
 bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 {
+    if (tabEvent(watched, event))
+        return true;
     const bool command
         = event->type() == QEvent::Shortcut || event->type() == QEvent::MouseButtonPress;
     // A refused text keeps the edit open and the command is not run.
@@ -76,25 +78,25 @@ void frmMDI::renameSelected()
 
 void frmMDI::copySelected()
 {
-    m_editor.copySelected();
+    editor().copySelected();
 }
 
 void frmMDI::cutSelected()
 {
-    m_editor.cutSelected();
+    editor().cutSelected();
 }
 
 void frmMDI::pasteUnderSelected()
 {
-    m_editor.pasteUnderSelected();
+    editor().pasteUnderSelected();
 }
 
 void frmMDI::moveSelectedUp()
 {
-    m_editor.moveSelectedUp();
+    editor().moveSelectedUp();
 }
 
 void frmMDI::moveSelectedDown()
 {
-    m_editor.moveSelectedDown();
+    editor().moveSelectedDown();
 }

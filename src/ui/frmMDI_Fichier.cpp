@@ -3,45 +3,47 @@
 
 #include "model/RecentFiles.h"
 #include "ui/Autosave.h"
+#include "ui/MapTab.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QMdiSubWindow>
 
 void frmMDI::mnuFichierNouveau_Click()
 {
-    m_editor.newMap();
+    editor().newMap();
 }
 
 void frmMDI::mnuFichierOuvrir_Click()
 {
-    m_editor.openAsked();
+    editor().openAsked();
 }
 
 void frmMDI::mnuFichierEnregistrer_Click()
 {
-    m_editor.save();
+    editor().save();
 }
 
 void frmMDI::mnuFichierEnregistrerSous_Click()
 {
-    m_editor.saveAs();
+    editor().saveAs();
 }
 
 void frmMDI::mnuFichierExporterTxt_Click()
 {
-    m_editor.exportText();
+    editor().exportText();
 }
 
 void frmMDI::mnuFichierImporterTxt_Click()
 {
-    m_editor.importText();
+    editor().importText();
 }
 
 void frmMDI::mnuFichierLast_Click(int index)
 {
-    m_editor.openRecent(index);
+    editor().openRecent(index);
 }
 
 void frmMDI::MajDerniersFichiers()
@@ -53,14 +55,16 @@ void frmMDI::MajDerniersFichiers()
 
 void frmMDI::mnuFichierQuitter_Click()
 {
-    if (!m_editor.askToSave())
+    if (!askToSaveAll())
         return;
     m_quitConfirmed = true;
-    // The map window, then any dialog still open, then the frame: closing the last main
+    // The map windows, then any dialog still open, then the frame: closing the last main
     // window ends the program.
-    if (frmMap *c = mapWindow())
-        if (QWidget *sub = c->parentWidget())
+    m_closingAll = true;
+    for (auto &t : m_tabs)
+        if (QMdiSubWindow *sub = t->subWindow())
             sub->close();
+    m_closingAll = false;
     for (QDialog *d : findChildren<QDialog *>())
         if (d->isVisible())
             d->close();
@@ -69,12 +73,13 @@ void frmMDI::mnuFichierQuitter_Click()
 
 void frmMDI::closeEvent(QCloseEvent *event)
 {
-    if (!m_quitConfirmed && !m_editor.askToSave()) {
+    if (!m_quitConfirmed && !askToSaveAll()) {
         event->ignore();
         return;
     }
     m_quitConfirmed = false;
     // A normal quit leaves no recovery copy behind.
-    m_autosave->removeCopy();
+    for (auto &t : m_tabs)
+        t->autosave().removeCopy();
     QMainWindow::closeEvent(event);
 }

@@ -18,22 +18,22 @@ void frmMDI::createFormatMenus()
     };
     mnuFichierImporterMm
         = ajouter(mnuFichierImporter, QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
-            [this] { m_editor.importFormat(Format::FreeMind); });
+            [this] { editor().importFormat(Format::FreeMind); });
     mnuFichierImporterOpml = ajouter(mnuFichierImporter, QStringLiteral("Plan OPML (*.opml)..."),
-        [this] { m_editor.importFormat(Format::Opml); });
+        [this] { editor().importFormat(Format::Opml); });
     mnuFichierImporterMd = ajouter(mnuFichierImporter, QStringLiteral("Texte Markdown (*.md)..."),
-        [this] { m_editor.importFormat(Format::Markdown); });
+        [this] { editor().importFormat(Format::Markdown); });
     mnuFichierExporterMm
         = ajouter(mnuFichierExporter, QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
-            [this] { m_editor.exportFormat(Format::FreeMind); });
+            [this] { editor().exportFormat(Format::FreeMind); });
     mnuFichierExporterOpml = ajouter(mnuFichierExporter, QStringLiteral("Plan OPML (*.opml)..."),
-        [this] { m_editor.exportFormat(Format::Opml); });
+        [this] { editor().exportFormat(Format::Opml); });
     mnuFichierExporterMd = ajouter(mnuFichierExporter, QStringLiteral("Texte Markdown (*.md)..."),
-        [this] { m_editor.exportFormat(Format::Markdown); });
+        [this] { editor().exportFormat(Format::Markdown); });
     mnuFichierExporterPng = ajouter(mnuFichierExporter, QStringLiteral("Image PNG..."),
-        [this] { m_editor.exportPicture(FileKind::Png); });
+        [this] { editor().exportPicture(FileKind::Png); });
     mnuFichierExporterSvg = ajouter(mnuFichierExporter, QStringLiteral("Image SVG..."),
-        [this] { m_editor.exportPicture(FileKind::Svg); });
+        [this] { editor().exportPicture(FileKind::Svg); });
     mnuFichierExporterPdf = ajouter(mnuFichierExporter, QStringLiteral("Document PDF..."),
-        [this] { m_editor.exportPicture(FileKind::Pdf); });
+        [this] { editor().exportPicture(FileKind::Pdf); });
 }

@@ -63,12 +63,12 @@ void frmMDI::preparePrinter(QPrinter &printer)
     // With no printer installed the dialog can only write a PDF file: offer one named after the
     // map, beside its file, rather than an empty name.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
-        printer.setOutputFileName(defaultPdfFile(m_editor.document().NomFichier));
+        printer.setOutputFileName(defaultPdfFile(editor().document().NomFichier));
 }
 
 QString frmMDI::askAuthor()
 {
-    return m_editor.askAuthor();
+    return editor().askAuthor();
 }
 
 void frmMDI::printCopies(
@@ -87,7 +87,7 @@ void frmMDI::printCopies(
     // The printout shows the whole map: with branches folded, the window's last layout left
     // the hidden nodes at old places and the others where the folds put them, so a copy of
     // the map is laid out whole for the page, and the window keeps its own.
-    NoeudList entiere = m_editor.document().Noeuds;
+    NoeudList entiere = editor().document().Noeuds;
     if (fenetre && Folding::anyFolded(entiere))
         modMap::CalculerPositions(entiere, fenetre->surface());
     const modImpression::PrintJob impression { entiere, zone, auteur };

@@ -3,30 +3,30 @@
 
 void frmMDI::mnuNoeudInsererFils_Click()
 {
-    m_editor.insertChild();
+    editor().insertChild();
 }
 
 void frmMDI::mnuNoeudSupprimer_Click()
 {
-    m_editor.deleteSelected();
+    editor().deleteSelected();
 }
 
 void frmMDI::mnuNoeudDeforcer_Click()
 {
-    m_editor.unforceAll();
+    editor().unforceAll();
 }
 
 void frmMDI::mnuPopFrmMapInsFils_Click()
 {
-    m_editor.insertChild();
+    editor().insertChild();
 }
 
 void frmMDI::mnuPopFrmMapSupFils_Click()
 {
-    m_editor.deleteSelectedFromPopup();
+    editor().deleteSelectedFromPopup();
 }
 
 void frmMDI::mnuPopFrmMapForcerPos_Click()
 {
-    m_editor.toggleForcedSelected();
+    editor().toggleForcedSelected();
 }

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,8 +81,19 @@ void frmMap::resizeSurface(const QSize &size)
     m_editor.setDrawingAreaSize(QSizeF(m_surface->width(), m_surface->height()));
 }
 
+bool frmMap::behindOthers() const
+{
+    // With several tabs, the maps behind the current one are not maximised: they keep their
+    // image and the drawing area their positions refer to for when they come back.
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(parentWidget());
+    return sub && sub->mdiArea() && sub->mdiArea()->viewMode() == QMdiArea::TabbedView
+        && !sub->isMaximized();
+}
+
 void frmMap::fitImage()
 {
+    if (behindOthers())
+        return;
     if (m_surface->image().size() != size() && !size().isEmpty())
         resizeSurface(size());
 }
@@ -134,7 +147,16 @@ void frmMap::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeScrollBars();
+    if (behindOthers()) {
+        m_keptBehind = true;
+        return;
+    }
     if (!event->size().isEmpty()) {
+        // Back in front at the size it left with: the image still shows the map as it is.
+        if (std::exchange(m_keptBehind, false) && event->size() == m_surface->image().size()) {
+            update();
+            return;
+        }
         resizeSurface(event->size());
         Redessiner();
     }

@@ -152,6 +152,8 @@ private:
     void selectRoot();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
+    // A tab behind the current one, its window restored small by the frame.
+    bool behindOthers() const;
     void resizeSurface(const QSize &size);
     // The edit keys (Tab, Enter, F2, Alt+arrows, the clipboard's); true when `event` was one.
     bool editKey(QKeyEvent *event);
@@ -208,6 +210,8 @@ private:
     // A press inside the window not yet released: its release is a click.
     bool m_pressed = false;
     int m_drawCount = 0;
+    // Set while sizes given behind the current tab were left alone.
+    bool m_keptBehind = false;
     // The edit in place: its field and node.
     CaptionEditor *m_captionEditor = nullptr;
     qint32 m_editedNode = -1;

@@ -110,7 +110,9 @@ private slots:
         QTest::newRow("Fichier")
             << "&Fichier"
             << QStringLiteral(
-                   "&Nouveau | &Ouvrir...\tCtrl+O | &Enregistrer\tCtrl+S | Enregistrer &sous... | "
+                   "&Nouveau\tCtrl+N | Nouvel &onglet\tCtrl+T | &Ouvrir...\tCtrl+O | "
+                   "Ouvrir dans un nouvel onglet...\tCtrl+Shift+O | &Enregistrer\tCtrl+S | "
+                   "Enregistrer &sous... | "
                    "- | "
                    "Im&porter > &Fichier texte... | Carte FreeMind / Freeplane (*.mm)... | "
                    "Plan OPML (*.opml)... | Texte Markdown (*.md)... | "
@@ -119,7 +121,7 @@ private slots:
                    "Image SVG... | Document PDF... | - | "
                    "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
-                   "&Quitter\tCtrl+X");
+                   "&Fermer l'onglet\tCtrl+W | &Quitter\tCtrl+X");
         QTest::newRow("Edition")
             << "&Edition"
             << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "

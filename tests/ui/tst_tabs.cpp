@@ -1,0 +1,467 @@
+// Several maps at once, through the real frame: each tab with its own history, view, unsaved
+// mark and recovery copy; closing a tab and quitting ask for each unsaved map; a file open
+// already goes to its tab; a branch copied from one map pasted in another; dropped files; the
+// command line's maps; and a real editor killed with two unsaved maps, both offered back.
+#include "FrameFixture.h"
+#include "TestFiles.h"
+#include "ui/MapTab.h"
+#include "ui/OpenAtStartup.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const QByteArray CarteA(
+    "RFX v1.1\r\n 3 \r\nR,\r\n    A,http://a.example\r\n        A1,,250,-250\r\n"
+    "    B,\r\n");
+const QByteArray CarteB("RFX v1.1\r\n 1 \r\nS,\r\n    T,\r\n");
+
+QStringList legendes(const Document &doc)
+{
+    QStringList out;
+    for (const Noeud &n : doc.Noeuds)
+        out << n.Legende;
+    return out;
+}
+
+// A key given to the current map window, as a person types it.
+void touche(FrameFixture &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
+{
+    f.frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+    f.carte().setFocus();
+    QTest::keyClick(&f.carte(), key, mods);
+}
+
+// Insert under node `sous` of the current map, the caption typed in the real dialog.
+void insererFils(FrameFixture &f, qint32 sous, const QString &legende)
+{
+    f.frame.document().NoeudCourant = sous;
+    f.toolkit.answerModal([&](QDialog &d) {
+        QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), legende);
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    touche(f, Qt::Key_Insert, Qt::NoModifier);
+}
+
+QStringList textesOnglets(FrameFixture &f)
+{
+    QStringList out;
+    if (QTabBar *barre = f.frame.tabBar())
+        for (int i = 0; i < barre->count(); ++i)
+            out << barre->tabText(i);
+    return out;
+}
+
+void supprimerFermees()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList copies(const QString &dossier)
+{
+    return QDir(dossier).entryList({ QStringLiteral("*.rfx") }, QDir::Files);
+}
+
+}
+
+class tst_tabs : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Two maps in two tabs: each its own history, unsaved mark and view; Ctrl+Tab and
+    // Ctrl+PgDown go round, and the frame's title and undo item follow the current tab.
+    void twoMapsEachTheirOwn()
+    {
+        FrameFixture f;
+        QVERIFY(!f.frame.tabBar());
+        touche(f, Qt::Key_T);
+        QCOMPARE(f.frame.tabCount(), 2);
+        QCOMPARE(f.frame.currentTabIndex(), 1);
+        QVERIFY(f.frame.tabBar());
+        QVERIFY(f.frame.tabBar()->isVisible());
+        QCOMPARE(f.frame.mdiArea()->viewMode(), QMdiArea::TabbedView);
+
+        insererFils(f, 0, QStringLiteral("Deux"));
+        QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE", "Deux" }));
+        QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
+        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE", "SANS TITRE *" }));
+        // The first map is the application's document, untouched.
+        QCOMPARE(f.doc.Noeuds.size(), 1);
+        QVERIFY(!f.doc.Modifie);
+
+        touche(f, Qt::Key_Tab);
+        QCOMPARE(f.frame.currentTabIndex(), 0);
+        QVERIFY(!f.frame.windowTitle().endsWith(QLatin1Char('*')));
+        QVERIFY(!f.frame.undoAction->isEnabled());
+        insererFils(f, 0, QStringLiteral("Un"));
+        insererFils(f, 1, QStringLiteral("Un bis"));
+        f.carte().zoomIn();
+        QVERIFY(!f.carte().view().isIdentity());
+        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE *", "SANS TITRE *" }));
+
+        // Ctrl+Z here takes back this map's last step only.
+        touche(f, Qt::Key_Z);
+        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Un" }));
+        QCOMPARE(legendes(f.frame.tab(1).document()), QStringList({ "SANS TITRE", "Deux" }));
+
+        touche(f, Qt::Key_PageDown);
+        QCOMPARE(f.frame.currentTabIndex(), 1);
+        QVERIFY(f.carte().view().isIdentity());
+        QVERIFY(f.frame.undoAction->isEnabled());
+        touche(f, Qt::Key_Z);
+        QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE" }));
+        QVERIFY(!f.frame.document().Modifie);
+        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE *", "SANS TITRE" }));
+        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Un" }));
+        QVERIFY(!f.frame.undoAction->isEnabled());
+
+        touche(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.frame.currentTabIndex(), 0);
+        QVERIFY(!f.carte().view().isIdentity());
+        touche(f, Qt::Key_PageUp);
+        QCOMPARE(f.frame.currentTabIndex(), 1);
+    }
+
+    // Ctrl+W asks the save question for an unsaved map: Cancel keeps it, No closes it; the
+    // last tab closed leaves a new map, and one map shows again without a tab bar.
+    void closeTab_data()
+    {
+        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::newRow("Cancel keeps the map") << MsgAnswer::Cancel;
+        QTest::newRow("No closes it") << MsgAnswer::No;
+    }
+    void closeTab()
+    {
+        QFETCH(MsgAnswer, reponse);
+        FrameFixture f;
+        const QSize seule = f.carte().size();
+        touche(f, Qt::Key_T);
+        insererFils(f, 0, QStringLiteral("Perdu"));
+        f.toolkit.answerMessage(reponse);
+        touche(f, Qt::Key_W);
+        supprimerFermees();
+        QVERIFY(f.toolkit.allAnswered());
+        const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].text, QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "));
+        if (reponse == MsgAnswer::Cancel) {
+            QCOMPARE(f.frame.tabCount(), 2);
+            QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE", "Perdu" }));
+            QVERIFY(f.frame.document().Modifie);
+            return;
+        }
+        QCOMPARE(f.frame.tabCount(), 1);
+        QCOMPARE(&f.frame.document(), &f.doc);
+        QVERIFY(!f.frame.tabBar());
+        QCOMPARE(f.frame.mdiArea()->viewMode(), QMdiArea::SubWindowView);
+        QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(f.frame.mdiArea()->subWindowList().constFirst()->isMaximized());
+        QCOMPARE(f.carte().size(), seule);
+
+        // The last one: asked too, and a new map takes its place.
+        insererFils(f, 0, QStringLiteral("Aussi"));
+        f.toolkit.answerMessage(MsgAnswer::No);
+        touche(f, Qt::Key_W);
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.frame.tabCount(), 1);
+        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(!f.frame.undoAction->isEnabled());
+        QVERIFY(f.frame.mapWindow());
+    }
+
+    // A middle click on a tab closes it, with the same question.
+    void middleClickClosesTab()
+    {
+        FrameFixture f;
+        touche(f, Qt::Key_T);
+        touche(f, Qt::Key_T);
+        QCOMPARE(f.frame.tabCount(), 3);
+        f.frame.setCurrentTab(0);
+        insererFils(f, 0, QStringLiteral("Garde"));
+        QTabBar *barre = f.frame.tabBar();
+        QTest::mouseClick(barre, Qt::MiddleButton, {}, barre->tabRect(1).center());
+        QTRY_COMPARE(f.frame.tabCount(), 2);
+        QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
+        QCOMPARE(f.frame.currentTabIndex(), 0);
+        // The unsaved map asks; Cancel keeps it.
+        f.toolkit.answerMessage(MsgAnswer::Cancel);
+        QTest::mouseClick(barre, Qt::MiddleButton, {}, barre->tabRect(0).center());
+        QTRY_VERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.frame.tabCount(), 2);
+        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Garde" }));
+    }
+
+    // Quitting asks for each unsaved map in turn, its tab in sight; Cancel keeps the program
+    // and every map.
+    void quitAsksForEachMap_data()
+    {
+        QTest::addColumn<QVector<MsgAnswer>>("reponses");
+        QTest::addColumn<bool>("ferme");
+        QTest::newRow("No, No") << QVector<MsgAnswer> { MsgAnswer::No, MsgAnswer::No } << true;
+        QTest::newRow("No, Cancel")
+            << QVector<MsgAnswer> { MsgAnswer::No, MsgAnswer::Cancel } << false;
+        QTest::newRow("Cancel") << QVector<MsgAnswer> { MsgAnswer::Cancel } << false;
+    }
+    void quitAsksForEachMap()
+    {
+        QFETCH(QVector<MsgAnswer>, reponses);
+        QFETCH(bool, ferme);
+        FrameFixture f;
+        insererFils(f, 0, QStringLiteral("Un"));
+        touche(f, Qt::Key_T);
+        touche(f, Qt::Key_T);
+        insererFils(f, 0, QStringLiteral("Trois"));
+        for (MsgAnswer r : reponses)
+            f.toolkit.answerMessage(r);
+        touche(f, Qt::Key_X);
+        supprimerFermees();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), reponses.size());
+        QCOMPARE(f.frame.isVisible(), !ferme);
+        if (!ferme) {
+            QCOMPARE(f.frame.tabCount(), 3);
+            QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Un" }));
+            QCOMPARE(legendes(f.frame.tab(2).document()), QStringList({ "SANS TITRE", "Trois" }));
+            QVERIFY(f.frame.tab(2).document().Modifie);
+            // The question was about the map in sight.
+            QCOMPARE(f.frame.currentTabIndex(), reponses.size() == 1 ? 0 : 2);
+        }
+    }
+
+    // The close box asks the same questions.
+    void closeBoxAsksForEachMap()
+    {
+        FrameFixture f;
+        insererFils(f, 0, QStringLiteral("Un"));
+        touche(f, Qt::Key_T);
+        insererFils(f, 0, QStringLiteral("Deux"));
+        f.toolkit.answerMessage(MsgAnswer::No);
+        f.toolkit.answerMessage(MsgAnswer::No);
+        QVERIFY(f.frame.close());
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 2);
+    }
+
+    // A file open in a tab is not opened twice: "Ouvrir dans un nouvel onglet...", "Ouvrir..."
+    // and a recent file go to its tab, which keeps its unsaved changes.
+    void fileOpenAlreadyGoesToItsTab()
+    {
+        FrameFixture f;
+        const QString a = f.path(QStringLiteral("a.rfx"));
+        ecrireFichier(a, CarteA);
+        f.toolkit.answerFile(a);
+        touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.frame.tabCount(), 2);
+        QCOMPARE(f.frame.document().NomFichier, a);
+        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE", "a.rfx" }));
+        QCOMPARE(f.frame.tabBar()->tabToolTip(1), a);
+        insererFils(f, 0, QStringLiteral("Nouveau"));
+
+        f.frame.setCurrentTab(0);
+        f.toolkit.answerFile(QDir(f.dir.path()).filePath(QStringLiteral("./a.rfx")));
+        touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.frame.tabCount(), 2);
+        QCOMPARE(f.frame.currentTabIndex(), 1);
+
+        f.frame.setCurrentTab(0);
+        f.toolkit.answerFile(a);
+        touche(f, Qt::Key_O);
+        QCOMPARE(f.frame.currentTabIndex(), 1);
+        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+
+        f.frame.setCurrentTab(0);
+        f.frame.mnuFichierLast[1]->trigger();
+        QCOMPARE(f.frame.currentTabIndex(), 1);
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 0);
+        QCOMPARE(f.frame.document().Noeuds.size(), 5);
+        QVERIFY(f.frame.document().Modifie);
+        QCOMPARE(f.doc.Noeuds.size(), 1);
+    }
+
+    // A branch copied in one map and pasted in the other keeps everything it carries; both
+    // maps saved are exactly what they should be.
+    void branchCopiedBetweenTabs()
+    {
+        FrameFixture f;
+        const QString a = f.path(QStringLiteral("a.rfx"));
+        const QString b = f.path(QStringLiteral("b.rfx"));
+        ecrireFichier(a, CarteA);
+        ecrireFichier(b, CarteB);
+        for (const QString &nom : { a, b }) {
+            f.toolkit.answerFile(nom);
+            touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QCOMPARE(f.frame.tabCount(), 3);
+        f.frame.setCurrentTab(f.frame.tabOf(a));
+        // The source as this window writes it: its forced position against its drawing area.
+        touche(f, Qt::Key_S);
+        const QByteArray sourceA = lireFichier(a);
+        const QList<QByteArray> lignes = sourceA.split('\n');
+        QCOMPARE(lignes.size(), 7);
+        QVERIFY(lignes[4].startsWith("        A1,,"));
+        f.frame.document().NoeudCourant = 1;
+        touche(f, Qt::Key_C);
+        touche(f, Qt::Key_Tab);
+        QCOMPARE(f.frame.document().NomFichier, b);
+        f.frame.document().NoeudCourant = 1;
+        touche(f, Qt::Key_V);
+        QCOMPARE(legendes(f.frame.document()), QStringList({ "S", "T", "A", "A1" }));
+        touche(f, Qt::Key_S);
+        QCOMPARE(lireFichier(b),
+            "RFX v1.1\r\n 3 \r\nS,\r\n    T,\r\n        A,http://a.example\r\n    " + lignes[4]
+                + '\n');
+        touche(f, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.frame.document().NomFichier, a);
+        QVERIFY(!f.frame.document().Modifie);
+        touche(f, Qt::Key_S);
+        QCOMPARE(lireFichier(a), sourceA);
+    }
+
+    // Files dropped from a file manager open in new tabs, after the drop.
+    void droppedFilesOpenInNewTabs()
+    {
+        FrameFixture f;
+        const QString a = f.path(QStringLiteral("a.rfx"));
+        const QString b = f.path(QStringLiteral("b.rfx"));
+        ecrireFichier(a, CarteA);
+        ecrireFichier(b, CarteB);
+        QMimeData donnees;
+        donnees.setUrls({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) });
+        const QPoint ou = f.frame.rect().center();
+        QDragEnterEvent entree(ou, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.frame, &entree);
+        QVERIFY(entree.isAccepted());
+        QDropEvent depot(QPointF(ou), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.frame, &depot);
+        QVERIFY(depot.isAccepted());
+        QTRY_COMPARE(f.frame.tabCount(), 3);
+        QCOMPARE(f.frame.tab(1).document().NomFichier, a);
+        QCOMPARE(f.frame.tab(2).document().NomFichier, b);
+        QCOMPARE(legendes(f.frame.tab(2).document()), QStringList({ "S", "T" }));
+        QCOMPARE(f.frame.currentTabIndex(), 2);
+        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+    }
+
+    // The command line's maps, each in its tab: the first in the new map's, one given twice
+    // opened once, a missing one said and left without a tab.
+    void commandLineMaps()
+    {
+        FrameFixture f;
+        const QString a = f.path(QStringLiteral("a.rfx"));
+        const QString b = f.path(QStringLiteral("b.rfx"));
+        ecrireFichier(a, CarteA);
+        ecrireFichier(b, CarteB);
+        openAtStartup(f.frame, { a, f.path(QStringLiteral("absent.rfx")), b, a });
+        QCOMPARE(f.frame.tabCount(), 2);
+        QCOMPARE(f.doc.NomFichier, a);
+        QCOMPARE(f.frame.tab(1).document().NomFichier, b);
+        const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(q.size(), 1);
+        QVERIFY(q[0].text.contains(QStringLiteral("absent.rfx")));
+        QCOMPARE(f.frame.currentTabIndex(), 0);
+    }
+
+    // Each map keeps its own recovery copy; the editor, in a process of its own, is killed
+    // with two unsaved maps, and the next start offers both, each back in a tab of its own.
+    void killedWithTwoMapsBothRecovered()
+    {
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        const QString fichier = dir.filePath("a.rfx");
+        ecrireFichier(fichier, CarteA);
+        QProcess enfant;
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--editeur"), dossier, fichier });
+        QVERIFY(enfant.waitForStarted());
+        QVERIFY(enfant.waitForReadyRead(60000));
+        QCOMPARE(enfant.readLine().trimmed(), QByteArray("pret"));
+        ::kill(pid_t(enfant.processId()), SIGKILL);
+        QVERIFY(enfant.waitForFinished(10000));
+        QCOMPARE(copies(dossier).size(), 2);
+
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        f.toolkit.answerMessage(MsgAnswer::Yes);
+        f.toolkit.answerMessage(MsgAnswer::Yes);
+        QCOMPARE(f.frame.offerRecovery(), 2);
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.frame.tabCount(), 2);
+        QStringList cartes;
+        for (int i = 0; i < 2; ++i) {
+            const Document &d = f.frame.tab(i).document();
+            QVERIFY(d.Modifie);
+            cartes << d.NomFichier + QLatin1Char(':') + legendes(d).join(u'/');
+        }
+        cartes.sort();
+        QCOMPARE(cartes,
+            QStringList(
+                { fichier + QStringLiteral(":R/A/A1/B/Un"), QStringLiteral(":SANS TITRE/Deux") }));
+        // Each tab keeps its copy, and saving one removes only its own.
+        QCOMPARE(copies(dossier).size(), 2);
+        const int ia = f.frame.tabOf(fichier);
+        QVERIFY(ia >= 0);
+        f.frame.setCurrentTab(ia);
+        touche(f, Qt::Key_S);
+        QCOMPARE(copies(dossier).size(), 1);
+        QVERIFY(lireFichier(fichier).contains("Un"));
+    }
+};
+
+// The editor side of killedWithTwoMapsBothRecovered: the real frame in its own process, two
+// maps edited, waiting to be killed once both copies are on disk.
+static int editeur(const QString &dossier, const QString &fichier)
+{
+    FrameFixture f;
+    f.frame.autosave().setFolder(dossier);
+    f.frame.autosave().setInterval(1);
+    openAtStartup(f.frame, { fichier });
+    insererFils(f, 0, QStringLiteral("Un"));
+    touche(f, Qt::Key_T);
+    insererFils(f, 0, QStringLiteral("Deux"));
+    if (f.frame.tabCount() != 2 || !f.frame.tab(0).document().Modifie
+        || !f.frame.tab(1).document().Modifie)
+        return 3;
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+        for (int i = 0; i < 2; ++i)
+            f.frame.tab(i).autosave().waitForWrite();
+        if (copies(dossier).size() == 2 && !f.frame.tab(0).autosave().copyPath().isEmpty()
+            && !f.frame.tab(1).autosave().copyPath().isEmpty()) {
+            guet.stop();
+            std::fputs("pret\n", stdout);
+            std::fflush(stdout);
+        }
+    });
+    guet.start(50);
+    return QApplication::exec();
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--editeur")
+        return editeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    tst_tabs t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_tabs.moc"
