@@ -102,6 +102,31 @@ CommandLine parseCommandLine(const QStringList &arguments)
             c.convert.size = *size;
             c.convert.sizeGiven = true;
             conversionOption = true;
+        } else if (option == QLatin1String("--scale")) {
+            QString text;
+            if (!takeValue(text))
+                return failure(
+                    QStringLiteral("L'option --scale attend une échelle en pour cent."), option);
+            QString chiffres = text.trimmed();
+            if (chiffres.endsWith(QLatin1Char('%')))
+                chiffres = chiffres.chopped(1).trimmed();
+            bool ok = false;
+            const int n = chiffres.toInt(&ok);
+            if (!ok || n < MinScale || n > MaxScale)
+                return failure(QStringLiteral("Échelle incorrecte « %1 » : attendu un nombre "
+                                              "entier de %2 à %3 (pour cent).")
+                                   .arg(text)
+                                   .arg(MinScale)
+                                   .arg(MaxScale),
+                    text);
+            c.convert.scale = n;
+            conversionOption = true;
+        } else if (option == QLatin1String("--transparent")) {
+            if (inlineValue)
+                return failure(
+                    QStringLiteral("L'option --transparent ne prend pas de valeur."), arguments[i]);
+            c.convert.transparent = true;
+            conversionOption = true;
         } else if (option == QLatin1String("--author")) {
             if (!takeValue(c.convert.author))
                 return failure(QStringLiteral("L'option --author attend un nom."), option);
@@ -126,8 +151,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     if (!convert) {
         if (conversionOption)
-            return failure(QStringLiteral("Les options --size, --author et --copies ne servent "
-                                          "qu'avec --convert."),
+            return failure(QStringLiteral("Les options --size, --scale, --transparent, --author "
+                                          "et --copies ne servent qu'avec --convert."),
                 QString());
         c.mode = CommandLine::Mode::Editor;
         c.file = positional.value(0);
@@ -161,7 +186,8 @@ QString helpText()
 {
     static const char text[] = R"(Utilisation :
   ramifex [FICHIER.rfx...]
-  ramifex --convert ENTRÉE SORTIE [--size LARGEURxHAUTEUR] [--author NOM] [--copies N]
+  ramifex --convert ENTRÉE SORTIE [--size LARGEURxHAUTEUR] [--scale POURCENT]
+          [--transparent] [--author NOM] [--copies N]
   ramifex --help | --version
 
 Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte,
@@ -185,6 +211,11 @@ Options :
                           (en pour mille) sont lues et écrites, et la taille de l'image
                           (.png, .svg). Par défaut %1x%2 ; l'image est alors juste assez
                           grande pour toute la carte, plus une marge.
+  --scale POURCENT        l'échelle de l'image (.png), de %3 à %4 pour cent de la taille de
+                          la carte ; par défaut 100. Une image a au plus %5 pixels de chaque
+                          côté : une carte plus grande demande une échelle plus petite.
+  --transparent           le fond de l'image (.png) est transparent au lieu de la couleur
+                          de la carte
   --author NOM            l'auteur imprimé dans le cartouche (.pdf) ; par défaut « Anonyme »
   --copies N              le nombre d'exemplaires (.pdf), de 1 à 999 ; par défaut 1
   --help, -h              affiche cette aide
@@ -196,5 +227,10 @@ entièrement écrit.
 Code de sortie : 0 en cas de succès, 1 si l'entrée ne peut être lue ou la sortie écrite,
 2 pour une erreur d'utilisation (option ou extension inconnue).
 )";
-    return QString::fromUtf8(text).arg(DefaultAreaWidth).arg(DefaultAreaHeight);
+    return QString::fromUtf8(text)
+        .arg(DefaultAreaWidth)
+        .arg(DefaultAreaHeight)
+        .arg(MinScale)
+        .arg(MaxScale)
+        .arg(MaxCanvasSide);
 }

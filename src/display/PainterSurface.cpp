@@ -42,7 +42,7 @@ bool PainterSurface::begin()
         return false;
     m_painter->setRenderHint(QPainter::Antialiasing);
     m_painter->setRenderHint(QPainter::TextAntialiasing);
-    m_painter->translate(m_origin);
+    m_painter->setWorldTransform(m_world);
     return true;
 }
 
@@ -54,9 +54,16 @@ bool PainterSurface::end()
 
 void PainterSurface::shiftOrigin(QPointF offset)
 {
-    m_origin += offset;
+    m_world = QTransform::fromTranslate(offset.x(), offset.y()) * m_world;
     if (isActive())
         m_painter->translate(offset);
+}
+
+void PainterSurface::scaleDrawing(qreal factor)
+{
+    m_world = QTransform::fromScale(factor, factor) * m_world;
+    if (isActive())
+        m_painter->scale(factor, factor);
 }
 
 void PainterSurface::setClip(const QRegion &area)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <memory>
 #include <unordered_map>
@@ -54,6 +55,9 @@ public:
     // Moves what is drawn next by `offset`, on top of any shift before: a picture whose canvas
     // reaches beyond the drawing area on its left or top.
     void shiftOrigin(QPointF offset);
+    // Draws what comes next `factor` times larger, about the canvas's top-left corner, before
+    // any shift asked for afterwards: a picture at another scale than the map's own.
+    void scaleDrawing(qreal factor);
     // Paints `area` in `color` whatever the origin shift: the canvas around the drawing area.
     void fillCanvas(const QRectF &area, const QColor &color);
     // Keeps what is drawn next inside `area` (device pixels), so that strips of the device can
@@ -95,8 +99,8 @@ private:
     QColor m_background;
     QFont m_ownFont;
     std::unique_ptr<QPainter> m_painter;
-    // A shift asked for before painting starts again, kept for the new painter.
-    QPointF m_origin;
+    // The shifts and scales asked for, kept for a new painter when painting starts again.
+    QTransform m_world;
     std::unordered_map<FontHandle, Font> m_fonts;
     // Faces by requested height: fonts of one height differ only by their rotation, which is
     // applied when drawing.

@@ -4,6 +4,7 @@
 #include "display/BoundsSurface.h"
 #include "display/modMap.h"
 #include "export/MapPicture.h"
+#include "export/SvgSurface.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
 #include "files/TextFile.h"
@@ -19,7 +20,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -71,17 +71,25 @@ void layOutMap(Document &doc, QSize area)
     doc.Noeuds = copie.Noeuds;
 }
 
-bool canvasFits(
-    QSize canvas, const QString &path, const std::function<void(const Message &)> &signaler)
+bool canvasFits(QSize canvas, int percent, const QString &path,
+    const std::function<void(const Message &)> &signaler)
 {
-    if (canvas.width() <= MaxCanvasSide && canvas.height() <= MaxCanvasSide)
+    const QSize image = MapPicture::scaledSize(canvas, percent);
+    if (image.width() <= MaxCanvasSide && image.height() <= MaxCanvasSide)
         return true;
+    const int echelle = MapPicture::largestScaleThatFits(canvas, MaxCanvasSide, percent);
+    QString conseil = QStringLiteral("choisissez une taille avec --size");
+    if (echelle >= MinScale)
+        conseil = QStringLiteral("choisissez une échelle d'au plus %1 % avec --scale, ou une "
+                                 "taille avec --size")
+                      .arg(echelle);
     signaler(writeFailure(path,
         QStringLiteral("la carte couvrirait %1 × %2 pixels, plus que les %3 "
-                       "permis de chaque côté ; choisissez une taille avec --size")
-            .arg(canvas.width())
-            .arg(canvas.height())
-            .arg(MaxCanvasSide)));
+                       "permis de chaque côté ; %4")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(MaxCanvasSide)
+            .arg(conseil)));
     return false;
 }
 
@@ -95,21 +103,25 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placementFor(doc, ligne);
-    if (!canvasFits(p.canvas, ligne.output, signaler))
+    if (!canvasFits(p.canvas, ligne.scale, ligne.output, signaler))
         return std::nullopt;
-    QImage image(p.canvas, QImage::Format_RGB32);
+    const QSize taille = MapPicture::scaledSize(p.canvas, ligne.scale);
+    QImage image(
+        taille, ligne.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) {
         signaler(writeFailure(ligne.output,
             QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
-                .arg(p.canvas.width())
-                .arg(p.canvas.height())));
+                .arg(taille.width())
+                .arg(taille.height())));
         return std::nullopt;
     }
+    if (ligne.transparent)
+        image.fill(Qt::transparent);
     image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
     image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
-    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font())
+    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font(), ligne.scale, ligne.transparent)
         || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
@@ -117,27 +129,26 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     return data;
 }
 
-std::optional<QByteArray> svgDrawing(const Document &doc, const ConvertRequest &ligne,
+// Written to the file as it is drawn: a drawing of any size holds a small buffer only, and
+// has no pixel limit, since nothing is rasterised.
+int svgDrawing(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
     const MapPlacement p = placementFor(doc, ligne);
-    if (!canvasFits(p.canvas, ligne.output, signaler))
-        return std::nullopt;
-    QByteArray data;
-    QBuffer buffer(&data);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(p.canvas);
-    svg.setViewBox(QRect(QPoint(0, 0), p.canvas));
-    // The resolution the captions were measured at, so that they take the same room.
-    svg.setResolution(ConversionDpi);
-    svg.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
-    svg.setDescription(titleAndVersion());
-    if (!MapPicture::paint(doc, &svg, p, QGuiApplication::font()) || data.isEmpty()) {
-        signaler(writeFailure(ligne.output, QStringLiteral("le dessin n'a pu être produit")));
-        return std::nullopt;
+    const QString titre = doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende;
+    const QString echec
+        = TextFile::saveFileStreamed(ligne.output, [&](const TextFile::Sink &ecrire) {
+              SvgSurface svg(
+                  ecrire, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
+              svg.beginDocument(p.canvas, p.offset, titre, titleAndVersion(), MapBackground);
+              MapPicture::draw(doc, svg);
+              return svg.finishDocument();
+          });
+    if (!echec.isEmpty()) {
+        signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
+        return ExitFileError;
     }
-    return data;
+    return ExitOk;
 }
 
 std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
@@ -263,8 +274,7 @@ int exportMap(Document &doc, const ConvertRequest &ligne,
         data = pngImage(doc, ligne, signaler);
         break;
     case FileKind::Svg:
-        data = svgDrawing(doc, ligne, signaler);
-        break;
+        return svgDrawing(doc, ligne, signaler);
     case FileKind::Pdf:
         data = pdfPages(doc, ligne, signaler);
         break;

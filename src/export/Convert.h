@@ -16,8 +16,11 @@
 inline constexpr int DefaultAreaWidth = 1024;
 inline constexpr int DefaultAreaHeight = 768;
 
-// The largest side accepted for the drawing area and for a computed canvas.
+// The largest side accepted for the drawing area and for an image.
 inline constexpr int MaxCanvasSide = 16384;
+// The scales an image may be drawn at, in percent.
+inline constexpr int MinScale = 25;
+inline constexpr int MaxScale = 400;
 
 // The kinds of file a conversion reads or writes, told by the name's extension.
 enum class FileKind { Unknown, Map, Outline, Png, Svg, Pdf, FreeMind, Opml, Markdown };
@@ -30,6 +33,10 @@ struct ConvertRequest {
     QSize size { DefaultAreaWidth, DefaultAreaHeight };
     // Without a size, images and drawings are fitted to the map.
     bool sizeGiven = false;
+    // Images only: the scale in percent of the map's own size, and a transparent background
+    // instead of the map's colour.
+    int scale = 100;
+    bool transparent = false;
     QString author = QStringLiteral("Anonyme");
     int copies = 1;
 };

@@ -43,17 +43,45 @@ MapPlacement place(
     return p;
 }
 
-bool paint(
-    const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font)
+void draw(const Document &doc, Surface &surface)
 {
     Document copie = withoutSelection(doc);
-    PainterSurface surface(device, QSizeF(placement.area), MapBackground, font);
+    modMap::Redessiner(copie, surface, DrawOptions {});
+}
+
+QSize scaledSize(QSize canvas, int percent)
+{
+    const auto side = [percent](int v) {
+        return int(std::clamp(std::nearbyint(double(v) * percent / 100.0), 1.0, 2e9));
+    };
+    return QSize(side(canvas.width()), side(canvas.height()));
+}
+
+int largestScaleThatFits(QSize canvas, int limit, int upTo)
+{
+    for (int p = upTo; p >= 1; --p) {
+        const QSize s = scaledSize(canvas, p);
+        if (s.width() <= limit && s.height() <= limit)
+            return p;
+    }
+    return 0;
+}
+
+bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
+    const QFont &font, int percent, bool transparent)
+{
+    const QColor fond = transparent ? QColor(Qt::transparent) : MapBackground;
+    PainterSurface surface(device, QSizeF(placement.area), fond, font);
     if (!surface.isActive())
         return false;
     // The canvas may be larger than the area on every side: its rim gets the background too.
-    surface.fillCanvas(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), MapBackground);
+    if (!transparent)
+        surface.fillCanvas(
+            QRectF(QPointF(0, 0), QSizeF(scaledSize(placement.canvas, percent))), MapBackground);
+    if (percent != 100)
+        surface.scaleDrawing(percent / 100.0);
     surface.shiftOrigin(placement.offset);
-    modMap::Redessiner(copie, surface, DrawOptions {});
+    draw(doc, surface);
     surface.end();
     return true;
 }

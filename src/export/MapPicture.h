@@ -1,6 +1,7 @@
 // The map drawn as the map window draws it, onto an image or vector canvas of its own size.
 #pragma once
 
+#include "display/Surface.h"
 #include "model/Document.h"
 
 #include <QColor>
@@ -28,10 +29,21 @@ namespace MapPicture {
 MapPlacement place(
     const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font);
 
-// Paints the map on `device` (at least `placement.canvas` large, at `dpi`) over the map
-// window's background: the same drawing as the window, without the selection mark. False
-// when painting on the device cannot start.
-bool paint(
-    const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font);
+// Draws the map on `surface` as the map window draws it, without the selection mark: the one
+// drawing every picture and drawing file is made of.
+void draw(const Document &doc, Surface &surface);
+
+// The canvas drawn at `percent` of the map's own size, in whole pixels (at least one each way).
+QSize scaledSize(QSize canvas, int percent);
+// The largest whole percentage up to `upTo` at which the canvas fits in `limit` pixels each
+// way; 0 when not even 1 % does.
+int largestScaleThatFits(QSize canvas, int limit, int upTo = 100);
+
+// Paints the map on `device` (at least the canvas at `percent`, at `dpi`) over the map
+// window's background, or over nothing when `transparent`: the same drawing as the window,
+// without the selection mark, scaled as a whole. False when painting on the device cannot
+// start.
+bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
+    const QFont &font, int percent = 100, bool transparent = false);
 
 }

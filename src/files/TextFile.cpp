@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace TextFile {
 
@@ -232,7 +233,8 @@ namespace {
         for (int essai = 0; essai < 100; ++essai) {
             nom = dossier + '.' + base + '.'
                 + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-            const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Readable too: an overwrite in place copies the new content back from it.
+            const int fd = ::open(nom.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0 || errno != EEXIST)
                 return fd;
         }
@@ -324,7 +326,7 @@ namespace {
         bool touched = false;
     };
     InPlace overwriteInPlace(
-        const QByteArray &cible, const struct stat &avant, const QByteArray &bytes)
+        const QByteArray &cible, const struct stat &avant, int source, qint64 taille)
     {
         Descripteur d { ::open(cible.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC) };
         if (d.fd < 0)
@@ -332,31 +334,43 @@ namespace {
         struct stat info { };
         if (::fstat(d.fd, &info) != 0 || info.st_dev != avant.st_dev || info.st_ino != avant.st_ino)
             return { EAGAIN, false };
-        if (bytes.size() > info.st_size) {
-            const int e = ::posix_fallocate(d.fd, 0, off_t(bytes.size()));
+        if (taille > info.st_size) {
+            const int e = ::posix_fallocate(d.fd, 0, off_t(taille));
             if (e != 0 && e != EOPNOTSUPP && e != EINVAL)
                 return { e, false };
         }
-        const char *octets = bytes.constData();
+        // The content is copied from the complete temporary file, whether it was written in
+        // one piece or as it was made.
+        std::vector<char> tampon(std::size_t(1) << 20);
         qint64 fait = 0;
-        while (fait < bytes.size()) {
-            const ssize_t n = ::pwrite(d.fd, octets + fait,
-                size_t(std::min<qint64>(bytes.size() - fait, 1 << 20)), off_t(fait));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return { errno, true };
+        while (fait < taille) {
+            const ssize_t lu = ::pread(source, tampon.data(),
+                size_t(std::min<qint64>(taille - fait, qint64(tampon.size()))), off_t(fait));
+            if (lu < 0 && errno == EINTR)
+                continue;
+            if (lu <= 0)
+                return { lu < 0 ? errno : EIO, fait > 0 };
+            qint64 ecrit = 0;
+            while (ecrit < lu) {
+                const ssize_t n = ::pwrite(
+                    d.fd, tampon.data() + ecrit, size_t(lu - ecrit), off_t(fait + ecrit));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return { errno, true };
+                }
+                ecrit += n;
             }
-            fait += n;
+            fait += lu;
         }
-        if (::ftruncate(d.fd, off_t(bytes.size())) != 0 || ::fsync(d.fd) != 0)
+        if (::ftruncate(d.fd, off_t(taille)) != 0 || ::fsync(d.fd) != 0)
             return { errno, true };
         const int fd = d.fd;
         d.fd = -1;
         return { ::close(fd) == 0 ? 0 : errno, true };
     }
 
-    QString writeFile(const QString &path, const QByteArray &bytes, bool onlyIfWritable)
+    QString writeFile(const QString &path, const Producer &produce, bool onlyIfWritable)
     {
         QByteArray cible = encodeName(path);
         const bool boucle = !cible.isEmpty() && !resolveLinks(cible);
@@ -419,14 +433,26 @@ namespace {
             enPlace = info.st_nlink > 1 || ::fstat(d.fd, &nouveau) != 0
                 || nouveau.st_uid != info.st_uid || nouveau.st_gid != info.st_gid;
         }
-        if (!ecrireTout(d.fd, bytes.constData(), bytes.size()))
-            return abandon(errno);
+        qint64 taille = 0;
+        int erreur = 0;
+        const auto ecrire = [&](const char *octets, qint64 n) {
+            if (erreur != 0)
+                return false;
+            if (!ecrireTout(d.fd, octets, n)) {
+                erreur = errno != 0 ? errno : EIO;
+                return false;
+            }
+            taille += n;
+            return true;
+        };
+        if (!produce(ecrire) || erreur != 0)
+            return abandon(erreur != 0 ? erreur : EIO);
         // On the disk before it takes the old file's place, so that a crash never leaves an
         // empty file under the name.
         if (::fsync(d.fd) != 0)
             return abandon(errno);
         if (enPlace) {
-            const InPlace fait = overwriteInPlace(cible, info, bytes);
+            const InPlace fait = overwriteInPlace(cible, info, d.fd, taille);
             if (fait.error == 0) {
                 ::close(std::exchange(d.fd, -1));
                 ::unlink(temporaire.constData());
@@ -460,14 +486,26 @@ namespace {
 
 }
 
+namespace {
+    Producer whole(const QByteArray &bytes)
+    {
+        return [&bytes](const Sink &write) { return write(bytes.constData(), bytes.size()); };
+    }
+}
+
 QString writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    return writeFile(path, bytes, false);
+    return writeFile(path, whole(bytes), false);
 }
 
 QString saveFile(const QString &path, const QByteArray &bytes)
 {
-    return writeFile(path, bytes, true);
+    return writeFile(path, whole(bytes), true);
+}
+
+QString saveFileStreamed(const QString &path, const Producer &produce)
+{
+    return writeFile(path, produce, true);
 }
 
 FileStamp stampOf(const QString &path)

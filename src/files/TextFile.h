@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace TextFile {
 
 // File names as the system gives them, in any bytes: valid UTF-8 is decoded, and each byte that
@@ -62,5 +64,14 @@ QString writeFileAtomically(const QString &path, const QByteArray &bytes);
 // may write anything, is refused a file that has no write permission bit at all, as a user
 // expects of a read-only file.
 QString saveFile(const QString &path, const QByteArray &bytes);
+
+// The content of a save made as it is written: `produce` hands its bytes to the sink piece by
+// piece, so that a large file never has to be held in memory whole. The sink says false once a
+// piece could not be written; `produce` then stops and says false too.
+using Sink = std::function<bool(const char *data, qint64 size)>;
+using Producer = std::function<bool(const Sink &write)>;
+// saveFile for such a content: nothing replaces the old file until the whole of it is on the
+// disk, and a save that fails leaves no temporary file behind.
+QString saveFileStreamed(const QString &path, const Producer &produce);
 
 }

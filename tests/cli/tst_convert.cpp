@@ -30,6 +30,33 @@ const QByteArray PlanProjet = "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPla
 
 const QColor Fond(255, 255, 224);
 
+// A caption about 16,000 pixels wide in the first level's font.
+QString longueLegende()
+{
+    QStringList phrases;
+    for (int i = 0; i < 20; ++i)
+        phrases << QStringLiteral("Chapitre premier de ce tutoriel qui est très long");
+    return phrases.join(u' ');
+}
+
+// A map of the extent of a real tutorial (over 16,384 pixels each way at 100 %): four long
+// chapters of three sections each; one section holds what XML must escape, and a control
+// character it cannot hold at all.
+QByteArray carteEtendue()
+{
+    QByteArray carte = "RFX v1.1\r\n 16 \r\nTutoriel,\r\n";
+    for (int c = 0; c < 4; ++c) {
+        carte += "    " + longueLegende().toLatin1() + ' ' + QByteArray::number(c) + ",\r\n";
+        for (int s = 0; s < 3; ++s) {
+            carte += "        Section " + QByteArray::number(c) + '.' + QByteArray::number(s);
+            if (c == 2 && s == 1)
+                carte += " & <b> \"cit\xE9\"\x01";
+            carte += ",\r\n";
+        }
+    }
+    return carte;
+}
+
 // The smallest rectangle holding every pixel that is not the background.
 QRect encre(const QImage &image)
 {
@@ -68,7 +95,8 @@ private slots:
         QCOMPARE(h.status, 0);
         const QString aide = QString::fromUtf8(h.out);
         for (const char *mot : { "--convert", "--size", "--author", "--copies", "--version", ".rfx",
-                 ".txt", ".png", ".svg", ".pdf", "Anonyme", "Par défaut 1024x768" })
+                 ".txt", ".png", ".svg", ".pdf", "Anonyme", "Par défaut 1024x768",
+                 "--scale POURCENT", "--transparent", "de 25 à 400" })
             QVERIFY2(aide.contains(QString::fromUtf8(mot)), mot);
     }
 
@@ -206,6 +234,83 @@ private slots:
                 qPrintable(textes.join(QLatin1Char('|'))));
     }
 
+    // The picture's scale and background, as the program writes them.
+    void pngScaleAndBackground()
+    {
+        const QString in = chemin(QStringLiteral("carte.rfx"));
+        ecrireFichier(in, CarteProjet);
+        const QString pleine = chemin(QStringLiteral("pleine.png"));
+        const QString moitie = chemin(QStringLiteral("moitie.png"));
+        const QString claire = chemin(QStringLiteral("claire.png"));
+        QCOMPARE(ramifex({ "--convert", in, pleine }).status, 0);
+        QCOMPARE(ramifex({ "--convert", in, moitie, "--scale", "50" }).status, 0);
+        QCOMPARE(ramifex({ "--convert", in, claire, "--scale=200%", "--transparent" }).status, 0);
+        const QImage a(pleine);
+        const QImage b(moitie);
+        const QImage c(claire);
+        QVERIFY(!a.hasAlphaChannel());
+        QVERIFY(std::abs(b.width() * 2 - a.width()) <= 1);
+        QVERIFY(std::abs(b.height() * 2 - a.height()) <= 1);
+        QVERIFY(std::abs(c.width() - a.width() * 2) <= 1);
+        QVERIFY(c.hasAlphaChannel());
+        QCOMPARE(qAlpha(c.pixel(0, 0)), 0);
+        QCOMPARE(b.pixelColor(0, 0), Fond);
+    }
+
+    // A picture over the limit is refused with the scale that would fit.
+    void pngTooLargeSaysWhichScaleFits()
+    {
+        const QString in = chemin(QStringLiteral("etendue.rfx"));
+        ecrireFichier(in, carteEtendue());
+        const Run r = ramifex({ "--convert", in, chemin(QStringLiteral("e.png")) });
+        QCOMPARE(r.status, 1);
+        static const QRegularExpression conseil(
+            QStringLiteral("d'au plus ([0-9]+) % avec --scale"));
+        const QRegularExpressionMatch m = conseil.match(r.err);
+        QVERIFY2(m.hasMatch(), qPrintable(r.err));
+        // Checked against the drawing's size at 100 %, without making an image that large.
+        const QString svg = chemin(QStringLiteral("e.svg"));
+        QCOMPARE(ramifex({ "--convert", in, svg }).status, 0);
+        static const QRegularExpression vue(QStringLiteral("viewBox=\"0 0 ([0-9]+) ([0-9]+)\""));
+        const QRegularExpressionMatch v = vue.match(QString::fromUtf8(lireFichier(svg)));
+        QVERIFY(v.hasMatch());
+        const int cote = std::max(v.captured(1).toInt(), v.captured(2).toInt());
+        const int echelle = m.captured(1).toInt();
+        QVERIFY2(std::nearbyint(cote * echelle / 100.0) <= 16384
+                && std::nearbyint(cote * (echelle + 1) / 100.0) > 16384,
+            qPrintable(QStringLiteral("%1 at %2 %").arg(cote).arg(echelle)));
+    }
+
+    // A drawing is never refused for its size: a map far wider than the largest image is
+    // written whole, every caption as text, what XML cannot hold escaped or left out.
+    void svgOfAnySize()
+    {
+        const QString in = chemin(QStringLiteral("etendue.rfx"));
+        const QString out = chemin(QStringLiteral("etendue.svg"));
+        ecrireFichier(in, carteEtendue());
+        const Run r = ramifex({ "--convert", in, out });
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QXmlStreamReader xml(lireFichier(out));
+        QStringList textes;
+        QStringList vue;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("svg"))
+                vue = xml.attributes().value(QLatin1String("viewBox")).toString().split(u' ');
+            else if (xml.name() == QLatin1String("text"))
+                textes << xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(vue.size(), 4);
+        QVERIFY2(vue[2].toInt() > 16384 && vue[3].toInt() > 16384, qPrintable(vue.join(u' ')));
+        QCOMPARE(textes.size(), 1 + 4 + 4 * 3);
+        QVERIFY(textes.contains(QStringLiteral("Tutoriel")));
+        QVERIFY(textes.contains(QStringLiteral("Section 2.1 & <b> \"cité\"")));
+        QVERIFY(textes.contains(longueLegende() + QStringLiteral(" 3")));
+    }
+
     void pdfOnePagePerCopy_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -248,6 +353,14 @@ private slots:
             "0x10" } << "Taille incorrecte « 0x10 »";
         QTest::newRow("bad copies") << QStringList { "--convert", "@in.rfx", "@out.pdf", "--copies",
             "deux" } << "Nombre d'exemplaires incorrect « deux »";
+        QTest::newRow("scale too small") << QStringList { "--convert", "@in.rfx", "@out.png",
+            "--scale", "10" } << "Échelle incorrecte « 10 »";
+        QTest::newRow("scale not a number") << QStringList { "--convert", "@in.rfx", "@out.png",
+            "--scale=moitié" } << "Échelle incorrecte « moitié »";
+        QTest::newRow("transparent with a value") << QStringList { "--convert", "@in.rfx",
+            "@out.png", "--transparent=oui" } << "--transparent ne prend pas de valeur";
+        QTest::newRow("scale without convert")
+            << QStringList { "--scale", "50" } << "ne servent qu'avec --convert";
         QTest::newRow("option without value")
             << QStringList { "--convert", "@in.rfx", "@out.pdf", "--author" } << "--author attend";
     }
@@ -284,6 +397,9 @@ private slots:
         QTest::newRow("small image") << "carte.png" << 10 << 2048 << QStringList {};
         QTest::newRow("large image")
             << "carte.png" << 400 << 40000 << QStringList { "--size", "3000x3000" };
+        // Drawings are written while they are drawn, a piece at a time.
+        QTest::newRow("small drawing") << "carte.svg" << 10 << 2048 << QStringList {};
+        QTest::newRow("large drawing") << "carte.svg" << 2000 << 300000 << QStringList {};
     }
     void fullDiskKeepsTheOldFile()
     {

@@ -1,0 +1,165 @@
+// The map's pictures as the exports write them, read back from real files: the SVG drawing
+// rendered by a viewer against the PNG, PNGs at other scales and on a transparent background
+// against the picture at 100 %.
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "display/modMap.h"
+#include "export/Convert.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The largest difference of one channel between the 9 x 9 means of two images of one size:
+// a caption turned, misplaced, sized or coloured wrongly shows, antialiasing noise does not.
+int ecartDesMoyennes(const QImage &a, const QImage &b)
+{
+    int pire = 0;
+    for (int y0 = 0; y0 + 9 <= a.height(); y0 += 3)
+        for (int x0 = 0; x0 + 9 <= a.width(); x0 += 3)
+            for (int c = 0; c < 3; ++c) {
+                int sa = 0;
+                int sb = 0;
+                for (int y = y0; y < y0 + 9; ++y)
+                    for (int x = x0; x < x0 + 9; ++x) {
+                        const QRgb pa = a.pixel(x, y);
+                        const QRgb pb = b.pixel(x, y);
+                        sa += c == 0 ? qRed(pa) : c == 1 ? qGreen(pa) : qBlue(pa);
+                        sb += c == 0 ? qRed(pb) : c == 1 ? qGreen(pb) : qBlue(pb);
+                    }
+                pire = std::max(pire, std::abs(sa - sb) / 81);
+            }
+    return pire;
+}
+
+// The smallest rectangle holding every pixel unlike the background.
+QRect encre(const QImage &image, QRgb fond)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != fond)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// A map with captions at every slant, a URL under the root and a forced node.
+Document carteDeTest()
+{
+    Document doc;
+    doc.Noeuds = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n"
+                                      "    Étape & <co>\n  Trois\n  Quatre\n    Un\n    Deux"));
+    doc.Noeuds[0].URL = QStringLiteral("http://plan.fr");
+    doc.Noeuds[1].PosForcee = true;
+    doc.Noeuds[1].X = 250;
+    doc.Noeuds[1].Y = -180;
+    return doc;
+}
+
+}
+
+class tst_mapPictures : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString ecrire(Document doc, const QString &nom, int echelle = 100, bool transparent = false)
+    {
+        ConvertRequest ligne;
+        ligne.output = m_dir->filePath(nom);
+        ligne.scale = echelle;
+        ligne.transparent = transparent;
+        const int statut
+            = exportMap(doc, ligne, [](const Message &m) { QFAIL(qPrintable(m.text)); });
+        return statut == ExitOk ? ligne.output : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void svgDrawsThePicture()
+    {
+        const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("c.png")))
+                                 .convertToFormat(QImage::Format_RGB32);
+        QSvgRenderer dessin(ecrire(carteDeTest(), QStringLiteral("c.svg")));
+        QVERIFY(dessin.isValid());
+        QCOMPARE(dessin.defaultSize(), image.size());
+        QImage rendu(image.size(), QImage::Format_RGB32);
+        rendu.fill(Qt::black);
+        QPainter peintre(&rendu);
+        dessin.render(&peintre);
+        peintre.end();
+        QCOMPARE(encre(rendu, MapBackground.rgb()), encre(image, MapBackground.rgb()));
+        const int ecart = ecartDesMoyennes(image, rendu);
+        QVERIFY2(ecart <= 16, qPrintable(QString::number(ecart)));
+    }
+
+    // Another scale draws the same map, every length multiplied: the picture at 100 %
+    // brought to that size looks the same.
+    void otherScalesDrawTheSameMap_data()
+    {
+        QTest::addColumn<int>("echelle");
+        QTest::newRow("50 %") << 50;
+        QTest::newRow("25 %") << 25;
+        QTest::newRow("200 %") << 200;
+    }
+    void otherScalesDrawTheSameMap()
+    {
+        QFETCH(int, echelle);
+        const QImage pleine = QImage(ecrire(carteDeTest(), QStringLiteral("c100.png")));
+        const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("c.png"), echelle));
+        const QSize attendue = pleine.size() * (echelle / 100.0);
+        QVERIFY2(std::abs(image.width() - attendue.width()) <= 1
+                && std::abs(image.height() - attendue.height()) <= 1,
+            qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
+        // Compared at the smaller size: the larger picture is brought down to it.
+        const QImage petite
+            = (echelle < 100 ? image : pleine).convertToFormat(QImage::Format_RGB32);
+        const QImage ramenee
+            = (echelle < 100 ? pleine : image)
+                  .scaled(petite.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32);
+        const int ecart = ecartDesMoyennes(ramenee, petite);
+        // Captions are hinted at each size, so small ones come out a little bolder or lighter.
+        QVERIFY2(ecart <= 24, qPrintable(QString::number(ecart)));
+    }
+
+    // On a transparent background only the map is opaque: laid over the map's colour, it is
+    // the picture on that colour.
+    void transparentBackground()
+    {
+        const QImage opaque = QImage(ecrire(carteDeTest(), QStringLiteral("o.png")))
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("t.png"), 100, true));
+        QVERIFY(image.hasAlphaChannel());
+        QCOMPARE(image.size(), opaque.size());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+        QImage pose(image.size(), QImage::Format_RGB32);
+        pose.fill(MapBackground);
+        QPainter peintre(&pose);
+        peintre.drawImage(0, 0, image);
+        peintre.end();
+        int pire = 0;
+        for (int y = 0; y < pose.height(); ++y)
+            for (int x = 0; x < pose.width(); ++x) {
+                const QRgb a = pose.pixel(x, y);
+                const QRgb b = opaque.pixel(x, y);
+                pire = std::max({ pire, std::abs(qRed(a) - qRed(b)),
+                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+            }
+        QVERIFY2(pire <= 3, qPrintable(QString::number(pire)));
+    }
+};
+
+QTEST_MAIN(tst_mapPictures)
+#include "tst_mapPictures.moc"
