@@ -1,13 +1,19 @@
 // Other editors' maps edited in place: a .mm opened as the current map, edited through the
 // editor's commands, copied into another map and saved again keeps everything it held, compared
 // as parsed XML trees; undo and redo take the extras back and forth with their nodes.
+#include "DialogLayout.h"
 #include "FrameFixture.h"
 #include "TestFiles.h"
 #include "XmlTree.h"
 #include "ui/Editor.h"
+#include "ui/frmProperties.h"
 
 #include <QDir>
+#include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -224,6 +230,76 @@ private slots:
         f.frame.mnuFichierEnregistrer->trigger();
         QVERIFY(f.toolkit.kinds().isEmpty());
         QVERIFY(!f.doc.Modifie);
+    }
+
+    // A note is the node's tooltip and a field of the properties dialog; a note typed there is
+    // written in Freeplane's plain form, and undo brings the rich one back byte for byte.
+    void notesShownAndEdited()
+    {
+        FrameFixture f;
+        const QByteArray note = "<richcontent TYPE=\"NOTE\"><html><body><p>Une <b>note</b></p>"
+                                "</body></html></richcontent>";
+        const QByteArray octets = "<map version=\"freeplane 1.9.13\">\n<node TEXT=\"Racine\">"
+                                  "<node TEXT=\"Annotée\" ID=\"ID_1\">"
+            + note + "</node><node TEXT=\"Simple\"/></node></map>\n";
+        const QString chemin = f.path(QStringLiteral("notes.mm"));
+        ecrireFichier(chemin, octets);
+        ouvrir(f, chemin);
+        QApplication::processEvents();
+        frmMap &carte = f.carte();
+        auto pixel = [&](qint32 i) {
+            const Noeud &n = f.doc.Noeuds[i];
+            return carte.toWindow(QPointF(carte.width() / 2 + n.X, carte.height() / 2 + n.Y))
+                .toPoint();
+        };
+        QCOMPARE(carte.noteAt(pixel(1)), QStringLiteral("Une note"));
+        QCOMPARE(carte.noteAt(pixel(2)), QString());
+        QHelpEvent aide(QEvent::ToolTip, pixel(1), carte.mapToGlobal(pixel(1)));
+        QApplication::sendEvent(&carte, &aide);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Une note"));
+
+        f.toolkit.answerModal([&](QDialog &d) {
+            auto *champ = d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"));
+            QVERIFY(champ);
+            QCOMPARE(champ->toPlainText(), QStringLiteral("Une note"));
+            const QStringList defauts = defautsDeMiseEnPage(d);
+            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+            champ->setPlainText(QStringLiteral("Deux\nlignes & <plus>"));
+            d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+        });
+        f.frame.editor().editProperties(1);
+        QVERIFY(f.toolkit.allAnswered());
+        QVERIFY(f.doc.Modifie);
+        f.frame.mnuFichierEnregistrer->trigger();
+        XmlElement ecrit = parseXml(lireFichier(chemin));
+        const XmlElement *annotee = noeudsXml(ecrit)[1];
+        QCOMPARE(annotee->children.size(), 1);
+        const XmlElement &riche = annotee->children[0];
+        QCOMPARE(riche.name, QStringLiteral("richcontent"));
+        QCOMPARE(riche.attributes,
+            (QVector<std::pair<QString, QString>> {
+                { QStringLiteral("TYPE"), QStringLiteral("NOTE") },
+                { QStringLiteral("CONTENT-TYPE"), QStringLiteral("plain/auto") } }));
+        QCOMPARE(riche.children.size(), 1);
+        QCOMPARE(riche.children[0].name, QStringLiteral("text"));
+        QCOMPARE(carte.noteAt(pixel(1)), QStringLiteral("Deux\nlignes & <plus>"));
+        // The exact text, line end included, is read back as the note.
+        ouvrir(f, chemin);
+        QCOMPARE(f.doc.Noeuds[1].extras->note, QStringLiteral("Deux\nlignes & <plus>"));
+
+        // Undone: the rich note as the file had it.
+        ecrireFichier(chemin, octets);
+        ouvrir(f, chemin);
+        f.toolkit.answerModal([&](QDialog &d) {
+            d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"))->setPlainText(QString());
+            d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+        });
+        f.frame.editor().editProperties(1);
+        QVERIFY(!f.doc.Noeuds[1].extras->hasNote());
+        f.frame.editor().undo();
+        f.frame.mnuFichierEnregistrer->trigger();
+        QVERIFY(lireFichier(chemin).contains(note));
+        QCOMPARE(xmlLines(parseXml(lireFichier(chemin))), xmlLines(parseXml(octets)));
     }
 };
 
