@@ -1,10 +1,13 @@
-// Recovery copies on disk: <id>.rfx (the map), <id>.info (its note) and <id>.lock.
+// Recovery copies on disk: <id>.rfx (the map), <id>.info (its note, <id>.horsservice once set
+// aside) and <id>.lock.
 #include "files/Recovery.h"
 
 #include "files/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 
 #include <algorithm>
@@ -52,10 +55,13 @@ QString Copy::path() const
     return file("rfx");
 }
 
-std::unique_ptr<Copy> Copy::create(const QString &dossier)
+std::unique_ptr<Copy> Copy::create(const QString &dossier, QString *why)
 {
-    if (!QDir().mkpath(dossier))
+    if (!QDir().mkpath(dossier)) {
+        if (why)
+            *why = QStringLiteral("le dossier « %1 » ne peut pas être créé").arg(dossier);
         return nullptr;
+    }
     // The time first, so that names sort by age; the process and a counter keep them apart.
     static std::atomic<int> compteur { 0 };
     const QString id
@@ -65,8 +71,13 @@ std::unique_ptr<Copy> Copy::create(const QString &dossier)
               .arg(++compteur);
     auto v = verrou(dossier + QLatin1Char('/') + id + QStringLiteral(".lock"));
     // Taken before any file of the copy exists, so no other instance can ever see it unlocked.
-    if (!v->tryLock(0))
+    if (!v->tryLock(0)) {
+        if (why)
+            *why = QStringLiteral("aucun fichier ne peut être écrit dans le dossier « %1 » "
+                                  "(disque plein ou accès refusé)")
+                       .arg(dossier);
         return nullptr;
+    }
     return std::unique_ptr<Copy>(new Copy(dossier, id, std::move(v)));
 }
 
@@ -137,7 +148,55 @@ void Copy::remove()
 {
     // The note first: without it the copy is no longer listed, even if the map stays.
     QFile::remove(file("info"));
+    QFile::remove(file("horsservice"));
     QFile::remove(path());
+}
+
+void Copy::setAside()
+{
+    QFile::remove(file("horsservice"));
+    QFile::rename(file("info"), file("horsservice"));
+}
+
+void removeOrphans(const QString &dossier)
+{
+    QDir rep(dossier);
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-60);
+    // The halves of each copy by its id; the locks of other kinds (maps held open) are not
+    // copies' and stay.
+    QHash<QString, QStringList> parties;
+    for (const QFileInfo &f :
+        rep.entryInfoList({ QStringLiteral("*.rfx"), QStringLiteral("*.info"),
+                              QStringLiteral("*.horsservice"), QStringLiteral("*.lock") },
+            QDir::Files | QDir::Hidden))
+        parties[f.completeBaseName()] << f.suffix();
+    for (auto it = parties.cbegin(); it != parties.cend(); ++it) {
+        const QStringList &p = it.value();
+        const bool carte = p.contains(QStringLiteral("rfx"));
+        const bool note
+            = p.contains(QStringLiteral("info")) || p.contains(QStringLiteral("horsservice"));
+        if (carte && note)
+            continue;
+        if (!carte && !note && !p.contains(QStringLiteral("lock")))
+            continue;
+        if (!carte && !note && it.key().startsWith(QStringLiteral("ouverte-")))
+            continue;
+        const QString base = dossier + QLatin1Char('/') + it.key();
+        auto v = verrou(base + QStringLiteral(".lock"));
+        if (!v->tryLock(0))
+            continue; // a running instance is writing it
+        bool recent = false;
+        for (const QString &suffixe : p)
+            if (suffixe != QLatin1String("lock")
+                && QFileInfo(base + QLatin1Char('.') + suffixe).lastModified() > limite)
+                recent = true;
+        if (recent)
+            continue;
+        for (const QString &suffixe : p)
+            if (suffixe != QLatin1String("lock"))
+                QFile::remove(base + QLatin1Char('.') + suffixe);
+        // The lock goes with v.
+    }
 }
 
 }

@@ -27,13 +27,19 @@ struct CopyInfo {
     float H = 0;
 };
 
+// Removes what a copy left behind when its other half is missing (a map without its note, a
+// note without its map) and the locks of copies that are gone, unless a running instance holds
+// that copy's lock or the file is less than a minute old.
+void removeOrphans(const QString &dossier);
+
 // One copy, held by this process under its lock for as long as the object lives: no other
 // instance lists it as left behind or takes it. The files stay when the object goes, so a
 // crash leaves the copy and its stale lock for the next start-up.
 class Copy {
 public:
-    // A new copy in `dossier`, its lock taken; null when the folder cannot be made or locked.
-    static std::unique_ptr<Copy> create(const QString &dossier);
+    // A new copy in `dossier`, its lock taken; null when the folder cannot be made or locked,
+    // and then `why` (when given) says so in a sentence for the user.
+    static std::unique_ptr<Copy> create(const QString &dossier, QString *why = nullptr);
     // The copies in `dossier` that no running instance holds, oldest first, each now locked by
     // this process.
     static std::vector<std::unique_ptr<Copy>> leftBehind(const QString &dossier);
@@ -49,6 +55,9 @@ public:
     bool read(QByteArray &carte, CopyInfo &infos) const;
     // Removes the copy's files; the lock goes with the object.
     void remove();
+    // A copy that could not be recovered and that the user kept: no longer offered, its files
+    // left for whoever wants to look at them.
+    void setAside();
 
     QString path() const;
 

@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <utility>
+
 Autosave::Autosave(Editor &editor, QSettings &settings, QObject *parent)
     : QObject(parent)
     , m_editor(editor)
@@ -79,27 +81,57 @@ void Autosave::writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &info
     if (ecriture.error)
         return;
     std::shared_ptr<Recovery::Copy> copie;
+    QString raison;
     {
         QMutexLocker garde(&m_verrou);
         if (generation != m_generation || ecriture.bytes == m_derniers)
             return;
         if (!m_copie)
-            m_copie = Recovery::Copy::create(dossier);
+            m_copie = Recovery::Copy::create(dossier, &raison);
         copie = m_copie;
     }
-    // A copy that cannot be made or written is tried again at the next tick; editing goes on.
-    if (!copie)
+    // A copy that cannot be made or written is tried again at the next tick; editing goes on,
+    // and the user hears of it once (on the interface thread; dropped if this object is gone).
+    const auto signaler = [this](const QString &texte) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, texte] {
+                if (texte.isEmpty())
+                    writeSucceeded();
+                else
+                    writeFailed(texte);
+            },
+            Qt::QueuedConnection);
+    };
+    if (!copie) {
+        signaler(raison);
         return;
+    }
     // Written outside the mutex: saving the map meanwhile removes the copy at once, and the
     // files this write puts back are removed below.
-    const bool ecrite = copie->write(ecriture.bytes, infos).isEmpty();
+    raison = copie->write(ecriture.bytes, infos);
+    const bool ecrite = raison.isEmpty();
     QMutexLocker garde(&m_verrou);
     if (generation != m_generation) {
         if (copie != m_copie)
             copie->remove();
-    } else if (ecrite) {
-        m_derniers = ecriture.bytes;
+        return;
     }
+    if (ecrite)
+        m_derniers = ecriture.bytes;
+    signaler(raison);
+}
+
+void Autosave::writeFailed(const QString &raison)
+{
+    if (std::exchange(m_failing, true))
+        return;
+    m_editor.toolkit().notice(
+        QStringLiteral("La copie de secours de la carte n'a pas pu être écrite : %1\r\n"
+                       "Tant qu'elle ne peut pas l'être, seul l'enregistrement garde vos "
+                       "modifications.")
+            .arg(raison),
+        QStringLiteral("Copie de secours..."), MsgIcon::Warning);
 }
 
 void Autosave::waitForWrite()
@@ -127,6 +159,21 @@ QString Autosave::copyPath() const
     return m_copie ? m_copie->path() : QString();
 }
 
+void Autosave::offerToDelete(Recovery::Copy &copie, const QString &raison)
+{
+    const MsgAnswer reponse = m_editor.toolkit().messageBox(
+        QStringLiteral("La copie de secours « %1 » ne peut pas être récupérée : %2\r\n\r\n"
+                       "Voulez-vous la supprimer ?\r\n"
+                       "Oui : la supprimer ; Non : la garder dans son dossier, sans plus la "
+                       "proposer.")
+            .arg(copie.path(), raison),
+        QStringLiteral("Récupération d'une carte..."), MsgIcon::Warning, MsgButtons::YesNo);
+    if (reponse == MsgAnswer::Yes)
+        copie.remove();
+    else
+        copie.setAside();
+}
+
 bool Autosave::offerRecovery()
 {
     return offerCopies([this]() -> Autosave & { return *this; }, false) > 0;
@@ -148,12 +195,19 @@ void Autosave::adopt(std::unique_ptr<Recovery::Copy> copie, const QByteArray &oc
 int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
 {
     int recuperees = 0;
+    // What crashes left of copies whose other half never came, first.
+    Recovery::removeOrphans(m_dossier);
     auto copies = Recovery::Copy::leftBehind(m_dossier);
     for (auto &copie : copies) {
         QByteArray octets;
         Recovery::CopyInfo infos;
-        if (!copie->read(octets, infos))
+        if (!copie->read(octets, infos)) {
+            offerToDelete(*copie, QStringLiteral("ses fichiers manquent ou ne peuvent être lus."));
             continue;
+        }
+        // A note whose time cannot be read: the map's own file says when it was written.
+        if (!infos.time.isValid())
+            infos.time = QFileInfo(copie->path()).lastModified();
         const QString nom = infos.fileName.isEmpty()
             ? QStringLiteral("d'une carte jamais enregistrée")
             : QStringLiteral("de « %1 »").arg(infos.fileName);
@@ -180,7 +234,7 @@ int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
         ReadResult lecture = modES::Ouvrir(octets, infos.W > 0 ? infos.W : float(zone.width()),
             infos.H > 0 ? infos.H : float(zone.height()));
         if (!lecture.ok()) {
-            m_editor.toolkit().show(*lecture.error);
+            offerToDelete(*copie, lecture.error->text);
             continue;
         }
         Autosave &gardien = place();

@@ -52,7 +52,17 @@ public:
     // keeper that `place` gives (a tab of its own). Returns how many were recovered.
     int offerRecovery(const std::function<Autosave &()> &place);
 
+    // True while copies fail to be written: the user has been told once, and is told again
+    // only after a copy has been written meanwhile.
+    bool failing() const { return m_failing; }
+
 private:
+    // On the interface thread, after each write that was tried.
+    void writeFailed(const QString &raison);
+    void writeSucceeded() { m_failing = false; }
+    // A copy that cannot be read or recovered: one question, delete it or set it aside.
+    void offerToDelete(Recovery::Copy &copie, const QString &raison);
+
     // The question for each copy; recovered maps go where `place` says, and with `all` false
     // the first one ends the question.
     int offerCopies(const std::function<Autosave &()> &place, bool all);
@@ -69,6 +79,7 @@ private:
     QString m_dossier;
     int m_intervalle = DefaultInterval;
     std::atomic<bool> m_enCours { false };
+    bool m_failing = false;
 
     // Shared with the writing thread, under the mutex.
     mutable QMutex m_verrou;

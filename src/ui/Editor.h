@@ -25,6 +25,9 @@ enum class FileKind;
 namespace ExchangeFormats {
 enum class Format;
 }
+namespace TreeNavigation {
+enum class Move;
+}
 
 class Editor : public QObject {
     Q_OBJECT
@@ -126,8 +129,9 @@ public:
     // The author of a printed title block, asked with the last name typed as its default
     // ("Anonyme" until one is); a name typed is remembered in the settings.
     QString askAuthor();
-    // The save-before prompt: true when the command may go on.
-    bool askToSave();
+    // The save-before prompt: true when the command may go on. Quitting and closing the frame
+    // ask it under their own title.
+    bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
 
     // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
     void recoverMap(NoeudList nodes, const QString &fileName);
@@ -208,6 +212,9 @@ public:
     void selectUnfolded(qint32 index);
     // Selects node `index`, unfolds the path down to it and brings it into view.
     void showNode(qint32 index);
+    // Moves the selection along the tree (parent, first shown child, previous or next sibling)
+    // and brings the node into view; nothing when there is no such node.
+    void goTo(TreeNavigation::Move move);
 
 signals:
     // Once per change, after the redraw and title announcements it carries.

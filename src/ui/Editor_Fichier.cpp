@@ -33,12 +33,12 @@ bool carteFreeMind(const QString &path)
 }
 }
 
-bool Editor::askToSave()
+bool Editor::askToSave(const QString &title)
 {
     if (!m_doc.Modifie)
         return true;
     switch (m_toolkit.messageBox(QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "),
-        QStringLiteral("Nouveau fichier"), MsgIcon::None, MsgButtons::YesNoCancel)) {
+        title, MsgIcon::None, MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
         return saveAs();
     case MsgAnswer::No:

@@ -3,6 +3,7 @@
 #include "ui/Editor.h"
 
 #include "model/Folding.h"
+#include "model/TreeNavigation.h"
 
 void Editor::keepSelectionShown()
 {
@@ -45,6 +46,13 @@ void Editor::selectUnfolded(qint32 index)
     commitDrag();
     Folding::unfoldPathTo(m_doc.Noeuds, index);
     m_doc.NoeudCourant = index;
+}
+
+void Editor::goTo(TreeNavigation::Move move)
+{
+    const qint32 cible = TreeNavigation::target(m_doc.Noeuds, m_doc.NoeudCourant, move);
+    if (cible >= 0)
+        showNode(cible);
 }
 
 void Editor::showNode(qint32 index)

@@ -75,6 +75,21 @@ MsgAnswer QtToolkit::messageBox(
     }
 }
 
+void QtToolkit::notice(const QString &text, const QString &title, MsgIcon icon)
+{
+    auto *box = new QMessageBox(m_owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(escapedWindowTitle(title));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(icon == MsgIcon::Error ? QMessageBox::Critical
+            : icon == MsgIcon::Warning  ? QMessageBox::Warning
+                                        : QMessageBox::Information);
+    box->show();
+}
+
 MsgAnswer QtToolkit::choiceBox(
     const QString &text, const QString &title, MsgIcon icon, const QStringList &labels)
 {

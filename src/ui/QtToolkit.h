@@ -16,6 +16,7 @@ public:
 
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
         MsgButtons buttons = MsgButtons::Ok) override;
+    void notice(const QString &text, const QString &title, MsgIcon icon) override;
     MsgAnswer choiceBox(const QString &text, const QString &title, MsgIcon icon,
         const QStringList &labels) override;
     QString inputBox(

@@ -48,6 +48,13 @@ public:
         return messageBox(text, title, icon, MsgButtons::YesNoCancel);
     }
 
+    // Not modal: a box that tells something and waits for nothing, for what happens in the
+    // background while the user goes on working. A toolkit without one shows a message box.
+    virtual void notice(const QString &text, const QString &title, MsgIcon icon)
+    {
+        messageBox(text, title, icon);
+    }
+
     // Modal; the text entered, or the empty text on Cancel.
     virtual QString inputBox(
         const QString &prompt, const QString &title, const QString &defaultText)

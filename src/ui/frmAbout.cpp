@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QUrl>
 
 namespace {
 
@@ -152,6 +153,19 @@ QString frmAbout::productAddress(const QSettings &settings)
               .trimmed();
     if (site.isEmpty())
         site = QString::fromLatin1(SiteParDefaut);
+    // The page goes at the end of the site's path, before any query or fragment it has, which
+    // follow the page's own query.
+    const QUrl url(site);
+    if (url.isValid() && (url.hasQuery() || url.hasFragment())) {
+        QUrl page = url;
+        QString chemin = url.path();
+        if (!chemin.endsWith(QLatin1Char('/')))
+            chemin += QLatin1Char('/');
+        page.setPath(chemin + QStringLiteral("redirect.html"));
+        page.setQuery(QStringLiteral("ramifexv04fr")
+            + (url.hasQuery() ? QLatin1Char('&') + url.query(QUrl::FullyEncoded) : QString()));
+        return page.toString(QUrl::FullyEncoded);
+    }
     if (!site.endsWith(QLatin1Char('/')))
         site += QLatin1Char('/');
     return site + QStringLiteral("redirect.html?ramifexv04fr");

@@ -73,7 +73,7 @@ public:
     bool openInNewTab(const QString &path, bool reuseUntouched = false);
     // The save question for each unsaved map in turn, its tab shown; false at the first
     // Cancel, every map then still open.
-    bool askToSaveAll();
+    bool askToSaveAll(const QString &title);
     // At start-up: each recovery copy left behind is offered, each recovered map in a tab of
     // its own (the first in the untouched map's). Returns how many came back.
     int offerRecovery();
@@ -127,6 +127,11 @@ public:
     QAction *pasteAction = nullptr;
     QAction *moveUpAction = nullptr;
     QAction *moveDownAction = nullptr;
+    QMenu *goToMenu = nullptr;
+    QAction *goToParentAction = nullptr;
+    QAction *goToChildAction = nullptr;
+    QAction *goToPreviousAction = nullptr;
+    QAction *goToNextAction = nullptr;
     // Then the map window's find bar.
     QAction *mnuEditionRechercher = nullptr;
     QAction *mnuEditionRechercherSuivant = nullptr;

@@ -2,6 +2,7 @@
 // branches moved; and the edit in place ended before any other command.
 #include "ui/frmMDI.h"
 
+#include "model/TreeNavigation.h"
 #include "ui/CaptionEditor.h"
 #include "ui/frmMap.h"
 
@@ -35,6 +36,24 @@ void frmMDI::createEditItems()
         QKeySequence(Qt::ALT | Qt::Key_Up));
     moveDownAction = action(QStringLiteral("&Descendre le noeud"), &frmMDI::moveSelectedDown,
         QKeySequence(Qt::ALT | Qt::Key_Down));
+    editMenu->addSeparator();
+    // Along the tree, beside the arrows that move across the map.
+    goToMenu = editMenu->addMenu(QStringLiteral("&Aller à"));
+    using TreeNavigation::Move;
+    auto aller = [this](const QString &caption, Move move, const QKeySequence &shortcut) {
+        QAction *a = goToMenu->addAction(caption);
+        a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, [this, move] { editor().goTo(move); });
+        return a;
+    };
+    goToParentAction
+        = aller(QStringLiteral("Au &parent"), Move::Parent, QKeySequence(Qt::CTRL | Qt::Key_Up));
+    goToChildAction = aller(QStringLiteral("Au premier &fils"), Move::FirstChild,
+        QKeySequence(Qt::CTRL | Qt::Key_Down));
+    goToPreviousAction = aller(QStringLiteral("Au frère p&récédent"), Move::PreviousSibling,
+        QKeySequence(Qt::CTRL | Qt::Key_Left));
+    goToNextAction = aller(QStringLiteral("Au frère &suivant"), Move::NextSibling,
+        QKeySequence(Qt::CTRL | Qt::Key_Right));
 }
 
 void frmMDI::watchEditInPlace()

@@ -55,7 +55,7 @@ void frmMDI::MajDerniersFichiers()
 
 void frmMDI::mnuFichierQuitter_Click()
 {
-    if (!askToSaveAll())
+    if (!askToSaveAll(QStringLiteral("Fermeture de Ramifex")))
         return;
     m_quitConfirmed = true;
     // The map windows, then any dialog still open, then the frame: closing the last main
@@ -73,7 +73,7 @@ void frmMDI::mnuFichierQuitter_Click()
 
 void frmMDI::closeEvent(QCloseEvent *event)
 {
-    if (!m_quitConfirmed && !askToSaveAll()) {
+    if (!m_quitConfirmed && !askToSaveAll(QStringLiteral("Fermeture de Ramifex"))) {
         event->ignore();
         return;
     }

@@ -235,7 +235,7 @@ bool frmMDI::closeTab(int index)
     if (t.document().Modifie) {
         // The question is about the map in sight.
         setCurrentTab(index);
-        if (!t.editor().askToSave())
+        if (!t.editor().askToSave(QStringLiteral("Fermeture de la carte")))
             return false;
     }
     if (tabCount() > 1) {
@@ -291,7 +291,7 @@ bool frmMDI::openInNewTab(const QString &path, bool reuseUntouched)
     return false;
 }
 
-bool frmMDI::askToSaveAll()
+bool frmMDI::askToSaveAll(const QString &title)
 {
     for (int i = 0; i < tabCount(); ++i) {
         MapTab &t = tab(i);
@@ -299,7 +299,7 @@ bool frmMDI::askToSaveAll()
             continue;
         if (tabCount() > 1)
             setCurrentTab(i);
-        if (!t.editor().askToSave())
+        if (!t.editor().askToSave(title))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "ui/frmMap.h"
 
 #include "model/BranchOps.h"
+#include "model/TreeNavigation.h"
 #include "ui/CaptionEditor.h"
 #include "ui/Editor.h"
 
@@ -141,7 +142,19 @@ bool frmMap::editKey(QKeyEvent *event)
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (mods != Qt::AltModifier)
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (mods == Qt::ControlModifier) {
+            using TreeNavigation::Move;
+            const int k = event->key();
+            m_editor.goTo(k == Qt::Key_Up ? Move::Parent
+                    : k == Qt::Key_Down   ? Move::FirstChild
+                    : k == Qt::Key_Left   ? Move::PreviousSibling
+                                          : Move::NextSibling);
+            return true;
+        }
+        if (mods != Qt::AltModifier || event->key() == Qt::Key_Left
+            || event->key() == Qt::Key_Right)
             return false;
         event->key() == Qt::Key_Up ? m_editor.moveSelectedUp() : m_editor.moveSelectedDown();
         return true;

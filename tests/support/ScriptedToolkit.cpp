@@ -79,6 +79,11 @@ MsgAnswer ScriptedToolkit::messageBox(
     return a.value_or(MsgAnswer::Cancel);
 }
 
+void ScriptedToolkit::notice(const QString &text, const QString &title, MsgIcon icon)
+{
+    requests << ToolkitRequest { QStringLiteral("notice"), text, title, icon, MsgButtons::Ok, {} };
+}
+
 MsgAnswer ScriptedToolkit::choiceBox(
     const QString &text, const QString &title, MsgIcon icon, const QStringList &labels)
 {

@@ -57,6 +57,8 @@ public:
         const QStringList &labels) override;
     MsgAnswer messageBox(const QString &text, const QString &title, MsgIcon icon,
         MsgButtons buttons = MsgButtons::Ok) override;
+    // Recorded as "notice"; it needs no answer.
+    void notice(const QString &text, const QString &title, MsgIcon icon) override;
     QString inputBox(
         const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &filter) override;

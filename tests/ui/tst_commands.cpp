@@ -124,11 +124,14 @@ private slots:
                    "&Fermer l'onglet\tCtrl+W | &Quitter\tCtrl+X");
         QTest::newRow("Edition")
             << "&Edition"
-            << QStringLiteral("&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
-                              "&Copier\tCtrl+C | Co&uper\tShift+Del | C&oller\tCtrl+V | - | "
-                              "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down | - | "
-                              "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
-                              "Rechercher le &précédent\tShift+F3");
+            << QStringLiteral(
+                   "&Annuler\tCtrl+Z | &Rétablir\tCtrl+Y | - | &Renommer\tF2 | - | "
+                   "&Copier\tCtrl+C | Co&uper\tShift+Del | C&oller\tCtrl+V | - | "
+                   "&Monter le noeud\tAlt+Up | &Descendre le noeud\tAlt+Down | - | "
+                   "&Aller à > Au &parent\tCtrl+Up | Au premier &fils\tCtrl+Down | "
+                   "Au frère p&récédent\tCtrl+Left | Au frère &suivant\tCtrl+Right | - | "
+                   "&Rechercher...\tCtrl+F | Rechercher le &suivant\tF3 | "
+                   "Rechercher le &précédent\tShift+F3");
         QTest::newRow("Noeud") << "&Noeud"
                                << QStringLiteral("&Insérer un fils\tCtrl+I | &Supprimer le noeud | "
                                                  "&Afficher les noeuds à position forcée | "
@@ -606,6 +609,8 @@ private slots:
         if (modified) {
             QCOMPARE(questions[0].text, Invite);
             QCOMPARE(questions[0].buttons, MsgButtons::YesNoCancel);
+            // The question is about quitting, not about a new file.
+            QCOMPARE(questions[0].title, QStringLiteral("Fermeture de Ramifex"));
         }
         QCOMPARE(f.frame.isVisible(), !closed);
         if (!closeBox)

@@ -172,6 +172,10 @@ private slots:
         QTest::newRow("handler fails")
             << QString() << false << "https://ramifex.example.org/" + page << true;
         QTest::newRow("not a web address") << "file:///usr/bin/" << true << QString() << true;
+        QTest::newRow("site with a query and a fragment")
+            << "https://cartes.example.net/outils?langue=fr#haut" << true
+            << "https://cartes.example.net/outils/redirect.html?ramifexv04fr&langue=fr#haut"
+            << false;
     }
     void productPage()
     {

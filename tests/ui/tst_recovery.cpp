@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +208,215 @@ private slots:
         QVERIFY(g.toolkit.allAnswered());
         QCOMPARE(g.toolkit.requestsOf(QStringLiteral("message")).size(),
             reponse == MsgAnswer::Cancel ? 1 : 0);
+    }
+
+    // A copy that cannot be written says so once, with the reason, not at every tick; once a
+    // copy is written again it is silent, and a new failure is told again.
+    void failedCopyToldOnce_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("a plain file in the folder's place") << "file";
+        QTest::newRow("full disk (file size limit)") << "full";
+        QTest::newRow("read-only folder") << "readonly";
+    }
+    void failedCopyToldOnce()
+    {
+        QFETCH(QString, cas);
+        if (cas == "readonly" && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder; the other rows fail the copy");
+        FrameFixture f;
+        Autosave &a = f.frame.autosave();
+        const QString dossier = f.path("recovery");
+        QVERIFY(QDir().mkpath(dossier));
+        auto casser = [&] {
+            if (cas == "file") {
+                QVERIFY(QDir(dossier).removeRecursively());
+                ecrireFichier(dossier, "x");
+            } else if (cas == "readonly") {
+                QVERIFY(QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner));
+            }
+        };
+        auto reparer = [&] {
+            if (cas == "file") {
+                QVERIFY(QFile::remove(dossier));
+            } else if (cas == "readonly") {
+                QVERIFY(QFile::setPermissions(
+                    dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            }
+        };
+        // The copy is written on another thread of this process: the limit holds for it too.
+        rlimit ancienne {};
+        ::getrlimit(RLIMIT_FSIZE, &ancienne);
+        const auto tick = [&](bool plein) {
+            if (plein) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limite { 16, ancienne.rlim_max };
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+            }
+            a.writeNow();
+            a.waitForWrite();
+            if (plein)
+                ::setrlimit(RLIMIT_FSIZE, &ancienne);
+            QCoreApplication::processEvents();
+        };
+        const bool plein = cas == "full";
+        // The copy's lock is taken at the first copy: on a full disk the copy itself fails.
+        if (plein) {
+            insererFils(f, 0, QStringLiteral("Zero"));
+            tick(false);
+            QVERIFY(!a.copyPath().isEmpty());
+        }
+        casser();
+        insererFils(f, 0, QStringLiteral("Un"));
+        tick(plein);
+        insererFils(f, 0, QStringLiteral("Deux"));
+        tick(plein);
+        tick(plein);
+        auto notices = f.toolkit.requestsOf(QStringLiteral("notice"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].title, QStringLiteral("Copie de secours..."));
+        const QString raison = cas == "full" ? QStringLiteral("taille de fichier permise dépassée")
+            : cas == "file"                  ? QStringLiteral("ne peut pas être créé")
+                                             : QStringLiteral("accès");
+        QVERIFY2(notices[0].text.contains(raison), qPrintable(notices[0].text));
+        QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
+        QVERIFY(f.doc.Modifie);
+
+        reparer();
+        insererFils(f, 0, QStringLiteral("Trois"));
+        tick(false);
+        QVERIFY(lireFichier(a.copyPath()).contains("Trois"));
+        QVERIFY(!a.failing());
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("notice")).size(), 1);
+        if (cas == "file")
+            return; // the copy now made stays where it is
+        casser();
+        insererFils(f, 0, QStringLiteral("Quatre"));
+        tick(plein);
+        tick(plein);
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("notice")).size(), 2);
+        reparer();
+    }
+
+    // A copy that cannot be recovered is offered once, with its deletion: Yes deletes it, No
+    // sets it aside, and neither is asked again at the next start.
+    void damagedCopyOfferedOnce_data()
+    {
+        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::newRow("delete") << MsgAnswer::Yes;
+        QTest::newRow("keep") << MsgAnswer::No;
+    }
+    void damagedCopyOfferedOnce()
+    {
+        QFETCH(MsgAnswer, reponse);
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        {
+            auto c = Recovery::Copy::create(dossier);
+            QVERIFY(c);
+            QVERIFY(c->write("pas une carte\r\n",
+                         { dir.filePath("abimee.rfx"), QDateTime::currentDateTime(), 1024, 768 })
+                        .isEmpty());
+        }
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        // Recover, the map does not read, then the question about the copy.
+        f.toolkit.answerMessage(MsgAnswer::Yes);
+        f.toolkit.answerMessage(reponse);
+        QVERIFY(!f.frame.autosave().offerRecovery());
+        QVERIFY(f.toolkit.allAnswered());
+        const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(q.size(), 2);
+        QCOMPARE(q[1].buttons, MsgButtons::YesNo);
+        QVERIFY2(q[1].text.contains(QStringLiteral("Voulez-vous la supprimer ?")),
+            qPrintable(q[1].text));
+        QVERIFY2(q[1].text.contains(QStringLiteral("pas au bon format")), qPrintable(q[1].text));
+        QCOMPARE(copies(dossier).size(), reponse == MsgAnswer::Yes ? 0 : 1);
+        QVERIFY(!f.doc.Modifie);
+
+        FrameFixture g;
+        g.frame.autosave().setFolder(dossier);
+        QVERIFY(!g.frame.autosave().offerRecovery());
+        QVERIFY(g.toolkit.requests.isEmpty());
+        QCOMPARE(copies(dossier).size(), reponse == MsgAnswer::Yes ? 0 : 1);
+    }
+
+    // Halves of copies whose other half never came, and locks of copies that are gone, are
+    // removed at start-up; a copy a running instance is writing, a recent half and a whole copy
+    // stay.
+    void orphanHalvesRemoved()
+    {
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        QVERIFY(QDir().mkpath(dossier));
+        const QDateTime vieux = QDateTime::currentDateTime().addSecs(-3600);
+        auto poser = [&](const QString &nom, bool ancien = true) {
+            const QString chemin = dossier + QLatin1Char('/') + nom;
+            ecrireFichier(chemin, FichierRAB);
+            if (ancien) {
+                QFile fichier(chemin);
+                QVERIFY(fichier.open(QIODevice::ReadWrite));
+                QVERIFY(fichier.setFileTime(vieux, QFileDevice::FileModificationTime));
+            }
+        };
+        poser("20200101-000000-1-1.rfx"); // its note never written
+        poser("20200101-000000-1-2.info"); // its map gone
+        // A lock of nothing, left by a process that is gone.
+        {
+            const QString modele = dossier + QStringLiteral("/modele.lock");
+            QLockFile l(modele);
+            QVERIFY(l.tryLock(0));
+            QList<QByteArray> lignes = lireFichier(modele).split('\n');
+            l.unlock();
+            lignes[0] = "999999999";
+            ecrireFichier(dossier + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
+        }
+        poser("20200101-000000-1-4.rfx", false); // just written
+        // A copy being written by a running instance: its map first, its note still to come.
+        auto vivante = Recovery::Copy::create(dossier);
+        QVERIFY(vivante);
+        poser(QFileInfo(vivante->path()).fileName());
+        // A whole copy, left behind: offered, kept for later.
+        {
+            auto c = Recovery::Copy::create(dossier);
+            QVERIFY(c->write(FichierRAB, { dir.filePath("c.rfx"), vieux, 1024, 768 }).isEmpty());
+        }
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        f.toolkit.answerMessage(MsgAnswer::Cancel);
+        QVERIFY(!f.frame.autosave().offerRecovery());
+        QVERIFY(f.toolkit.allAnswered());
+        QStringList restes = QDir(dossier).entryList(QDir::Files);
+        QVERIFY(!restes.contains("20200101-000000-1-1.rfx"));
+        QVERIFY(!restes.contains("20200101-000000-1-2.info"));
+        QVERIFY(!restes.contains("20200101-000000-1-3.lock"));
+        QVERIFY(restes.contains("20200101-000000-1-4.rfx"));
+        QVERIFY(restes.contains(QFileInfo(vivante->path()).fileName()));
+        QCOMPARE(copies(dossier).size(), 3);
+    }
+
+    // A note whose time cannot be read still gives a whole sentence: the map file's own time.
+    void unreadableTimeInTheQuestion()
+    {
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        QString note;
+        {
+            auto c = Recovery::Copy::create(dossier);
+            QVERIFY(
+                c->write(FichierRAB, { dir.filePath("c.rfx"), QDateTime(), 1024, 768 }).isEmpty());
+            note = c->path().chopped(3) + "info";
+        }
+        QVERIFY(!lireFichier(note).contains("heure=2"));
+        FrameFixture f;
+        f.frame.autosave().setFolder(dossier);
+        f.toolkit.answerMessage(MsgAnswer::Cancel);
+        QVERIFY(!f.frame.autosave().offerRecovery());
+        const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(q.size(), 1);
+        QVERIFY2(!q[0].text.contains(QStringLiteral("du  a")), qPrintable(q[0].text));
+        QVERIFY2(q[0].text.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))),
+            qPrintable(q[0].text));
     }
 
     // A copy held by a running instance (its lock taken) is never offered to another.

@@ -1,0 +1,94 @@
+// The spacious layout: its cost against the rules' layout, how much room it takes and how
+// many captions cover another, on generated maps of 1,000 to 100,000 nodes.
+// With "--png <file> <nodes>" it draws a balanced map's layout (branches and boxes) to look at.
+#include "BenchTiming.h"
+#include "CaptionOverlap.h"
+#include "MapBuilder.h"
+#include "display/AiryLayout.h"
+#include "display/cache/CachedImageSurface.h"
+#include "display/modMap.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void drawPng(const NoeudList &map, const AiryLayout &l, const QString &file)
+{
+    const QRectF e = l.extent.adjusted(-20, -20, 20, 20);
+    const double scale = std::min(1.0, 4000.0 / std::max(e.width(), e.height()));
+    QImage img(int(e.width() * scale), int(e.height() * scale), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.translate(-e.topLeft());
+    p.setPen(QPen(Qt::gray, 1));
+    for (qint32 i = 0; i < map.size(); ++i)
+        for (int k = 0; k < map[i].NbFils; ++k) {
+            const auto &c = l.nodes[std::size_t(map[i].Fils[k])];
+            if (c.shown)
+                p.drawLine(l.nodes[std::size_t(i)].position, c.position);
+        }
+    p.setPen(QPen(Qt::blue, 1));
+    for (const AiryNode &n : l.nodes)
+        if (n.hasCaption)
+            p.drawPolygon(n.box.data(), 4);
+    p.setPen(QPen(Qt::red, 1));
+    p.drawEllipse(QPointF(0, 0), l.rootRx, l.rootRy);
+    img.save(file);
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    CachedImageSurface surface(QSize(1920, 1080), 96, MapBackground, QGuiApplication::font());
+
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QStringLiteral("--png")) {
+        const int branching = args.size() >= 5 ? args[4].toInt() : 6;
+        const NoeudList map = carteEquilibree(args[3].toInt(), branching);
+        drawPng(map, Airy::layOut(map, surface), args[2]);
+        return EXIT_SUCCESS;
+    }
+    std::printf("%-9s %8s %12s %12s %10s %12s %10s\n", "map", "nodes", "classic ms", "airy ms",
+        "ratio", "fits at %", "covering");
+    const struct {
+        const char *nom;
+        int branching;
+    } sortes[] = { { "balanced", 6 }, { "wide", 20 }, { "deep", 2 } };
+    for (const auto &sorte : sortes) {
+        for (const int nombre : { 1000, 10000, 20000, 100000 }) {
+            NoeudList map = carteEquilibree(nombre, sorte.branching);
+            const int fois = nombre >= 100000 ? 3 : 7;
+            const double classique
+                = 1e-6 * bestOfNs(fois, [&] { modMap::CalculerPositions(map, surface); });
+            AiryLayout l;
+            const double aere = 1e-6 * bestOfNs(fois, [&] { l = Airy::layOut(map, surface); });
+            const QRectF e = l.extent;
+            const double zoom = std::min(
+                960 / std::max(-e.left(), e.right()), 505 / std::max(-e.top(), e.bottom()));
+            std::vector<CaptionQuad> boxes;
+            std::vector<bool> counted;
+            for (const AiryNode &n : l.nodes)
+                if (n.hasCaption) {
+                    boxes.push_back(n.box);
+                    counted.push_back(true);
+                }
+            const std::vector<bool> covers = coveringAnother(boxes, counted);
+            const long dessus = std::count(covers.begin(), covers.end(), true);
+            std::printf("%-9s %8d %12.2f %12.2f %10.2f %12.1f %10ld\n", sorte.nom, nombre,
+                classique, aere, aere / classique, zoom * 100, dessus);
+            std::fflush(stdout);
+        }
+    }
+    return EXIT_SUCCESS;
+}

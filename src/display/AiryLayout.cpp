@@ -1,0 +1,843 @@
+// The spacious layout. Every subtree gets a wedge of the circle around the root, by what its
+// captions need; each family of siblings fans out from its parent inside the parent's wedge.
+// Three rules keep any two caption boxes apart, whatever the map:
+//  - siblings' boxes lie in disjoint cones from their parent (each between its own branch and
+//    the next branch on the side it is written on: the stem before a caption is what makes it
+//    fit there);
+//  - a box lies inside its parent's wedge, and wedges of different subtrees do not overlap;
+//  - a box lies beyond every box of an older family that reaches into its parent's wedge.
+// Each rule is checked on the box as drawn (captionCorners), keeping a margin, and a caption
+// is pushed further out along its branch until all three hold. Pushing out always ends: far
+// enough along a branch pointing into the wedge, a box fits any cone.
+#include "display/AiryLayout.h"
+
+#include "display/modEcriture.h"
+#include "model/Geometry.h"
+#include "model/TreeWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Internal geometry is in the usual mathematical frame (y upwards, angles counter-clockwise),
+// which is the screen's frame with y turned over; only the results are turned back.
+struct Vec {
+    double x = 0;
+    double y = 0;
+};
+Vec operator+(Vec a, Vec b)
+{
+    return { a.x + b.x, a.y + b.y };
+}
+Vec operator-(Vec a, Vec b)
+{
+    return { a.x - b.x, a.y - b.y };
+}
+Vec operator*(double k, Vec a)
+{
+    return { k * a.x, k * a.y };
+}
+double dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double cross(Vec a, Vec b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+double length(Vec a)
+{
+    return std::hypot(a.x, a.y);
+}
+Vec direction(double angle)
+{
+    return { std::cos(angle), std::sin(angle) };
+}
+Vec fromScreen(const QPointF &p)
+{
+    return { p.x(), -p.y() };
+}
+QPointF toScreen(Vec v)
+{
+    return { v.x, -v.y };
+}
+
+constexpr double TwoPi = 2 * Pi;
+constexpr double Degree = Pi / 180;
+// Pixels each box keeps from every line that separates it from another: two boxes stay at
+// least twice this apart, so rounding the anchors to whole pixels cannot make them meet.
+constexpr double Margin = 0.75;
+// Between a caption's far end and the node it names, where the node's children start.
+constexpr double EndGap = 4;
+// Around a forced node, where its own children's captions may start (its disc is 5 wide).
+constexpr double ForcedHub = 8;
+// A wedge must stay convex for "inside the wedge" to be two half-planes.
+constexpr double MaxWedge = 175 * Degree;
+// A cone of siblings wider than this is taken as this wide.
+constexpr double MaxCone = 170 * Degree;
+// How much more angle than its bare height a caption asks for, for the slant of its branch.
+constexpr double NeedFactor = 1.2;
+// How much more arc than their bare heights a family's captions need where they end, for the
+// cones between their branches to hold them.
+constexpr double FanFactor = 1.2;
+
+double wrapAngle(double a)
+{
+    a = std::fmod(a, TwoPi);
+    if (a <= -Pi)
+        a += TwoPi;
+    else if (a > Pi)
+        a -= TwoPi;
+    return a;
+}
+
+// The four corners of a box written from `anchor` (middle of its top edge) at `alphaDeg`,
+// `width` long and `height` high across, in the screen frame.
+std::array<QPointF, 4> cornersOf(QPointF anchor, float alphaDeg, double width, double height)
+{
+    const double r = double(alphaDeg) * Pi / 180.0;
+    const QPointF along(std::cos(r) * width / 2, -std::sin(r) * width / 2);
+    const QPointF down(std::sin(r) * height, std::cos(r) * height);
+    return { anchor - along, anchor + along, anchor + along + down, anchor - along + down };
+}
+
+// What one caption is made of, measured once.
+struct Measured {
+    QStringList lines;
+    quint8 size = 0;
+    double width = 0;
+    double spacing = 0;
+    // The height the layout reserves: an empty caption still keeps a line's room.
+    double height = 0;
+    // Off the branch, on the side the box is written.
+    double offset = 0;
+};
+
+// A box along a branch: the placement and its corners in the mathematical frame.
+struct Placed {
+    AiryCaption caption;
+    std::array<Vec, 4> corners;
+    double reservedHeight = 0;
+};
+
+// The caption of `m` along the branch from `from` in direction `u`, its near end `t` along,
+// written on the side `side` (a unit normal of the branch).
+Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
+{
+    double deg = std::atan2(u.y, u.x) * 180.0 / Pi;
+    if (deg > 90)
+        deg -= 180;
+    else if (deg <= -90)
+        deg += 180;
+    // Fonts turn by tenths of a degree: the box is the one the turned font covers.
+    const float alpha = float(std::nearbyint(deg * 10.0) / 10.0);
+    const double r = double(alpha) * Pi / 180.0;
+    const Vec down { std::sin(r), -std::cos(r) };
+    const Vec middle = from + (t + m.width / 2) * u;
+    const Vec anchor
+        = dot(down, side) > 0 ? middle + m.offset * down : middle - (m.offset + m.height) * down;
+    Placed p;
+    p.caption.anchor = toScreen(anchor);
+    p.caption.alpha = alpha;
+    p.caption.size = m.size;
+    p.caption.lines = m.lines;
+    p.caption.lineSpacing = m.spacing;
+    p.caption.width = m.width;
+    p.reservedHeight = m.height;
+    const auto screen = cornersOf(p.caption.anchor, alpha, m.width, m.height);
+    for (int k = 0; k < 4; ++k)
+        p.corners[std::size_t(k)] = fromScreen(screen[std::size_t(k)]);
+    return p;
+}
+
+// Whether every corner is at least Margin on the inner side of the line through `apex`
+// whose inner normal is `normal`.
+bool inside(const std::array<Vec, 4> &corners, Vec apex, Vec normal)
+{
+    for (const Vec &c : corners)
+        if (dot(c - apex, normal) < Margin)
+            return false;
+    return true;
+}
+
+// Whether the box lies outside the ellipse of semi-axes (a, b) centred on `centre`, with a
+// margin already added to the axes: in the frame where the ellipse is the unit circle, the
+// box must neither hold the centre nor come within 1 of it.
+bool outsideEllipse(const std::array<Vec, 4> &corners, Vec centre, double a, double b)
+{
+    std::array<Vec, 4> p;
+    for (int k = 0; k < 4; ++k) {
+        const Vec d = corners[std::size_t(k)] - centre;
+        p[std::size_t(k)] = { d.x / a, d.y / b };
+    }
+    bool holds = true;
+    double orientation = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Vec e = p[std::size_t((k + 1) % 4)] - p[std::size_t(k)];
+        const double c = cross(e, Vec {} - p[std::size_t(k)]);
+        if (orientation == 0)
+            orientation = c;
+        else if (c * orientation < 0)
+            holds = false;
+    }
+    if (holds && orientation != 0)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        const Vec s = p[std::size_t(k)];
+        const Vec e = p[std::size_t((k + 1) % 4)] - s;
+        const double ll = dot(e, e);
+        const double f = ll > 0 ? std::clamp(-dot(s, e) / ll, 0.0, 1.0) : 0.0;
+        if (length(s + f * e) < 1.0)
+            return false;
+    }
+    return true;
+}
+
+// The smallest t >= 0 at which `c + t u` is at least 1 from the origin in the frame scaled by
+// (1/a, 1/b).
+double clearOfEllipse(Vec c, Vec u, double a, double b)
+{
+    const Vec cs { c.x / a, c.y / b };
+    const Vec us { u.x / a, u.y / b };
+    const double A = dot(us, us);
+    const double B = dot(cs, us);
+    const double C = dot(cs, cs) - 1;
+    if (C >= 0 && B >= 0)
+        return 0;
+    const double disc = B * B - A * C;
+    if (disc < 0 || A <= 0)
+        return 0;
+    return std::max(0.0, (-B + std::sqrt(disc)) / A);
+}
+
+struct Layouter {
+    Layouter(const NoeudList &n, Surface &s, bool f)
+        : noeuds(n)
+        , surface(s)
+        , folding(f)
+        , count(qint32(n.size()))
+    {
+    }
+
+    const NoeudList &noeuds;
+    Surface &surface;
+    bool folding;
+    qint32 count;
+
+    std::vector<qint32> order; // the shown nodes, parents before children
+    std::vector<qint32> parent;
+    std::vector<qint32> level;
+    std::vector<int> firstChild; // into `children`
+    std::vector<int> childCount;
+    std::vector<qint32> children;
+
+    std::vector<Measured> measured;
+    std::vector<double> estimate; // estimated distance of a node from its fan's centre
+    std::vector<double> need; // angle its subtree asks of its parent's wedge
+    std::vector<double> demand; // arc its children's captions ask for, in pixels
+    std::vector<double> depth; // how far its children's fan reaches beyond it
+
+    std::vector<Vec> position;
+    std::vector<Vec> origin; // the centre its children's wedge is measured from
+    std::vector<double> wedgeLo; // its children's wedge, counter-clockwise from wedgeLo
+    std::vector<double> wedgeHi; // to wedgeHi
+    std::vector<double> floor; // its children's boxes start beyond this distance from origin
+    std::vector<Placed> placed;
+
+    double rootRx = 0;
+    double rootRy = 0;
+
+    AiryLayout result;
+
+    bool forced(qint32 n) const { return n != 0 && noeuds[n].PosForcee; }
+
+    void walk()
+    {
+        parent.assign(std::size_t(count), -1);
+        level.assign(std::size_t(count), 0);
+        childCount.assign(std::size_t(count), 0);
+        order.reserve(std::size_t(count));
+        walkTree(
+            noeuds, 0, 1, folding,
+            [&](const TreeStep &step) {
+                order.push_back(step.node);
+                parent[std::size_t(step.node)] = step.parent;
+                level[std::size_t(step.node)] = step.level;
+                if (step.parent >= 0)
+                    ++childCount[std::size_t(step.parent)];
+            },
+            [](const TreeStep &) {});
+        firstChild.assign(std::size_t(count), 0);
+        int next = 0;
+        for (const qint32 n : order) {
+            firstChild[std::size_t(n)] = next;
+            next += childCount[std::size_t(n)];
+        }
+        children.assign(std::size_t(next), -1);
+        std::vector<int> filled(std::size_t(count), 0);
+        // The walk enters a node's children in the order of its list.
+        for (const qint32 n : order) {
+            const qint32 p = parent[std::size_t(n)];
+            if (p >= 0)
+                children[std::size_t(firstChild[std::size_t(p)] + filled[std::size_t(p)]++)] = n;
+        }
+    }
+
+    void measureRoot()
+    {
+        // As the bubble measures itself, in the surface's own font.
+        const QString &legende = noeuds[0].Legende;
+        const double c = std::nearbyint(surface.textWidth(legende)) / 2.0;
+        const double e = std::nearbyint(surface.textHeight(legende)) / 2.0;
+        rootRx = std::nearbyint(c + surface.textWidth(QStringLiteral("OO")));
+        rootRy = std::nearbyint(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
+    }
+
+    void measureCaptions()
+    {
+        measured.assign(std::size_t(count), Measured {});
+        modEcriture::CaptionFonts polices(surface);
+        std::array<double, 256> spacing;
+        spacing.fill(-1);
+        for (const qint32 n : order) {
+            if (n == 0)
+                continue;
+            Measured &m = measured[std::size_t(n)];
+            m.size = Airy::captionSize(level[std::size_t(n)]);
+            double &h = spacing[m.size];
+            if (h < 0)
+                h = polices.height(QStringLiteral("O"), m.size);
+            m.spacing = h;
+            m.lines = Airy::wrapCaption(noeuds[n].Legende);
+            for (const QString &line : std::as_const(m.lines))
+                m.width = std::max(m.width, double(polices.width(line, m.size)));
+            m.height = std::max<qsizetype>(1, m.lines.size()) * h;
+            m.offset = std::max(2.0, 0.15 * h);
+        }
+    }
+
+    // A first stem, and how far out a family's branches aim, for captions of line height h.
+    static double stemGuess(double h) { return 2 * h; }
+    static double aimGuess(double h) { return 6 * h; }
+
+    void estimateNeeds()
+    {
+        estimate.assign(std::size_t(count), 0);
+        need.assign(std::size_t(count), 0);
+        estimate[0] = std::max(rootRx, rootRy);
+        for (const qint32 n : order) {
+            if (n == 0)
+                continue;
+            const Measured &m = measured[std::size_t(n)];
+            const double start
+                = estimate[std::size_t(parent[std::size_t(n)])] + stemGuess(m.spacing);
+            // A forced node is the centre of its own fan.
+            estimate[std::size_t(n)] = forced(n) ? ForcedHub : start + m.width + EndGap;
+            need[std::size_t(n)]
+                = NeedFactor * (m.height + m.offset + 2 * Margin) / std::max(1.0, start);
+        }
+        demand.assign(std::size_t(count), 0);
+        depth.assign(std::size_t(count), 0);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const qint32 n = *it;
+            double sum = 0;
+            double widest = 0;
+            double h = 0;
+            for (int k = 0; k < childCount[std::size_t(n)]; ++k) {
+                const qint32 c = children[std::size_t(firstChild[std::size_t(n)] + k)];
+                if (forced(c))
+                    continue;
+                sum += need[std::size_t(c)];
+                const Measured &m = measured[std::size_t(c)];
+                demand[std::size_t(n)] += FanFactor * (m.height + m.offset + 2 * Margin);
+                widest = std::max(widest, m.width);
+                h = m.spacing;
+            }
+            depth[std::size_t(n)] = 2 * h + 0.5 * widest;
+            need[std::size_t(n)] = std::max(need[std::size_t(n)], sum);
+        }
+    }
+
+    // One family: the unforced children of `p`, in order, given its wedge.
+    struct Member {
+        qint32 node;
+        double lo; // its wedge
+        double hi;
+        double theta; // the wedge's middle
+        double ray; // its branch's direction from the parent
+        Vec side; // the side its caption is written on
+        double cone; // the angle of the cone its caption must stay in
+        double reach; // from the parent to the node, once fitted
+        double atLeast; // how far from the centre the node must end for its own family
+    };
+
+    // The stem that puts the box of `m` clear of everything its family must keep clear of, or
+    // a negative number when no stem along this branch can.
+    double stemFor(const Measured &m, Vec from, Vec u, Vec side, double cone, bool star, Vec centre,
+        double lo, double hi, double minDistance, bool root, double atLeast, Placed &out) const
+    {
+        double t = 0;
+        if (atLeast > 0)
+            t = clearOfEllipse(from + (m.width + EndGap) * u - centre, u, atLeast, atLeast);
+        // Clear of the neighbouring branch: a point `a` along and `l` across is inside a cone
+        // of angle g when a sin g - l cos g >= the margin.
+        const double sinG = std::sin(cone);
+        const double cosG = std::cos(cone);
+        for (const double l : { m.offset, m.offset + m.height })
+            t = std::max(t, (Margin + 0.5 + l * cosG) / sinG);
+        double most = std::numeric_limits<double>::infinity();
+        const Vec n0 { -std::sin(lo), std::cos(lo) };
+        const Vec n1 { std::sin(hi), -std::cos(hi) };
+        const double axisA = root ? rootRx + Margin : minDistance;
+        const double axisB = root ? rootRy + Margin : minDistance;
+        for (const double a : { 0.0, m.width }) {
+            for (const double l : { m.offset, m.offset + m.height }) {
+                const Vec c = from + a * u + l * side;
+                t = std::max(t, clearOfEllipse(c - centre, u, axisA, axisB) + 0.25);
+                if (star)
+                    continue;
+                for (const Vec &nrm : { n0, n1 }) {
+                    const double base = dot(c - centre, nrm);
+                    const double rate = dot(u, nrm);
+                    const double wanted = Margin + 0.25;
+                    if (rate > 1e-12)
+                        t = std::max(t, (wanted - base) / rate);
+                    else if (rate < -1e-12)
+                        most = std::min(most, (wanted - base) / rate);
+                    else if (base < wanted)
+                        return -1;
+                }
+            }
+        }
+        const Vec coneNormal = std::sin(cone) * u - std::cos(cone) * side;
+        for (int tries = 0; tries < 2000; ++tries) {
+            if (t > most)
+                return -1;
+            out = placeAlong(m, from, u, t, side);
+            bool ok = inside(out.corners, from, side) && inside(out.corners, from, coneNormal)
+                && outsideEllipse(out.corners, centre, axisA, axisB);
+            if (ok && !star)
+                ok = inside(out.corners, centre, n0) && inside(out.corners, centre, n1);
+            if (ok)
+                return t;
+            t += std::max(0.5, 0.03 * t);
+        }
+        return -1;
+    }
+
+    // Places the family's members along the rays they hold; false when one does not fit.
+    bool fit(std::vector<Member> &members, qint32 p, bool star, bool cyclic, Vec centre,
+        double minDistance, bool strict)
+    {
+        const std::size_t k = members.size();
+        const Vec from = position[std::size_t(p)];
+        // The gaps between consecutive branches, counter-clockwise from each.
+        std::vector<double> gapAfter(k);
+        if (cyclic) {
+            for (std::size_t j = 0; j < k; ++j) {
+                double g = members[(j + 1) % k].ray - members[j].ray;
+                g = std::fmod(g, TwoPi);
+                if (g <= 1e-9)
+                    g += TwoPi;
+                gapAfter[j] = g;
+            }
+        } else {
+            double span = 0;
+            for (std::size_t j = 0; j + 1 < k; ++j) {
+                const double g = wrapAngle(members[j + 1].ray - members[j].ray);
+                if (g < (strict ? 1e-5 : 1e-15))
+                    return false;
+                gapAfter[j] = g;
+                span += g;
+            }
+            if (span > 340 * Degree)
+                return false;
+            gapAfter[k - 1] = TwoPi - span; // shared by the outer sides
+        }
+        auto gapBefore = [&](std::size_t j) {
+            if (cyclic)
+                return gapAfter[(j + k - 1) % k];
+            return j == 0 ? gapAfter[k - 1] / 2 : gapAfter[j - 1];
+        };
+        auto gapAfterOf = [&](std::size_t j) {
+            if (cyclic)
+                return gapAfter[j];
+            return j + 1 == k ? gapAfter[k - 1] / 2 : gapAfter[j];
+        };
+        // Each caption goes below its line, as text usually does, unless the other side's
+        // cone is much wider.
+        // At the ends of a family the room is what the parent's wedge leaves, seen from the
+        // parent where the branch ends.
+        const double lo = wedgeLo[std::size_t(p)];
+        const double hi = wedgeHi[std::size_t(p)];
+        auto edgeGap = [&](std::size_t j, double edge, bool after) {
+            const Member &mb = members[j];
+            const double h = measured[std::size_t(mb.node)].spacing;
+            const double r = length(from - centre) + (mb.reach > 0 ? mb.reach : aimGuess(h));
+            const Vec e = centre + r * direction(edge) - from;
+            const double g
+                = wrapAngle(after ? std::atan2(e.y, e.x) - mb.ray : mb.ray - std::atan2(e.y, e.x));
+            return std::max(g, 0.0);
+        };
+        std::vector<bool> leftSide(k);
+        for (std::size_t j = 0; j < k; ++j) {
+            double deg = members[j].ray * 180.0 / Pi;
+            deg = std::fmod(deg, 360.0);
+            if (deg < 0)
+                deg += 360;
+            // Reading left to right, "below" is clockwise from the branch when it points to
+            // the right, counter-clockwise when it points to the left.
+            const bool pointsLeft = deg > 90 && deg <= 270;
+            bool left = pointsLeft;
+            const bool ends = !cyclic && !star;
+            const double before = ends && j == 0 ? edgeGap(j, lo, false) : gapBefore(j);
+            const double after = ends && j + 1 == k ? edgeGap(j, hi, true) : gapAfterOf(j);
+            const double here = left ? after : before;
+            const double there = left ? before : after;
+            if (there > 1.5 * here)
+                left = !left;
+            leftSide[j] = left;
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            Member &mb = members[j];
+            const Vec u = direction(mb.ray);
+            mb.side = leftSide[j] ? Vec { -u.y, u.x } : Vec { u.y, -u.x };
+            double cone;
+            if (leftSide[j]) {
+                cone = gapAfterOf(j);
+                const std::size_t nb = (j + 1) % k;
+                const bool shared = (cyclic || j + 1 < k) && nb != j && !leftSide[nb];
+                if (shared || (cyclic && k == 1))
+                    cone /= 2;
+            } else {
+                cone = gapBefore(j);
+                const std::size_t nb = (j + k - 1) % k;
+                const bool shared = (cyclic || j > 0) && nb != j && leftSide[nb];
+                if (shared || (cyclic && k == 1))
+                    cone /= 2;
+            }
+            mb.cone = std::min(cone, MaxCone);
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            Member &mb = members[j];
+            const Measured &m = measured[std::size_t(mb.node)];
+            const Vec u = direction(mb.ray);
+            Placed out;
+            const double t = stemFor(m, from, u, mb.side, mb.cone, star, centre, lo, hi,
+                minDistance, p == 0, mb.atLeast, out);
+            if (t < 0)
+                return false;
+            placed[std::size_t(mb.node)] = out;
+            mb.reach = t + m.width + EndGap;
+            position[std::size_t(mb.node)] = from + mb.reach * u;
+        }
+        return true;
+    }
+
+    void placeForced(qint32 p, qint32 f)
+    {
+        const Noeud &noeud = noeuds[f];
+        const Vec here { double(noeud.X), -double(noeud.Y) };
+        position[std::size_t(f)] = here;
+        const Vec start = position[std::size_t(p)];
+        const Vec d = here - start;
+        const double l = length(d);
+        const Vec u = l > 0 ? (1.0 / l) * d : Vec { 1, 0 };
+        const Measured &m = measured[std::size_t(f)];
+        const double t = std::max(0.0, l - m.width - EndGap);
+        const bool pointsLeft = u.x < 0 || (u.x == 0 && u.y < 0);
+        const Vec side = pointsLeft ? Vec { -u.y, u.x } : Vec { u.y, -u.x };
+        placed[std::size_t(f)] = placeAlong(m, start, u, t, side);
+        // Its children fan out around it, away from its own branch.
+        const double back = l > 0 ? std::atan2(-d.y, -d.x) : Pi;
+        origin[std::size_t(f)] = here;
+        wedgeLo[std::size_t(f)] = back + 30 * Degree;
+        wedgeHi[std::size_t(f)] = back + 330 * Degree;
+        floor[std::size_t(f)] = ForcedHub;
+    }
+
+    void placeFamily(qint32 p)
+    {
+        const int first = firstChild[std::size_t(p)];
+        const int k = childCount[std::size_t(p)];
+        std::vector<Member> members;
+        double total = 0;
+        for (int i = 0; i < k; ++i) {
+            const qint32 c = children[std::size_t(first + i)];
+            if (forced(c)) {
+                placeForced(p, c);
+                continue;
+            }
+            members.push_back({ c, 0, 0, 0, 0, {}, 0, 0, 0 });
+            total += need[std::size_t(c)];
+        }
+        if (members.empty())
+            return;
+        const bool root = p == 0;
+        const bool star = root || forced(p);
+        const Vec centre = star ? position[std::size_t(p)] : origin[std::size_t(p)];
+        double lo = wedgeLo[std::size_t(p)];
+        double hi = wedgeHi[std::size_t(p)];
+        if (root) {
+            // The circle is shared by need; it is turned so that the middle of all the needs
+            // stays put, which halves how far an insertion anywhere turns the rest.
+            double mean = 0;
+            double before = 0;
+            for (const Member &mb : members) {
+                const double n = need[std::size_t(mb.node)] / total;
+                mean += n * (before + n / 2);
+                before += n;
+            }
+            lo = Pi - TwoPi * mean;
+            hi = lo + TwoPi;
+        }
+        double at = lo;
+        for (Member &mb : members) {
+            const double share = (hi - lo) * need[std::size_t(mb.node)] / total;
+            mb.lo = at;
+            mb.hi = at + share;
+            mb.theta = at + share / 2;
+            at += share;
+            const std::size_t c = std::size_t(mb.node);
+            mb.atLeast = demand[c] / std::min(share, MaxWedge) - depth[c];
+        }
+        // Twice the margin: the boxes the floor was taken from keep none of their own.
+        const double minDistance = root ? 0 : floor[std::size_t(p)] + 2 * Margin;
+        const Vec from0 = position[std::size_t(p)];
+        bool ok = false;
+        if (!star) {
+            const double h = measured[std::size_t(members.front().node)].spacing;
+            const double here = std::max(floor[std::size_t(p)], length(from0 - centre));
+            // Where the family's captions have the arc they ask for.
+            const double ring = demand[std::size_t(p)] / std::max(1e-9, hi - lo);
+            double aim = std::max(here + aimGuess(h), ring + depth[std::size_t(p)]);
+            // Aimed further out, the branches fan out less and fit a narrower wedge.
+            for (int attempt = 0; attempt < 8 && !ok; ++attempt, aim = here + 2 * (aim - here)) {
+                for (Member &mb : members) {
+                    const Vec target = centre + std::max(aim, mb.atLeast) * direction(mb.theta);
+                    const Vec d = target - from0;
+                    mb.ray = std::atan2(d.y, d.x);
+                }
+                ok = fit(members, p, false, false, centre, minDistance, true);
+            }
+            // Each node should end on the middle of its own wedge, so that its children fan
+            // out inside it: aim each branch again where its length meets that middle.
+            for (int round = 0; ok && round < 3; ++round) {
+                std::vector<double> rays(members.size());
+                for (std::size_t j = 0; j < members.size(); ++j) {
+                    Member &mb = members[j];
+                    rays[j] = mb.ray;
+                    const Vec d = direction(mb.theta);
+                    const Vec rel = from0 - centre;
+                    const double b = dot(rel, d);
+                    const double disc = b * b - dot(rel, rel) + mb.reach * mb.reach;
+                    const double along = b + std::sqrt(std::max(0.0, disc));
+                    const Vec v = centre + along * d - from0;
+                    mb.ray = std::atan2(v.y, v.x);
+                }
+                if (!fit(members, p, false, false, centre, minDistance, true)) {
+                    for (std::size_t j = 0; j < members.size(); ++j)
+                        members[j].ray = rays[j];
+                    ok = fit(members, p, false, false, centre, minDistance, true);
+                    break;
+                }
+            }
+        }
+        if (!ok) {
+            // Branches parallel to the middles of their wedges always fit, further out.
+            for (Member &mb : members)
+                mb.ray = mb.theta;
+            ok = fit(members, p, star, root, centre, minDistance, false);
+        }
+        Q_ASSERT(ok);
+
+        // What each member's children must stay beyond: the boxes of this family that reach
+        // into its wedge, and whatever its parent's children had to stay beyond.
+        struct Reach {
+            double lo;
+            double width;
+            double far;
+        };
+        std::vector<Reach> reach(members.size());
+        for (std::size_t j = 0; j < members.size(); ++j) {
+            const Placed &pl = placed[std::size_t(members[j].node)];
+            const double mid = members[j].theta;
+            double a = 0;
+            double b = 0;
+            double far = 0;
+            for (int c = 0; c < 4; ++c) {
+                const Vec v = pl.corners[std::size_t(c)] - centre;
+                const double ang = wrapAngle(std::atan2(v.y, v.x) - mid);
+                a = c == 0 ? ang : std::min(a, ang);
+                b = c == 0 ? ang : std::max(b, ang);
+                far = std::max(far, length(v));
+            }
+            reach[j] = { mid + a, b - a, far };
+        }
+        const double base = root ? std::max(rootRx, rootRy) + Margin : floor[std::size_t(p)];
+        for (std::size_t j = 0; j < members.size(); ++j) {
+            const Member &mb = members[j];
+            const double width = std::min(mb.hi - mb.lo, MaxWedge);
+            const double wlo = mb.theta - width / 2;
+            double beyond = base;
+            for (const Reach &r : reach) {
+                double d = std::fmod(r.lo - wlo, TwoPi);
+                if (d < 0)
+                    d += TwoPi;
+                if (d <= width || d + r.width >= TwoPi)
+                    beyond = std::max(beyond, r.far);
+            }
+            const std::size_t c = std::size_t(mb.node);
+            origin[c] = centre;
+            wedgeLo[c] = wlo;
+            wedgeHi[c] = wlo + width;
+            floor[c] = beyond;
+        }
+    }
+
+    void run()
+    {
+        walk();
+        measureRoot();
+        measureCaptions();
+        estimateNeeds();
+        position.assign(std::size_t(count), Vec {});
+        origin.assign(std::size_t(count), Vec {});
+        wedgeLo.assign(std::size_t(count), 0);
+        wedgeHi.assign(std::size_t(count), TwoPi);
+        floor.assign(std::size_t(count), 0);
+        placed.assign(std::size_t(count), Placed {});
+        for (const qint32 n : order)
+            if (childCount[std::size_t(n)] > 0)
+                placeFamily(n);
+
+        result.nodes.assign(std::size_t(count), AiryNode {});
+        result.rootRx = rootRx;
+        result.rootRy = rootRy;
+        double x0 = -rootRx;
+        double x1 = rootRx;
+        double y0 = -rootRy;
+        double y1 = rootRy;
+        auto grow = [&](const QPointF &q) {
+            x0 = std::min(x0, q.x());
+            x1 = std::max(x1, q.x());
+            y0 = std::min(y0, q.y());
+            y1 = std::max(y1, q.y());
+        };
+        for (const qint32 n : order) {
+            AiryNode &out = result.nodes[std::size_t(n)];
+            out.shown = true;
+            out.position = toScreen(position[std::size_t(n)]);
+            grow(out.position);
+            if (n == 0)
+                continue;
+            out.hasCaption = !noeuds[n].Legende.isEmpty();
+            out.caption = placed[std::size_t(n)].caption;
+            out.box = Airy::captionCorners(out.caption);
+            if (out.hasCaption)
+                for (const QPointF &q : out.box)
+                    grow(q);
+        }
+        result.extent = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+};
+
+}
+
+namespace Airy {
+
+std::array<QPointF, 4> captionCorners(const AiryCaption &caption)
+{
+    return cornersOf(caption.anchor, caption.alpha, caption.width,
+        double(caption.lines.size()) * caption.lineSpacing);
+}
+
+bool captionContains(const AiryCaption &caption, const QPointF &point)
+{
+    const double r = double(caption.alpha) * Pi / 180.0;
+    const double dx = point.x() - caption.anchor.x();
+    const double dy = point.y() - caption.anchor.y();
+    const double along = dx * std::cos(r) - dy * std::sin(r);
+    const double across = dx * std::sin(r) + dy * std::cos(r);
+    return std::abs(along) <= caption.width / 2 && across >= 0
+        && across <= double(caption.lines.size()) * caption.lineSpacing;
+}
+
+quint8 captionSize(qint32 level)
+{
+    // The root's children in 14 points, then two points less a level down to 8.
+    static constexpr quint8 sizes[] = { 14, 12, 10 };
+    const qint32 i = level - 2;
+    if (i < 0)
+        return sizes[0];
+    return i < qint32(std::size(sizes)) ? sizes[i] : 8;
+}
+
+QStringList wrapCaption(const QString &text)
+{
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (text.size() <= MaxLineChars && !breaks)
+        return { text };
+    const QString flat = text.simplified();
+    if (flat.size() <= MaxLineChars)
+        return { flat };
+    // Lines of similar length: as many as the text needs at MaxLineChars, three at most.
+    const qsizetype n = std::min<qsizetype>(3, (flat.size() + MaxLineChars - 1) / MaxLineChars);
+    const qsizetype goal
+        = flat.size() <= 3 * MaxLineChars ? (flat.size() + n - 1) / n : qsizetype(MaxLineChars);
+    QStringList words = flat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        QString word = words[w];
+        // A word too long for any line is cut.
+        while (word.size() > MaxLineChars) {
+            if (!line.isEmpty()) {
+                lines << line;
+                line.clear();
+            }
+            lines << word.left(MaxLineChars);
+            word = word.mid(MaxLineChars);
+        }
+        if (line.isEmpty())
+            line = word;
+        else if (line.size() + 1 + word.size() <= goal
+            || (line.size() + 1 + word.size() <= MaxLineChars && lines.size() + 1 >= n))
+            line += QLatin1Char(' ') + word;
+        else {
+            lines << line;
+            line = word;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    if (lines.size() <= 3)
+        return lines;
+    // Three lines and an ellipsis: the third line takes what fits of the rest.
+    QString third = lines[2];
+    const QString ellipsis = QStringLiteral("…");
+    for (qsizetype k = 3; k < lines.size(); ++k) {
+        if (third.size() + 1 + lines[k].size() > MaxLineChars)
+            break;
+        third += QLatin1Char(' ') + lines[k];
+    }
+    if (third.size() + 1 > MaxLineChars) {
+        const qsizetype cut = third.lastIndexOf(QLatin1Char(' '), MaxLineChars - 1);
+        third = cut > 0 ? third.left(cut) : third.left(MaxLineChars - 1);
+    }
+    lines = { lines[0], lines[1], third + ellipsis };
+    return lines;
+}
+
+AiryLayout layOut(const NoeudList &noeuds, Surface &surface, bool folding)
+{
+    if (noeuds.isEmpty())
+        return {};
+    Layouter l(noeuds, surface, folding);
+    l.run();
+    return std::move(l.result);
+}
+
+}
