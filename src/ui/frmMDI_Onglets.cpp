@@ -163,7 +163,11 @@ void frmMDI::becomeCurrent(MapTab &tab)
 {
     if (m_current == &tab)
         return;
+    if (m_current && m_current->window())
+        m_current->window()->sentBehind();
     m_current = &tab;
+    if (frmMap *c = tab.window())
+        c->broughtToFront();
     tab.editor().requestTitle();
     updateEditMenu();
 }

@@ -64,6 +64,29 @@ frmMap::frmMap(Editor &editor)
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(0);
     connect(m_showTimer, &QTimer::timeout, this, &frmMap::showFound);
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(IdleRelease);
+    connect(m_idleTimer, &QTimer::timeout, this, &frmMap::releaseCaches);
+}
+
+void frmMap::sentBehind()
+{
+    m_idleTimer->start();
+}
+
+void frmMap::broughtToFront()
+{
+    m_idleTimer->stop();
+}
+
+void frmMap::releaseCaches()
+{
+    // Only a map out of sight: the one shown keeps what makes its redraws quick.
+    if (!behindOthers() || m_released)
+        return;
+    m_surface->releaseCaches();
+    m_released = true;
 }
 
 frmMap::~frmMap() = default;
@@ -117,6 +140,7 @@ std::vector<bool> frmMap::hiddenNodes() const
 
 void frmMap::Redessiner()
 {
+    m_released = false;
     fitImage();
     // The map may have changed since the last search: the marks and the count follow it.
     if (findOpen()) {

@@ -31,6 +31,16 @@ public:
     // Clears the image, lays the map out and draws it, then shows the image.
     void Redessiner();
 
+    // The frame's tabs: a map sent behind the current one lets its drawing caches (sprites,
+    // widths) go once it has been out of sight for `IdleRelease` milliseconds. Its image stays,
+    // so that it shows again at once; the caches come back with its next drawing.
+    static constexpr int IdleRelease = 60 * 1000;
+    void sentBehind();
+    void broughtToFront();
+    void releaseCaches();
+    bool cachesReleased() const { return m_released; }
+    QTimer *idleTimer() const { return m_idleTimer; }
+
     // How many times the map has been drawn since the window was made.
     int drawCount() const { return m_drawCount; }
 
@@ -221,6 +231,8 @@ private:
     int m_drawCount = 0;
     // Set while sizes given behind the current tab were left alone.
     bool m_keptBehind = false;
+    QTimer *m_idleTimer = nullptr;
+    bool m_released = false;
     // The edit in place: its field and node.
     CaptionEditor *m_captionEditor = nullptr;
     qint32 m_editedNode = -1;

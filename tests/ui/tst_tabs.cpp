@@ -3,6 +3,7 @@
 // already goes to its tab; a branch copied from one map pasted in another; dropped files; the
 // command line's maps; and a real editor killed with two unsaved maps, both offered back.
 #include "FrameFixture.h"
+#include "MapBuilder.h"
 #include "TestFiles.h"
 #include "ui/MapTab.h"
 #include "ui/OpenAtStartup.h"
@@ -136,6 +137,51 @@ private slots:
         QVERIFY(!f.carte().view().isIdentity());
         touche(f, Qt::Key_PageUp);
         QCOMPARE(f.frame.currentTabIndex(), 1);
+    }
+
+    // A map out of sight for a minute lets its drawing caches go, keeping its map, history
+    // and image: back in sight it shows at once as it was, and its next drawing makes the
+    // caches again. The map in sight never lets go.
+    void idleTabLetsItsCachesGo()
+    {
+        FrameFixture f;
+        f.doc.Noeuds = carteEquilibree(300);
+        f.carte().Redessiner();
+        frmMap *premiere = &f.carte();
+        premiere->releaseCaches();
+        QVERIFY(!premiere->cachesReleased());
+
+        touche(f, Qt::Key_T);
+        touche(f, Qt::Key_Tab);
+        QCOMPARE(&f.carte(), premiere);
+        const QImage avant = premiere->image().copy();
+        const QSizeF zone = f.frame.editor().drawingAreaSize();
+        touche(f, Qt::Key_Tab);
+        QVERIFY(premiere->idleTimer()->isActive());
+        QCOMPARE(premiere->idleTimer()->interval(), 60 * 1000);
+        QVERIFY(!f.carte().idleTimer()->isActive());
+        QVERIFY(premiere->surface().cacheBytes() > 0);
+        // What the timer does once the minute is up; the map in sight keeps everything.
+        f.carte().releaseCaches();
+        QVERIFY(!f.carte().cachesReleased());
+        QVERIFY(f.carte().surface().cacheBytes() > 0);
+        premiere->releaseCaches();
+        QVERIFY(premiere->cachesReleased());
+        QCOMPARE(premiere->surface().cacheBytes(), std::size_t(0));
+        QCOMPARE(f.doc.Noeuds.size(), 300);
+        QCOMPARE(f.frame.tab(0).editor().drawingAreaSize(), zone);
+
+        const int dessins = premiere->drawCount();
+        touche(f, Qt::Key_Tab);
+        QCOMPARE(&f.carte(), premiere);
+        QVERIFY(!premiere->idleTimer()->isActive());
+        QCOMPARE(premiere->drawCount(), dessins);
+        QCOMPARE(premiere->image(), avant);
+        QCOMPARE(f.frame.editor().drawingAreaSize(), zone);
+        insererFils(f, 0, QStringLiteral("Encore"));
+        QVERIFY(premiere->drawCount() > dessins);
+        QVERIFY(!premiere->cachesReleased());
+        QVERIFY(premiere->surface().cacheBytes() > 0);
     }
 
     // Ctrl+W asks the save question for an unsaved map: Cancel keeps it, No closes it; the

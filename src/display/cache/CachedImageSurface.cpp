@@ -395,6 +395,13 @@ void CachedImageSurface::setClip(const QRegion &area)
     m_clip = area;
 }
 
+void CachedImageSurface::releaseCaches()
+{
+    flush();
+    m_sprites.clear();
+    forgetWidths();
+}
+
 void CachedImageSurface::setSpriteBudget(std::size_t bytes)
 {
     flush();

@@ -53,6 +53,9 @@ public:
     static constexpr std::size_t WidthBudget = WidthCache::DefaultBudget;
     // Less room for sprites (at most the default); drawing waits for pending blends first.
     void setSpriteBudget(std::size_t bytes);
+    // The map has been out of sight for long: the sprites and the widths go, the image stays;
+    // the next drawing makes them again.
+    void releaseCaches();
 
 protected:
     // Blends what is pending into the image.
