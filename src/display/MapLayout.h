@@ -24,7 +24,7 @@ struct SlantedCaption {
 };
 
 // A child's caption as the drawing writes it.
-struct CaptionPlacement {
+struct MapCaption {
     SlantedCaption place { 0, 0, 0 };
     // Caption size in points.
     quint8 size = 0;
@@ -57,25 +57,25 @@ struct MapLayout {
     std::vector<QPoint> positions;
     // Whether the layout reached the node; the others keep the positions they had.
     std::vector<bool> placed;
-    std::vector<CaptionPlacement> captions;
+    std::vector<MapCaption> captions;
 
     bool isPlaced(qint32 index) const
     {
         return index >= 0 && std::size_t(index) < placed.size() && placed[std::size_t(index)];
     }
     // The caption of node `index`, or nullptr when none is drawn for it.
-    const CaptionPlacement *caption(qint32 index) const
+    const MapCaption *caption(qint32 index) const
     {
         if (index < 0 || std::size_t(index) >= captions.size())
             return nullptr;
-        const CaptionPlacement &c = captions[std::size_t(index)];
+        const MapCaption &c = captions[std::size_t(index)];
         return c.shown ? &c : nullptr;
     }
 };
 
 // A caption's box in the drawing area: the middle of its top edge, its slant, and its length
 // along the slant and height across it.
-struct CaptionBox {
+struct SlantedBox {
     SlantedCaption place;
     double width;
     double height;
