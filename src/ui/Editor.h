@@ -4,6 +4,8 @@
 #pragma once
 
 #include "display/MapLayout.h"
+#include "files/LevelJumps.h"
+#include "files/OpenFileGuard.h"
 #include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
@@ -87,6 +89,8 @@ public:
     void requestTitle();
     // Asks the map window to bring node `index` into view once the map has been drawn again.
     void requestReveal(qint32 index);
+    // The same, putting the node in the middle of the window unless it is well inside it.
+    void requestCentre(qint32 index);
     // Sets the unsaved flag; the title is rebuilt when the flag was clear.
     void markModified();
     // The caption as last announced.
@@ -133,6 +137,15 @@ public:
     // ask it under their own title.
     bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
 
+    // The locks that tell other instances which maps are open here go in `folder` (beside the
+    // recovery copies); none while it is empty.
+    void setLockFolder(const QString &folder) { m_fileGuard.setLockFolder(folder); }
+    // The map's file as this editor last read or wrote it.
+    const OpenFileGuard &fileGuard() const { return m_fileGuard; }
+    // The window came to the front: when its map's file was changed by another program, a map
+    // without unsaved changes may be read again; otherwise the save asks before replacing it.
+    void checkFileOnDisk();
+
     // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
     void recoverMap(NoeudList nodes, const QString &fileName);
 
@@ -144,9 +157,9 @@ public:
     // Empty when the user cancelled. Every save and export asks its name this way.
     // Shows the level-jump messages of one read: the first MaxLevelJumpMessages one by one, then
     // one message with the count and the lines of the others.
-    static constexpr int MaxLevelJumpMessages = 20;
+    static constexpr int MaxLevelJumpMessages = LevelJumps::Shown;
     void showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes);
-    // "3, 7-9, 12": the lines, runs of consecutive ones joined.
+    // "3, 7-9, 12": the lines, runs of consecutive ones joined (LevelJumps::lineList).
     static QString lineList(const QVector<qint64> &lignes);
     QString askNameToWrite(const QString &titre, const QString &filtre, const QString &extension);
     QString EnregistrerSous_DemanderNomFichier();
@@ -210,8 +223,9 @@ public:
     // Selects node `index` and unfolds the path down to it, drawing nothing yet: for a caller
     // that shows it a little later (showNode).
     void selectUnfolded(qint32 index);
-    // Selects node `index`, unfolds the path down to it and brings it into view.
-    void showNode(qint32 index);
+    // Selects node `index`, unfolds the path down to it and brings it into view, in the middle
+    // of the window when `centre` (a search match) and it is not well inside it already.
+    void showNode(qint32 index, bool centre = false);
     // Moves the selection along the tree (parent, first shown child, previous or next sibling)
     // and brings the node into view; nothing when there is no such node.
     void goTo(TreeNavigation::Move move);
@@ -223,6 +237,8 @@ signals:
     void titleChanged(const QString &title);
     // After the redraw: the map window scrolls just enough to show the node.
     void revealRequested(qint32 index);
+    // After the redraw: the map window centres the node when it is not well inside it.
+    void centreRequested(qint32 index);
     // A new, opened or imported map took the place of the one shown: the view starts afresh.
     void viewReset();
     // The recent-files store was written.
@@ -269,6 +285,7 @@ private:
     bool m_redrawPending = false;
     bool m_titlePending = false;
     qint32 m_revealPending = -1;
+    bool m_centrePending = false;
     QString m_title;
     // The Shift-drag in progress: its node as it was before the first move.
     bool m_dragging = false;
@@ -286,6 +303,10 @@ private:
     bool m_extrasLossSaid = false;
     qsizetype m_historyBytes = 0;
     qsizetype m_historyBudget = DefaultHistoryBudget;
+    OpenFileGuard m_fileGuard;
+    // The version of the file last asked about at an activation, so that it is asked once.
+    TextFile::FileStamp m_stampAsked;
+    bool m_checkingFile = false;
     // Declared last: its steps count their memory out of m_historyBytes as they go.
     std::unique_ptr<QUndoStack> m_history;
 };

@@ -30,6 +30,9 @@ void frmMDI::createViewMenu()
         &frmMDI::mnuAffichageAjuster_Click, { QKeySequence(Qt::CTRL | Qt::Key_0) });
     mnuAffichageTailleReelle = action(QStringLiteral("&Taille réelle"),
         &frmMDI::mnuAffichageTailleReelle_Click, { QKeySequence(Qt::CTRL | Qt::Key_1) });
+    // The period alone works in the map window itself, as Space does.
+    mnuAffichageCentrer = action(QStringLiteral("&Centrer sur la sélection"),
+        &frmMDI::mnuAffichageCentrer_Click, { QKeySequence(Qt::CTRL | Qt::Key_Period) });
     mnuAffichage->addSeparator();
     // Space folds in the map window itself, which then has the keyboard; a shortcut here
     // would also take the spaces typed in the find bar.
@@ -71,6 +74,12 @@ void frmMDI::mnuAffichageTailleReelle_Click()
 {
     if (frmMap *c = mapWindow())
         c->actualSize();
+}
+
+void frmMDI::mnuAffichageCentrer_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->centreOnNode(editor().document().NoeudCourant, true);
 }
 
 void frmMDI::mnuAffichageCarte_Click()
