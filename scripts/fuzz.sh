@@ -13,14 +13,16 @@ seconds="${1:-60}"
 jobs="${2:-1}"
 target="${3:-modES}"
 
-files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp src/files/ReadLimits.cpp)
+files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp src/model/NodeExtras.cpp
+    src/files/ReadLimits.cpp)
 case "$target" in
 modES) corpus=corpus ;;
 outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
 freemind | opml | markdown)
     corpus="corpus_$target"
     files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
-        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
+        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
+        src/files/XmlSource.cpp) ;;
 readLimits) corpus=corpus_readLimits ;;
 branche)
     corpus=corpus_branche
