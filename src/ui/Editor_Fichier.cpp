@@ -18,8 +18,11 @@
 #include <utility>
 
 namespace {
-const QString FiltreCartes
-    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+const QString FiltreCartes = QStringLiteral(
+    "Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)|*.rfx;*.mm;*.opml;*.md;*.txt|"
+    "Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
+    "Plans OPML (*.opml)|*.opml|Textes Markdown (*.md *.markdown)|*.md;*.markdown|"
+    "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 const QString PaireRfx = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|");
@@ -268,6 +271,18 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
 bool Editor::Ouvrir(const QString &path)
 {
     ChangeScope scope(*this);
+    // OPML, Markdown and text outlines open as their import makes them: a new map, not yet
+    // saved, so that "Enregistrer" never writes a map file over them.
+    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(path);
+    const bool plan
+        = QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+    if ((autre && *autre != ExchangeFormats::Format::FreeMind) || plan) {
+        if (!openAsNewMap(path, plan ? std::nullopt : autre))
+            return false;
+        RecentFiles::AjouterDernierFichier(m_settings, path);
+        emit recentFilesChanged();
+        return true;
+    }
     const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
         m_toolkit.messageBox(
