@@ -77,6 +77,9 @@ void Editor::requestCentre(qint32 index)
 
 void Editor::flush()
 {
+    // A new map, or one imported in the place of a file's: that file is no longer this map's.
+    if (!m_fileGuard.path().isEmpty() && m_fileGuard.path() != m_doc.NomFichier)
+        m_fileGuard.detach();
     if (!m_redrawPending && !m_titlePending && m_revealPending < 0)
         return;
     const bool redraw = std::exchange(m_redrawPending, false);
@@ -198,7 +201,7 @@ void Editor::editProperties(qint32 index)
         requestRedraw();
         const Noeud &n = m_doc.Noeuds[index];
         if (n.Legende != avant.Legende || n.URL != avant.URL || n.X != avant.X || n.Y != avant.Y
-            || n.PosForcee != avant.PosForcee)
+            || n.PosForcee != avant.PosForcee || n.extras != avant.extras)
             push(nodeFieldsChanged(
                 FieldsChange::Properties, index, avant, n, selection, m_doc.NoeudCourant));
     }
