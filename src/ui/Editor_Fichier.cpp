@@ -337,7 +337,8 @@ bool Editor::Ouvrir(const QString &path)
     const float H = float(m_drawingAreaSize.height());
     // A .mm becomes the current map under its own name, and "Enregistrer" writes it back as one.
     ReadResult lecture = carteFreeMind(path)
-        ? FreeMindFile::read(contenu.bytes, W, H, QFileInfo(path).completeBaseName())
+        ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, contenu.bytes, W, H,
+            QFileInfo(path).completeBaseName())
         : modES::Ouvrir(contenu.bytes, W, H);
     // The level messages come in file order, before anything else is said or changed.
     showLevelJumps(lecture.warnings, lecture.warningLines);
