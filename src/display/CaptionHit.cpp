@@ -67,7 +67,7 @@ qint32 captionUnder(
             return;
         if (!layout.caption(step.node))
             return;
-        const CaptionBox box = captionBox(layout, noeuds, step.node, polices);
+        const SlantedBox box = captionBox(layout, noeuds, step.node, polices);
         // Drawn in walk order: a later caption lies over an earlier one.
         if (insideBox(x, y, box.place, box.width, box.height))
             trouve = step.node;

@@ -3,6 +3,7 @@
 // child's whole subtree before its next sibling.
 #include "display/modMap.h"
 
+#include "display/AiryMapLayout.h"
 #include "display/modEcriture.h"
 #include "model/Folding.h"
 #include "model/Geometry.h"
@@ -68,7 +69,7 @@ MapLayout emptyLayout(const NoeudList &noeuds, Surface &surface, qint32 profonde
 // The classic caption of a child at its parent's level `niveau`, from the two positions.
 void placeClassicCaption(MapLayout &l, qint32 parent, qint32 fils, qint32 niveau)
 {
-    CaptionPlacement &c = l.captions[std::size_t(fils)];
+    MapCaption &c = l.captions[std::size_t(fils)];
     const QPoint p = l.positions[std::size_t(parent)];
     const QPoint f = l.positions[std::size_t(fils)];
     c.place = modMap::placeCaption(
@@ -245,8 +246,8 @@ void drawBubble(Drawing &d, qint32 x, qint32 y, qint32 index)
 }
 
 // One child's forced mark, branch and caption, drawn before the child's own subtree.
-void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 niveau,
-    const CaptionPlacement *legende)
+void drawBranch(
+    Drawing &d, const Noeud &parent, const Noeud &fils, qint32 niveau, const MapCaption *legende)
 {
     Surface &surface = d.surface;
     const qint32 x0 = parent.X;
@@ -289,8 +290,7 @@ void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 nivea
         modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
         return;
     }
-    // Wrapped lines share the box's height evenly, each centred below the one before.
-    const double pas = double(legende->height) / double(legende->lines.size());
+    const double pas = double(legende->lineSpacing);
     const double r = double(place.alpha) * Pi / 180.0;
     for (qsizetype i = 0; i < legende->lines.size(); ++i) {
         const double t = pas * double(i);
@@ -477,8 +477,9 @@ MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, 
 MapLayout layOutMap(
     const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding, qint32 profondeur)
 {
+    if (kind == LayoutKind::Airy)
+        return airyMapLayout(noeuds, surface, folding, profondeur);
     MapLayout valeur = emptyLayout(noeuds, surface, profondeur, folding);
-    valeur.kind = kind;
     if (noeuds.isEmpty())
         return valeur;
     modEcriture::CaptionFonts polices(surface);
@@ -517,17 +518,17 @@ void storePositions(NoeudList &noeuds, const MapLayout &layout)
     }
 }
 
-CaptionBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
+SlantedBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
     modEcriture::CaptionFonts &fonts)
 {
-    const CaptionPlacement *c = layout.caption(index);
+    const MapCaption *c = layout.caption(index);
     if (!c || index >= noeuds.size())
-        return CaptionBox { SlantedCaption { 0, 0, 0 }, 0, 0 };
+        return SlantedBox { SlantedCaption { 0, 0, 0 }, 0, 0 };
     if (c->width >= 0 && c->height >= 0)
-        return CaptionBox { c->place, double(c->width), double(c->height) };
+        return SlantedBox { c->place, double(c->width), double(c->height) };
     // One line as the drawing writes it: the text's own measure in the caption's size.
     const QString &texte = noeuds[index].Legende;
-    return CaptionBox { c->place, double(fonts.width(texte, c->size)),
+    return SlantedBox { c->place, double(fonts.width(texte, c->size)),
         double(fonts.height(texte, c->size)) };
 }
 

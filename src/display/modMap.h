@@ -54,7 +54,7 @@ MapLayout storedLayout(const NoeudList &noeuds, Surface &surface, bool folding =
 void storePositions(NoeudList &noeuds, const MapLayout &layout);
 // The box the drawing covers with node `index`'s caption, measured with `fonts` when the
 // layout left it to the caption's own measure; an empty box for a node without a caption.
-CaptionBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
+SlantedBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
     modEcriture::CaptionFonts &fonts);
 
 // Lays the whole map out from the root and stores the positions; returns the layout.

@@ -87,7 +87,7 @@ bool canvasFits(
 MapPlacement placementFor(const Document &doc, const ConvertRequest &ligne)
 {
     return MapPicture::place(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
-        QGuiApplication::font());
+        QGuiApplication::font(), ligne.layout);
 }
 
 std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &ligne,
@@ -108,7 +108,7 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
-    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font())
+    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font(), ligne.layout)
         || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
@@ -132,7 +132,7 @@ std::optional<QByteArray> svgDrawing(const Document &doc, const ConvertRequest &
     svg.setResolution(ConversionDpi);
     svg.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
     svg.setDescription(titleAndVersion());
-    if (!MapPicture::paint(doc, &svg, p, QGuiApplication::font()) || data.isEmpty()) {
+    if (!MapPicture::paint(doc, &svg, p, QGuiApplication::font(), ligne.layout) || data.isEmpty()) {
         signaler(writeFailure(ligne.output, QStringLiteral("le dessin n'a pu être produit")));
         return std::nullopt;
     }
@@ -155,8 +155,11 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
         pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
         // A file holds every copy as one of its pages.
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
-        const modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
+        modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
             [&ligne] { return ligne.author; } };
+        impression.layout = ligne.layout;
+        impression.font = QGuiApplication::font();
+        impression.dpi = ConversionDpi;
         modImpression::Imprimer(page, ligne.copies, impression);
         page.finish();
     }

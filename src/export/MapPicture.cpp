@@ -19,15 +19,17 @@ Document withoutSelection(const Document &doc)
 
 namespace MapPicture {
 
-MapPlacement place(
-    const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font)
+MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
+    const QFont &font, LayoutKind layout)
 {
     MapPlacement p { area, area, QPointF(0, 0) };
     if (!fit)
         return p;
     Document copie = withoutSelection(doc);
     BoundsSurface mesure(QSizeF(area), dpi, font);
-    modMap::Redessiner(copie, mesure, DrawOptions {});
+    DrawOptions options;
+    options.layout = layout;
+    modMap::Redessiner(copie, mesure, options);
     QRectF etendue = mesure.bounds();
     if (etendue.isNull())
         etendue = QRectF(QPointF(area.width() / 2.0, area.height() / 2.0), QSizeF(0, 0));
@@ -43,8 +45,8 @@ MapPlacement place(
     return p;
 }
 
-bool paint(
-    const Document &doc, QPaintDevice *device, const MapPlacement &placement, const QFont &font)
+bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
+    const QFont &font, LayoutKind layout)
 {
     Document copie = withoutSelection(doc);
     PainterSurface surface(device, QSizeF(placement.area), MapBackground, font);
@@ -53,7 +55,9 @@ bool paint(
     // The canvas may be larger than the area on every side: its rim gets the background too.
     surface.fillCanvas(QRectF(QPointF(0, 0), QSizeF(placement.canvas)), MapBackground);
     surface.shiftOrigin(placement.offset);
-    modMap::Redessiner(copie, surface, DrawOptions {});
+    DrawOptions options;
+    options.layout = layout;
+    modMap::Redessiner(copie, surface, options);
     surface.end();
     return true;
 }

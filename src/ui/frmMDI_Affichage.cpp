@@ -31,6 +31,18 @@ void frmMDI::createViewMenu()
     mnuAffichageTailleReelle = action(QStringLiteral("&Taille réelle"),
         &frmMDI::mnuAffichageTailleReelle_Click, { QKeySequence(Qt::CTRL | Qt::Key_1) });
     mnuAffichage->addSeparator();
+    // A way of showing every map, kept for the next start: checked, captions never cover one
+    // another; unchecked, the map as the program has always drawn it.
+    mnuAffichageDispositionAeree = mnuAffichage->addAction(QStringLiteral("Disposition &aérée"));
+    mnuAffichageDispositionAeree->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuAffichageDispositionAeree->setCheckable(true);
+    mnuAffichageDispositionAeree->setChecked(m_editor.layoutKind() == LayoutKind::Airy);
+    connect(mnuAffichageDispositionAeree, &QAction::triggered, this,
+        &frmMDI::mnuAffichageDispositionAeree_Click);
+    connect(&m_editor, &Editor::layoutKindChanged, this, [this](LayoutKind kind) {
+        mnuAffichageDispositionAeree->setChecked(kind == LayoutKind::Airy);
+    });
+    mnuAffichage->addSeparator();
     // Space folds in the map window itself, which then has the keyboard; a shortcut here
     // would also take the spaces typed in the find bar.
     mnuAffichagePlier = action(
@@ -71,6 +83,12 @@ void frmMDI::mnuAffichageTailleReelle_Click()
 {
     if (frmMap *c = mapWindow())
         c->actualSize();
+}
+
+void frmMDI::mnuAffichageDispositionAeree_Click()
+{
+    m_editor.setLayoutKind(
+        mnuAffichageDispositionAeree->isChecked() ? LayoutKind::Airy : LayoutKind::Classic);
 }
 
 void frmMDI::mnuAffichageCarte_Click()

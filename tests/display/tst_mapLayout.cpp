@@ -125,7 +125,7 @@ private slots:
             rang[std::size_t(ordre[k])] = int(k);
         for (std::size_t k = 0; k < ordre.size(); ++k) {
             const qint32 n = ordre[k];
-            const CaptionBox b = modMap::captionBox(valeur, doc.Noeuds, n, polices);
+            const SlantedBox b = modMap::captionBox(valeur, doc.Noeuds, n, polices);
             const double r = double(b.place.alpha) * 3.1415926535 / 180.0;
             const auto m = debut.match(ecrits[qsizetype(k)]);
             QVERIFY(m.hasMatch());
