@@ -2,10 +2,12 @@
 // slanted captions.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "display/Surface.h"
 #include "model/Noeud.h"
 #include "print/PrintPage.h"
 
+#include <QFont>
 #include <QSizeF>
 #include <QString>
 
@@ -20,6 +22,12 @@ struct PrintJob {
     const NoeudList &nodes;
     QSizeF mapArea;
     std::function<QString()> askAuthor;
+    // The classic page stretches the map window's area over the page. The airy one lays the
+    // map out as the window does (captions measured in `font` at `dpi`) and shows all of it,
+    // its proportions kept, clear of the title block.
+    LayoutKind layout = LayoutKind::Classic;
+    QFont font = QFont();
+    qreal dpi = 96;
 };
 
 // The print command once the dialog is closed: `copies` copies, each on its own page; a copy
@@ -35,6 +43,11 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression);
 // The subtree of `index` with its branches at level `niveau` (the root's are at 1); the root's
 // bubble comes last. False when the map window's area is empty and cannot be scaled.
 bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau);
+
+// The whole map in the airy layout, fitted to the page above or beside the title block.
+void ImprimerCarteAeree(Surface &page, const PrintJob &impression);
+// Where the title block stands on the page, as ImprimerCartouche draws it.
+QRectF titleBlock(Surface &page);
 
 // Node `index` as an ellipse holding its caption and URL, centred on the page offsets (px, py).
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index);

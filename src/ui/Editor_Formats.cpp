@@ -130,6 +130,8 @@ void Editor::exportPicture(FileKind kind)
     demande.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
         std::max(1, qRound(m_drawingAreaSize.height())));
     demande.sizeGiven = false;
+    // The picture shows the map as the windows lay it out.
+    demande.layout = m_layoutKind;
     // The title block names an author, asked as when printing.
     if (kind == FileKind::Pdf)
         demande.author = askAuthor();

@@ -146,6 +146,7 @@ public:
     QAction *mnuAffichageZoomArriere = nullptr;
     QAction *mnuAffichageAjuster = nullptr;
     QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichageDispositionAeree = nullptr;
     QAction *mnuAffichagePlier = nullptr;
     QMenu *mnuAffichageNiveau = nullptr;
     // Levels 1 to 9; entry 0 is unused.
@@ -208,6 +209,7 @@ public:
     void mnuAffichageZoomArriere_Click();
     void mnuAffichageAjuster_Click();
     void mnuAffichageTailleReelle_Click();
+    void mnuAffichageDispositionAeree_Click();
     // Folding: only the map window changes; the map is not modified.
     void mnuAffichagePlier_Click();
     void mnuAffichageNiveau_Click(int niveau);

@@ -14,6 +14,7 @@
 class CaptionEditor;
 class Editor;
 class FindBar;
+class LayoutNotice;
 class QPainter;
 class QTimer;
 class QScrollBar;
@@ -141,6 +142,8 @@ public:
     void findNext();
     void findPrevious();
     FindBar *findBar() const { return m_findBar; }
+    // The notice that captions cover one another, or nullptr.
+    LayoutNotice *layoutNotice() const { return m_notice; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -153,8 +156,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     // Tab adds a child instead of moving the focus.
     bool focusNextPrevChild(bool next) override;
+    // A caption drawn shortened shows its whole text in a tooltip.
+    bool event(QEvent *event) override;
 
 private:
+    // The whole caption of the node whose caption is drawn wrapped or shortened under the
+    // window point `fenetre`, or an empty text.
+    QString captionTip(const QPointF &fenetre);
     // The node a press at (x, y) in the drawing area finds: within the hit radius of the
     // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
     qint32 nodeAt(float x, float y, qint32 px, qint32 py);
@@ -203,6 +211,10 @@ private:
     void showFound();
     void updateCount();
     void placeFindBar();
+    // Tells, once a map, that the classic layout shows captions over one another in the
+    // window; the notice sits above the find bar.
+    void noticeOverlaps();
+    void placeNotice();
 
     MapView m_view;
     QScrollBar *m_horizontalBar = nullptr;
@@ -237,6 +249,9 @@ private:
     QPoint m_mouse;
 
     FindBar *m_findBar = nullptr;
+    LayoutNotice *m_notice = nullptr;
+    // The notice was given for this map, or need not be.
+    bool m_overlapsTold = false;
     NodeSearch m_search;
     // Runs the find bar's redraw once the events waiting are handled; the node it shows.
     QTimer *m_showTimer = nullptr;
