@@ -1,5 +1,7 @@
-// The spacious layout. Every subtree gets a wedge of the circle around the root, by what its
-// captions need; each family of siblings fans out from its parent inside the parent's wedge.
+// The spacious layout. Every subtree gets a wedge around the root, by what its captions need
+// (around an ellipse of the drawing area's shape, so that a wide window holds a wide map); each
+// family of siblings fans out from its parent inside the parent's wedge, its branches aimed
+// where the wedge is wide enough for their captions.
 // Three rules keep any two caption boxes apart, whatever the map:
 //  - siblings' boxes lie in disjoint cones from their parent (each between its own branch and
 //    the next branch on the side it is written on: the stem before a caption is what makes it
@@ -249,6 +251,48 @@ struct Layouter {
     double rootRx = 0;
     double rootRy = 0;
 
+    // The share of the way round an ellipse of the drawing area's shape, measured as the room
+    // across each direction (its radius times the angle), at evenly spaced angles.
+    static constexpr int Steps = 1024;
+    std::array<double, Steps + 1> round {};
+
+    void measureRound()
+    {
+        const double w = double(surface.width());
+        const double h = double(surface.height());
+        double aspect = w > 0 && h > 0 ? w / h : 1.0;
+        if (!std::isfinite(aspect))
+            aspect = 1;
+        aspect = std::clamp(aspect, 1.0 / 3, 3.0);
+        auto radius = [&](double a) {
+            const double c = std::cos(a) / aspect;
+            const double s = std::sin(a);
+            return 1 / std::sqrt(c * c + s * s);
+        };
+        round[0] = 0;
+        for (int i = 1; i <= Steps; ++i) {
+            const double a0 = TwoPi * (i - 1) / Steps;
+            const double a1 = TwoPi * i / Steps;
+            round[std::size_t(i)] = round[std::size_t(i - 1)] + (radius(a0) + radius(a1)) / 2;
+        }
+        for (double &r : round)
+            r /= round[Steps];
+    }
+
+    // The angle a share `f` of the way round reaches, east being 0, counter-clockwise, and
+    // whole turns added for shares beyond one.
+    double angleAt(double f) const
+    {
+        const double turns = std::floor(f);
+        const double x = f - turns;
+        const auto it = std::upper_bound(round.begin(), round.end(), x);
+        const int i = std::clamp(int(it - round.begin()), 1, Steps);
+        const double r0 = round[std::size_t(i - 1)];
+        const double r1 = round[std::size_t(i)];
+        const double t = r1 > r0 ? (x - r0) / (r1 - r0) : 0;
+        return TwoPi * (turns + (i - 1 + t) / Steps);
+    }
+
     AiryLayout result;
 
     bool forced(qint32 n) const { return n != 0 && noeuds[n].PosForcee; }
@@ -370,17 +414,19 @@ struct Layouter {
         Vec side; // the side its caption is written on
         double cone; // the angle of the cone its caption must stay in
         double reach; // from the parent to the node, once fitted
-        double atLeast; // how far from the centre the node must end for its own family
+        double aim; // the direction from the centre its node is aimed at
+        int ownSide; // 1 or 0 when it is not written on its family's side, else -1
     };
+    // The side a family's captions are written on: 1 counter-clockwise from their branches,
+    // 0 clockwise, -1 each its own.
+    int familySide = -1;
 
     // The stem that puts the box of `m` clear of everything its family must keep clear of, or
     // a negative number when no stem along this branch can.
     double stemFor(const Measured &m, Vec from, Vec u, Vec side, double cone, bool star, Vec centre,
-        double lo, double hi, double minDistance, bool root, double atLeast, Placed &out) const
+        double lo, double hi, double minDistance, bool root, Placed &out) const
     {
         double t = 0;
-        if (atLeast > 0)
-            t = clearOfEllipse(from + (m.width + EndGap) * u - centre, u, atLeast, atLeast);
         // Clear of the neighbouring branch: a point `a` along and `l` across is inside a cone
         // of angle g when a sin g - l cos g >= the margin.
         const double sinG = std::sin(cone);
@@ -468,19 +514,8 @@ struct Layouter {
         };
         // Each caption goes below its line, as text usually does, unless the other side's
         // cone is much wider.
-        // At the ends of a family the room is what the parent's wedge leaves, seen from the
-        // parent where the branch ends.
         const double lo = wedgeLo[std::size_t(p)];
         const double hi = wedgeHi[std::size_t(p)];
-        auto edgeGap = [&](std::size_t j, double edge, bool after) {
-            const Member &mb = members[j];
-            const double h = measured[std::size_t(mb.node)].spacing;
-            const double r = length(from - centre) + (mb.reach > 0 ? mb.reach : aimGuess(h));
-            const Vec e = centre + r * direction(edge) - from;
-            const double g
-                = wrapAngle(after ? std::atan2(e.y, e.x) - mb.ray : mb.ray - std::atan2(e.y, e.x));
-            return std::max(g, 0.0);
-        };
         std::vector<bool> leftSide(k);
         for (std::size_t j = 0; j < k; ++j) {
             double deg = members[j].ray * 180.0 / Pi;
@@ -491,14 +526,13 @@ struct Layouter {
             // the right, counter-clockwise when it points to the left.
             const bool pointsLeft = deg > 90 && deg <= 270;
             bool left = pointsLeft;
-            const bool ends = !cyclic && !star;
-            const double before = ends && j == 0 ? edgeGap(j, lo, false) : gapBefore(j);
-            const double after = ends && j + 1 == k ? edgeGap(j, hi, true) : gapAfterOf(j);
-            const double here = left ? after : before;
-            const double there = left ? before : after;
+            const double here = left ? gapAfterOf(j) : gapBefore(j);
+            const double there = left ? gapBefore(j) : gapAfterOf(j);
             if (there > 1.5 * here)
                 left = !left;
-            leftSide[j] = left;
+            leftSide[j] = members[j].ownSide >= 0 ? members[j].ownSide == 1
+                : familySide >= 0                 ? familySide == 1
+                                                  : left;
         }
         for (std::size_t j = 0; j < k; ++j) {
             Member &mb = members[j];
@@ -525,8 +559,8 @@ struct Layouter {
             const Measured &m = measured[std::size_t(mb.node)];
             const Vec u = direction(mb.ray);
             Placed out;
-            const double t = stemFor(m, from, u, mb.side, mb.cone, star, centre, lo, hi,
-                minDistance, p == 0, mb.atLeast, out);
+            const double t = stemFor(
+                m, from, u, mb.side, mb.cone, star, centre, lo, hi, minDistance, p == 0, out);
             if (t < 0)
                 return false;
             placed[std::size_t(mb.node)] = out;
@@ -570,7 +604,7 @@ struct Layouter {
                 placeForced(p, c);
                 continue;
             }
-            members.push_back({ c, 0, 0, 0, 0, {}, 0, 0, 0 });
+            members.push_back({ c, 0, 0, 0, 0, {}, 0, 0, 0, -1 });
             total += need[std::size_t(c)];
         }
         if (members.empty())
@@ -580,9 +614,11 @@ struct Layouter {
         const Vec centre = star ? position[std::size_t(p)] : origin[std::size_t(p)];
         double lo = wedgeLo[std::size_t(p)];
         double hi = wedgeHi[std::size_t(p)];
+        // The root's circle is turned so that the middle of all the needs stays put (west),
+        // which halves how far an insertion anywhere turns the rest.
         if (root) {
-            // The circle is shared by need; it is turned so that the middle of all the needs
-            // stays put, which halves how far an insertion anywhere turns the rest.
+            // Around the root, equal needs get equal room on an ellipse of the drawing area's
+            // shape rather than equal angles, so that a wide window holds a wide map.
             double mean = 0;
             double before = 0;
             for (const Member &mb : members) {
@@ -590,18 +626,25 @@ struct Layouter {
                 mean += n * (before + n / 2);
                 before += n;
             }
-            lo = Pi - TwoPi * mean;
-            hi = lo + TwoPi;
-        }
-        double at = lo;
-        for (Member &mb : members) {
-            const double share = (hi - lo) * need[std::size_t(mb.node)] / total;
-            mb.lo = at;
-            mb.hi = at + share;
-            mb.theta = at + share / 2;
-            at += share;
-            const std::size_t c = std::size_t(mb.node);
-            mb.atLeast = demand[c] / std::min(share, MaxWedge) - depth[c];
+            double at = 0.5 - mean;
+            for (Member &mb : members) {
+                const double n = need[std::size_t(mb.node)] / total;
+                mb.lo = angleAt(at);
+                mb.hi = angleAt(at + n);
+                mb.theta = angleAt(at + n / 2);
+                mb.aim = mb.theta;
+                at += n;
+            }
+        } else {
+            double at = lo;
+            for (Member &mb : members) {
+                const double share = (hi - lo) * need[std::size_t(mb.node)] / total;
+                mb.lo = at;
+                mb.hi = at + share;
+                mb.theta = at + share / 2;
+                at += share;
+                mb.aim = mb.theta;
+            }
         }
         // Twice the margin: the boxes the floor was taken from keep none of their own.
         const double minDistance = root ? 0 : floor[std::size_t(p)] + 2 * Margin;
@@ -613,10 +656,31 @@ struct Layouter {
             // Where the family's captions have the arc they ask for.
             const double ring = demand[std::size_t(p)] / std::max(1e-9, hi - lo);
             double aim = std::max(here + aimGuess(h), ring + depth[std::size_t(p)]);
+            // One side for the whole family, the one below the text of its middle branch: each
+            // leaf's branch then runs along one edge of its share of the wedge and its caption
+            // fills the share, instead of one caption in half a share at an end.
+            {
+                const Vec middle = centre + aim * direction((lo + hi) / 2) - from0;
+                double deg = std::atan2(middle.y, middle.x) * 180.0 / Pi;
+                deg = std::fmod(deg + 360.0, 360.0);
+                const bool left = deg > 90 && deg <= 270;
+                familySide = left ? 1 : 0;
+                // The caption at the end it is written towards turns back to share the cone
+                // of its neighbour, whose caption faces it: at the edge of the wedge, close to
+                // the parent, there is no room for it.
+                Member &end = left ? members.back() : members.front();
+                if (members.size() > 1)
+                    end.ownSide = left ? 0 : 1;
+                for (Member &mb : members) {
+                    const bool turned = mb.ownSide >= 0;
+                    if (childCount[std::size_t(mb.node)] == 0)
+                        mb.aim = mb.theta + (left != turned ? -0.5 : 0.5) * (mb.hi - mb.lo);
+                }
+            }
             // Aimed further out, the branches fan out less and fit a narrower wedge.
             for (int attempt = 0; attempt < 8 && !ok; ++attempt, aim = here + 2 * (aim - here)) {
                 for (Member &mb : members) {
-                    const Vec target = centre + std::max(aim, mb.atLeast) * direction(mb.theta);
+                    const Vec target = centre + aim * direction(mb.aim);
                     const Vec d = target - from0;
                     mb.ray = std::atan2(d.y, d.x);
                 }
@@ -629,7 +693,7 @@ struct Layouter {
                 for (std::size_t j = 0; j < members.size(); ++j) {
                     Member &mb = members[j];
                     rays[j] = mb.ray;
-                    const Vec d = direction(mb.theta);
+                    const Vec d = direction(mb.aim);
                     const Vec rel = from0 - centre;
                     const double b = dot(rel, d);
                     const double disc = b * b - dot(rel, rel) + mb.reach * mb.reach;
@@ -647,8 +711,11 @@ struct Layouter {
         }
         if (!ok) {
             // Branches parallel to the middles of their wedges always fit, further out.
-            for (Member &mb : members)
+            familySide = -1;
+            for (Member &mb : members) {
                 mb.ray = mb.theta;
+                mb.ownSide = -1;
+            }
             ok = fit(members, p, star, root, centre, minDistance, false);
         }
         Q_ASSERT(ok);
@@ -680,7 +747,8 @@ struct Layouter {
         for (std::size_t j = 0; j < members.size(); ++j) {
             const Member &mb = members[j];
             const double width = std::min(mb.hi - mb.lo, MaxWedge);
-            const double wlo = mb.theta - width / 2;
+            // Within its share, whatever the share's middle: shares must not overlap.
+            const double wlo = std::clamp(mb.theta - width / 2, mb.lo, mb.hi - width);
             double beyond = base;
             for (const Reach &r : reach) {
                 double d = std::fmod(r.lo - wlo, TwoPi);
@@ -700,6 +768,7 @@ struct Layouter {
     void run()
     {
         walk();
+        measureRound();
         measureRoot();
         measureCaptions();
         estimateNeeds();

@@ -313,6 +313,19 @@ private slots:
         QCOMPARE(apres.nodes.back().caption.size, quint8(8));
     }
 
+    // A balanced map of 1,000 nodes fits a maximised window's drawing area at 20 %, the root
+    // in the middle.
+    void compact()
+    {
+        RecordingSurface surface(1920, 1010);
+        const AiryLayout layout = Airy::layOut(carteEquilibree(1000), surface);
+        const QRectF e = layout.extent;
+        const double zoom
+            = std::min(960 / std::max(-e.left(), e.right()), 505 / std::max(-e.top(), e.bottom()));
+        qInfo("extent %.0f x %.0f, fits at %.1f %%", e.width(), e.height(), zoom * 100);
+        QVERIFY(zoom >= 0.2);
+    }
+
     // Forced nodes stay where the user put them, their children around them; the map itself
     // is not changed.
     void forcedNodesStay()
