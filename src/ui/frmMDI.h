@@ -235,6 +235,14 @@ public:
     // Contextual-help mode: on while the frame shows the help pointer.
     bool contextHelpOn() const { return m_contextHelp; }
 
+signals:
+    // Another tab became the current one: what shows the current map (title, menus, a status
+    // line) reads it again from editor() and document().
+    void currentTabChanged();
+    // The current tab's editor announced a change (Editor::changed); changes in the tabs
+    // behind are not relayed.
+    void currentMapChanged();
+
 protected:
     void changeEvent(QEvent *event) override;
     // The close box, Alt+F4 or the session ending: the same question as "&Quitter".

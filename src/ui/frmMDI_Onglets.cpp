@@ -42,6 +42,10 @@ void frmMDI::wireTab(MapTab &tab)
             setCaption(title);
         updateTab(*t);
     });
+    connect(&e, &Editor::changed, this, [this, t] {
+        if (t == m_current)
+            emit currentMapChanged();
+    });
     connect(&e, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
     connect(&e, &Editor::historyChanged, this, [this, t] {
         if (t == m_current)
@@ -170,6 +174,7 @@ void frmMDI::becomeCurrent(MapTab &tab)
         c->broughtToFront();
     tab.editor().requestTitle();
     updateEditMenu();
+    emit currentTabChanged();
 }
 
 void frmMDI::subWindowActivated(QMdiSubWindow *sub)

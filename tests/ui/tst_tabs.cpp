@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -106,12 +107,23 @@ private slots:
         QCOMPARE(f.doc.Noeuds.size(), 1);
         QVERIFY(!f.doc.Modifie);
 
+        QSignalSpy changements(&f.frame, &frmMDI::currentTabChanged);
+        QSignalSpy cartes(&f.frame, &frmMDI::currentMapChanged);
         touche(f, Qt::Key_Tab);
+        QCOMPARE(changements.size(), 1);
         QCOMPARE(f.frame.currentTabIndex(), 0);
         QVERIFY(!f.frame.windowTitle().endsWith(QLatin1Char('*')));
         QVERIFY(!f.frame.undoAction->isEnabled());
         insererFils(f, 0, QStringLiteral("Un"));
         insererFils(f, 1, QStringLiteral("Un bis"));
+        QVERIFY(cartes.size() >= 2);
+        // A change in a tab behind is not the current map's.
+        cartes.clear();
+        for (int i : { 1, 0 }) {
+            Editor::ChangeScope portee(f.frame.tab(i).editor());
+            f.frame.tab(i).editor().requestRedraw();
+        }
+        QCOMPARE(cartes.size(), 1);
         f.carte().zoomIn();
         QVERIFY(!f.carte().view().isIdentity());
         QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE *", "SANS TITRE *" }));
