@@ -11,6 +11,7 @@
 #include "files/modES.h"
 #include "model/Document.h"
 #include "ui/Editor.h"
+#include "ui/FindBar.h"
 #include "ui/Toolkit.h"
 #include "ui/frmMDI.h"
 #include "ui/frmMap.h"
@@ -20,10 +21,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -221,6 +224,123 @@ void tableDisposition(QSettings &settings)
     }
 }
 
+void molette(QWidget *w, QPoint angle, Qt::KeyboardModifiers mods)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(
+        at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// Every kind of action in a 1920 x 1080 frame, from the input event to the window's pixels
+// painted, the events it leaves queued (the find bar's showing, a refinement) handled too; the
+// median of five, on balanced maps of the given sizes. The first size is the small map the
+// others are compared with.
+void tableActions(QSettings &settings, const std::vector<int> &tailles)
+{
+    std::printf("\nEvery action, input to pixels painted, 1920 x 1080 frame (ms, median of 5)\n");
+    std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "nodes", "arrow", "ins-root",
+        "rename", "drop", "delete", "undo", "fold", "zoom-1st", "zoom-ref", "pan");
+    std::printf("%8s %9s\n", "", "find-key");
+    for (const int nombre : tailles) {
+        Fenetre fenetre(settings, QSize(1920, 1080));
+        Document &doc = fenetre.doc;
+        frmMDI &frame = fenetre.frame;
+        frmMap &carte = *frame.mapWindow();
+        Editor &editeur = frame.editor();
+        doc.Noeuds = carteEquilibree(nombre);
+        carte.Redessiner();
+        carte.repaint();
+        // Each gesture timed to the pixels painted, with the events it queued.
+        const auto chrono = [&](const std::function<void()> &geste) {
+            return ms([&] {
+                geste();
+                QCoreApplication::processEvents();
+                carte.repaint();
+            });
+        };
+        const auto cinq
+            = [&](const std::function<void(int)> &avant, const std::function<void(int)> &geste) {
+                  std::vector<double> t;
+                  for (int i = 0; i < 5; ++i) {
+                      avant(i);
+                      t.push_back(chrono([&] { geste(i); }));
+                  }
+                  return median(t);
+              };
+        const auto rien = [](int) {};
+        const double fleche
+            = cinq([&](int) { doc.NoeudCourant = 0; }, [&](int) { touche(&carte, Qt::Key_Right); });
+        const double insert = cinq(
+            [&](int) { doc.NoeudCourant = 0; }, [&](int) { touche(&carte, Qt::Key_Insert); });
+        for (int i = 0; i < 5; ++i)
+            editeur.undo();
+        // A leaf renamed in place: its caption and its place change, nothing else.
+        const qint32 feuille = qint32(doc.Noeuds.size() - 1);
+        const double renommer = cinq(
+            rien, [&](int i) { editeur.renameNode(feuille, QStringLiteral("Feuille %1").arg(i)); });
+        const double deposer = cinq(
+            [&](int i) {
+                const QPoint depart(
+                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
+                envoyer(&carte, QEvent::MouseButtonPress, depart, Qt::ShiftModifier);
+                envoyer(
+                    &carte, QEvent::MouseMove, depart + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
+            },
+            [&](int) {
+                const QPoint depart(
+                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
+                envoyer(&carte, QEvent::MouseButtonRelease, depart, Qt::ShiftModifier);
+            });
+        // The last leaf deleted, five times, then undone.
+        const double supprimer
+            = cinq([&](int) { doc.NoeudCourant = qint32(doc.Noeuds.size() - 1); },
+                [&](int) { editeur.deleteSelected(); });
+        const double annuler = cinq(rien, [&](int) { editeur.undo(); });
+        // A child of the root folded and unfolded.
+        const double plier
+            = cinq([&](int) { doc.NoeudCourant = 1; }, [&](int) { editeur.toggleFoldSelected(); });
+        // Zoom steps out into levels not drawn yet, then back to 100 %: the first picture, then
+        // the refined one.
+        std::vector<double> premiers;
+        std::vector<double> affines;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            molette(&carte, QPoint(0, -120), Qt::ControlModifier);
+            carte.repaint();
+            premiers.push_back(double(t.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
+            carte.repaint();
+            affines.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        carte.actualSize();
+        carte.zoomOut();
+        const double pan
+            = cinq(rien, [&](int i) { molette(&carte, QPoint(0, i % 2 ? -120 : 120), {}); });
+        carte.actualSize();
+        carte.repaint();
+        // A letter typed into the find bar until the map shows the match.
+        carte.openFind();
+        QCoreApplication::processEvents();
+        QLineEdit *champ = carte.findBar()->edit();
+        const double chercher = cinq([&](int) { champ->clear(); },
+            [&](int i) {
+                const QString lettre = i % 2 ? QStringLiteral("n") : QStringLiteral("9");
+                QKeyEvent e(
+                    QEvent::KeyPress, i % 2 ? Qt::Key_N : Qt::Key_9, Qt::NoModifier, lettre);
+                QApplication::sendEvent(champ, &e);
+            });
+        carte.closeFind();
+        std::printf("%8d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", nombre,
+            fleche, insert, renommer, deposer, supprimer, annuler, plier, median(premiers),
+            median(affines), pan);
+        std::printf("%8s %9.2f\n", "", chercher);
+        std::fflush(stdout);
+        doc.Modifie = false;
+    }
+}
+
 // The best of `fois` runs, in milliseconds.
 double meilleur(int fois, const std::function<double()> &travail)
 {
@@ -243,6 +363,16 @@ int main(int argc, char *argv[])
         qEnvironmentVariable("BENCH_LAYOUT", QStringLiteral("classic")));
     std::printf("layout: %s\n",
         qPrintable(settings.value(QStringLiteral("Options/Disposition")).toString()));
+    // "actions N..." times every kind of action on maps of those sizes, and nothing else.
+    if (argc > 1 && QByteArray(argv[1]) == "actions") {
+        std::vector<int> tailles;
+        for (int i = 2; i < argc; ++i)
+            tailles.push_back(QByteArray(argv[i]).toInt());
+        if (tailles.empty())
+            tailles = { 100, 2000, 10000, 100000 };
+        tableActions(settings, tailles);
+        return 0;
+    }
     std::printf("%8s %24s %8s %24s %8s\n", "nodes", "Shift-drag release (ms)", "drawings",
         "double-click edit (ms)", "drawings");
     for (const int nombre : { 1000, 10000 }) {

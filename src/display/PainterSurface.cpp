@@ -71,10 +71,14 @@ void PainterSurface::setClip(const QRegion &area)
     if (!isActive())
         return;
     settle();
-    if (area.isEmpty())
+    if (area.isEmpty()) {
         m_painter->setClipping(false);
-    else
-        m_painter->setClipRegion(area);
+        return;
+    }
+    // Switched on first: once switched off, a region set alone does not hold QPainter's
+    // ellipses (Qt 6.4), which then spill over what the strips keep as it is.
+    m_painter->setClipping(true);
+    m_painter->setClipRegion(area);
 }
 
 void PainterSurface::fillCanvas(const QRectF &area, const QColor &color)

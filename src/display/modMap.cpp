@@ -379,14 +379,21 @@ void drawMarks(Drawing &d, qint32 n, qint32 niveau, qint32 parent)
 void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 niveau)
 {
     const NoeudList &noeuds = d.doc.Noeuds;
+    const std::vector<bool> *dessines = d.options.drawn;
+    const auto dessine = [&](qint32 n) {
+        return !dessines || n == 0
+            || (std::size_t(n) < dessines->size() && (*dessines)[std::size_t(n)]);
+    };
     const auto entrer = [&](const TreeStep &step) {
-        if (step.parent >= 0)
+        if (step.parent >= 0 && dessine(step.node))
             drawBranch(d, noeuds[step.parent], noeuds[step.node], step.level - 1,
                 layout.caption(step.node));
     };
     // All children done: the bubble covers the starts of the root's branches, and a selection
     // disc covers the ends of the branches it joins.
     const auto sortir = [&](const TreeStep &step) {
+        if (!dessine(step.node))
+            return;
         const Noeud &noeud = noeuds[step.node];
         if (step.level == 1)
             drawBubble(d, noeud.X, noeud.Y, step.node);
@@ -557,6 +564,8 @@ void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut
 
 MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding, LayoutKind kind)
 {
+    if (!noeuds.isEmpty() && kind == LayoutKind::Classic && surface.measuresAhead())
+        surface.measureAhead(widthsAhead(noeuds, surface, Profondeur(noeuds, 0, folding), folding));
     MapLayout valeur = layOutMap(noeuds, surface, kind, folding);
     storePositions(noeuds, valeur);
     return valeur;

@@ -23,6 +23,11 @@ struct DrawOptions {
     const std::vector<bool> *matches = nullptr;
     // How the map is laid out when it is drawn from scratch.
     LayoutKind layout = LayoutKind::Classic;
+    // One flag per node, the nodes whose branch, caption and marks are drawn (the map
+    // window's culling: what cannot show is skipped before any font, width or sprite work),
+    // or none for all. The root is always drawn: the drawing ends in the state its bubble
+    // leaves.
+    const std::vector<bool> *drawn = nullptr;
 };
 
 namespace modEcriture {
@@ -57,7 +62,8 @@ void storePositions(NoeudList &noeuds, const MapLayout &layout);
 SlantedBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
     modEcriture::CaptionFonts &fonts);
 
-// Lays the whole map out from the root and stores the positions; returns the layout.
+// Lays the whole map out from the root and stores the positions; returns the layout. The
+// classic layout's widths are measured beforehand, side by side, when the surface would.
 MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false,
     LayoutKind kind = LayoutKind::Classic);
 

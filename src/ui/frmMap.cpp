@@ -47,6 +47,7 @@ frmMap::frmMap(Editor &editor)
         resetView();
         abandonEdit();
         m_surface->forgetWidths();
+        m_drawn.forget();
         // Another map: it is told about its own overlaps.
         m_overlapsTold = false;
         m_notice->hide();
@@ -160,19 +161,27 @@ void frmMap::Redessiner()
         m_search.run(m_editor.document().Noeuds, m_search.text());
         updateCount();
     }
-    if (m_view.isIdentity()) {
-        m_layout = modMap::Redessiner(m_editor.document(), *m_surface, drawOptions());
-    } else {
-        // The layout is the one of 100 %, whatever the view shows.
-        m_layout = modMap::CalculerPositions(
-            m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind());
+    // The layout runs on every change, and is the one of 100 %, whatever the view shows; then
+    // only what differs from the picture shown is drawn again.
+    Document &doc = m_editor.document();
+    m_layout = modMap::CalculerPositions(doc.Noeuds, *m_surface, true, m_editor.layoutKind());
+    if (m_surface->strokes() != m_strokes)
+        m_drawn.forget();
+    const std::optional<QRegion> change = m_drawn.change(
+        doc, m_layout, *m_surface, drawOptions(), m_view, m_surface->image().size());
+    if (!change)
         drawView();
-    }
+    else if (!change->isEmpty())
+        drawView(*change);
+    m_lastDrawn = change ? *change : QRegion(QRect(QPoint(0, 0), m_surface->image().size()));
     ++m_drawCount;
     updateScrollBars();
     followEdit();
     noticeOverlaps();
-    update();
+    if (change)
+        update(*change);
+    else
+        update();
 }
 
 void frmMap::noticeOverlaps()
@@ -205,7 +214,8 @@ void frmMap::paintEvent(QPaintEvent *event)
 {
     // The image is the window's memory of what was drawn: repainting only copies it.
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_surface->image(), event->rect());
+    for (const QRect &r : event->region())
+        painter.drawImage(r, m_surface->image(), r);
     paintReparent(painter);
 }
 

@@ -1,6 +1,7 @@
 // The map window: shows the map's persistent image and turns mouse and keys into edits.
 #pragma once
 
+#include "display/DrawnFrame.h"
 #include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
@@ -44,6 +45,9 @@ public:
 
     // How many times the map has been drawn since the window was made.
     int drawCount() const { return m_drawCount; }
+    // The window pixels the last drawing of the map drew again: the whole image, or only
+    // what a change touched.
+    const QRegion &lastDrawn() const { return m_lastDrawn; }
 
     CachedImageSurface &surface() { return *m_surface; }
     // The layout of the last drawing: what the window shows and the hit tests use.
@@ -188,8 +192,10 @@ private:
     void placeScrollBars();
     // Shows a change of the view alone: the layout stays, the drawing is made again.
     void showView();
-    // Draws the map through the view; the strips `bandes` (window pixels) alone when given,
-    // leaving what their drawing spills around them for the caller to put back.
+    // Draws the map through the view (at 100 % centred, straight on the image); the strips
+    // `bandes` (window pixels) alone when given, leaving what their drawing spills around them
+    // for the caller to put back. Only the nodes whose drawing can reach what is drawn are
+    // drawn.
     void drawView(const QRegion &bandes = QRegion());
     // Moves the view so that node `index` shows; true when it moved. Draws nothing.
     bool follow(qint32 index);
@@ -217,6 +223,13 @@ private:
     void placeNotice();
 
     MapView m_view;
+    // What the image shows, node by node, and the nodes the drawing under way draws.
+    DrawnFrame m_drawn;
+    std::vector<bool> m_drawnNodes;
+    // The surface's count of drawings when the window's own last ended: anything drawn on
+    // the picture since, by anyone else, has it drawn whole again.
+    quint64 m_strokes = 0;
+    QRegion m_lastDrawn;
     QScrollBar *m_horizontalBar = nullptr;
     QScrollBar *m_verticalBar = nullptr;
     // The scroll bars' values as last set, so that a move of one is a pan by the difference.

@@ -121,13 +121,25 @@ void frmMap::scrollBarMoved()
 void frmMap::drawView(const QRegion &bandes)
 {
     Document &doc = m_editor.document();
-    const DrawOptions options = drawOptions();
+    DrawOptions options = drawOptions();
+    const QRect image(QPoint(0, 0), m_surface->image().size());
+    // What lies wholly outside the window, or the strips, is not even sent to the surface.
+    m_drawn.cull(bandes.isEmpty() ? QRegion(image) : bandes, m_drawnNodes);
+    if (!m_drawnNodes.empty())
+        options.drawn = &m_drawnNodes;
+    const auto dessiner = [&](const QRegion &coupe) {
+        if (m_view.isIdentity()) {
+            // Exactly the drawing of the rules.
+            modMap::drawMap(doc, *m_surface, options, m_layout);
+            return;
+        }
+        ViewSurface vue(*m_surface, m_view, ownFontDesc(), coupe);
+        modMap::drawMap(doc, vue, options, m_layout);
+    };
     if (bandes.isEmpty()) {
         m_surface->clear();
-        // What lies wholly outside the window is not even sent to the surface.
-        const QRect image(QPoint(0, 0), m_surface->image().size());
-        ViewSurface vue(*m_surface, m_view, ownFontDesc(), QRegion(image));
-        modMap::drawMap(doc, vue, options, m_layout);
+        dessiner(QRegion(image));
+        m_strokes = m_surface->strokes();
         return;
     }
     // What reaches into the strips is drawn, kept inside them: the pixels moved beside them
@@ -135,11 +147,9 @@ void frmMap::drawView(const QRegion &bandes)
     for (const QRect &bande : bandes)
         m_surface->fillCanvas(QRectF(bande), m_surface->background());
     m_surface->setClip(bandes);
-    {
-        ViewSurface vue(*m_surface, m_view, ownFontDesc(), bandes);
-        modMap::drawMap(doc, vue, options, m_layout);
-    }
+    dessiner(bandes);
     m_surface->setClip(QRegion());
+    m_strokes = m_surface->strokes();
 }
 
 void frmMap::showView()
@@ -150,6 +160,7 @@ void frmMap::showView()
         return;
     }
     fitImage();
+    m_drawn.shown(m_view);
     drawView();
     updateScrollBars();
     followEdit();
@@ -210,6 +221,7 @@ void frmMap::panView(const QPoint &decalage)
     }
     // What stays in view moves with the map; only the strips it uncovers are drawn.
     m_surface->scrollPixels(decalage);
+    m_drawn.shown(m_view);
     const int w = taille.width();
     const int h = taille.height();
     const int dx = decalage.x();

@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "model/Folding.h"
 #include "ui/MapTab.h"
 #include "ui/OpenAtStartup.h"
 
@@ -126,6 +127,9 @@ private slots:
         QCOMPARE(cartes.size(), 1);
         f.carte().zoomIn();
         QVERIFY(!f.carte().view().isIdentity());
+        f.doc.NoeudCourant = 1;
+        touche(f, Qt::Key_Space, Qt::NoModifier);
+        QVERIFY(Folding::anyFolded(f.doc.Noeuds));
         QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE *", "SANS TITRE *" }));
 
         // Ctrl+Z here takes back this map's last step only.
@@ -136,6 +140,7 @@ private slots:
         touche(f, Qt::Key_PageDown);
         QCOMPARE(f.frame.currentTabIndex(), 1);
         QVERIFY(f.carte().view().isIdentity());
+        QVERIFY(!Folding::anyFolded(f.frame.document().Noeuds));
         QVERIFY(f.frame.undoAction->isEnabled());
         touche(f, Qt::Key_Z);
         QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE" }));
@@ -147,6 +152,7 @@ private slots:
         touche(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.currentTabIndex(), 0);
         QVERIFY(!f.carte().view().isIdentity());
+        QVERIFY(Folding::anyFolded(f.doc.Noeuds));
         touche(f, Qt::Key_PageUp);
         QCOMPARE(f.frame.currentTabIndex(), 1);
     }
@@ -427,14 +433,19 @@ private slots:
         const QString b = f.path(QStringLiteral("b.rfx"));
         ecrireFichier(a, CarteA);
         ecrireFichier(b, CarteB);
-        openAtStartup(f.frame, { a, f.path(QStringLiteral("absent.rfx")), b, a });
-        QCOMPARE(f.frame.tabCount(), 2);
+        const QString c = f.path(QStringLiteral("c.mm"));
+        ecrireFichier(
+            c, "<map version=\"1.0.1\"><node TEXT=\"Racine\"><node TEXT=\"Fils\"/></node></map>\n");
+        openAtStartup(f.frame, { a, f.path(QStringLiteral("absent.rfx")), b, a, c });
+        QCOMPARE(f.frame.tabCount(), 3);
         QCOMPARE(f.doc.NomFichier, a);
         QCOMPARE(f.frame.tab(1).document().NomFichier, b);
+        QCOMPARE(f.frame.tab(2).document().NomFichier, c);
+        QCOMPARE(legendes(f.frame.tab(2).document()), QStringList({ "Racine", "Fils" }));
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
         QVERIFY(q[0].text.contains(QStringLiteral("absent.rfx")));
-        QCOMPARE(f.frame.currentTabIndex(), 0);
+        QCOMPARE(f.frame.currentTabIndex(), 2);
     }
 
     // Each map keeps its own recovery copy; the editor, in a process of its own, is killed

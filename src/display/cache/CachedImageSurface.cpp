@@ -48,6 +48,7 @@ CachedImageSurface::~CachedImageSurface()
 
 void CachedImageSurface::clear()
 {
+    ++m_strokes;
     const bool whole
         = QRectF(QPointF(0, 0), QSizeF(width(), height())).contains(QRectF(pixels().rect()));
     // What is still pending would be covered anyway.
@@ -63,8 +64,28 @@ void CachedImageSurface::clear()
     m_widthMisses = 0;
 }
 
+void CachedImageSurface::box(float x1, float y1, float x2, float y2)
+{
+    ++m_strokes;
+    ImageSurface::box(x1, y1, x2, y2);
+}
+
+void CachedImageSurface::ellipse(
+    float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
+{
+    ++m_strokes;
+    ImageSurface::ellipse(cx, cy, radius, aspect, outline);
+}
+
+void CachedImageSurface::print(const QString &text)
+{
+    ++m_strokes;
+    ImageSurface::print(text);
+}
+
 void CachedImageSurface::line(float x1, float y1, float x2, float y2)
 {
+    ++m_strokes;
     if (!lineCached(x1, y1, x2, y2))
         ImageSurface::line(x1, y1, x2, y2);
 }

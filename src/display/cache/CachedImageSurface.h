@@ -38,6 +38,13 @@ public:
 
     void clear() override;
     void line(float x1, float y1, float x2, float y2) override;
+    void box(float x1, float y1, float x2, float y2) override;
+    void ellipse(float cx, float cy, float radius, float aspect,
+        std::optional<QColor> outline = std::nullopt) override;
+    void print(const QString &text) override;
+    // How many drawings were asked for so far: the map window tells by it whether anyone else
+    // drew on its picture since it last did.
+    quint64 strokes() const { return m_strokes; }
     // Blends keep to the area too, not only what QPainter draws.
     void setClip(const QRegion &area) override;
     // With threads to spare, while no width is kept and after a drawing that measured many
@@ -97,6 +104,7 @@ private:
 
     // Where blends may write; empty for the whole image.
     QRegion m_clip;
+    quint64 m_strokes = 0;
     WidthCache m_widths;
     struct LastWidth {
         QString text;

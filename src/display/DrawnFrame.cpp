@@ -1,0 +1,341 @@
+// The boxes a node's drawing keeps to, and the comparison of one drawing with the next.
+#include "display/DrawnFrame.h"
+
+#include "display/modEcriture.h"
+#include "model/Folding.h"
+#include "model/TreeWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+enum Flag : quint8 {
+    Drawn = 1,
+    Selected = 2,
+    Forced = 4,
+    ForcedMark = 8,
+    Match = 16,
+    FoldMark = 32,
+    // A caption of several lines: its later lines start at the drawing area's left edge.
+    Anywhere = 64,
+};
+// Beyond this many changed nodes, or this share of the picture, the whole is drawn again.
+constexpr std::size_t MaxChanged = 4096;
+constexpr double MaxShare = 0.5;
+constexpr float Far = 1e9f;
+// Window pixels added all round a box: antialiasing, pens and marks a pixel wide whatever the
+// zoom.
+constexpr double WindowMargin = 4;
+
+bool severalLines(const QString &s)
+{
+    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+}
+}
+
+std::size_t DrawnFrame::bytes() const
+{
+    return m_nodes.capacity() * sizeof(Node) + m_boxes.capacity() * sizeof(Box)
+        + m_order.capacity() * sizeof(qint32);
+}
+
+std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &layout,
+    Surface &measure, const DrawOptions &options, const MapView &view, QSize image)
+{
+    const NoeudList &noeuds = doc.Noeuds;
+    const FontHandle avant = measure.selectFont(0);
+    Setting s;
+    s.image = image;
+    s.area = QSizeF(measure.width(), measure.height());
+    s.zoom = view.zoom();
+    s.centre = view.centre();
+    s.profondeur = noeuds.isEmpty() ? 0 : layout.profondeur;
+    s.kind = layout.kind;
+    s.hauteurO = measure.textHeight(QStringLiteral("O"));
+    s.twips = measure.twipsPerPixelY();
+    s.showForced = options.showForcedPositions;
+    s.folding = options.folding;
+    s.count = noeuds.size();
+    s.rootUrl = noeuds.isEmpty() ? QString() : noeuds[0].URL;
+
+    std::vector<Node> nodes(std::size_t(noeuds.size()));
+    std::vector<qint32> order;
+    order.reserve(nodes.size());
+    const bool same = m_valid && m_nodes.size() == nodes.size();
+    walkTree(
+        noeuds, 0, 1, options.folding,
+        [&](const TreeStep &step) {
+            const std::size_t i = std::size_t(step.node);
+            const Noeud &n = noeuds[step.node];
+            Node &r = nodes[i];
+            r.legende = n.Legende;
+            r.x = n.X;
+            r.y = n.Y;
+            r.parent = step.parent;
+            if (step.parent >= 0) {
+                r.px = noeuds[step.parent].X;
+                r.py = noeuds[step.parent].Y;
+            }
+            r.level = step.level;
+            if (const auto *c = layout.caption(step.node)) {
+                r.cx = c->place.x;
+                r.cy = c->place.y;
+                r.alpha = c->place.alpha;
+                r.cw = c->width;
+                r.ch = c->height;
+                r.lines = c->lines;
+                r.size = c->size;
+            }
+            quint8 f = Drawn;
+            if (step.node == doc.NoeudCourant)
+                f |= Selected;
+            if (n.PosForcee)
+                f |= options.showForcedPositions ? Forced | ForcedMark : Forced;
+            if (options.matches && i < options.matches->size() && (*options.matches)[i])
+                f |= Match;
+            if (options.folding && n.folded && n.NbFils > 0) {
+                f |= FoldMark;
+                r.foldCount = Folding::descendantCount(noeuds, step.node);
+            }
+            // Lines of its own the layout did not make start at the drawing area's left edge.
+            if (same && m_nodes[i].legende == r.legende)
+                f |= m_nodes[i].flags & Anywhere;
+            else if (severalLines(r.legende))
+                f |= Anywhere;
+            if (!r.lines.isEmpty())
+                f &= quint8(~Anywhere);
+            r.flags = f;
+            order.push_back(step.node);
+        },
+        [](const TreeStep &) {});
+
+    const bool comparable = same && s == m_setting && order == m_order;
+    // Changed nodes; those whose marks alone changed (the selection, the find bar's rings, a
+    // forced mark) are told apart: only the pixels round their point change.
+    std::vector<std::size_t> changed;
+    std::vector<bool> marksOnly;
+    if (comparable) {
+        for (std::size_t i = 0; i < nodes.size() && changed.size() <= MaxChanged; ++i) {
+            const Node &a = nodes[i];
+            const Node &b = m_nodes[i];
+            if (a == b)
+                continue;
+            changed.push_back(i);
+            Node c = b;
+            c.flags = a.flags;
+            constexpr quint8 marks = Selected | Match | Forced | ForcedMark;
+            marksOnly.push_back(a == c && ((a.flags ^ b.flags) & ~marks) == 0);
+        }
+    }
+    std::vector<Box> before;
+    const Box rootBefore = m_root;
+    before.swap(m_boxes);
+    m_nodes.swap(nodes);
+    m_order.swap(order);
+    m_setting = s;
+    m_view = view;
+    m_valid = true;
+    m_em.assign(256, 0);
+    for (std::size_t t = 0; t < m_em.size(); ++t)
+        m_em[t] = float(std::abs(modEcriture::fontHeight(s.twips, quint8(t))));
+    m_pen.assign(std::size_t(std::max(s.profondeur, 1)) + 1, 0);
+    for (std::size_t l = 1; l < m_pen.size(); ++l)
+        m_pen[l] = float(modMap::branchWidth(s.profondeur, qint32(l)));
+    m_root = noeuds.isEmpty() ? Box {} : rootBox(doc, measure);
+    measure.selectFont(avant);
+    // New records: every box made again.
+    m_boxSlack = 0;
+    makeBoxes();
+
+    if (!comparable || changed.size() > MaxChanged)
+        return std::nullopt;
+    QRegion damage;
+    double pixels = 0;
+    const QRect whole(QPoint(0, 0), image);
+    const auto add = [&](const Box &b) {
+        const QRect r = toWindow(b) & whole;
+        if (r.isEmpty())
+            return;
+        pixels += double(r.width()) * r.height();
+        damage += r;
+    };
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const std::size_t i = changed[k];
+        if (i == 0) {
+            add(rootBefore);
+            add(m_root);
+        } else if (marksOnly[k]) {
+            add(marksBox(m_nodes[i]));
+        } else {
+            add(before[i]);
+            add(m_boxes[i]);
+        }
+        // The boxes overlap: their sum is a bound to stop at, the region's own area decides.
+        if (pixels > 2 * MaxShare * double(whole.width()) * whole.height())
+            return std::nullopt;
+    }
+    double area = 0;
+    for (const QRect &r : damage)
+        area += double(r.width()) * r.height();
+    if (area > MaxShare * double(whole.width()) * whole.height())
+        return std::nullopt;
+    return damage;
+}
+
+void DrawnFrame::shown(const MapView &view)
+{
+    if (!m_valid)
+        return;
+    m_view = view;
+    m_setting.zoom = view.zoom();
+    m_setting.centre = view.centre();
+    makeBoxes();
+}
+
+void DrawnFrame::makeBoxes()
+{
+    // Fonts made at another height than the layout's measure a little differently, down to a
+    // pixel high: captions get twice their width's room then.
+    const float slack = m_view.zoom() == 1.0 ? 1.1f : 2.0f;
+    if (slack == m_boxSlack && m_boxes.size() == m_nodes.size())
+        return;
+    m_boxSlack = slack;
+    m_boxes.resize(m_nodes.size());
+    for (std::size_t i = 1; i < m_nodes.size(); ++i)
+        m_boxes[i] = boxOf(m_nodes[i]);
+    if (!m_boxes.empty())
+        m_boxes[0] = m_root;
+}
+
+DrawnFrame::Box DrawnFrame::boxOf(const Node &n) const
+{
+    if (!(n.flags & Drawn) || n.parent < 0)
+        return Box {};
+    if (n.flags & Anywhere)
+        return Box { -Far, -Far, Far, Far };
+    const double ax = m_setting.area.width() / 2.0;
+    const double ay = m_setting.area.height() / 2.0;
+    const double px = ax + n.px;
+    const double py = ay + n.py;
+    const double nx = ax + n.x;
+    const double ny = ay + n.y;
+    const std::size_t niveau = std::min(std::size_t(std::max(n.level - 1, 1)), m_pen.size() - 1);
+    const double pen = m_pen[niveau] / 2.0 + 3;
+    double left = std::min({ px - pen, nx - pen, nx - 16 });
+    double right = std::max({ px + pen, nx + pen, nx + 16 });
+    double top = std::min({ py - pen, ny - pen, ny - 16 });
+    double bottom = std::max({ py + pen, ny + pen, ny + 16 });
+    if (n.size > 0) {
+        const double em = m_em[n.size];
+        // The box the layout measured; else, laid out from its parent the classic way, a
+        // child stands the width of its caption and "OO" away from it, which bounds its
+        // caption's width; else its glyphs do, none wider than one and a half of the font's
+        // height.
+        double w = double(n.cw);
+        if (w < 0) {
+            const bool classic
+                = m_setting.kind == LayoutKind::Classic && !(n.flags & Forced) && n.lines.isEmpty();
+            w = classic ? std::hypot(nx - px, ny - py) + 2
+                        : (1.5 * double(n.legende.size()) + 1) * em;
+        }
+        const double h = n.ch >= 0 ? double(n.ch) : 1.5 * em;
+        // Whatever the slant, the lines lie within half their length along it and their height
+        // across it from the anchor.
+        const double rc = (w / 2 + h) * double(m_boxSlack) + 2 * em + 6;
+        left = std::min(left, n.cx - rc);
+        right = std::max(right, n.cx + rc);
+        top = std::min(top, n.cy - rc);
+        bottom = std::max(bottom, n.cy + rc);
+    }
+    if (n.flags & FoldMark) {
+        // The disc with its plus, and the count beside it in the window's own font.
+        const double h = double(m_setting.hauteurO);
+        left = std::min(left, nx - 26 - 16 * h);
+        right = std::max(right, nx + 26 + 16 * h);
+        top = std::min(top, ny - 10 - h);
+        bottom = std::max(bottom, ny + 10 + h);
+    }
+    return Box { float(left), float(top), float(right), float(bottom) };
+}
+
+DrawnFrame::Box DrawnFrame::marksBox(const Node &n) const
+{
+    // The selection disc, the find bar's ring and the forced mark, with their pens.
+    const float x = float(m_setting.area.width() / 2.0) + float(n.x);
+    const float y = float(m_setting.area.height() / 2.0) + float(n.y);
+    return Box { x - 16, y - 16, x + 16, y + 16 };
+}
+
+DrawnFrame::Box DrawnFrame::rootBox(const Document &doc, Surface &measure) const
+{
+    const Noeud &r = doc.Noeuds[0];
+    if (severalLines(r.Legende))
+        return Box { -Far, -Far, Far, Far };
+    // Measured as the bubble measures itself, with room for fonts made at another height.
+    const double k = 2.0;
+    const double w = measure.textWidth(r.Legende) * k;
+    const double h = measure.textHeight(r.Legende) * k;
+    const double oo = measure.textWidth(QStringLiteral("OO")) * k;
+    const double o = double(m_setting.hauteurO) * k;
+    const double url = r.URL.isEmpty() ? 0 : measure.textWidth(r.URL) * k;
+    const double x = m_setting.area.width() / 2.0 + r.X;
+    const double y = m_setting.area.height() / 2.0 + r.Y;
+    const double rx = w / 2 + oo + 12;
+    const double ry = o / 2 + h / 2 + 12;
+    // The bubble, the rings round it, the fold mark and its count beside it.
+    double left = x - rx - 10;
+    double right = x + rx + 30 + 8 * o;
+    double top = y - ry - 10;
+    double bottom = y + ry + 10;
+    if (url > 0) {
+        // The URL's line starts at the drawing area's left edge, one line down.
+        left = std::min(left, -4.0);
+        right = std::max(right, url + 4);
+        bottom = std::max(bottom, y + h / 2 + 2 * o + 4);
+    }
+    return Box { float(left), float(top), float(right), float(bottom) };
+}
+
+QRect DrawnFrame::toWindow(const Box &b) const
+{
+    if (b.right < b.left)
+        return QRect();
+    const QPointF a = m_view.toWindow(QPointF(b.left, b.top), m_setting.area);
+    const QPointF c = m_view.toWindow(QPointF(b.right, b.bottom), m_setting.area);
+    const auto borne = [](double v) { return std::clamp(v, -double(1 << 29), double(1 << 29)); };
+    const QRectF r(QPointF(borne(a.x() - WindowMargin), borne(a.y() - WindowMargin)),
+        QPointF(borne(c.x() + WindowMargin), borne(c.y() + WindowMargin)));
+    return r.normalized().toAlignedRect();
+}
+
+void DrawnFrame::cull(const QRegion &area, std::vector<bool> &drawn) const
+{
+    if (!m_valid) {
+        drawn.clear();
+        return;
+    }
+    drawn.assign(m_nodes.size(), false);
+    // The box of each node through the view, compared in floating point with the area's
+    // bounding rectangle first.
+    const QRect bound = area.boundingRect();
+    const double z = m_view.zoom();
+    const QPointF o = m_view.toWindow(QPointF(0, 0), m_setting.area);
+    const double l = bound.left() - WindowMargin;
+    const double t = bound.top() - WindowMargin;
+    const double r = bound.right() + 1 + WindowMargin;
+    const double b = bound.bottom() + 1 + WindowMargin;
+    const bool several = area.rectCount() > 1;
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        const Box &x = m_boxes[i];
+        if (x.right < x.left)
+            continue;
+        const double left = o.x() + double(x.left) * z;
+        const double right = o.x() + double(x.right) * z;
+        const double top = o.y() + double(x.top) * z;
+        const double bottom = o.y() + double(x.bottom) * z;
+        if (right < l || left > r || bottom < t || top > b)
+            continue;
+        drawn[i] = !several || area.intersects(toWindow(x));
+    }
+}

@@ -1,0 +1,109 @@
+// What the map window's last drawing showed, node by node: where each node's drawing can
+// reach, so that what cannot show is not drawn, and what a new drawing changes, so that only
+// that is drawn again.
+#pragma once
+
+#include "display/MapLayout.h"
+#include "display/MapView.h"
+#include "display/Surface.h"
+#include "display/modMap.h"
+#include "model/Document.h"
+
+#include <QRegion>
+#include <QSize>
+
+#include <optional>
+#include <vector>
+
+class DrawnFrame {
+public:
+    // Takes note of the map as it is about to be drawn, laid out as `layout` says, through
+    // `view` on an
+    // image of `image` pixels; `measure` is the surface the layout measured on, its own font in
+    // force. Gives the window pixels that differ from the drawing noted last, or nothing when
+    // the whole picture must be drawn: the first time, after forget(), when the view, the
+    // image, the tree's shape or the order of the drawing changed, or when the change covers
+    // much of the picture.
+    std::optional<QRegion> change(const Document &doc, const MapLayout &layout, Surface &measure,
+        const DrawOptions &options, const MapView &view, QSize image);
+    // The picture now shows the map noted last through `view`, drawn whole or moved and
+    // completed (a pan, a zoom): what a later change is compared with.
+    void shown(const MapView &view);
+    // The nodes whose drawing can reach `area` (window pixels), one flag each, through the
+    // view of the last change() or shown().
+    void cull(const QRegion &area, std::vector<bool> &drawn) const;
+    // Nothing is known of the picture any more.
+    void forget() { m_valid = false; }
+    // Bytes held for the nodes.
+    std::size_t bytes() const;
+
+private:
+    // What a node's own drawing depends on: its branch from its parent, its caption, its marks
+    // and its selection disc (the bubble and the URL for the root).
+    struct Node {
+        QString legende;
+        qint32 x = 0;
+        qint32 y = 0;
+        // The parent's place: a forced child's branch follows it.
+        qint32 px = 0;
+        qint32 py = 0;
+        qint32 parent = -1;
+        qint32 level = 0;
+        qint32 foldCount = 0;
+        // The caption as the layout places it: anchor, slant, size, lines and measured box.
+        qint32 cx = 0;
+        qint32 cy = 0;
+        float alpha = 0;
+        float cw = -1;
+        float ch = -1;
+        QStringList lines;
+        quint8 size = 0;
+        quint8 flags = 0;
+        bool operator==(const Node &) const = default;
+    };
+    // Where a node's drawing can reach, in drawing-area pixels at 100 %; an empty box when it
+    // is not drawn, an infinite one when it can reach anywhere.
+    struct Box {
+        float left = 0;
+        float top = 0;
+        float right = -1;
+        float bottom = -1;
+    };
+    struct Setting {
+        QSize image;
+        QSizeF area;
+        double zoom = 1;
+        QPointF centre;
+        qint32 profondeur = 0;
+        float hauteurO = 0;
+        float twips = 0;
+        LayoutKind kind = LayoutKind::Classic;
+        bool showForced = true;
+        bool folding = false;
+        qsizetype count = 0;
+        QString rootUrl;
+        bool operator==(const Setting &) const = default;
+    };
+    // The boxes of every node from the records, for the view's zoom: captions drawn at
+    // another zoom than 100 % are given room for fonts a whole pixel high.
+    void makeBoxes();
+    Box boxOf(const Node &n) const;
+    Box rootBox(const Document &doc, Surface &measure) const;
+    // Where the marks drawn at a node's point reach, for a node that is not the root.
+    Box marksBox(const Node &n) const;
+    QRect toWindow(const Box &b) const;
+
+    bool m_valid = false;
+    Setting m_setting;
+    MapView m_view;
+    std::vector<Node> m_nodes;
+    std::vector<Box> m_boxes;
+    Box m_root;
+    // The caption widths' allowance the boxes were made with.
+    float m_boxSlack = 0;
+    // The nodes in the order they are drawn.
+    std::vector<qint32> m_order;
+    // Per caption size, the letter height; per level, the branch width.
+    std::vector<float> m_em;
+    std::vector<float> m_pen;
+};
