@@ -262,8 +262,10 @@ WriteResult Enregistrer(const NoeudList &noeuds, float W, float H)
     walkTree(carte, 0, 0, [&](const TreeStep &step) {
         ordre.append({ step.node, step.level });
         const Noeud &noeud = carte[step.node];
-        chooser.add(noeud.Legende);
-        chooser.add(noeud.URL);
+        // The texts as written: a caption comma becomes "‚", whose byte can make the file
+        // look like UTF-8 ("â‚¬" is the UTF-8 of "€").
+        chooser.add(captionForFile(noeud.Legende));
+        chooser.add(urlForFile(noeud.URL));
         indentationTotale += 4 * qint64(step.level);
     });
 

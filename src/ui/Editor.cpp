@@ -81,6 +81,14 @@ void Editor::requestReveal(qint32 index)
 {
     ChangeScope scope(*this);
     m_revealPending = index;
+    m_centrePending = false;
+}
+
+void Editor::requestCentre(qint32 index)
+{
+    ChangeScope scope(*this);
+    m_revealPending = index;
+    m_centrePending = true;
 }
 
 void Editor::flush()
@@ -90,10 +98,15 @@ void Editor::flush()
     const bool redraw = std::exchange(m_redrawPending, false);
     const bool title = std::exchange(m_titlePending, false);
     const qint32 reveal = std::exchange(m_revealPending, -1);
+    const bool centre = std::exchange(m_centrePending, false);
     if (redraw)
         emit redrawRequested();
-    if (m_doc.isNode(reveal))
-        emit revealRequested(reveal);
+    if (m_doc.isNode(reveal)) {
+        if (centre)
+            emit centreRequested(reveal);
+        else
+            emit revealRequested(reveal);
+    }
     if (title) {
         m_title = MajTitre(m_doc);
         emit titleChanged(m_title);

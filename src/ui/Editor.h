@@ -91,6 +91,8 @@ public:
     void requestTitle();
     // Asks the map window to bring node `index` into view once the map has been drawn again.
     void requestReveal(qint32 index);
+    // The same, putting the node in the middle of the window unless it is well inside it.
+    void requestCentre(qint32 index);
     // Sets the unsaved flag; the title is rebuilt when the flag was clear.
     void markModified();
     // The caption as last announced.
@@ -214,8 +216,9 @@ public:
     // Selects node `index` and unfolds the path down to it, drawing nothing yet: for a caller
     // that shows it a little later (showNode).
     void selectUnfolded(qint32 index);
-    // Selects node `index`, unfolds the path down to it and brings it into view.
-    void showNode(qint32 index);
+    // Selects node `index`, unfolds the path down to it and brings it into view, in the middle
+    // of the window when `centre` (a search match) and it is not well inside it already.
+    void showNode(qint32 index, bool centre = false);
     // Moves the selection along the tree (parent, first shown child, previous or next sibling)
     // and brings the node into view; nothing when there is no such node.
     void goTo(TreeNavigation::Move move);
@@ -227,6 +230,8 @@ signals:
     void titleChanged(const QString &title);
     // After the redraw: the map window scrolls just enough to show the node.
     void revealRequested(qint32 index);
+    // After the redraw: the map window centres the node when it is not well inside it.
+    void centreRequested(qint32 index);
     // A new, opened or imported map took the place of the one shown: the view starts afresh.
     void viewReset();
     // The recent-files store was written.
@@ -275,6 +280,7 @@ private:
     bool m_redrawPending = false;
     bool m_titlePending = false;
     qint32 m_revealPending = -1;
+    bool m_centrePending = false;
     QString m_title;
     // The Shift-drag in progress: its node as it was before the first move.
     bool m_dragging = false;

@@ -210,7 +210,8 @@ void Editor::pasteUnderSelected()
         return;
     push(etapes.size() == 1 ? std::move(etapes.front()) : branchesPasted(std::move(etapes)));
     afterEdit();
-    requestReveal(first);
+    // What was pasted is shown where it can be read.
+    requestCentre(first);
 }
 
 void Editor::moveSelectedUp()

@@ -55,12 +55,15 @@ void Editor::goTo(TreeNavigation::Move move)
         showNode(cible);
 }
 
-void Editor::showNode(qint32 index)
+void Editor::showNode(qint32 index, bool centre)
 {
     ChangeScope scope(*this);
     if (!m_doc.isNode(index))
         return;
     selectUnfolded(index);
     requestRedraw();
-    requestReveal(index);
+    if (centre)
+        requestCentre(index);
+    else
+        requestReveal(index);
 }

@@ -146,6 +146,7 @@ public:
     QAction *mnuAffichageZoomArriere = nullptr;
     QAction *mnuAffichageAjuster = nullptr;
     QAction *mnuAffichageTailleReelle = nullptr;
+    QAction *mnuAffichageCentrer = nullptr;
     QAction *mnuAffichageDispositionAeree = nullptr;
     QAction *mnuAffichagePlier = nullptr;
     QMenu *mnuAffichageNiveau = nullptr;
@@ -209,6 +210,7 @@ public:
     void mnuAffichageZoomArriere_Click();
     void mnuAffichageAjuster_Click();
     void mnuAffichageTailleReelle_Click();
+    void mnuAffichageCentrer_Click();
     void mnuAffichageDispositionAeree_Click();
     // Folding: only the map window changes; the map is not modified.
     void mnuAffichagePlier_Click();

@@ -32,6 +32,9 @@ void frmMDI::createViewMenu()
         &frmMDI::mnuAffichageAjuster_Click, { QKeySequence(Qt::CTRL | Qt::Key_0) });
     mnuAffichageTailleReelle = action(QStringLiteral("&Taille réelle"),
         &frmMDI::mnuAffichageTailleReelle_Click, { QKeySequence(Qt::CTRL | Qt::Key_1) });
+    // The period alone works in the map window itself, as Space does.
+    mnuAffichageCentrer = action(QStringLiteral("&Centrer sur la sélection"),
+        &frmMDI::mnuAffichageCentrer_Click, { QKeySequence(Qt::CTRL | Qt::Key_Period) });
     mnuAffichage->addSeparator();
     // A way of showing every map, kept for the next start: checked, captions never cover one
     // another; unchecked, the map as the program has always drawn it.
@@ -94,6 +97,12 @@ void frmMDI::mnuAffichageDispositionAeree_Click()
         = mnuAffichageDispositionAeree->isChecked() ? LayoutKind::Airy : LayoutKind::Classic;
     for (int i = 0; i < tabCount(); ++i)
         tab(i).editor().setLayoutKind(kind);
+}
+
+void frmMDI::mnuAffichageCentrer_Click()
+{
+    if (frmMap *c = mapWindow())
+        c->centreOnNode(editor().document().NoeudCourant, true);
 }
 
 void frmMDI::mnuAffichageCarte_Click()

@@ -43,6 +43,7 @@ frmMap::frmMap(Editor &editor)
         QSize(640, 480), logicalDpiY(), MapBackground, QApplication::font());
     connect(&m_editor, &Editor::redrawRequested, this, &frmMap::Redessiner);
     connect(&m_editor, &Editor::revealRequested, this, &frmMap::ensureNodeVisible);
+    connect(&m_editor, &Editor::centreRequested, this, [this](qint32 i) { centreOnNode(i); });
     connect(&m_editor, &Editor::viewReset, this, [this] {
         resetView();
         abandonEdit();
@@ -399,6 +400,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         return;
     case VkHome:
         selectRoot();
+        centreOnNode(0);
         return;
     case VkInsert:
         emit insertRequested();
@@ -519,6 +521,15 @@ void frmMap::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Space:
         m_editor.toggleFoldSelected();
+        return;
+    // Here rather than as a menu shortcut, which would also take the periods typed in the
+    // find bar and in captions.
+    case Qt::Key_Period:
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        centreOnNode(m_editor.document().NoeudCourant, true);
         return;
     case Qt::Key_Escape:
         if (findOpen()) {

@@ -107,6 +107,11 @@ public:
     void panView(const QPoint &decalage);
     // Scrolls just enough to show node `index` (its position) clear of the window's edges.
     void ensureNodeVisible(qint32 index);
+    // Puts node `index` in the middle of the window, unless it is well inside it already and
+    // `always` is false; when its caption would be drawn less than MinCaptionPixels high, the
+    // view first goes back to 100 %.
+    void centreOnNode(qint32 index, bool always = false);
+    static constexpr double MinCaptionPixels = 7;
     // Back to 100 % centred, for a map just opened or made; draws nothing.
     void resetView() { m_view.reset(); }
     QScrollBar *horizontalScrollBar() const { return m_horizontalBar; }

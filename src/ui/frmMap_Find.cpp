@@ -88,7 +88,7 @@ void frmMap::showFound()
     const qint32 n = std::exchange(m_toShow, -1);
     // The map may have lost that node since: only a node still selected is shown.
     if (n >= 0 && n == m_editor.document().NoeudCourant)
-        m_editor.showNode(n);
+        m_editor.showNode(n, true);
     else
         m_editor.requestRedraw();
 }

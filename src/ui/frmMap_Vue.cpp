@@ -4,6 +4,7 @@
 
 #include "display/BoundsSurface.h"
 #include "display/ViewSurface.h"
+#include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "ui/Editor.h"
 
@@ -270,6 +271,39 @@ void frmMap::ensureNodeVisible(qint32 index)
         panView(decalage.toPoint());
         return;
     }
+    m_view.deplacer(decalage);
+    showView();
+}
+
+void frmMap::centreOnNode(qint32 index, bool always)
+{
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(index))
+        return;
+    const Noeud &n = doc.Noeuds[index];
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
+    // The root's caption is written in the window's own font, the others in their level's.
+    const MapCaption *legende = m_layout.caption(index);
+    const double hauteur = legende
+        ? std::abs(modEcriture::fontHeight(m_surface->twipsPerPixelY(), legende->size))
+        : double(QFontInfo(m_surface->ownFont()).pixelSize());
+    const bool illisible = hauteur * m_view.zoom() < MinCaptionPixels;
+    if (!always && !illisible) {
+        // Well inside: a fifth of the window or more from every edge.
+        const QPointF p = m_view.toWindow(zone, aire);
+        const double mx = aire.width() / 5.0;
+        const double my = aire.height() / 5.0;
+        if (p.x() >= mx && p.x() <= aire.width() - mx && p.y() >= my && p.y() <= aire.height() - my)
+            return;
+    }
+    if (illisible)
+        m_view.setZoom(1.0);
+    const QPointF p = m_view.toWindow(zone, aire);
+    const QPointF decalage(
+        std::round(aire.width() / 2.0 - p.x()), std::round(aire.height() / 2.0 - p.y()));
+    if (!illisible && decalage.isNull())
+        return;
     m_view.deplacer(decalage);
     showView();
 }

@@ -365,6 +365,13 @@ private slots:
         QCOMPARE(l.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
         QCOMPARE(QPoint(l.nodes[1].X, l.nodes[1].Y), QPoint(80, -60));
         QCOMPARE(Enregistrer(l.nodes, 800, 600).bytes, e.bytes);
+
+        // "â,¬" is written "â‚¬", whose Windows-1252 bytes are the UTF-8 of "€": such a
+        // file goes in UTF-8, so that the caption reads back as it was.
+        const ReadResult relue
+            = lire(Enregistrer(carte(QStringLiteral("â,¬\n  B")), 800, 600).bytes);
+        QVERIFY(relue.ok());
+        QCOMPARE(relue.nodes[0].Legende, QStringLiteral("â,¬"));
     }
 
     void windows1252WhenItFits()

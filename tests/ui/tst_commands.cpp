@@ -139,7 +139,8 @@ private slots:
         QTest::newRow("Affichage")
             << "&Affichage"
             << QStringLiteral("Zoom &avant\tCtrl++ | Zoom a&rrière\tCtrl+- | "
-                              "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | - | "
+                              "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | "
+                              "&Centrer sur la sélection\tCtrl+. | - | "
                               "Disposition &aérée\tCtrl+L | - | "
                               "&Plier / déplier la branche | Afficher jusqu'au &niveau > &1 | &2 | "
                               "&3 | &4 | &5 | &6 | &7 | &8 | &9 | &Tout déplier | - | "

@@ -1,0 +1,140 @@
+// Centring the view on the selection: the command ("." and Ctrl+.), and the search matches,
+// Home and a paste, which centre what they select when it is not well inside the window; at a
+// zoom where its caption cannot be read, the view goes back to 100 % around it.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "ui/FindBar.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// A map with one branch pinned far out, so that it lies off the window at 100 %.
+struct Centre : FrameFixture {
+    Centre()
+    {
+        frame.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame))
+            qWarning("the frame is not active");
+        doc.Noeuds = ::carte(QStringLiteral("Racine\n  Proche\n  Lointain\n    Nuage\n  Autre"));
+        doc.Noeuds[2].PosForcee = true;
+        doc.Noeuds[2].X = 2600;
+        doc.Noeuds[2].Y = -1400;
+        doc.NoeudCourant = 0;
+        carte().Redessiner();
+        carte().setFocus();
+    }
+    QPointF ecran(qint32 i)
+    {
+        return carte().toWindow(QPointF(
+            carte().width() / 2.0 + doc.Noeuds[i].X, carte().height() / 2.0 + doc.Noeuds[i].Y));
+    }
+    QPointF milieu() const
+    {
+        return QPointF(frame.mapWindow()->width() / 2.0, frame.mapWindow()->height() / 2.0);
+    }
+    bool auMilieu(qint32 i)
+    {
+        const QPointF d = ecran(i) - milieu();
+        return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
+    }
+};
+
+}
+
+class tst_centre : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The map fitted to the window is too small to read; a match found off in a corner ends
+    // in the middle of the window at 100 %, readable.
+    void searchMatchCentredAndReadable()
+    {
+        Centre f;
+        f.frame.mnuAffichageAjuster->trigger();
+        QVERIFY(f.carte().view().zoom() < 0.5);
+        QTest::keyClick(&f.carte(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(f.carte().findBar()->edit(), QStringLiteral("nuage"));
+        QCoreApplication::processEvents();
+        const qint32 nuage = 3;
+        QCOMPARE(f.doc.NoeudCourant, nuage);
+        QCOMPARE(f.carte().view().zoom(), 1.0);
+        QVERIFY2(f.auMilieu(nuage),
+            qPrintable(QStringLiteral("%1, %2").arg(f.ecran(nuage).x()).arg(f.ecran(nuage).y())));
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    // A match already well inside the window moves nothing.
+    void matchWellInsideStays()
+    {
+        Centre f;
+        const QPointF avant = f.ecran(1);
+        QTest::keyClick(&f.carte(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(f.carte().findBar()->edit(), QStringLiteral("proche"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.doc.NoeudCourant, 1);
+        QCOMPARE(f.ecran(1), avant);
+        QVERIFY(f.carte().view().isIdentity());
+    }
+
+    // The command centres the selection wherever it is, by the period, Ctrl+. and the menu.
+    void command_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("period") << "period";
+        QTest::newRow("Ctrl+.") << "Ctrl+.";
+        QTest::newRow("menu") << "menu";
+    }
+    void command()
+    {
+        QFETCH(QString, comment);
+        Centre f;
+        QCOMPARE(f.frame.mnuAffichageCentrer->text(), QStringLiteral("&Centrer sur la sélection"));
+        QVERIFY(f.frame.mnuAffichage->actions().contains(f.frame.mnuAffichageCentrer));
+        f.doc.NoeudCourant = 1;
+        if (comment == QLatin1String("period"))
+            QTest::keyClick(&f.carte(), Qt::Key_Period);
+        else if (comment == QLatin1String("Ctrl+."))
+            QTest::keyClick(&f.carte(), Qt::Key_Period, Qt::ControlModifier);
+        else
+            f.frame.mnuAffichageCentrer->trigger();
+        QVERIFY(f.auMilieu(1));
+        QCOMPARE(f.carte().view().zoom(), 1.0);
+        // Home on a root still well inside the window selects it and leaves the view.
+        const QPointF racine = f.ecran(0);
+        QTest::keyClick(&f.carte(), Qt::Key_Home);
+        QCOMPARE(f.doc.NoeudCourant, 0);
+        QCOMPARE(f.ecran(0), racine);
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    // Home on a root scrolled off the window brings it to the middle; a paste centres what
+    // it pasted.
+    void homeAndPaste()
+    {
+        Centre f;
+        f.doc.NoeudCourant = 2;
+        QTest::keyClick(&f.carte(), Qt::Key_Period);
+        QVERIFY(f.auMilieu(2));
+        QVERIFY(!f.carte().rect().contains(f.ecran(0).toPoint()));
+        QTest::keyClick(&f.carte(), Qt::Key_Home);
+        QVERIFY(f.auMilieu(0));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("Collé"));
+        f.doc.NoeudCourant = 3;
+        QTest::keyClick(&f.carte(), Qt::Key_V, Qt::ControlModifier);
+        const qint32 colle = qint32(f.doc.Noeuds.size() - 1);
+        QCOMPARE(f.doc.Noeuds[colle].Legende, QStringLiteral("Collé"));
+        QCOMPARE(f.doc.NoeudCourant, colle);
+        QVERIFY2(f.auMilieu(colle),
+            qPrintable(QStringLiteral("%1, %2").arg(f.ecran(colle).x()).arg(f.ecran(colle).y())));
+    }
+};
+
+QTEST_MAIN(tst_centre)
+#include "tst_centre.moc"
