@@ -84,6 +84,8 @@ constexpr double NeedFactor = 1.2;
 // How much more arc than their bare heights a family's captions need where they end, for the
 // cones between their branches to hold them.
 constexpr double FanFactor = 1.2;
+// How many times a family's branches are aimed anew at where their nodes end.
+constexpr int Rounds = 3;
 
 double wrapAngle(double a)
 {
@@ -371,6 +373,17 @@ struct Layouter {
         estimate.assign(std::size_t(count), 0);
         need.assign(std::size_t(count), 0);
         estimate[0] = std::max(rootRx, rootRy);
+        // About where the outermost captions will be: the ring that holds all the leaves'.
+        // A caption nearer in asks for the angle it would there: its branch's cone is what
+        // holds it near its parent, and the wedge it would otherwise ask for would stay empty
+        // beyond it, while taking it from (and moving) every subtree when it comes or goes.
+        double ring = 0;
+        for (const qint32 n : order)
+            if (n != 0 && childCount[std::size_t(n)] == 0) {
+                const Measured &m = measured[std::size_t(n)];
+                ring += NeedFactor * (m.height + m.offset + 2 * Margin);
+            }
+        ring /= TwoPi;
         for (const qint32 n : order) {
             if (n == 0)
                 continue;
@@ -380,7 +393,7 @@ struct Layouter {
             // A forced node is the centre of its own fan.
             estimate[std::size_t(n)] = forced(n) ? ForcedHub : start + m.width + EndGap;
             need[std::size_t(n)]
-                = NeedFactor * (m.height + m.offset + 2 * Margin) / std::max(1.0, start);
+                = NeedFactor * (m.height + m.offset + 2 * Margin) / std::max({ 1.0, start, ring });
         }
         demand.assign(std::size_t(count), 0);
         depth.assign(std::size_t(count), 0);
@@ -420,6 +433,8 @@ struct Layouter {
     // The side a family's captions are written on: 1 counter-clockwise from their branches,
     // 0 clockwise, -1 each its own.
     int familySide = -1;
+    // The member the last fit could not place, -1 for none or for the family as a whole.
+    std::ptrdiff_t failed = -1;
 
     // The stem that puts the box of `m` clear of everything its family must keep clear of, or
     // a negative number when no stem along this branch can.
@@ -473,11 +488,13 @@ struct Layouter {
         return -1;
     }
 
-    // Places the family's members along the rays they hold; false when one does not fit.
+    // Places the family's members along the rays they hold; false when one does not fit, its
+    // index then left in `failed` (or -1 when the rays themselves are out of order).
     bool fit(std::vector<Member> &members, qint32 p, bool star, bool cyclic, Vec centre,
         double minDistance, bool strict)
     {
         const std::size_t k = members.size();
+        failed = -1;
         const Vec from = position[std::size_t(p)];
         // The gaps between consecutive branches, counter-clockwise from each.
         std::vector<double> gapAfter(k);
@@ -561,8 +578,10 @@ struct Layouter {
             Placed out;
             const double t = stemFor(
                 m, from, u, mb.side, mb.cone, star, centre, lo, hi, minDistance, p == 0, out);
-            if (t < 0)
+            if (t < 0) {
+                failed = std::ptrdiff_t(j);
                 return false;
+            }
             placed[std::size_t(mb.node)] = out;
             mb.reach = t + m.width + EndGap;
             position[std::size_t(mb.node)] = from + mb.reach * u;
@@ -665,11 +684,11 @@ struct Layouter {
                 deg = std::fmod(deg + 360.0, 360.0);
                 const bool left = deg > 90 && deg <= 270;
                 familySide = left ? 1 : 0;
-                // The caption at the end it is written towards turns back to share the cone
+                // A leaf's caption at the end it is written towards turns back to share the cone
                 // of its neighbour, whose caption faces it: at the edge of the wedge, close to
                 // the parent, there is no room for it.
                 Member &end = left ? members.back() : members.front();
-                if (members.size() > 1)
+                if (members.size() > 1 && childCount[std::size_t(end.node)] == 0)
                     end.ownSide = left ? 0 : 1;
                 for (Member &mb : members) {
                     const bool turned = mb.ownSide >= 0;
@@ -688,7 +707,7 @@ struct Layouter {
             }
             // Each node should end on the middle of its own wedge, so that its children fan
             // out inside it: aim each branch again where its length meets that middle.
-            for (int round = 0; ok && round < 3; ++round) {
+            for (int round = 0; ok && round < Rounds; ++round) {
                 std::vector<double> rays(members.size());
                 for (std::size_t j = 0; j < members.size(); ++j) {
                     Member &mb = members[j];
@@ -697,11 +716,21 @@ struct Layouter {
                     const Vec rel = from0 - centre;
                     const double b = dot(rel, d);
                     const double disc = b * b - dot(rel, rel) + mb.reach * mb.reach;
-                    const double along = b + std::sqrt(std::max(0.0, disc));
+                    // A branch too short to reach that middle keeps its direction.
+                    if (disc <= 0)
+                        continue;
+                    const double along = b + std::sqrt(disc);
                     const Vec v = centre + along * d - from0;
                     mb.ray = std::atan2(v.y, v.x);
                 }
-                if (!fit(members, p, false, false, centre, minDistance, true)) {
+                // A member that no longer fits keeps its last branch; the others are aimed anew.
+                bool fits = fit(members, p, false, false, centre, minDistance, true);
+                for (std::size_t tries = 0; !fits && failed >= 0 && tries < members.size();
+                     ++tries) {
+                    members[std::size_t(failed)].ray = rays[std::size_t(failed)];
+                    fits = fit(members, p, false, false, centre, minDistance, true);
+                }
+                if (!fits) {
                     for (std::size_t j = 0; j < members.size(); ++j)
                         members[j].ray = rays[j];
                     ok = fit(members, p, false, false, centre, minDistance, true);

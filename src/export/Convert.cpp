@@ -7,6 +7,7 @@
 #include "export/SvgSurface.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
+#include "files/LevelJumps.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -208,8 +209,17 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
                         *autre, contenu.bytes, W, H, QFileInfo(ligne.input).completeBaseName())
         : fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
                                                  : modES::ImporterTexte(contenu.bytes);
-    for (const Message &m : std::as_const(lu.warnings))
+    // One line for each of the first jumps, with its line; then one for all the others, as
+    // the window gathers them.
+    for (qsizetype i = 0; i < std::min<qsizetype>(lu.warnings.size(), LevelJumps::Shown); ++i) {
+        Message m = lu.warnings[i];
+        m.text = LevelJumps::forCommandLine(m, lu.warningLines.value(i));
         signaler(aboutInput(ligne, m));
+    }
+    if (auto resume = LevelJumps::summary(lu.warnings, lu.warningLines)) {
+        resume->text = LevelJumps::forCommandLine(*resume, 0);
+        signaler(aboutInput(ligne, *resume));
+    }
     if (lu.error) {
         signaler(aboutInput(ligne, *lu.error));
         return false;

@@ -16,6 +16,7 @@ Autosave::Autosave(Editor &editor, QSettings &settings, QObject *parent)
     , m_editor(editor)
     , m_dossier(Recovery::defaultFolder())
 {
+    m_editor.setLockFolder(m_dossier);
     connect(&m_minuteur, &QTimer::timeout, this, &Autosave::writeNow);
     // Saved, or given up on purpose: the copy has nothing left to keep.
     connect(&editor, &Editor::saved, this, &Autosave::removeCopy);
@@ -31,6 +32,12 @@ Autosave::~Autosave()
 {
     // The copy stays on disk unless it was removed: only its lock goes.
     waitForWrite();
+}
+
+void Autosave::setFolder(const QString &dossier)
+{
+    m_dossier = dossier;
+    m_editor.setLockFolder(dossier);
 }
 
 void Autosave::setInterval(int secondes)

@@ -32,7 +32,8 @@ public:
     int interval() const { return m_intervalle; }
     void setInterval(int secondes);
     QString folder() const { return m_dossier; }
-    void setFolder(const QString &dossier) { m_dossier = dossier; }
+    // The locks of the maps open here go beside the copies.
+    void setFolder(const QString &dossier);
 
     // What the timer does: when the map has unsaved changes, its copy is written off the
     // interface thread (unless a write is still going on, or nothing changed since the last).

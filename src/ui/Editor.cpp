@@ -93,6 +93,9 @@ void Editor::requestCentre(qint32 index)
 
 void Editor::flush()
 {
+    // A new map, or one imported in the place of a file's: that file is no longer this map's.
+    if (!m_fileGuard.path().isEmpty() && m_fileGuard.path() != m_doc.NomFichier)
+        m_fileGuard.detach();
     if (!m_redrawPending && !m_titlePending && m_revealPending < 0)
         return;
     const bool redraw = std::exchange(m_redrawPending, false);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "display/MapLayout.h"
+#include "files/LevelJumps.h"
+#include "files/OpenFileGuard.h"
 #include "model/BranchOps.h"
 #include "model/Document.h"
 #include "model/EditSteps.h"
@@ -139,6 +141,15 @@ public:
     // ask it under their own title.
     bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"));
 
+    // The locks that tell other instances which maps are open here go in `folder` (beside the
+    // recovery copies); none while it is empty.
+    void setLockFolder(const QString &folder) { m_fileGuard.setLockFolder(folder); }
+    // The map's file as this editor last read or wrote it.
+    const OpenFileGuard &fileGuard() const { return m_fileGuard; }
+    // The window came to the front: when its map's file was changed by another program, a map
+    // without unsaved changes may be read again; otherwise the save asks before replacing it.
+    void checkFileOnDisk();
+
     // A map recovered from a copy: under its own file name, unsaved, with a fresh history.
     void recoverMap(NoeudList nodes, const QString &fileName);
 
@@ -150,9 +161,9 @@ public:
     // Empty when the user cancelled. Every save and export asks its name this way.
     // Shows the level-jump messages of one read: the first MaxLevelJumpMessages one by one, then
     // one message with the count and the lines of the others.
-    static constexpr int MaxLevelJumpMessages = 20;
+    static constexpr int MaxLevelJumpMessages = LevelJumps::Shown;
     void showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes);
-    // "3, 7-9, 12": the lines, runs of consecutive ones joined.
+    // "3, 7-9, 12": the lines, runs of consecutive ones joined (LevelJumps::lineList).
     static QString lineList(const QVector<qint64> &lignes);
     QString askNameToWrite(const QString &titre, const QString &filtre, const QString &extension);
     QString EnregistrerSous_DemanderNomFichier();
@@ -298,6 +309,10 @@ private:
     bool m_extrasLossSaid = false;
     qsizetype m_historyBytes = 0;
     qsizetype m_historyBudget = DefaultHistoryBudget;
+    OpenFileGuard m_fileGuard;
+    // The version of the file last asked about at an activation, so that it is asked once.
+    TextFile::FileStamp m_stampAsked;
+    bool m_checkingFile = false;
     // Declared last: its steps count their memory out of m_historyBytes as they go.
     std::unique_ptr<QUndoStack> m_history;
 };

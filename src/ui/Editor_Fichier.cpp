@@ -4,6 +4,7 @@
 
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
+#include "files/LevelJumps.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
 #include "files/modESTexte.h"
@@ -231,12 +232,22 @@ bool Editor::Enregistrer(const QString &path)
             m_toolkit.show(*perdu);
             m_extrasLossSaid = true;
         }
+    // Another program (or another instance) wrote the file since it was read here: replacing it
+    // loses that version, so the user says. No keeps the map unsaved and the file as it is.
+    if (path == m_fileGuard.path() && m_fileGuard.changedOnDisk()
+        && m_toolkit.messageBox(QStringLiteral("Le fichier « %1 » a été modifié par un autre "
+                                               "programme depuis son ouverture. L'écraser ?")
+                                    .arg(QFileInfo(path).fileName()),
+               QStringLiteral("Enregistrement du mindmap..."), MsgIcon::Warning, MsgButtons::YesNo)
+            != MsgAnswer::Yes)
+        return false;
     const QString erreur = TextFile::saveFile(path, ecriture.bytes);
     if (!erreur.isEmpty()) {
         m_toolkit.messageBox(
             erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
         return false;
     }
+    m_fileGuard.attach(path, TextFile::stampOf(path));
     RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;
@@ -248,6 +259,29 @@ bool Editor::Enregistrer(const QString &path)
     return true;
 }
 
+void Editor::checkFileOnDisk()
+{
+    if (m_checkingFile || !m_fileGuard.takeNotice() || m_fileGuard.path() != m_doc.NomFichier
+        || !m_fileGuard.changedOnDisk())
+        return;
+    const TextFile::FileStamp maintenant = TextFile::stampOf(m_doc.NomFichier);
+    if (maintenant == m_stampAsked)
+        return;
+    m_stampAsked = maintenant;
+    // Unsaved changes are never dropped for the file's new version: the save asks instead.
+    if (m_doc.Modifie)
+        return;
+    m_checkingFile = true;
+    const MsgAnswer reponse = m_toolkit.messageBox(
+        QStringLiteral("Le fichier « %1 » a été modifié par un autre programme. "
+                       "Voulez-vous le recharger ?")
+            .arg(QFileInfo(m_doc.NomFichier).fileName()),
+        QStringLiteral("Ouverture d'un mindmap..."), MsgIcon::Warning, MsgButtons::YesNo);
+    if (reponse == MsgAnswer::Yes)
+        Ouvrir(m_doc.NomFichier);
+    m_checkingFile = false;
+}
+
 void Editor::recoverMap(NoeudList nodes, const QString &fileName)
 {
     ChangeScope scope(*this);
@@ -255,6 +289,8 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
     commitDrag();
     m_doc.Noeuds = std::move(nodes);
     m_doc.NomFichier = fileName;
+    // What the file was when the copy was made is not known: the lock only.
+    m_fileGuard.attach(fileName, {});
     m_doc.NoeudCourant = 0;
     clearHistory();
     // Nothing of it is on disk yet: no undo leads back to a saved state.
@@ -268,6 +304,14 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
 bool Editor::Ouvrir(const QString &path)
 {
     ChangeScope scope(*this);
+    // Two instances on one map would each overwrite what the other saved. Reading this map's
+    // own file again was already decided.
+    if (path != m_fileGuard.path() && m_fileGuard.openElsewhere(path)
+        && m_toolkit.messageBox(QStringLiteral("Cette carte est déjà ouverte dans une autre "
+                                               "fenêtre de Ramifex : l'ouvrir quand même ?"),
+               QStringLiteral("Ouverture d'un mindmap..."), MsgIcon::Warning, MsgButtons::YesNo)
+            != MsgAnswer::Yes)
+        return false;
     const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
         m_toolkit.messageBox(
@@ -289,6 +333,8 @@ bool Editor::Ouvrir(const QString &path)
     // The whole file was read: only now does it take the place of the current map.
     m_doc.Noeuds = std::move(lecture.nodes);
     emit viewReset();
+    m_fileGuard.attach(path, contenu.stamp);
+    m_stampAsked = {};
     RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
     m_doc.NomFichier = path;
@@ -302,21 +348,7 @@ bool Editor::Ouvrir(const QString &path)
 
 QString Editor::lineList(const QVector<qint64> &lignes)
 {
-    // Runs of consecutive lines as "a-b"; a very long list ends with "..." after 100 runs.
-    QStringList morceaux;
-    for (qsizetype i = 0; i < lignes.size();) {
-        qsizetype j = i;
-        while (j + 1 < lignes.size() && lignes[j + 1] == lignes[j] + 1)
-            ++j;
-        if (morceaux.size() == 100) {
-            morceaux << QStringLiteral("...");
-            break;
-        }
-        morceaux << (j == i ? QString::number(lignes[i])
-                            : QStringLiteral("%1-%2").arg(lignes[i]).arg(lignes[j]));
-        i = j + 1;
-    }
-    return morceaux.join(QStringLiteral(", "));
+    return LevelJumps::lineList(lignes);
 }
 
 void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes)
@@ -326,13 +358,6 @@ void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint
     const qsizetype montres = std::min<qsizetype>(messages.size(), MaxLevelJumpMessages);
     for (qsizetype i = 0; i < montres; ++i)
         m_toolkit.show(messages[i]);
-    if (messages.size() <= montres)
-        return;
-    const qsizetype reste = messages.size() - montres;
-    m_toolkit.messageBox(QStringLiteral("Erreur lors du chargement de l'arbre : %1 autres sauts "
-                                        "de niveau, aux lignes %2.\r\nJe tente cependant de "
-                                        "continuer...")
-                             .arg(reste)
-                             .arg(lineList(lignes.mid(montres))),
-        messages[montres].title, messages[montres].icon);
+    if (const auto resume = LevelJumps::summary(messages, lignes))
+        m_toolkit.show(*resume);
 }

@@ -285,6 +285,17 @@ void frmMDI::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowTitleChange && !m_caption.isEmpty()
         && windowTitle() != m_caption)
         setWindowTitle(m_caption);
+    // A map whose file another program changed while the window was in the background is
+    // noticed when the user comes back to it; after the event, so that no question opens
+    // inside the activation itself.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (int i = 0; i < tabCount(); ++i)
+                    tab(i).editor().checkFileOnDisk();
+            },
+            Qt::QueuedConnection);
     QMainWindow::changeEvent(event);
 }
 

@@ -345,6 +345,9 @@ void frmMDI::updateViewMode()
         m_mdiArea->setTabsClosable(true);
         m_mdiArea->setTabsMovable(false);
         m_tabBar = m_mdiArea->findChild<QTabBar *>();
+        // Tabs as wide as their names, as in other editors, rather than shared out.
+        if (m_tabBar)
+            m_tabBar->setExpanding(false);
     } else if (!onglets && enOnglets) {
         // One map shows as it always has: its window maximised in the frame, no tab bar.
         m_mdiArea->setViewMode(QMdiArea::SubWindowView);

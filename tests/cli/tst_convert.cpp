@@ -668,6 +668,31 @@ private slots:
             QVERIFY(lireFichier(cible).contains("Budget"));
         }
     }
+
+    // On the command line each of the first 20 level jumps is one line naming its line, and
+    // the others one line more with their count and lines, as the window gathers them.
+    void levelJumpsOneLineEach()
+    {
+        QByteArray plan = "R\r\n";
+        for (int k = 1; k <= 65; ++k)
+            plan += QByteArray(2 * k - 1, '\t') + "N\r\n";
+        const QString in = chemin("plan.txt");
+        ecrireFichier(in, plan);
+        const Run r = ramifex({ "--convert", in, chemin("sortie.rfx") });
+        QCOMPARE(r.status, 0);
+        const QStringList lignes = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lignes.size(), 21);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(lignes[i],
+                QStringLiteral("ramifex: %1: ligne %2 : Erreur lors du chargement de l'arbre.. Je "
+                               "tente cependant de continuer...")
+                    .arg(in)
+                    .arg(i + 2));
+        QCOMPARE(lignes[20],
+            QStringLiteral("ramifex: %1: Erreur lors du chargement de l'arbre : 45 autres sauts de "
+                           "niveau, aux lignes 22-66. Je tente cependant de continuer...")
+                .arg(in));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_convert)

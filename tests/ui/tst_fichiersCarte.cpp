@@ -227,6 +227,13 @@ private slots:
                                   << "45 autres sauts de niveau, aux lignes " + lignes.join(", ");
         QTest::newRow("import, 21") << true << 21 << "1 autres sauts de niveau, aux lignes 22";
         QTest::newRow("import, 65") << true << 65 << "45 autres sauts de niveau, aux lignes 22-66";
+        // Past 100 runs the list says how many lines it leaves out, and ends with one period.
+        QStringList cent;
+        for (int k = 20; k < 120; ++k)
+            cent << QString::number(5 + 2 * k);
+        QTest::newRow("open, 125")
+            << false << 125
+            << "105 autres sauts de niveau, aux lignes " + cent.join(", ") + " et 5 autres";
     }
     void levelJumpsGathered()
     {
