@@ -1,6 +1,7 @@
 // The clipboard's two forms of a branch, written and read without recursion.
 #include "files/BranchClipboard.h"
 
+#include "files/FreeMindFile.h"
 #include "files/TextFile.h"
 #include "files/modESTexte.h"
 #include "model/TreeWalk.h"
@@ -125,6 +126,11 @@ QByteArray toRamifex(const NoeudList &branch)
             + QLatin1Char('\t') + escaped(n.URL);
         if (n.PosForcee)
             ligne += QStringLiteral("\t%1\t%2").arg(n.X).arg(n.Y);
+        // What another editor's file gave the node goes along, so that a branch pasted into
+        // another map (or another Ramifex) keeps it.
+        if (n.extras)
+            ligne += QLatin1String("\tx:")
+                + QString::fromLatin1(NodeExtrasOps::toBytes(*n.extras).toBase64());
         out += ligne.toUtf8() + '\n';
         const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
         for (int k = nb - 1; k >= 0; --k)
@@ -241,8 +247,17 @@ Reading fromRamifex(const QByteArray &bytes)
         }
         const QString ligne = QString::fromUtf8(lignes[l]);
         const qint32 profondeur = modES::NiveauTabulations(ligne);
-        const QStringList champs
-            = QStringView(ligne).mid(profondeur).toString().split(QLatin1Char('\t'));
+        QStringList champs = QStringView(ligne).mid(profondeur).toString().split(QLatin1Char('\t'));
+        NodeExtrasRef extras;
+        if ((champs.size() == 3 || champs.size() == 5)
+            && champs.last().startsWith(QLatin1String("x:"))) {
+            extras = NodeExtrasOps::fromBytes(QByteArray::fromBase64(
+                champs.takeLast().mid(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
+            if (!extras || !FreeMindFile::soundExtras(*extras)) {
+                r.error = invalide;
+                return r;
+            }
+        }
         const bool premier = noeuds.isEmpty();
         if ((premier ? profondeur != 0 : (profondeur < 1 || profondeur > parents.size()))
             || (champs.size() != 2 && champs.size() != 4)) {
@@ -258,6 +273,7 @@ Reading fromRamifex(const QByteArray &bytes)
         }
         n.Legende = *legende;
         n.URL = *url;
+        n.extras = std::move(extras);
         if (champs.size() == 4) {
             bool okX = false;
             bool okY = false;

@@ -17,7 +17,8 @@ namespace BranchClipboard {
 
 // Our own type: a header line, then one line per node, parent first, its depth in leading
 // tabs, then the caption and the URL, and for a forced node its X and Y in pixels, separated
-// by tabs; backslash, tab, CR and LF inside a text are escaped.
+// by tabs; backslash, tab, CR and LF inside a text are escaped. A node with extras (what another
+// editor's file gave it) ends its line with a field "x:" and their bytes in base 64.
 inline constexpr const char *MimeType = "application/x-ramifex";
 
 // The branch (its root at index 0, as BranchOps::extractBranch gives it) as text editors and

@@ -334,14 +334,19 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
                     return a.name == AttributTexte || a.name == AttributTexteTraduit;
                 });
         const bool legendeParPiece = memeLegende && (e->captionPiece >= 0 || n.Legende.isEmpty());
-        if (!riche && !(memeLegende && texteLu) && !legendeParPiece)
+        // A new caption goes where the file had its own, or first when it had none.
+        if (!riche && !texteLu && !legendeParPiece)
             s.attribut(QString(AttributTexte), n.Legende);
         bool lienMis = false;
+        bool texteMis = false;
         if (e) {
             for (const NodeExtras::Attribute &a : e->attributes) {
                 if (a.name == AttributTexte || a.name == AttributTexteTraduit) {
                     if (memeLegende)
                         s.attribut(a.name, a.value);
+                    else if (!riche && !texteMis)
+                        s.attribut(QString(AttributTexte), n.Legende);
+                    texteMis = true;
                 } else if (a.name == AttributLien) {
                     if (memeLien)
                         s.attribut(a.name, a.value);
@@ -643,6 +648,58 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
             noeuds[i].extras = NodeExtrasRef(extras[i].data());
     resultat.nodes = std::move(noeuds);
     return resultat;
+}
+
+bool soundExtras(const NodeExtras &e)
+{
+    auto nomSain = [](const QString &nom) {
+        QXmlStreamReader xml(QLatin1String("<x ") + nom + QLatin1String("=\"\"/>"));
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement)
+                return xml.attributes().size() == 1 && xml.attributes()[0].qualifiedName() == nom;
+        return false;
+    };
+    auto pieceSaine = [](const QString &piece) {
+        QXmlStreamReader xml(QLatin1String("<x>") + piece + QLatin1String("</x>"));
+        xml.setEntityExpansionLimit(0);
+        int profondeur = 0;
+        int dessus = 0; // what stands directly inside the wrapper
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++profondeur == 2)
+                    ++dessus;
+                break;
+            case QXmlStreamReader::EndElement:
+                --profondeur;
+                break;
+            case QXmlStreamReader::Comment:
+                if (profondeur == 1)
+                    ++dessus;
+                break;
+            case QXmlStreamReader::Characters:
+                if (profondeur == 1 && !xml.isWhitespace())
+                    return false;
+                break;
+            case QXmlStreamReader::DTD:
+            case QXmlStreamReader::EntityReference:
+            case QXmlStreamReader::ProcessingInstruction:
+                return false;
+            default:
+                break;
+            }
+        }
+        return !xml.hasError() && dessus == 1;
+    };
+    for (const auto *liste : { &e.attributes, &e.mapAttributes })
+        for (const NodeExtras::Attribute &a : *liste)
+            if (!nomSain(a.name))
+                return false;
+    for (const auto *liste : { &e.pieces, &e.mapPieces })
+        for (const NodeExtras::Piece &p : *liste)
+            if (!pieceSaine(p.xml))
+                return false;
+    return true;
 }
 
 std::optional<Message> lostInMapFile(const NoeudList &noeuds, const QString &format)

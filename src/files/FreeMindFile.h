@@ -30,6 +30,10 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H);
 // failure the error says why and no nodes are returned.
 ReadResult read(const QByteArray &octets, float W, float H, const QString &racineParDefaut = {});
 
+// Whether extras that come from elsewhere (the clipboard) can go into a .mm as they are: every
+// attribute name a name, every piece one element or comment, well-formed, expanding no entity.
+bool soundExtras(const NodeExtras &extras);
+
 // What a map file (or another file that is not a .mm, named by `format`) cannot hold of the
 // nodes' extras (notes, icons, attributes...), counted in one message; none when there is nothing.
 std::optional<Message> lostInMapFile(

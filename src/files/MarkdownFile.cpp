@@ -9,6 +9,9 @@ namespace MarkdownFile {
 
 namespace {
 
+    // What the writer puts after the marker of an empty item, and the reader takes back.
+    constexpr const char *ItemVide = "&#32;";
+
     // The columns of leading white space (a tab reaches the next multiple of 4) and where the
     // text begins.
     int indentation(const QString &ligne, qsizetype &debut)
@@ -170,9 +173,11 @@ modES::WriteResult write(const NoeudList &noeuds)
             continue;
         ecrit[i] = true;
         const Noeud &n = noeuds[i];
+        // An empty item is a space written as a reference: a bare "-" under an item would
+        // underline it as a heading, and the empty node would be lost.
         const QString ligne = QString(2 * qsizetype(niveau), u' ') + u'-'
             + (n.Legende.isEmpty() && n.URL.isEmpty()
-                    ? QString()
+                    ? QStringLiteral(" ") + QLatin1String(ItemVide)
                     : u' ' + MarkdownInline::link(n.Legende, n.URL))
             + u'\n';
         octets += ligne.size();
@@ -208,7 +213,12 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     while (!lecteur.atEnd())
         lignes << lecteur.readLine();
     TreeBuilder::Tree arbre;
-    bool racineDonnee = false; // whether the root has its caption yet
+    // Headings nest by level under a root named after the file; a file whose one top heading
+    // holds everything makes that heading the root, once read.
+    arbre.racine().Legende = racineParDefaut;
+    bool racineDonnee = false; // whether a heading or an item was read
+    qint32 titresSousRacine = 0; // headings among the root's children
+    qint64 ligneTropProfonde = 0; // the first line one level deeper than a root of its own allows
     // Open headings and open list items, innermost last.
     struct Titre {
         int niveau;
@@ -227,32 +237,34 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     QString texteParagraphe;
     QChar signeCode;
     int longueurCode = 0; // inside a fenced code block while not 0
+    int baseCode = 0; // the fence's column
 
+    auto profondeur = [&] { return int(titres.size() + items.size()); };
     auto ajouter = [&](qint32 parent, const QString &texte, qint64 numero,
                        qint32 &q) -> std::optional<Message> {
+        // One level more than the limit is allowed while the top heading may become the root.
+        if (profondeur() >= TreeBuilder::MaxDepth + 1)
+            return TreeBuilder::tooDeep(numero);
+        if (profondeur() == TreeBuilder::MaxDepth && ligneTropProfonde == 0)
+            ligneTropProfonde = numero;
         if (auto echec = arbre.append(parent, numero, q))
             return echec;
         Noeud &n = arbre.noeuds()[q];
-        MarkdownInline::split(texte, n.Legende, n.URL);
+        if (texte != QLatin1String(ItemVide))
+            MarkdownInline::split(texte, n.Legende, n.URL);
         return std::nullopt;
     };
-    auto profondeur = [&] { return int(titres.size() + items.size()); };
 
     auto titrer = [&](int niveau, const QString &texte, qint64 numero) -> std::optional<Message> {
         items.clear();
         dernier = -1;
-        if (!racineDonnee) {
-            racineDonnee = true;
-            Noeud &r = arbre.racine();
-            MarkdownInline::split(texte, r.Legende, r.URL);
-            return std::nullopt;
-        }
+        racineDonnee = true;
         while (!titres.isEmpty() && titres.last().niveau >= niveau)
             titres.removeLast();
-        if (profondeur() >= TreeBuilder::MaxDepth)
-            return TreeBuilder::tooDeep(numero);
         // A heading with no heading of a lower level above it is one of the root's children.
         const qint32 parent = titres.isEmpty() ? 0 : titres.last().noeud;
+        if (parent == 0)
+            ++titresSousRacine;
         qint32 q = -1;
         if (auto echec = ajouter(parent, texte, numero, q))
             return echec;
@@ -260,7 +272,19 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         return std::nullopt;
     };
 
-    for (qint64 k = 0; k < lignes.size(); ++k) {
+    // A front matter block ("---" first, up to "---" or "...") is the file's settings, not its
+    // text.
+    qint64 premiere = 0;
+    if (!lignes.isEmpty() && rogner(lignes[0]) == QLatin1String("---")) {
+        for (qint64 k = 1; k < lignes.size(); ++k) {
+            const QString fin = rogner(lignes[k]);
+            if (fin == QLatin1String("---") || fin == QLatin1String("...")) {
+                premiere = k + 1;
+                break;
+            }
+        }
+    }
+    for (qint64 k = premiere; k < lignes.size(); ++k) {
         const QString &ligne = lignes[k];
         const qint64 numero = k + 1;
         qsizetype debut = 0;
@@ -269,8 +293,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 
         if (longueurCode > 0) {
             QChar signe;
-            if (colonne < 4 && cloture(texte, signe) >= longueurCode && signe == signeCode
-                && blanche(texte.mid(cloture(texte, signe))))
+            if (colonne < baseCode + 4 && cloture(texte, signe) >= longueurCode
+                && signe == signeCode && blanche(texte.mid(cloture(texte, signe))))
                 longueurCode = 0;
             ++ignorees;
             continue;
@@ -289,15 +313,18 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             continue;
         }
         paragraphe = -1;
+        // A fence opens code as far in as the content of the item it stands under.
+        const int base = items.isEmpty() ? 0 : items.last().contenu;
+        QChar signeFence;
+        if (colonne < base + 4 && cloture(texte, signeFence) > 0) {
+            signeCode = signeFence;
+            longueurCode = cloture(texte, signeFence);
+            baseCode = colonne;
+            dernier = -1;
+            ++ignorees;
+            continue;
+        }
         if (colonne < 4) {
-            QChar signe;
-            if (const int n = cloture(texte, signe)) {
-                signeCode = signe;
-                longueurCode = n;
-                dernier = -1;
-                ++ignorees;
-                continue;
-            }
             QString titreTexte;
             if (const int niveau = titre(texte, titreTexte)) {
                 if (auto echec = titrer(niveau, titreTexte, numero))
@@ -313,12 +340,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         if (const int m = marqueur(texte, largeur)) {
             while (!items.isEmpty() && colonne < items.last().contenu)
                 items.removeLast();
-            if (!racineDonnee) {
-                racineDonnee = true;
-                arbre.racine().Legende = racineParDefaut;
-            }
-            if (profondeur() >= TreeBuilder::MaxDepth)
-                return ReadResult::failure(TreeBuilder::tooDeep(numero));
+            racineDonnee = true;
             const qint32 parent = !items.isEmpty() ? items.last().noeud
                 : !titres.isEmpty()                ? titres.last().noeud
                                                    : 0;
@@ -353,7 +375,17 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste que Ramifex puisse "
                            "lire. Le fichier n'a pas été importé.")));
-    resultat.nodes = std::move(arbre.noeuds());
+    NoeudList &noeuds = arbre.noeuds();
+    // One top heading holding everything: it is the root. Every index moves up by one.
+    if (noeuds[0].NbFils == 1 && titresSousRacine == 1) {
+        noeuds.removeFirst();
+        for (Noeud &n : noeuds)
+            for (qint32 &f : n.Fils)
+                --f;
+    } else if (ligneTropProfonde > 0) {
+        return ReadResult::failure(TreeBuilder::tooDeep(ligneTropProfonde));
+    }
+    resultat.nodes = std::move(noeuds);
     if (ignorees > 0)
         resultat.warnings << avertissement(ignorees);
     return resultat;

@@ -189,18 +189,154 @@ namespace {
         return litteral(url);
     }
 
-    // The caption and the first URL of an item's or a heading's text.
+    bool blanc(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c.isSpace();
+    }
+
+    // Runs of '*' and '_' that open or close emphasis go, as a renderer shows the text; a run
+    // with no partner stays, as does '_' inside a word (snake_case). Escapes are kept for
+    // `litteral`. One pass with a stack of open runs: linear.
+    QString sansEmphase(const QString &texte)
+    {
+        struct Course {
+            qsizetype debut;
+            qsizetype longueur;
+            QChar signe;
+        };
+        QVector<Course> ouvertes;
+        QVector<bool> ote(texte.size(), false);
+        for (qsizetype i = 0; i < texte.size(); ++i) {
+            const QChar c = texte[i];
+            if (c == u'\\') {
+                ++i;
+                continue;
+            }
+            if (c != u'*' && c != u'_')
+                continue;
+            qsizetype fin = i;
+            while (fin < texte.size() && texte[fin] == c)
+                ++fin;
+            const QChar avant = i > 0 ? texte[i - 1] : QChar(u' ');
+            const QChar apres = fin < texte.size() ? texte[fin] : QChar(u' ');
+            const bool ponctAvant = ponctuationAscii(avant) || avant.isPunct();
+            const bool ponctApres = ponctuationAscii(apres) || apres.isPunct();
+            const bool gauche = !blanc(apres) && (!ponctApres || blanc(avant) || ponctAvant);
+            const bool droite = !blanc(avant) && (!ponctAvant || blanc(apres) || ponctApres);
+            bool ouvre = gauche;
+            bool ferme = droite;
+            if (c == u'_') {
+                ouvre = gauche && (!droite || ponctAvant);
+                ferme = droite && (!gauche || ponctApres);
+            }
+            bool fermee = false;
+            if (ferme) {
+                for (qsizetype k = ouvertes.size() - 1; k >= 0; --k) {
+                    if (ouvertes[k].signe != c)
+                        continue;
+                    for (qsizetype j = 0; j < ouvertes[k].longueur; ++j)
+                        ote[ouvertes[k].debut + j] = true;
+                    for (qsizetype j = i; j < fin; ++j)
+                        ote[j] = true;
+                    ouvertes.resize(k);
+                    fermee = true;
+                    break;
+                }
+            }
+            if (!fermee && ouvre)
+                ouvertes.append({ i, fin - i, c });
+            i = fin - 1;
+        }
+        QString out;
+        out.reserve(texte.size());
+        for (qsizetype i = 0; i < texte.size(); ++i)
+            if (!ote[i])
+                out += texte[i];
+        return out;
+    }
+
+    // An inline HTML tag starting at `debut` (on '<'): "<b>", "</span>", "<br/>",
+    // "<a href='x'>"; its end just past the '>', or -1.
+    qsizetype finBalise(const QString &texte, qsizetype debut)
+    {
+        qsizetype i = debut + 1;
+        if (i < texte.size() && texte[i] == u'/')
+            ++i;
+        if (i >= texte.size() || !texte[i].isLetter() || texte[i].unicode() >= 0x80)
+            return -1;
+        while (i < texte.size()
+            && ((texte[i].isLetterOrNumber() && texte[i].unicode() < 0x80) || texte[i] == u'-'))
+            ++i;
+        QChar guillemet;
+        for (; i < texte.size(); ++i) {
+            const QChar c = texte[i];
+            if (!guillemet.isNull()) {
+                if (c == guillemet)
+                    guillemet = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                guillemet = c;
+            } else if (c == u'>') {
+                return i + 1;
+            } else if (c == u'<') {
+                return -1;
+            }
+        }
+        return -1;
+    }
+
+    // The caption and the first URL of an item's or a heading's text, as a renderer shows it:
+    // emphasis, code spans, inline HTML and images reduced to their text, links to their text
+    // with their address as the URL.
     void enLigne(const QString &texte, QString &legende, QString &url)
     {
         QString out;
         Budget budget { 8 * qint64(texte.size()) + 4096 };
         qsizetype morceau = 0; // start of the text not yet decoded
-        auto garder
-            = [&](qsizetype jusque) { out += litteral(texte.mid(morceau, jusque - morceau)); };
+        auto garder = [&](qsizetype jusque) {
+            out += litteral(sansEmphase(texte.mid(morceau, jusque - morceau)));
+        };
         for (qsizetype i = 0; i < texte.size(); ++i) {
             const QChar c = texte[i];
             if (c == u'\\') {
                 ++i;
+                continue;
+            }
+            if (c == u'`') {
+                // A code span: its text as it stands, up to a run of as many backticks.
+                qsizetype n = i;
+                while (n < texte.size() && texte[n] == u'`')
+                    ++n;
+                const qsizetype longueur = n - i;
+                qsizetype j = n;
+                qsizetype fermeture = -1;
+                while (j < texte.size()) {
+                    if (budget.epuise())
+                        break;
+                    if (texte[j] != u'`') {
+                        ++j;
+                        continue;
+                    }
+                    qsizetype k = j;
+                    while (k < texte.size() && texte[k] == u'`')
+                        ++k;
+                    if (k - j == longueur) {
+                        fermeture = j;
+                        break;
+                    }
+                    j = k;
+                }
+                if (fermeture < 0) {
+                    i = n - 1;
+                    continue;
+                }
+                garder(i);
+                QString code = texte.mid(n, fermeture - n);
+                if (code.size() >= 2 && code.startsWith(u' ') && code.endsWith(u' ')
+                    && !code.trimmed().isEmpty())
+                    code = code.mid(1, code.size() - 2);
+                out += code;
+                morceau = fermeture + longueur;
+                i = morceau - 1;
                 continue;
             }
             if (c == u'[') {
@@ -211,10 +347,11 @@ namespace {
                 const QString adresse = destination(texte, ferme + 2, fin, budget);
                 if (fin < 0)
                     continue;
-                // An image's "!" goes with it.
-                garder(i > morceau && texte[i - 1] == u'!' ? i - 1 : i);
-                out += litteral(texte.mid(i + 1, ferme - i - 1));
-                if (url.isEmpty())
+                // An image's "!" goes with it; an image shows its text and links nowhere.
+                const bool image = i > morceau && texte[i - 1] == u'!';
+                garder(image ? i - 1 : i);
+                out += litteral(sansEmphase(texte.mid(i + 1, ferme - i - 1)));
+                if (url.isEmpty() && !image)
                     url = adresse;
                 morceau = fin;
                 i = fin - 1;
@@ -224,12 +361,20 @@ namespace {
                 while (ferme < texte.size() && texte[ferme] != u'>' && texte[ferme] != u'<'
                     && !texte[ferme].isSpace())
                     ++ferme;
-                if (ferme >= texte.size() || texte[ferme] != u'>')
-                    continue;
-                const QString dedans = texte.mid(i + 1, ferme - i - 1);
+                const QString dedans = ferme < texte.size() && texte[ferme] == u'>'
+                    ? texte.mid(i + 1, ferme - i - 1)
+                    : QString();
                 const qsizetype deuxPoints = dedans.indexOf(u':');
-                if (!(deuxPoints >= 2 && deuxPoints <= 32 && dedans[0].isLetter()))
+                if (!(deuxPoints >= 2 && deuxPoints <= 32 && dedans[0].isLetter())) {
+                    // Inline HTML shows nothing of its tags.
+                    const qsizetype finTag = finBalise(texte, i);
+                    if (finTag > 0) {
+                        garder(i);
+                        morceau = finTag;
+                        i = finTag - 1;
+                    }
                     continue;
+                }
                 garder(i);
                 out += dedans;
                 if (url.isEmpty())
@@ -239,7 +384,8 @@ namespace {
             }
         }
         garder(texte.size());
-        // A reference may stand for a line end, which a caption cannot hold.
+        // A reference may stand for a line end, which a caption cannot hold; tags left out may
+        // leave blanks doubled.
         legende = TreeBuilder::onOneLine(out);
         url = TreeBuilder::onOneLine(url);
     }

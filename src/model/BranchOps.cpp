@@ -250,6 +250,7 @@ NoeudList extractBranch(const NoeudList &noeuds, qint32 node)
         copie.X = source.X;
         copie.Y = source.Y;
         copie.PosForcee = source.PosForcee;
+        copie.extras = source.extras;
         const qint32 q = qint32(out.size());
         out.append(std::move(copie));
         if (pere >= 0) {

@@ -124,6 +124,8 @@ public:
         qint32 y = 0;
         bool posForcee = false;
         qint32 selection = -1;
+        // The note lives there: shared with the record, so it costs one pointer here.
+        NodeExtrasRef extras;
     };
     FieldsChange kind = FieldsChange::Properties;
     qint32 index = -1;
@@ -132,7 +134,7 @@ public:
 
     static Fields of(const Noeud &n, qint32 selection)
     {
-        return { n.Legende, n.URL, n.X, n.Y, n.PosForcee, selection };
+        return { n.Legende, n.URL, n.X, n.Y, n.PosForcee, selection, n.extras };
     }
     static void put(Document &doc, qint32 index, const Fields &f)
     {
@@ -142,6 +144,7 @@ public:
         n.X = f.x;
         n.Y = f.y;
         n.PosForcee = f.posForcee;
+        n.extras = f.extras;
         doc.NoeudCourant = f.selection;
     }
 

@@ -1,7 +1,36 @@
 // The extras kept with a node.
 #include "model/NodeExtras.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
+// In the global namespace, where the container operators look for them.
+static QDataStream &operator<<(QDataStream &out, const NodeExtras::Attribute &a)
+{
+    return out << a.name << a.value;
+}
+static QDataStream &operator>>(QDataStream &in, NodeExtras::Attribute &a)
+{
+    return in >> a.name >> a.value;
+}
+static QDataStream &operator<<(QDataStream &out, const NodeExtras::Piece &p)
+{
+    return out << p.xml << p.before << quint8(p.kind);
+}
+static QDataStream &operator>>(QDataStream &in, NodeExtras::Piece &p)
+{
+    quint8 kind = 0;
+    in >> p.xml >> p.before >> kind;
+    if (kind > quint8(NodeExtras::Piece::Kind::Comment))
+        in.setStatus(QDataStream::ReadCorruptData);
+    p.kind = NodeExtras::Piece::Kind(kind);
+    return in;
+}
+
 namespace {
+
+// The version of the bytes' layout, first in them.
+constexpr quint8 Layout = 1;
 
 qsizetype textBytes(const QString &s)
 {
@@ -43,6 +72,43 @@ NodeExtrasRef withNote(const NodeExtrasRef &current, const QString &note)
     nouveau->note = note;
     nouveau->noteEdited = true;
     return NodeExtrasRef(nouveau);
+}
+
+}
+
+namespace NodeExtrasOps {
+
+QByteArray toBytes(const NodeExtras &e)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << Layout << quint8(e.origin) << e.attributes << e.pieces << e.captionRead << e.urlRead
+      << e.captionPiece << e.note << e.notePiece << e.noteEdited << e.hasMap << e.mapAttributes
+      << e.mapPieces;
+    return out;
+}
+
+NodeExtrasRef fromBytes(const QByteArray &bytes)
+{
+    QDataStream s(bytes);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint8 layout = 0;
+    quint8 origin = 0;
+    QExplicitlySharedDataPointer<NodeExtras> e(new NodeExtras);
+    s >> layout >> origin >> e->attributes >> e->pieces >> e->captionRead >> e->urlRead
+        >> e->captionPiece >> e->note >> e->notePiece >> e->noteEdited >> e->hasMap
+        >> e->mapAttributes >> e->mapPieces;
+    if (s.status() != QDataStream::Ok || !s.atEnd() || layout != Layout
+        || origin > quint8(NodeExtras::Origin::Opml) || e->captionPiece < -1
+        || e->captionPiece >= e->pieces.size() || e->notePiece < -1
+        || e->notePiece >= e->pieces.size())
+        return {};
+    for (const NodeExtras::Piece &p : std::as_const(e->pieces))
+        if (p.before < 0)
+            return {};
+    e->origin = NodeExtras::Origin(origin);
+    return NodeExtrasRef(e.data());
 }
 
 }

@@ -61,6 +61,12 @@ struct NodeExtras : public QSharedData {
 using NodeExtrasRef = QExplicitlySharedDataPointer<const NodeExtras>;
 
 namespace NodeExtrasOps {
+// The extras as bytes, for the clipboard between maps and programs, and back; empty when the
+// bytes are not extras this program wrote. What is read back is not checked here: the reader of
+// the format they come from checks it (see FreeMindFile::soundExtras).
+QByteArray toBytes(const NodeExtras &extras);
+NodeExtrasRef fromBytes(const QByteArray &bytes);
+
 // The extras of `current` (which may be null) with the note set to `note`: a new payload, or
 // `current` itself when the note is already that.
 NodeExtrasRef withNote(const NodeExtrasRef &current, const QString &note);

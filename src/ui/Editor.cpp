@@ -217,7 +217,7 @@ void Editor::editProperties(qint32 index)
         requestRedraw();
         const Noeud &n = m_doc.Noeuds[index];
         if (n.Legende != avant.Legende || n.URL != avant.URL || n.X != avant.X || n.Y != avant.Y
-            || n.PosForcee != avant.PosForcee)
+            || n.PosForcee != avant.PosForcee || n.extras != avant.extras)
             push(nodeFieldsChanged(
                 FieldsChange::Properties, index, avant, n, selection, m_doc.NoeudCourant));
     }

@@ -13,6 +13,7 @@
 #include "ui/LayoutNotice.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -435,6 +436,33 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     // The view follows the selection before the one redraw that shows both.
     follow(voisin);
     Redessiner();
+}
+
+QString frmMap::noteAt(const QPointF &position)
+{
+    const QPointF p = toDrawingArea(position);
+    const qint32 px = qint32(std::floor(p.x() - m_surface->width() / 2.0));
+    const qint32 py = qint32(std::floor(p.y() - m_surface->height() / 2.0));
+    const qint32 i = nodeAt(float(p.x()), float(p.y()), px, py);
+    const Document &doc = m_editor.document();
+    if (!doc.isNode(i) || !doc.Noeuds[i].extras)
+        return {};
+    return doc.Noeuds[i].extras->note;
+}
+
+bool frmMap::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *aide = static_cast<QHelpEvent *>(event);
+    const QString note = noteAt(aide->pos());
+    if (note.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(aide->globalPos(), note, this);
+    }
+    return true;
 }
 
 void frmMap::mousePressEvent(QMouseEvent *event)

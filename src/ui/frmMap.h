@@ -155,6 +155,8 @@ public:
     LayoutNotice *layoutNotice() const { return m_notice; }
 
 protected:
+    // A node's note is its tooltip.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -175,6 +177,13 @@ private:
     // The node a press at (x, y) in the drawing area finds: within the hit radius of the
     // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
     qint32 nodeAt(float x, float y, qint32 px, qint32 py);
+
+public:
+    // The note shown as the tooltip at a point of the widget: the plain text of the note of the
+    // node there, or empty.
+    QString noteAt(const QPointF &position);
+
+private:
     // Selects the root and redraws: Home, or an arrow key with no node selected.
     void selectRoot();
     // Makes the image the window's size, as the drawing area must be before any layout.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <cmath>
@@ -72,8 +73,7 @@ frmProperties::frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent)
     // Label1 and lblx reach under the fields beside them; the fields, made later, lie on top
     // and take the clicks.
 
-    // The dialog's area holds every control whole.
-    setFixedSize(pixels(4680, dpiX), pixels(2160, dpiY));
+    showNote(false);
 
     cmdOk->setDefault(true);
     setTabOrder(txtLegende, txtURL);
@@ -97,6 +97,41 @@ int frmProperties::pixels(int twips, qreal dpi) const
     return int(std::lrint(twips * dpi / 1440.0));
 }
 
+void frmProperties::showNote(bool shown)
+{
+    const qreal dpiX = logicalDpiX();
+    const qreal dpiY = logicalDpiY();
+    // Made the first time a note is shown, so that the dialog of other maps holds only its own
+    // controls.
+    if (shown && !txtNote) {
+        lblNote = new QLabel(QStringLiteral("Note"), this);
+        lblNote->setObjectName(QStringLiteral("lblNote"));
+        lblNote->setGeometry(
+            pixels(120, dpiX), pixels(1680, dpiY), pixels(735, dpiX), pixels(255, dpiY));
+        txtNote = new QPlainTextEdit(this);
+        txtNote->setObjectName(QStringLiteral("txtNote"));
+        txtNote->setGeometry(
+            pixels(960, dpiX), pixels(1680, dpiY), pixels(3375, dpiX), pixels(855, dpiY));
+        txtNote->setTabChangesFocus(true);
+        setTabOrder(txtY, txtNote);
+        setTabOrder(txtNote, cmdOk);
+    }
+    if (txtNote) {
+        lblNote->setVisible(shown);
+        txtNote->setVisible(shown);
+    }
+    // The note takes 960 twips above the buttons.
+    const int decalage = shown ? 960 : 0;
+    int gauche = 240;
+    for (QPushButton *b : { cmdOk, cmdAnnuler, cmdAide }) {
+        b->setGeometry(pixels(gauche, dpiX), pixels(1680 + decalage, dpiY), pixels(1335, dpiX),
+            pixels(375, dpiY));
+        gauche += 1440;
+    }
+    // The dialog's area holds every control whole.
+    setFixedSize(pixels(4680, dpiX), pixels(2160 + decalage, dpiY));
+}
+
 bool frmProperties::EditerNoeud(qint32 index)
 {
     Document &doc = m_doc;
@@ -115,6 +150,11 @@ bool frmProperties::EditerNoeud(qint32 index)
         txtX->setText(QString::number(n.X));
         txtY->setText(QString::number(n.Y));
     }
+    const bool carteAvecExtras = std::any_of(
+        doc.Noeuds.cbegin(), doc.Noeuds.cend(), [](const Noeud &m) { return bool(m.extras); });
+    showNote(carteAvecExtras);
+    if (txtNote)
+        txtNote->setPlainText(n.extras ? n.extras->note : QString());
     txtLegende->setFocus();
     return m_toolkit.runModal(*this) == QDialog::Accepted;
 }
@@ -177,6 +217,11 @@ void frmProperties::cmdOK_Click()
     Noeud &n = doc.Noeuds[NoeudEdite];
     n.Legende = txtLegende->text();
     n.URL = txtURL->text();
+    // A note left as it was shown stays as the file had it (a rich note included); a changed
+    // one becomes the plain text typed.
+    if (txtNote && !txtNote->isHidden()
+        && txtNote->toPlainText() != (n.extras ? n.extras->note : QString()))
+        n.extras = NodeExtrasOps::withNote(n.extras, txtNote->toPlainText());
     if (x && y) {
         n.X = *x;
         n.Y = *y;

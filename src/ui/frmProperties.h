@@ -8,6 +8,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class Document;
 class Toolkit;
@@ -47,6 +48,10 @@ public:
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdAnnuler = nullptr;
     QPushButton *cmdAide = nullptr;
+    // The node's note, shown and edited only on a map that came from another editor's file (or
+    // a node that has one): the dialog of other maps stays as it always was.
+    QLabel *lblNote = nullptr;
+    QPlainTextEdit *txtNote = nullptr;
 
 protected:
     // Escape closes nothing: no button of the dialog is its cancel button.
@@ -57,6 +62,8 @@ private:
     // halves to even; empty when it is no number in the 32-bit range.
     static std::optional<qint32> readPosition(const QString &text);
     int pixels(int twips, qreal dpi) const;
+    // The dialog's layout with or without the note.
+    void showNote(bool shown);
 
     Document &m_doc;
     Toolkit &m_toolkit;

@@ -130,6 +130,29 @@ private slots:
             qPrintable(r.error->text));
     }
 
+    // What another editor's file gave the nodes travels with them through our own type.
+    void ownTypeKeepsExtras()
+    {
+        NoeudList branche = carte(QStringLiteral("R\n  A\n  B"));
+        NodeExtras *e = new NodeExtras;
+        e->attributes = { { QStringLiteral("ID"), QStringLiteral("ID_1") } };
+        e->pieces
+            = { { QStringLiteral("<icon BUILTIN=\"yes\"/>"), 0, NodeExtras::Piece::Kind::Icon } };
+        e->note = QStringLiteral("Une note\tavec\nlignes");
+        branche[1].extras = NodeExtrasRef(e);
+        const BranchClipboard::Reading r
+            = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(branche));
+        QVERIFY(r.ok());
+        QCOMPARE(arbre(r.branch), arbre(branche));
+        QVERIFY(!r.branch[0].extras && !r.branch[2].extras);
+        QVERIFY(r.branch[1].extras);
+        QCOMPARE(r.branch[1].extras->pieces[0].xml, e->pieces[0].xml);
+        QCOMPARE(r.branch[1].extras->attributes[0].value, QStringLiteral("ID_1"));
+        QCOMPARE(r.branch[1].extras->note, e->note);
+        // A branch without extras is written as before.
+        QVERIFY(!BranchClipboard::toRamifex(carte(QStringLiteral("R\n  A"))).contains("x:"));
+    }
+
     void damagedOwnType_data()
     {
         QTest::addColumn<QByteArray>("octets");
@@ -143,6 +166,19 @@ private slots:
         QTest::newRow("bad escape") << QByteArray("Ramifex branche 1\nR\\q\t\n");
         QTest::newRow("second root") << QByteArray("Ramifex branche 1\nR\t\nS\t\n");
         QTest::newRow("a NUL character") << QByteArray("Ramifex branche 1\nR\0x\t\n", 23);
+        // Extras that would put broken XML into a .mm written later.
+        auto avecPiece = [](const QString &xml) {
+            NodeExtras e;
+            e.pieces = { { xml, 0, NodeExtras::Piece::Kind::Other } };
+            return QByteArray("Ramifex branche 1\nR\t\tx:") + NodeExtrasOps::toBytes(e).toBase64()
+                + '\n';
+        };
+        QTest::newRow("extras: not base 64") << QByteArray("Ramifex branche 1\nR\t\tx:%%\n");
+        QTest::newRow("extras: not ours") << QByteArray("Ramifex branche 1\nR\t\tx:AAAA\n");
+        QTest::newRow("extras: an open element") << avecPiece(QStringLiteral("<icon>"));
+        QTest::newRow("extras: two elements") << avecPiece(QStringLiteral("<a/><b/>"));
+        QTest::newRow("extras: a closing tag") << avecPiece(QStringLiteral("</node><x/>"));
+        QTest::newRow("extras: text") << avecPiece(QStringLiteral("texte"));
     }
     void damagedOwnType()
     {

@@ -301,7 +301,7 @@ private slots:
                           "* [poires](http://p \"titre\") *mûres*\n   1. conf\\*rence\n"
                           "## Légumes #\n- carottes\n  suite\n\t- en tab\n- voir <https://l.fr>\n")
             << QStringList { QStringLiteral("0:Courses"), QStringLiteral("1:Fruits"),
-                   QStringLiteral("2:pommes"), QStringLiteral("2:poires *mûres* => http://p"),
+                   QStringLiteral("2:pommes"), QStringLiteral("2:poires mûres => http://p"),
                    QStringLiteral("3:conf*rence"), QStringLiteral("1:Légumes"),
                    QStringLiteral("2:carottes suite"), QStringLiteral("3:en tab"),
                    QStringLiteral("2:voir https://l.fr => https://l.fr") }
@@ -319,6 +319,29 @@ private slots:
                    QStringLiteral("2:b"), QStringLiteral("1:Titre"), QStringLiteral("2:Sous-titre"),
                    QStringLiteral("3:c"), QStringLiteral("3:Plus bas"), QStringLiteral("4:d") }
             << QStringLiteral("4 autres lignes");
+        QTest::newRow("md: several top headings under a root named after the file")
+            << Format::Markdown << QByteArray("# A\n- a\n# B\n### B1\n## B2\n")
+            << QStringList { QStringLiteral("0:défaut"), QStringLiteral("1:A"),
+                   QStringLiteral("2:a"), QStringLiteral("1:B"), QStringLiteral("2:B1"),
+                   QStringLiteral("2:B2") }
+            << QString();
+        QTest::newRow("md: a code fence under a nested item is left out")
+            << Format::Markdown
+            << QByteArray("# R\n- a\n  - b\n    ```\n    pas une suite\n    ```\n  - c\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a"), QStringLiteral("2:b"),
+                   QStringLiteral("2:c") }
+            << QStringLiteral("3 autres lignes");
+        QTest::newRow("md: front matter is not the root")
+            << Format::Markdown << QByteArray("---\nweight: 2\ntitle: x\n---\n# Titre\n- a\n")
+            << QStringList { QStringLiteral("0:Titre"), QStringLiteral("1:a") } << QString();
+        QTest::newRow("md: inline markup shows as a renderer shows it")
+            << Format::Markdown
+            << QByteArray("# **Gras** et `co*de*`\n- <b>html</b> _em_ snake_case 2*3\n"
+                          "- ![image](i.png) [lien *x*](http://l) <span class=\"a\">s</span>\n")
+            << QStringList { QStringLiteral("0:Gras et co*de*"),
+                   QStringLiteral("1:html em snake_case 2*3"),
+                   QStringLiteral("1:image lien x s => http://l") }
+            << QString();
         QTest::newRow("md: references for line ends, escapes in addresses decoded once")
             << Format::Markdown
             << QByteArray("# R&#xa;S\n- deux&#10;lignes\n- [lien](<a\\&#32;b>) [x](c\\&#32;)\n")
@@ -467,6 +490,24 @@ private slots:
         QCOMPARE(modES::Enregistrer(relu.nodes, W, H).bytes, fichier);
         const QByteArray mm = ExchangeFormats::write(Format::FreeMind, relu.nodes, W, H).bytes;
         QVERIFY2(mm.contains("TEXT=\"Budget, TVA comprise\""), mm.constData());
+    }
+
+    // An empty node is an item a CommonMark reader keeps: not a bare "-", which under an item
+    // underlines it as a heading (a line of '-' alone), but a space written as a reference.
+    void emptyMarkdownItem()
+    {
+        NoeudList noeuds = carte(QStringLiteral("R\n  a\n    b"));
+        noeuds[1].Legende.clear();
+        const QByteArray octets = ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes;
+        QCOMPARE(octets, QByteArray("# R\n\n- &#32;\n  - b\n"));
+        for (const QByteArray &ligne : octets.split('\n'))
+            QVERIFY(!QRegularExpression(QStringLiteral("^ {0,3}(-+|=+) *$"))
+                         .match(QString::fromUtf8(ligne))
+                         .hasMatch()
+                || ligne.isEmpty());
+        const ReadResult lu = ExchangeFormats::read(Format::Markdown, octets, W, H, QString());
+        QVERIFY(lu.ok());
+        QCOMPARE(forme(lu.nodes), forme(noeuds));
     }
 
     void deepestMap_data()
