@@ -291,20 +291,6 @@ QString frmMap::captionTip(const QPointF &fenetre)
     return c->lines.size() == 1 && c->lines.front() == texte ? QString() : texte;
 }
 
-bool frmMap::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *aide = static_cast<QHelpEvent *>(event);
-        const QString texte = captionTip(QPointF(aide->pos()));
-        if (texte.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(aide->globalPos(), texte, this);
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
     Document &doc = m_editor.document();
@@ -455,7 +441,10 @@ bool frmMap::event(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto *aide = static_cast<QHelpEvent *>(event);
-    const QString note = noteAt(aide->pos());
+    // A caption drawn wrapped or shortened gives its whole text first, then the node's note.
+    QStringList textes { captionTip(QPointF(aide->pos())), noteAt(aide->pos()) };
+    textes.removeAll(QString());
+    const QString note = textes.join(QStringLiteral("\n\n"));
     if (note.isEmpty()) {
         QToolTip::hideText();
         event->ignore();

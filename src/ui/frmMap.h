@@ -155,7 +155,7 @@ public:
     LayoutNotice *layoutNotice() const { return m_notice; }
 
 protected:
-    // A node's note is its tooltip.
+    // A node's note is its tooltip, after the whole text of a caption drawn shortened.
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -167,8 +167,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     // Tab adds a child instead of moving the focus.
     bool focusNextPrevChild(bool next) override;
-    // A caption drawn shortened shows its whole text in a tooltip.
-    bool event(QEvent *event) override;
 
 private:
     // The whole caption of the node whose caption is drawn wrapped or shortened under the
