@@ -122,6 +122,21 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.scale = n;
             conversionOption = true;
+        } else if (option == QLatin1String("--page")) {
+            QString text;
+            if (!takeValue(text))
+                return failure(
+                    QStringLiteral("L'option --page attend window, whole ou tiles=CxR."), option);
+            const std::optional<PageSetup> page = readPageSetup(text);
+            if (!page)
+                return failure(QStringLiteral("Mise en page incorrecte « %1 » : attendu window, "
+                                              "whole ou tiles=CxR (de 1 à %2 feuilles de chaque "
+                                              "côté, au moins deux en tout).")
+                                   .arg(text)
+                                   .arg(MaxSheets),
+                    text);
+            c.convert.page = *page;
+            conversionOption = true;
         } else if (option == QLatin1String("--transparent")) {
             if (inlineValue)
                 return failure(
@@ -167,8 +182,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return failure(
                 QStringLiteral("L'option --layout ne sert qu'avec --convert."), QString());
         if (conversionOption)
-            return failure(QStringLiteral("Les options --size, --scale, --transparent, --author "
-                                          "et --copies ne servent qu'avec --convert."),
+            return failure(QStringLiteral("Les options --size, --scale, --transparent, --page, "
+                                          "--author et --copies ne servent qu'avec --convert."),
                 QString());
         c.mode = CommandLine::Mode::Editor;
         c.file = positional.value(0);
@@ -210,7 +225,8 @@ QString helpText()
     static const char text[] = R"(Utilisation :
   ramifex [FICHIER.rfx...]
   ramifex --convert ENTRÉE SORTIE [--size LARGEURxHAUTEUR] [--scale POURCENT]
-          [--transparent] [--author NOM] [--copies N] [--layout classic|airy]
+          [--transparent] [--page window|whole|tiles=CxR] [--author NOM] [--copies N]
+          [--layout classic|airy]
   ramifex --help | --version
 
 Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte,
@@ -239,6 +255,10 @@ Options :
                           côté : une carte plus grande demande une échelle plus petite.
   --transparent           le fond de l'image (.png) est transparent au lieu de la couleur
                           de la carte
+  --page MISE_EN_PAGE     la page imprimée (.pdf) : window, la zone de dessin étirée sur la
+                          page (par défaut) ; whole, la carte entière au-dessus du cartouche ;
+                          tiles=CxR, la carte entière sur C colonnes et R rangées de feuilles
+                          (de 1 à %6 chacune), le cartouche sur la dernière
   --author NOM            l'auteur imprimé dans le cartouche (.pdf) ; par défaut « Anonyme »
   --copies N              le nombre d'exemplaires (.pdf), de 1 à 999 ; par défaut 1
   --layout classic|airy   la disposition de la carte dessinée (.png, .svg, .pdf) : classic,
@@ -258,5 +278,6 @@ Code de sortie : 0 en cas de succès, 1 si l'entrée ne peut être lue ou la sor
         .arg(DefaultAreaHeight)
         .arg(MinScale)
         .arg(MaxScale)
-        .arg(MaxCanvasSide);
+        .arg(MaxCanvasSide)
+        .arg(MaxSheets);
 }

@@ -91,16 +91,6 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
         noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
 }
 
-QRectF titleBlock(Surface &page)
-{
-    const float w = page.textWidth(QString(30, QLatin1Char('O')));
-    const float h = page.textHeight(QStringLiteral("O"));
-    const float r = h + 2 * (h / 2);
-    const float sw = page.width();
-    const float sh = page.height();
-    return QRectF(QPointF(sw - w - 1, sh - 3 * r - 1), QPointF(sw, sh));
-}
-
 void ImprimerCarteAeree(Surface &page, const PrintJob &impression)
 {
     if (impression.nodes.isEmpty())
@@ -122,7 +112,7 @@ void ImprimerCarteAeree(Surface &page, const PrintJob &impression)
 
     // The larger of the two free rectangles, above the title block or beside it, both inside
     // the page frame with a margin of a letter.
-    const QRectF cartouche = titleBlock(page);
+    const QRectF cartouche = titleBlockRect(page);
     const double marge = page.textHeight(QStringLiteral("O"));
     const QRectF dessus(
         QPointF(marge, marge), QPointF(feuille.width() - marge, cartouche.top() - marge));
@@ -166,13 +156,23 @@ bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int 
 
     const float sw = page.width();
     const float sh = page.height();
+    // The layout's window fills the printable area: each axis has its own factor.
+    drawTreeAt(page, noeuds, index, niveau, [&](const Noeud &n) {
+        return std::pair { double(sw) * (n.X / mw), double(sh) * (n.Y / mh) };
+    });
+    return true;
+}
+
+void drawTreeAt(
+    Surface &page, const NoeudList &noeuds, qint32 index, int niveau, const PageOffsets &decalage)
+{
+    if (index < 0 || index >= noeuds.size())
+        return;
+    const float sw = page.width();
+    const float sh = page.height();
     const double demiW = sw / 2.0f;
     const double demiH = sh / 2.0f;
     const qint32 profondeur = modMap::Profondeur(noeuds, 0);
-    // The layout's window fills the printable area: each axis has its own factor.
-    const auto decalage = [&](const Noeud &n) {
-        return std::pair { double(sw) * (n.X / mw), double(sh) * (n.Y / mh) };
-    };
 
     // Depth first, as the drawing order matters: a branch, its caption, its whole subtree,
     // then the next sibling; the root's bubble once its branches are drawn.
@@ -203,7 +203,6 @@ bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int 
         }
     };
     walkTree(noeuds, index, niveau, entrer, sortir);
-    return true;
 }
 
 void ImprimerCartouche(Surface &page, const PrintJob &impression)
@@ -235,6 +234,10 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression)
 
 bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
 {
+    // The airy page always shows the whole map on one sheet: the page set-up's modes place
+    // the classic layout's positions.
+    if (impression.setup.mode != PageMode::Window && impression.layout != LayoutKind::Airy)
+        return printWholeMap(page, impression);
     if (!page.beginCopy())
         return false;
     Surface &s = page.surface();

@@ -55,7 +55,7 @@ private slots:
         job.font = QGuiApplication::font();
         ImprimerCarteAeree(page, job);
 
-        const QRectF cartouche = titleBlock(page);
+        const QRectF cartouche = titleBlockRect(page);
         const QRectF cadre(QPointF(0, 0), feuille);
         int vus = 0;
         for (const QString &call : std::as_const(page.log)) {
