@@ -1,6 +1,8 @@
 // The spacious layout: its cost against the rules' layout, how much room it takes and how
 // many captions cover another, on generated maps of 1,000 to 100,000 nodes.
-// With "--png <file> <nodes>" it draws a balanced map's layout (branches and boxes) to look at.
+// With "--png <file> <nodes>" it draws a balanced map's layout (branches and boxes) to look at;
+// with "--layout classic|airy <nodes>" it lays a balanced map out once, for timing whole runs
+// of the two in alternation (farm-bench --vs).
 #include "BenchTiming.h"
 #include "CaptionOverlap.h"
 #include "MapBuilder.h"
@@ -57,6 +59,13 @@ int main(int argc, char *argv[])
         const int branching = args.size() >= 5 ? args[4].toInt() : 6;
         const NoeudList map = carteEquilibree(args[3].toInt(), branching);
         drawPng(map, Airy::layOut(map, surface), args[2]);
+        return EXIT_SUCCESS;
+    }
+    if (args.size() >= 4 && args[1] == QStringLiteral("--layout")) {
+        NoeudList map = carteEquilibree(args[3].toInt());
+        if (args[2] == QStringLiteral("airy"))
+            return Airy::layOut(map, surface).nodes.size() == std::size_t(map.size()) ? 0 : 1;
+        modMap::CalculerPositions(map, surface);
         return EXIT_SUCCESS;
     }
     std::printf("%-9s %8s %12s %12s %10s %12s %10s\n", "map", "nodes", "classic ms", "airy ms",

@@ -13,14 +13,15 @@ seconds="${1:-60}"
 jobs="${2:-1}"
 target="${3:-modES}"
 
-files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp)
+files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp src/model/NodeExtras.cpp)
 case "$target" in
 modES) corpus=corpus ;;
 outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
 freemind | opml | markdown)
     corpus="corpus_$target"
     files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
-        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp) ;;
+        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
+        src/files/XmlSource.cpp) ;;
 branche)
     corpus=corpus_branche
     files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp)

@@ -684,11 +684,11 @@ struct Layouter {
                 deg = std::fmod(deg + 360.0, 360.0);
                 const bool left = deg > 90 && deg <= 270;
                 familySide = left ? 1 : 0;
-                // A leaf's caption at the end it is written towards turns back to share the cone
+                // The caption at the end it is written towards turns back to share the cone
                 // of its neighbour, whose caption faces it: at the edge of the wedge, close to
                 // the parent, there is no room for it.
                 Member &end = left ? members.back() : members.front();
-                if (members.size() > 1 && childCount[std::size_t(end.node)] == 0)
+                if (members.size() > 1)
                     end.ownSide = left ? 0 : 1;
                 for (Member &mb : members) {
                     const bool turned = mb.ownSide >= 0;

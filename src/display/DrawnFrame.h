@@ -34,6 +34,8 @@ public:
     void cull(const QRegion &area, std::vector<bool> &drawn) const;
     // Nothing is known of the picture any more.
     void forget() { m_valid = false; }
+    // The same, and the memory held for the nodes goes.
+    void release() { *this = DrawnFrame(); }
     // Bytes held for the nodes.
     std::size_t bytes() const;
 

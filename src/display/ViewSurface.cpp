@@ -1,6 +1,8 @@
 // The view's surface: coordinates and sizes through the zoom, fonts made at the zoomed height.
 #include "display/ViewSurface.h"
 
+#include "model/Geometry.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -37,7 +39,9 @@ ViewSurface::~ViewSurface()
     m_inner.setCurrentX(currentX());
     m_inner.setCurrentY(currentY());
     m_inner.selectFont(m_avant);
-    for (const auto &[ici, dessous] : m_fonts)
+    for (const auto &[ici, faite] : m_fonts)
+        m_inner.deleteFont(faite.below);
+    for (const auto &[hauteur, dessous] : m_fullFonts)
         m_inner.deleteFont(dessous);
     m_inner.deleteFont(m_own);
 }
@@ -128,6 +132,23 @@ void ViewSurface::ellipse(
 
 void ViewSurface::print(const QString &text)
 {
+    if (greeked() && !text.contains(QLatin1Char('\r'))) {
+        // A line of the text's colour and length, through the middle of where it would be.
+        const FontDesc &desc = m_fonts.at(m_current).desc;
+        const double longueur = double(fullWidth(text)) * m_zoom;
+        const double angle = desc.escapement / 10.0 * Pi / 180.0;
+        const QPointF le_long(std::cos(angle), -std::sin(angle));
+        const QPointF travers(std::sin(angle), std::cos(angle));
+        const QPointF a
+            = vers(currentX(), currentY()) + travers * (std::abs(desc.height) * m_zoom / 2.0);
+        const QPointF b = a + le_long * longueur;
+        if (longueur <= 0 || penOutside(a, b))
+            return;
+        etat();
+        m_inner.setDrawWidth(1);
+        m_inner.line(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
+        return;
+    }
     const double hauteur = m_inner.textHeight(QStringLiteral("O"));
     const QPointF debut = vers(currentX(), currentY());
     // Whatever the slant, a line lies within its length and a line height of its start; no
@@ -160,8 +181,34 @@ void ViewSurface::print(const QString &text)
     }
 }
 
+bool ViewSurface::greeked() const
+{
+    if (m_current == 0)
+        return false;
+    const auto it = m_fonts.find(m_current);
+    return it != m_fonts.end() && it->second.desc.height != 0
+        && std::abs(double(it->second.desc.height) * m_zoom) < GreekHeight;
+}
+
+float ViewSurface::fullWidth(const QString &text)
+{
+    const FontDesc &desc = m_fonts.at(m_current).desc;
+    auto it = m_fullFonts.find(desc.height);
+    if (it == m_fullFonts.end())
+        it = m_fullFonts.emplace(desc.height, m_inner.createFont(FontDesc { desc.height, 0 }))
+                 .first;
+    const FontHandle avant = m_inner.selectFont(it->second);
+    const float largeur = m_inner.textWidth(text);
+    m_inner.selectFont(avant);
+    return largeur;
+}
+
 float ViewSurface::textWidth(const QString &text)
 {
+    // Greeked text measures what it would at 100 %, so that its line stands where the text
+    // would: a font a pixel high measures nothing like its share of the full size.
+    if (greeked())
+        return fullWidth(text);
     return float(m_inner.textWidth(text) / m_zoom);
 }
 
@@ -174,7 +221,7 @@ FontHandle ViewSurface::createFont(const FontDesc &desc)
 {
     const FontHandle dessous = m_inner.createFont(scaledFont(desc));
     const FontHandle ici = m_nextHandle++;
-    m_fonts.emplace(ici, dessous);
+    m_fonts.emplace(ici, Made { dessous, desc });
     return ici;
 }
 
@@ -185,7 +232,7 @@ FontHandle ViewSurface::selectFont(FontHandle font)
         const auto it = m_fonts.find(font);
         if (it == m_fonts.end())
             return 0;
-        dessous = it->second;
+        dessous = it->second.below;
     }
     m_inner.selectFont(dessous);
     const FontHandle avant = m_current;
@@ -198,7 +245,7 @@ void ViewSurface::deleteFont(FontHandle font)
     const auto it = m_fonts.find(font);
     if (it == m_fonts.end())
         return;
-    m_inner.deleteFont(it->second);
+    m_inner.deleteFont(it->second.below);
     m_fonts.erase(it);
     if (m_current == font) {
         m_current = 0;

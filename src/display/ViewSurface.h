@@ -12,7 +12,9 @@
 // height reaches the surface below in window pixels. Fonts are made at the zoomed height, so
 // captions are written at their zoomed size and stay sharp; measures come back in
 // drawing-area pixels. With a cut region, what lies wholly outside it is not drawn at all, so
-// that a strip can be redrawn cheaply.
+// that a strip can be redrawn cheaply. A created font that would be under GreekHeight pixels
+// high is not rasterised: its text is measured at 100 % and drawn as a thin line of its
+// colour and length (greeking), since no one reads it at that size.
 class ViewSurface : public Surface {
 public:
     // `ownFont` is the surface's own font at 100 %, as a created font's description.
@@ -21,6 +23,8 @@ public:
     ~ViewSurface() override;
     ViewSurface(const ViewSurface &) = delete;
     ViewSurface &operator=(const ViewSurface &) = delete;
+
+    static constexpr double GreekHeight = 3.0;
 
     float width() const override { return m_inner.width(); }
     float height() const override { return m_inner.height(); }
@@ -59,7 +63,17 @@ private:
     FontHandle m_own = 0;
     FontHandle m_avant = 0;
     FontHandle m_current = 0;
-    // Handles given out here, by the handle of the font below.
-    std::unordered_map<FontHandle, FontHandle> m_fonts;
+    // Whether text in the current font is drawn as a line rather than written.
+    bool greeked() const;
+    // The current font's text width in drawing-area pixels, measured at 100 %.
+    float fullWidth(const QString &text);
+    struct Made {
+        FontHandle below = 0;
+        FontDesc desc;
+    };
+    // Handles given out here: the font below and what it was made from.
+    std::unordered_map<FontHandle, Made> m_fonts;
+    // Fonts below at 100 %, by height, made for measuring greeked text.
+    std::unordered_map<qint32, FontHandle> m_fullFonts;
     FontHandle m_nextHandle = 1;
 };

@@ -62,6 +62,10 @@ frmMap::frmMap(Editor &editor)
     connect(m_findBar, &FindBar::closeRequested, this, &frmMap::closeFind);
     // A found node is shown once the events already waiting, the keys typed since, are
     // handled.
+    m_refineTimer = new QTimer(this);
+    m_refineTimer->setSingleShot(true);
+    m_refineTimer->setInterval(0);
+    connect(m_refineTimer, &QTimer::timeout, this, &frmMap::refine);
     m_showTimer = new QTimer(this);
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(0);
@@ -88,6 +92,8 @@ void frmMap::releaseCaches()
     if (!behindOthers() || m_released)
         return;
     m_surface->releaseCaches();
+    // What the picture shows node by node goes too: the next drawing is whole.
+    m_drawn.release();
     m_released = true;
 }
 
@@ -141,9 +147,18 @@ std::vector<bool> frmMap::hiddenNodes() const
     return Folding::hiddenNodes(m_editor.document().Noeuds);
 }
 
+const QImage &frmMap::image() const
+{
+    // The scaled picture only stands in until the refined one is drawn: readers get that.
+    if (!m_scaled.isNull())
+        const_cast<frmMap *>(this)->refine();
+    return m_surface->image();
+}
+
 void frmMap::Redessiner()
 {
     m_released = false;
+    dropScaled();
     fitImage();
     // The map may have changed since the last search: the marks and the count follow it.
     if (findOpen()) {
@@ -176,8 +191,9 @@ void frmMap::paintEvent(QPaintEvent *event)
 {
     // The image is the window's memory of what was drawn: repainting only copies it.
     QPainter painter(this);
+    const QImage &montree = m_scaled.isNull() ? m_surface->image() : m_scaled;
     for (const QRect &r : event->region())
-        painter.drawImage(r, m_surface->image(), r);
+        painter.drawImage(r, montree, r);
     paintReparent(painter);
 }
 

@@ -51,7 +51,9 @@ public:
     CachedImageSurface &surface() { return *m_surface; }
     // The layout of the last drawing: what the window shows and the hit tests use.
     const MapLayout &layout() const { return m_layout; }
-    const QImage &image() const { return m_surface->image(); }
+    // The picture of the map as the window shows it, refined first when a zoom still shows
+    // the last one scaled.
+    const QImage &image() const;
 
     // The node being dragged, or -1.
     qint32 NoeudGlisse = -1;
@@ -102,6 +104,12 @@ public:
     void actualSize();
     // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
     void zoomAround(double facteur, const QPointF &fixe);
+    // A zoom shows the last picture scaled at once, and the refined one a moment later, when
+    // drawing the whole picture last took at least this many milliseconds.
+    static constexpr double SlowDrawingMs = 12;
+    void setScaledZoomFrom(double ms) { m_slowDrawingMs = ms; }
+    // Whether a zoom's refined picture is still on its way.
+    bool refining() const { return !m_scaled.isNull(); }
     // Moves what is shown by whole window pixels; the pixels still in view are kept.
     void panView(const QPoint &decalage);
     // Scrolls just enough to show node `index` (its position) clear of the window's edges.
@@ -198,6 +206,12 @@ private:
     void placeScrollBars();
     // Shows a change of the view alone: the layout stays, the drawing is made again.
     void showView();
+    // A zoom on a map slow to draw: the last picture scaled to the view at once, the refined
+    // one drawn once the events waiting are handled (a zoom step arriving first replaces it).
+    void showScaled(const MapView &avant);
+    // Draws the refined picture of a zoom now, if one is on its way.
+    void refine();
+    void dropScaled();
     // Draws the map through the view (at 100 % centred, straight on the image); the strips
     // `bandes` (window pixels) alone when given, leaving what their drawing spills around them
     // for the caller to put back. Only the nodes whose drawing can reach what is drawn are
@@ -232,6 +246,12 @@ private:
     // the picture since, by anyone else, has it drawn whole again.
     quint64 m_strokes = 0;
     QRegion m_lastDrawn;
+    // The last picture scaled to the view while its refined drawing waits, or null; how long
+    // the last drawing of the whole picture took.
+    QImage m_scaled;
+    QTimer *m_refineTimer = nullptr;
+    double m_wholeMs = 0;
+    double m_slowDrawingMs = SlowDrawingMs;
     QScrollBar *m_horizontalBar = nullptr;
     QScrollBar *m_verticalBar = nullptr;
     // The scroll bars' values as last set, so that a move of one is a pan by the difference.

@@ -9,9 +9,12 @@
 #include "ui/Editor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -136,8 +139,12 @@ void frmMap::drawView(const QRegion &bandes)
         modMap::drawMap(doc, vue, options, m_layout);
     };
     if (bandes.isEmpty()) {
+        QElapsedTimer chrono;
+        chrono.start();
         m_surface->clear();
         dessiner(QRegion(image));
+        m_surface->image();
+        m_wholeMs = double(chrono.nsecsElapsed()) / 1e6;
         m_strokes = m_surface->strokes();
         return;
     }
@@ -153,6 +160,7 @@ void frmMap::drawView(const QRegion &bandes)
 
 void frmMap::showView()
 {
+    dropScaled();
     if (m_view.isIdentity()) {
         // Back at 100 % centred: exactly the drawing of the rules.
         Redessiner();
@@ -168,8 +176,52 @@ void frmMap::showView()
 
 void frmMap::zoomAround(double facteur, const QPointF &fixe)
 {
-    if (m_view.zoomBy(facteur, fixe, QSizeF(m_surface->width(), m_surface->height())))
+    const MapView avant = m_view;
+    if (!m_view.zoomBy(facteur, fixe, QSizeF(m_surface->width(), m_surface->height())))
+        return;
+    if (m_wholeMs < m_slowDrawingMs || m_view.isIdentity() || m_surface->image().size() != size()) {
         showView();
+        return;
+    }
+    showScaled(avant);
+}
+
+void frmMap::showScaled(const MapView &avant)
+{
+    // The picture shown is of `avant`: each map point moves from where `avant` shows it to
+    // where the view shows it now.
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QPointF depuis = avant.toWindow(QPointF(0, 0), aire);
+    const QPointF vers = m_view.toWindow(QPointF(0, 0), aire);
+    const double k = m_view.zoom() / avant.zoom();
+    const QImage &source = m_scaled.isNull() ? m_surface->image() : m_scaled;
+    QImage image(source.size(), source.format());
+    image.fill(m_surface->background());
+    {
+        QPainter p(&image);
+        p.translate(vers);
+        p.scale(k, k);
+        p.translate(-depuis);
+        p.drawImage(QPointF(0, 0), source);
+    }
+    m_scaled = std::move(image);
+    m_refineTimer->start();
+    updateScrollBars();
+    followEdit();
+    update();
+}
+
+void frmMap::refine()
+{
+    if (m_scaled.isNull())
+        return;
+    showView();
+}
+
+void frmMap::dropScaled()
+{
+    m_scaled = QImage();
+    m_refineTimer->stop();
 }
 
 void frmMap::zoomIn()
@@ -211,6 +263,8 @@ void frmMap::panView(const QPoint &decalage)
 {
     if (decalage.isNull())
         return;
+    // The pixels kept must be those of the view: a zoom's refined picture first.
+    refine();
     m_view.deplacer(QPointF(decalage));
     const QSize taille = m_surface->image().size();
     if (m_view.isIdentity() || std::abs(decalage.x()) >= taille.width()

@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <QWheelEvent>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -171,6 +174,40 @@ private slots:
                 QVERIFY2(apres == entiere, qPrintable(QStringLiteral("change %1").arg(fois)));
             }
         }
+    }
+
+    void zoomShowsScaledThenRefined_data()
+    {
+        QTest::addColumn<bool>("lire");
+        QTest::newRow("refined once the events are handled") << false;
+        QTest::newRow("refined when the picture is read") << true;
+    }
+    void zoomShowsScaledThenRefined()
+    {
+        QFETCH(bool, lire);
+        Carte f;
+        frmMap &carte = f.carte();
+        carte.setScaledZoomFrom(0);
+        const QImage avant = carte.grab().toImage();
+        const QPointF milieu(carte.width() / 2.0, carte.height() / 2.0);
+        for (int cran = 0; cran < 3; ++cran) {
+            QWheelEvent e(milieu, carte.mapToGlobal(milieu), QPoint(), QPoint(0, -120),
+                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&carte, &e);
+            QVERIFY(carte.refining());
+        }
+        // At once: the last picture, smaller, about the middle.
+        const QImage vite = carte.grab().toImage();
+        QVERIFY(vite != avant);
+        QCOMPARE(vite.pixelColor(2, 2), QColor(MapBackground));
+        if (!lire)
+            QCoreApplication::processEvents();
+        const QImage fine = carte.image();
+        QVERIFY(!carte.refining());
+        QVERIFY(carte.grab().toImage() != vite);
+        // Refined, it is the whole map drawn at that view.
+        QCOMPARE(carte.view().zoom(), std::pow(1 / MapView::Pas, 3));
+        QVERIFY(fine == f.entiere());
     }
 
     void culledDrawingIsTheWholeOne()

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -200,6 +201,42 @@ private slots:
         QVERIFY(premiere->drawCount() > dessins);
         QVERIFY(!premiere->cachesReleased());
         QVERIFY(premiere->surface().cacheBytes() > 0);
+    }
+
+    // Every key of the frame runs one command: a key shared by two actions (the map window's
+    // own menu held Ctrl+W) runs none. With one map and with several.
+    void eachKeyOneCommand()
+    {
+        FrameFixture f;
+        for (int cartes = 1; cartes <= 2; ++cartes) {
+            if (cartes == 2)
+                touche(f, Qt::Key_T);
+            // The frame's keys work wherever the focus is; the keys of a map window's own menu
+            // repeat from one window to the next, but none may be one of the frame's.
+            QHash<QString, QString> vues;
+            QStringList fenetres;
+            for (QAction *a : f.frame.findChildren<QAction *>()) {
+                bool dansFenetre = false;
+                for (QObject *o = a->parent(); o; o = o->parent())
+                    dansFenetre = dansFenetre || qobject_cast<QMdiSubWindow *>(o);
+                for (const QKeySequence &k : a->shortcuts()) {
+                    const QString touche = k.toString();
+                    if (dansFenetre) {
+                        fenetres << touche;
+                        continue;
+                    }
+                    QVERIFY2(!vues.contains(touche),
+                        qPrintable(touche + QStringLiteral(": ") + vues.value(touche)
+                            + QStringLiteral(" / ") + a->text()));
+                    vues.insert(touche, a->text());
+                }
+            }
+            for (const QString &touche : fenetres)
+                QVERIFY2(!vues.contains(touche),
+                    qPrintable(touche + QStringLiteral(": ") + vues.value(touche)));
+            for (const char *k : { "Ctrl+N", "Ctrl+T", "Ctrl+W", "Ctrl+Shift+O", "Ctrl+Tab" })
+                QVERIFY2(vues.contains(QString::fromLatin1(k)), k);
+        }
     }
 
     // Ctrl+W asks the save question for an unsaved map: Cancel keeps it, No closes it; the
