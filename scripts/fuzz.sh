@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown|branche].
+# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown|readLimits|branche].
 # "modES" fuzzes the map file reader, "outline" the text outline import, "freemind", "opml" and
-# "markdown" the readers of other editors' files, "branche" a branch read from the clipboard and
+# "markdown" the readers of other editors' files, "readLimits" the readers' pre-scan, "branche" a branch read from the clipboard and
 # pasted. The corpus grows in fuzz-out/corpus (fuzz-out/corpus_<target> for the others);
 # crashing inputs are kept in fuzz-out/.
 set -euo pipefail
@@ -13,7 +13,8 @@ seconds="${1:-60}"
 jobs="${2:-1}"
 target="${3:-modES}"
 
-files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp src/model/NodeExtras.cpp)
+files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp src/model/NodeExtras.cpp
+    src/files/ReadLimits.cpp)
 case "$target" in
 modES) corpus=corpus ;;
 outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
@@ -22,11 +23,12 @@ freemind | opml | markdown)
     files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
         src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
         src/files/XmlSource.cpp) ;;
+readLimits) corpus=corpus_readLimits ;;
 branche)
     corpus=corpus_branche
     files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp)
     ;;
-*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|branche]" >&2; exit 2 ;;
+*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|readLimits|branche]" >&2; exit 2 ;;
 esac
 
 out="$here/build-fuzz"

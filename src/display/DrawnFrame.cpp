@@ -20,8 +20,10 @@ enum Flag : quint8 {
     // A caption of several lines: its later lines start at the drawing area's left edge.
     Anywhere = 64,
 };
-// Beyond this many changed nodes, or this share of the picture, the whole is drawn again.
-constexpr std::size_t MaxChanged = 4096;
+// Beyond this many changed nodes, or this share of the picture, the whole is drawn again: a
+// region of many more rectangles costs more to build and to test each node against than the
+// drawing it saves (a find-bar letter marking thousands of nodes).
+constexpr std::size_t MaxChanged = 256;
 constexpr double MaxShare = 0.5;
 constexpr float Far = 1e9f;
 // Window pixels added all round a box: antialiasing, pens and marks a pixel wide whatever the

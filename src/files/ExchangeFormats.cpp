@@ -4,6 +4,7 @@
 #include "files/FreeMindFile.h"
 #include "files/MarkdownFile.h"
 #include "files/OpmlFile.h"
+#include "files/ReadLimits.h"
 #include "files/TreeBuilder.h"
 
 #include <QFileInfo>
@@ -35,18 +36,29 @@ QString extension(Format format)
     return QStringLiteral("md");
 }
 
+namespace {
+    ReadResult readUnchecked(
+        Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
+    {
+        switch (format) {
+        case Format::FreeMind:
+            return FreeMindFile::read(octets, W, H, racineParDefaut);
+        case Format::Opml:
+            return OpmlFile::read(octets, racineParDefaut);
+        case Format::Markdown:
+            break;
+        }
+        return MarkdownFile::read(octets, racineParDefaut);
+    }
+}
+
 ReadResult read(
     Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
 {
-    switch (format) {
-    case Format::FreeMind:
-        return FreeMindFile::read(octets, W, H, racineParDefaut);
-    case Format::Opml:
-        return OpmlFile::read(octets, racineParDefaut);
-    case Format::Markdown:
-        break;
-    }
-    return MarkdownFile::read(octets, racineParDefaut);
+    return ReadLimits::within(octets,
+        format == Format::Markdown ? ReadLimits::Shape::Lines : ReadLimits::Shape::Xml,
+        TreeBuilder::importTitle(),
+        [&] { return readUnchecked(format, octets, W, H, racineParDefaut); });
 }
 
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)

@@ -357,7 +357,11 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             QString suite;
             QString url;
             MarkdownInline::split(rogner(texte), suite, url);
-            n.Legende = n.Legende.isEmpty() ? suite : n.Legende + u' ' + suite;
+            // Appended in place: an item going on over many lines is joined once, in time
+            // linear in its length.
+            if (!n.Legende.isEmpty())
+                n.Legende += u' ';
+            n.Legende += suite;
             if (n.URL.isEmpty())
                 n.URL = url;
             continue;

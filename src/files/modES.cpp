@@ -1,6 +1,7 @@
 // Map files: field cutting, numbers, the writer and the reader.
 #include "files/modES.h"
 
+#include "files/ReadLimits.h"
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
 #include "model/Geometry.h"
@@ -385,7 +386,16 @@ namespace {
 
 }
 
+// The reader itself; Ouvrir holds it to the limits of every reader.
+ReadResult ouvrirSansLimites(const QByteArray &octets, float W, float H);
+
 ReadResult Ouvrir(const QByteArray &octets, float W, float H)
+{
+    return ReadLimits::within(octets, ReadLimits::Shape::Lines, LoadTitle,
+        [&] { return ouvrirSansLimites(octets, W, H); });
+}
+
+ReadResult ouvrirSansLimites(const QByteArray &octets, float W, float H)
 {
     ReadResult resultat;
     TextCodec::LineReader lecteur(octets);

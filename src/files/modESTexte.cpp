@@ -1,6 +1,7 @@
 // Text outline export and import, without recursion so that no depth overflows the call stack.
 #include "files/modESTexte.h"
 
+#include "files/ReadLimits.h"
 #include "files/TextCodec.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
@@ -157,7 +158,16 @@ std::optional<Message> ImporterFils(NoeudList &noeuds, TextCodec::LineReader &le
     }
 }
 
+// The reader itself; ImporterTexte holds it to the limits of every reader.
+ReadResult importerSansLimites(const QByteArray &contenu);
+
 ReadResult ImporterTexte(const QByteArray &contenu)
+{
+    return ReadLimits::within(contenu, ReadLimits::Shape::Lines, ImportTitle,
+        [&] { return importerSansLimites(contenu); });
+}
+
+ReadResult importerSansLimites(const QByteArray &contenu)
 {
     ReadResult r;
     TextCodec::LineReader lecteur(contenu);

@@ -1,6 +1,8 @@
 // The in-place caption field: keys that end the edit, and its place over the map.
 #include "ui/CaptionEditor.h"
 
+#include "ui/CaptionLength.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -13,6 +15,7 @@ CaptionEditor::CaptionEditor(QWidget *map)
     setObjectName(QStringLiteral("editeurLegende"));
     // No length limit, as in the properties dialog.
     setMaxLength(std::numeric_limits<int>::max());
+    limitCaptionLength(this);
     hide();
     connect(this, &QLineEdit::textChanged, this, &CaptionEditor::fit);
 }

@@ -128,6 +128,10 @@ public:
     // new map, not yet saved; nothing changes when the file is refused.
     void importFormat(ExchangeFormats::Format format);
     void exportFormat(ExchangeFormats::Format format);
+    // Reads a file of another editor's format (`format`), or a text outline (none), as a new
+    // map, not yet saved, in the place of this one; false, with nothing changed, when the file
+    // is refused. Asks nothing first.
+    bool openAsNewMap(const QString &path, std::optional<ExchangeFormats::Format> format);
     // The picture (Png, Svg) or the printed page (Pdf) of the map, as --convert writes them.
     void exportPicture(FileKind kind);
     // The author of a printed title block, asked with the last name typed as its default

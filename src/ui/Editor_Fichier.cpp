@@ -19,8 +19,11 @@
 #include <utility>
 
 namespace {
-const QString FiltreCartes
-    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+const QString FiltreCartes = QStringLiteral(
+    "Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)|*.rfx;*.mm;*.opml;*.md;*.txt|"
+    "Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
+    "Plans OPML (*.opml)|*.opml|Textes Markdown (*.md *.markdown)|*.md;*.markdown|"
+    "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 const QString FiltreTexte
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 const QString PaireRfx = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|");
@@ -304,6 +307,18 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
 bool Editor::Ouvrir(const QString &path)
 {
     ChangeScope scope(*this);
+    // OPML, Markdown and text outlines open as their import makes them: a new map, not yet
+    // saved, so that "Enregistrer" never writes a map file over them.
+    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(path);
+    const bool plan
+        = QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+    if ((autre && *autre != ExchangeFormats::Format::FreeMind) || plan) {
+        if (!openAsNewMap(path, plan ? std::nullopt : autre))
+            return false;
+        RecentFiles::AjouterDernierFichier(m_settings, path);
+        emit recentFilesChanged();
+        return true;
+    }
     // Two instances on one map would each overwrite what the other saved. Reading this map's
     // own file again was already decided.
     if (path != m_fileGuard.path() && m_fileGuard.openElsewhere(path)
@@ -322,7 +337,8 @@ bool Editor::Ouvrir(const QString &path)
     const float H = float(m_drawingAreaSize.height());
     // A .mm becomes the current map under its own name, and "Enregistrer" writes it back as one.
     ReadResult lecture = carteFreeMind(path)
-        ? FreeMindFile::read(contenu.bytes, W, H, QFileInfo(path).completeBaseName())
+        ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, contenu.bytes, W, H,
+            QFileInfo(path).completeBaseName())
         : modES::Ouvrir(contenu.bytes, W, H);
     // The level messages come in file order, before anything else is said or changed.
     showLevelJumps(lecture.warnings, lecture.warningLines);

@@ -4,6 +4,7 @@
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
 #include "files/TextFile.h"
+#include "files/modESTexte.h"
 #include "ui/Toolkit.h"
 
 #include <QFileInfo>
@@ -48,19 +49,32 @@ void Editor::importFormat(Format format)
               .value_or(QString());
     if (nom.isEmpty())
         return;
-    const TextFile::FileContent contenu = TextFile::readFileChecked(nom);
+    openAsNewMap(nom, format);
+}
+
+bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
+{
+    ChangeScope scope(*this);
+    const TextFile::FileContent contenu = TextFile::readFileChecked(path);
     if (!contenu.ok()) {
         m_toolkit.messageBox(
             contenu.error, QStringLiteral("Erreur à l'importation..."), MsgIcon::Error);
-        return;
+        return false;
     }
-    ReadResult lu = ExchangeFormats::read(format, contenu.bytes, float(m_drawingAreaSize.width()),
-        float(m_drawingAreaSize.height()), QFileInfo(nom).completeBaseName());
-    for (const Message &m : std::as_const(lu.warnings))
-        m_toolkit.show(m);
+    ReadResult lu = format
+        ? ExchangeFormats::read(*format, contenu.bytes, float(m_drawingAreaSize.width()),
+            float(m_drawingAreaSize.height()), QFileInfo(path).completeBaseName())
+        : modES::ImporterTexte(contenu.bytes);
+    // What the reader left out, said once; the level jumps of an outline as the import says them.
+    if (format) {
+        for (const Message &m : std::as_const(lu.warnings))
+            m_toolkit.show(m);
+    } else {
+        showLevelJumps(lu.warnings, lu.warningLines);
+    }
     if (lu.error) {
         m_toolkit.show(*lu.error);
-        return;
+        return false;
     }
     // A new map, not yet saved: "Enregistrer" asks for a map file rather than writing Ramifex's
     // format over the other editor's file, and no step of the history leads back to "saved".
@@ -75,6 +89,7 @@ void Editor::importFormat(Format format)
     m_doc.Modifie = true;
     requestTitle();
     requestRedraw();
+    return true;
 }
 
 void Editor::exportFormat(Format format)

@@ -3,6 +3,7 @@
 
 #include "model/Document.h"
 #include "model/modOperations.h"
+#include "ui/CaptionLength.h"
 #include "ui/Toolkit.h"
 
 #include <QCheckBox>
@@ -48,6 +49,7 @@ frmProperties::frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent)
     Label1 = label(QStringLiteral("Légende"));
     place(Label1, "Label1", 120, 120, 1215, 255);
     txtLegende = field();
+    limitCaptionLength(txtLegende);
     place(txtLegende, "txtLegende", 960, 120, 3375, 285);
     Label2 = label(QStringLiteral("URL :"));
     place(Label2, "Label2", 120, 480, 735, 255);

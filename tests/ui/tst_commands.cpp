@@ -21,8 +21,12 @@
 namespace {
 
 const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
-const QString FiltreCartes
-    = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Tous les fichiers (*.*)|*.*");
+// Open takes every map format, all of them offered first.
+const QString FiltreCartes = QStringLiteral(
+    "Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)|*.rfx;*.mm;*.opml;*.md;*.txt|"
+    "Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
+    "Plans OPML (*.opml)|*.opml|Textes Markdown (*.md *.markdown)|*.md;*.markdown|"
+    "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // Save as also offers other editors' maps, which it writes back in their own format.
 const QString FiltreEnregistrement
     = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"

@@ -81,6 +81,65 @@ class tst_formatsMenus : public QObject {
     Q_OBJECT
 
 private slots:
+    // "Ouvrir..." and a recent file take every map format: an OPML, Markdown or text outline
+    // opens as its import makes it, a new map not yet saved; a .mm is a map of its own. Only
+    // what a reader left out is said, once, as information.
+    void openAnyFormat_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QStringList>("arbre");
+        QTest::addColumn<bool>("nomGarde");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("opml") << "plan.opml"
+                              << QByteArray(
+                                     "<opml version=\"2.0\"><head><title>T</title></head>"
+                                     "<body><outline text=\"Un, deux\"/><outline text=\"Trois\"/>"
+                                     "</body></opml>")
+                              << QStringList { "T", "Un, deux", "Trois" } << false << 0;
+        QTest::newRow("md, a paragraph left out")
+            << "notes.md" << QByteArray("# Notes\n\nUn paragraphe.\n\n- Un\n")
+            << QStringList { "Notes", "Un" } << false << 1;
+        QTest::newRow("txt") << "plan.txt" << QByteArray("Projet\r\nBudget\x82 TVA\r\n")
+                             << QStringList { "Projet", "Budget, TVA" } << false << 0;
+        QTest::newRow("mm") << "carte.mm"
+                            << QByteArray("<map version=\"1.0.1\"><node TEXT=\"Carte\"><node "
+                                          "TEXT=\"Un\"/></node></map>")
+                            << QStringList { "Carte", "Un" } << true << 0;
+    }
+    void openAnyFormat()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QStringList, arbre);
+        QFETCH(bool, nomGarde);
+        QFETCH(int, messages);
+        FrameFixture f;
+        const QString chemin = f.path(nom);
+        ecrireFichier(chemin, contenu);
+        f.toolkit.answerFile(chemin);
+        f.frame.mnuFichierOuvrir->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+        QCOMPARE(f.doc.NomFichier, nomGarde ? chemin : QString());
+        QCOMPARE(f.doc.Modifie, !nomGarde);
+        const auto dits = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(dits.size(), messages);
+        for (const ToolkitRequest &m : dits)
+            QCOMPARE(m.icon, MsgIcon::Information);
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("open")).first().extra.section(u'|', 0, 0),
+            QStringLiteral("Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)"));
+        // The file heads the recent files and opens again from there.
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
+        f.doc.Noeuds = carte(QStringLiteral("Autre"));
+        f.doc.Modifie = false;
+        f.toolkit.clear();
+        for (int i = 0; i < messages; ++i)
+            f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierLast[1]->trigger();
+        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+    }
+
     void importReplacesMap_data()
     {
         QTest::addColumn<QString>("ext");

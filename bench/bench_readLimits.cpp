@@ -1,0 +1,85 @@
+// The readers on files built to make them slow: Markdown items going on over many lines, .mm and
+// OPML elements with very many attributes (refused by the pre-scan past 1,000), and captions far
+// longer than a caption may be (cut), each at four sizes to show the growth.
+#include "BenchTiming.h"
+#include "files/ExchangeFormats.h"
+
+#include <cstdio>
+
+namespace {
+
+QByteArray continuations(int lignes)
+{
+    QByteArray o = "# R\n- item\n";
+    for (int i = 0; i < lignes; ++i)
+        o += "  suite " + QByteArray::number(i) + "\n";
+    return o;
+}
+
+QByteArray attributsMm(int n)
+{
+    QByteArray o = "<map version=\"1.0.1\">\n<node TEXT=\"R\"";
+    for (int i = 0; i < n; ++i)
+        o += " a" + QByteArray::number(i) + "=\"v\"";
+    return o + "/>\n</map>\n";
+}
+
+QByteArray attributsOpml(int n)
+{
+    QByteArray o
+        = "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><head/><body>\n<outline text=\"R\"";
+    for (int i = 0; i < n; ++i)
+        o += " a" + QByteArray::number(i) + "=\"v\"";
+    return o + "/>\n</body></opml>\n";
+}
+
+// Elements of 999 attributes each, within the limit: the reader's own cost per attribute.
+QByteArray attributsPermis(int n)
+{
+    QByteArray o = "<map version=\"1.0.1\">\n<node TEXT=\"R\">\n";
+    for (int e = 0; e < n / 999; ++e) {
+        o += "<node TEXT=\"n\"";
+        for (int i = 0; i < 998; ++i)
+            o += " a" + QByteArray::number(i) + "=\"v\"";
+        o += "/>\n";
+    }
+    return o + "</node>\n</map>\n";
+}
+
+QByteArray longueLegende(int octets)
+{
+    return "<map version=\"1.0.1\">\n<node TEXT=\"" + QByteArray(octets, 'x') + "\"/>\n</map>\n";
+}
+
+}
+
+int main()
+{
+    using ExchangeFormats::Format;
+    struct Cas {
+        const char *nom;
+        Format format;
+        QByteArray (*fichier)(int);
+    };
+    const Cas cas[] = {
+        { "md continuation lines", Format::Markdown, continuations },
+        { "mm attributes, one node", Format::FreeMind, attributsMm },
+        { "opml attributes, one outline", Format::Opml, attributsOpml },
+        { "mm 999 attributes a node", Format::FreeMind, attributsPermis },
+        { "mm caption bytes (cut)", Format::FreeMind, longueLegende },
+    };
+    std::printf("%-30s %10s %10s %12s %10s  %s\n", "case", "size", "MB", "ms", "ns/unit", "result");
+    for (const Cas &c : cas) {
+        for (int taille : { 25000, 50000, 100000, 200000 }) {
+            const int n = c.fichier == longueLegende ? taille * 5 : taille;
+            const QByteArray octets = c.fichier(n);
+            ReadResult lu;
+            const double ns = bestOfNs(
+                3, [&] { lu = ExchangeFormats::read(c.format, octets, 1024, 768, QString()); });
+            std::printf("%-30s %10d %10.2f %12.2f %10.1f  %s\n", c.nom, n, octets.size() / 1e6,
+                ns / 1e6, ns / n,
+                lu.ok() ? (lu.warnings.isEmpty() ? "read" : "read, warned") : "refused");
+        }
+    }
+    return 0;
+}

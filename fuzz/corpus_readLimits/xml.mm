@@ -1,0 +1,2 @@
+<map>
+<node TEXT="a" b='c'><![CDATA[x]]><!-- y --></node></map>
