@@ -121,6 +121,21 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.scale = n;
             conversionOption = true;
+        } else if (option == QLatin1String("--page")) {
+            QString text;
+            if (!takeValue(text))
+                return failure(
+                    QStringLiteral("L'option --page attend window, whole ou tiles=CxR."), option);
+            const std::optional<PageSetup> page = readPageSetup(text);
+            if (!page)
+                return failure(QStringLiteral("Mise en page incorrecte « %1 » : attendu window, "
+                                              "whole ou tiles=CxR (de 1 à %2 feuilles de chaque "
+                                              "côté, au moins deux en tout).")
+                                   .arg(text)
+                                   .arg(MaxSheets),
+                    text);
+            c.convert.page = *page;
+            conversionOption = true;
         } else if (option == QLatin1String("--transparent")) {
             if (inlineValue)
                 return failure(
@@ -151,8 +166,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     if (!convert) {
         if (conversionOption)
-            return failure(QStringLiteral("Les options --size, --scale, --transparent, --author "
-                                          "et --copies ne servent qu'avec --convert."),
+            return failure(QStringLiteral("Les options --size, --scale, --transparent, --page, "
+                                          "--author et --copies ne servent qu'avec --convert."),
                 QString());
         c.mode = CommandLine::Mode::Editor;
         c.file = positional.value(0);
@@ -187,7 +202,7 @@ QString helpText()
     static const char text[] = R"(Utilisation :
   ramifex [FICHIER.rfx...]
   ramifex --convert ENTRÉE SORTIE [--size LARGEURxHAUTEUR] [--scale POURCENT]
-          [--transparent] [--author NOM] [--copies N]
+          [--transparent] [--page window|whole|tiles=CxR] [--author NOM] [--copies N]
   ramifex --help | --version
 
 Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte,
@@ -216,6 +231,10 @@ Options :
                           côté : une carte plus grande demande une échelle plus petite.
   --transparent           le fond de l'image (.png) est transparent au lieu de la couleur
                           de la carte
+  --page MISE_EN_PAGE     la page imprimée (.pdf) : window, la zone de dessin étirée sur la
+                          page (par défaut) ; whole, la carte entière au-dessus du cartouche ;
+                          tiles=CxR, la carte entière sur C colonnes et R rangées de feuilles
+                          (de 1 à %6 chacune), le cartouche sur la dernière
   --author NOM            l'auteur imprimé dans le cartouche (.pdf) ; par défaut « Anonyme »
   --copies N              le nombre d'exemplaires (.pdf), de 1 à 999 ; par défaut 1
   --help, -h              affiche cette aide
@@ -232,5 +251,6 @@ Code de sortie : 0 en cas de succès, 1 si l'entrée ne peut être lue ou la sor
         .arg(DefaultAreaHeight)
         .arg(MinScale)
         .arg(MaxScale)
-        .arg(MaxCanvasSide);
+        .arg(MaxCanvasSide)
+        .arg(MaxSheets);
 }

@@ -2,7 +2,9 @@
 // many captions cover another, on generated maps of 1,000 to 100,000 nodes.
 // With "--png <file> <nodes>" it draws a balanced map's layout (branches and boxes) to look at;
 // with "--layout classic|airy <nodes>" it lays a balanced map out once, for timing whole runs
-// of the two in alternation (farm-bench --vs).
+// of the two in alternation (farm-bench --vs); with "--stability" it reports how many captions
+// stay within 12 px when a leaf is added under each child of the root, or under the first and
+// the last deepest leaf, of balanced maps of 100 and 1,000 nodes.
 #include "BenchTiming.h"
 #include "CaptionOverlap.h"
 #include "MapBuilder.h"
@@ -45,6 +47,34 @@ void drawPng(const NoeudList &map, const AiryLayout &l, const QString &file)
     img.save(file);
 }
 
+// The share of the other captions that stay within 12 px of where they were when one leaf is
+// added under `parent`.
+double staying(const NoeudList &map, qint32 parent, Surface &surface)
+{
+    const AiryLayout before = Airy::layOut(map, surface);
+    NoeudList after = map;
+    Noeud n;
+    n.Legende = QStringLiteral("Nouveau noeud");
+    after.append(n);
+    Noeud &p = after[parent];
+    p.Fils.resize(p.NbFils);
+    p.Fils.append(qint32(after.size() - 1));
+    ++p.NbFils;
+    const AiryLayout l = Airy::layOut(after, surface);
+    int same = 0;
+    int all = 0;
+    for (std::size_t i = 1; i < before.nodes.size(); ++i) {
+        if (!before.nodes[i].hasCaption)
+            continue;
+        ++all;
+        const CaptionQuad &a = before.nodes[i].box;
+        const CaptionQuad &b = l.nodes[i].box;
+        const QPointF d = (a[0] + a[2]) / 2 - (b[0] + b[2]) / 2;
+        same += std::hypot(d.x(), d.y()) <= 12;
+    }
+    return all ? 100.0 * same / all : 100.0;
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -66,6 +96,17 @@ int main(int argc, char *argv[])
         if (args[2] == QStringLiteral("airy"))
             return Airy::layOut(map, surface).nodes.size() == std::size_t(map.size()) ? 0 : 1;
         modMap::CalculerPositions(map, surface);
+        return EXIT_SUCCESS;
+    }
+    if (args.size() >= 2 && args[1] == QStringLiteral("--stability")) {
+        for (const int nombre : { 100, 1000 }) {
+            const NoeudList map = carteEquilibree(nombre);
+            std::printf("balanced %d, under each child of the root:", nombre);
+            for (int k = 0; k < map[0].NbFils; ++k)
+                std::printf(" %.1f", staying(map, map[0].Fils[k], surface));
+            // The deepest leaves: the last nodes of a balanced map.
+            std::printf(" %%; under the last leaf: %.1f %%\n", staying(map, nombre - 1, surface));
+        }
         return EXIT_SUCCESS;
     }
     std::printf("%-9s %8s %12s %12s %10s %12s %10s\n", "map", "nodes", "classic ms", "airy ms",

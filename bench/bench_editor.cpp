@@ -42,7 +42,8 @@ public:
     std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
     std::optional<QString> saveFileName(const QString &, const QString &) override { return {}; }
     bool printDialog(const QString &, QPrinter &) override { return false; }
-    void printPreview(const QString &, QPrinter &, const std::function<void(QPrinter &)> &) override
+    void printPreview(const QString &, QPrinter &, const std::function<void(QPrinter &)> &,
+        const std::function<bool()> &) override
     {
     }
     void showHelp(HelpCommand, int) override { }

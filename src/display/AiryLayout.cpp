@@ -84,6 +84,9 @@ constexpr double NeedFactor = 1.2;
 // How much more arc than their bare heights a family's captions need where they end, for the
 // cones between their branches to hold them.
 constexpr double FanFactor = 1.2;
+// The share of the way round the root keeps free between its children's subtrees, where they
+// can grow without turning their neighbours.
+constexpr double RootSlack = 0.05;
 // How many times a family's branches are aimed anew at where their nodes end.
 constexpr int Rounds = 3;
 
@@ -633,26 +636,68 @@ struct Layouter {
         const Vec centre = star ? position[std::size_t(p)] : origin[std::size_t(p)];
         double lo = wedgeLo[std::size_t(p)];
         double hi = wedgeHi[std::size_t(p)];
-        // The root's circle is turned so that the middle of all the needs stays put (west),
-        // which halves how far an insertion anywhere turns the rest.
         if (root) {
             // Around the root, equal needs get equal room on an ellipse of the drawing area's
-            // shape rather than equal angles, so that a wide window holds a wide map.
-            double mean = 0;
-            double before = 0;
-            for (const Member &mb : members) {
-                const double n = need[std::size_t(mb.node)] / total;
-                mean += n * (before + n / 2);
-                before += n;
+            // shape rather than equal angles, so that a wide window holds a wide map. Each child
+            // keeps a place of its own, evenly round, and moves off it only as far as its
+            // neighbours' room demands: a subtree that grows takes the slack beside it before
+            // it turns the others.
+            const std::size_t k = members.size();
+            std::vector<double> size(k);
+            std::vector<double> at(k);
+            for (std::size_t j = 0; j < k; ++j) {
+                size[j] = (1 - RootSlack) * need[std::size_t(members[j].node)] / total;
+                at[j] = (double(j) + 0.5) / double(k);
             }
-            double at = 0.5 - mean;
-            for (Member &mb : members) {
-                const double n = need[std::size_t(mb.node)] / total;
-                mb.lo = angleAt(at);
-                mb.hi = angleAt(at + n);
-                mb.theta = angleAt(at + n / 2);
+            for (int pass = 0; pass < 400 && k > 1; ++pass) {
+                bool moved = false;
+                for (std::size_t j = 0; j < k; ++j) {
+                    const std::size_t n = (j + 1) % k;
+                    const double next = at[n] + (n == 0 ? 1.0 : 0.0);
+                    const double overlap = at[j] + size[j] / 2 - (next - size[n] / 2);
+                    if (overlap > 1e-12) {
+                        at[j] -= overlap / 2;
+                        at[n] += overlap / 2;
+                        moved = true;
+                    }
+                }
+                if (!moved)
+                    break;
+            }
+            // Whatever the passes left, the shares are made disjoint going round once from the
+            // widest gap.
+            std::size_t start = 0;
+            double widest = -1;
+            for (std::size_t j = 0; j < k; ++j) {
+                const std::size_t p0 = (j + k - 1) % k;
+                double gap = (at[j] - size[j] / 2) - (at[p0] + size[p0] / 2);
+                gap -= std::floor(gap);
+                if (gap > widest) {
+                    widest = gap;
+                    start = j;
+                }
+            }
+            std::vector<double> place(k);
+            double previous = 0;
+            for (std::size_t i = 0; i < k; ++i) {
+                const std::size_t j = (start + i) % k;
+                double c = at[j];
+                if (i > 0) {
+                    while (c < previous - 0.5)
+                        c += 1;
+                    c = std::max(c, place[(j + k - 1) % k] + (size[(j + k - 1) % k] + size[j]) / 2);
+                } else {
+                    c = at[j];
+                }
+                place[j] = c;
+                previous = c;
+            }
+            for (std::size_t j = 0; j < k; ++j) {
+                Member &mb = members[j];
+                mb.lo = angleAt(place[j] - size[j] / 2);
+                mb.hi = angleAt(place[j] + size[j] / 2);
+                mb.theta = angleAt(place[j]);
                 mb.aim = mb.theta;
-                at += n;
             }
         } else {
             double at = lo;

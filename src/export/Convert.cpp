@@ -162,6 +162,7 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
     {
         QPdfWriter pdf(&buffer);
         pdf.setResolution(600);
+        pdf.setPageOrientation(ligne.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         // The margins a printer would keep, so that the page frame is drawn whole.
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         pdf.setCreator(titleAndVersion());
@@ -169,7 +170,7 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
         // A file holds every copy as one of its pages.
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
         const modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
-            [&ligne] { return ligne.author; } };
+            [&ligne] { return ligne.author; }, ligne.page };
         modImpression::Imprimer(page, ligne.copies, impression);
         page.finish();
     }

@@ -4,6 +4,7 @@
 
 #include "model/Document.h"
 #include "model/Message.h"
+#include "print/PageSetup.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -37,6 +38,9 @@ struct ConvertRequest {
     // instead of the map's colour.
     int scale = 100;
     bool transparent = false;
+    // The printed page (.pdf): how the map is put on paper, and the sheet's orientation.
+    PageSetup page {};
+    bool landscape = false;
     QString author = QStringLiteral("Anonyme");
     int copies = 1;
 };

@@ -20,6 +20,14 @@ struct MapPlacement {
     QPointF offset;
 };
 
+// How a PNG picture is drawn, as the user chose it.
+struct PictureChoice {
+    // Percent of the map's own size.
+    int scale = 100;
+    // No background: only the map is opaque.
+    bool transparent = false;
+};
+
 namespace MapPicture {
 
 // Lays the map out on `area` and finds where its branches, captions and marks fall. With

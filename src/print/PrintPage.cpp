@@ -41,6 +41,11 @@ Surface &DevicePage::surface()
     return *m_surface;
 }
 
+bool DevicePage::nextSheet()
+{
+    return m_open && m_device.newPage();
+}
+
 bool DevicePage::endCopy()
 {
     m_open = false;

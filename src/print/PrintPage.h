@@ -19,6 +19,8 @@ public:
     // The page's surface; it keeps its drawing state from copy to copy. Valid once a copy has
     // been begun.
     virtual Surface &surface() = 0;
+    // A new sheet within the copy, when one copy takes several; false when refused.
+    virtual bool nextSheet() { return false; }
     // Ends the copy that is drawn: on a printer its document is sent.
     virtual bool endCopy() = 0;
     // End of the print command: a page left open by a stopped copy is finished too, so that
@@ -42,6 +44,7 @@ public:
 
     bool beginCopy() override;
     Surface &surface() override;
+    bool nextSheet() override;
     bool endCopy() override;
     void finish() override;
 

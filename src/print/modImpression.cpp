@@ -102,13 +102,23 @@ bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int 
 
     const float sw = page.width();
     const float sh = page.height();
+    // The layout's window fills the printable area: each axis has its own factor.
+    drawTreeAt(page, noeuds, index, niveau, [&](const Noeud &n) {
+        return std::pair { double(sw) * (n.X / mw), double(sh) * (n.Y / mh) };
+    });
+    return true;
+}
+
+void drawTreeAt(
+    Surface &page, const NoeudList &noeuds, qint32 index, int niveau, const PageOffsets &decalage)
+{
+    if (index < 0 || index >= noeuds.size())
+        return;
+    const float sw = page.width();
+    const float sh = page.height();
     const double demiW = sw / 2.0f;
     const double demiH = sh / 2.0f;
     const qint32 profondeur = modMap::Profondeur(noeuds, 0);
-    // The layout's window fills the printable area: each axis has its own factor.
-    const auto decalage = [&](const Noeud &n) {
-        return std::pair { double(sw) * (n.X / mw), double(sh) * (n.Y / mh) };
-    };
 
     // Depth first, as the drawing order matters: a branch, its caption, its whole subtree,
     // then the next sibling; the root's bubble once its branches are drawn.
@@ -139,7 +149,6 @@ bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int 
         }
     };
     walkTree(noeuds, index, niveau, entrer, sortir);
-    return true;
 }
 
 void ImprimerCartouche(Surface &page, const PrintJob &impression)
@@ -171,6 +180,8 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression)
 
 bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
 {
+    if (impression.setup.mode != PageMode::Window)
+        return printWholeMap(page, impression);
     if (!page.beginCopy())
         return false;
     Surface &s = page.surface();

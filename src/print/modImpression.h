@@ -4,8 +4,11 @@
 
 #include "display/Surface.h"
 #include "model/Noeud.h"
+#include "print/PageSetup.h"
 #include "print/PrintPage.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -16,10 +19,12 @@ namespace modImpression {
 // What one print command needs: the map, the size of the map window's drawing area the
 // layout positions refer to, and the author prompt (empty text when cancelled), asked once
 // per copy while its title block is drawn.
+// `setup` says how the map is put on paper; each copy takes as many sheets as it asks for.
 struct PrintJob {
     const NoeudList &nodes;
     QSizeF mapArea;
     std::function<QString()> askAuthor;
+    PageSetup setup {};
 };
 
 // The print command once the dialog is closed: `copies` copies, each on its own page; a copy
@@ -35,6 +40,34 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression);
 // The subtree of `index` with its branches at level `niveau` (the root's are at 1); the root's
 // bubble comes last. False when the map window's area is empty and cannot be scaled.
 bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau);
+
+// The page offsets of a node (from the page's centre) wherever the tree is drawn.
+using PageOffsets = std::function<std::pair<double, double>(const Noeud &)>;
+// ImprimerArbre with the offsets given: the tree placed otherwise than over the window's area.
+void drawTreeAt(
+    Surface &page, const NoeudList &noeuds, qint32 index, int niveau, const PageOffsets &decalage);
+
+// The title block's rectangle on the page, in the page's current font.
+QRectF titleBlockRect(Surface &page);
+
+// Where the whole map goes on the page: a node of layout position (X, Y) stands at
+// origin + scale * (X, Y) in page pixels; `drawn` is what the drawing covers then.
+struct WholeMapPlacement {
+    double scale = 1;
+    QPointF origin;
+    QRectF drawn;
+};
+// The largest scale at which the tree's drawing (branches, captions in their printed size,
+// the root's bubble) fits in `target`, centred there; the scale that comes closest when even
+// the captions alone do not fit.
+WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds, const QRectF &target);
+
+// One copy of the whole map, on one sheet or across several: each sheet with its frame, the
+// title block on the last one, and a mark of its place when there are several.
+bool printWholeMap(PrintPage &page, const PrintJob &impression);
+
+// The overlap of neighbouring sheets when the map spans several, in page pixels.
+double sheetOverlap(const Surface &page);
 
 // Node `index` as an ellipse holding its caption and URL, centred on the page offsets (px, py).
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index);

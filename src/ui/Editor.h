@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/MapLayout.h"
+#include "export/MapPicture.h"
 #include "files/LevelJumps.h"
 #include "files/OpenFileGuard.h"
 #include "model/BranchOps.h"
@@ -12,6 +13,7 @@
 #include "model/Message.h"
 
 #include <QObject>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
@@ -58,6 +60,13 @@ public:
     void setOpenElsewhere(std::function<bool(const QString &)> goTo)
     {
         m_openElsewhere = std::move(goTo);
+    }
+
+    // The picture dialog ("Exporter l'image") for a PNG whose size at 100 % is `canvas`: the
+    // scale and background chosen, or nothing when cancelled.
+    void setPictureDialog(std::function<std::optional<PictureChoice>(QSize canvas)> show)
+    {
+        m_pictureDialog = std::move(show);
     }
 
     // --- The drawing area ---
@@ -281,6 +290,7 @@ private:
     QSettings &m_settings;
     std::function<void()> m_makeMapWindow;
     std::function<bool(qint32)> m_propertiesDialog;
+    std::function<std::optional<PictureChoice>(QSize)> m_pictureDialog;
     std::function<bool(const QString &)> m_openElsewhere;
     QSizeF m_drawingAreaSize { 640, 480 };
     bool m_showForcedMarks = true;

@@ -8,6 +8,7 @@
 #include "ui/Toolkit.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -145,6 +146,22 @@ void Editor::exportPicture(FileKind kind)
     demande.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
         std::max(1, qRound(m_drawingAreaSize.height())));
     demande.sizeGiven = false;
+    // A PNG's scale and background are asked after its name; the dialog offers only scales
+    // whose picture can be made, so the export never ends in a refusal for its size.
+    if (kind == FileKind::Png) {
+        if (!m_pictureDialog)
+            return;
+        const MapPlacement p = MapPicture::place(
+            m_doc, demande.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
+        const std::optional<PictureChoice> choix = m_pictureDialog(p.canvas);
+        if (!choix)
+            return;
+        demande.scale = choix->scale;
+        demande.transparent = choix->transparent;
+    }
+    // The printed page as the page set-up and the last print's orientation have it.
+    demande.page = loadPageSetup(m_settings);
+    demande.landscape = loadLandscape(m_settings);
     // The title block names an author, asked as when printing.
     if (kind == FileKind::Pdf)
         demande.author = askAuthor();

@@ -11,9 +11,11 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolBar>
 #include <QUrl>
 
 QtToolkit::QtToolkit(QWidget *owner)
@@ -175,13 +177,25 @@ bool QtToolkit::printDialog(const QString &title, QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtToolkit::printPreview(
-    const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+void QtToolkit::printPreview(const QString &title, QPrinter &printer,
+    const std::function<void(QPrinter &)> &paint, const std::function<bool()> &pageSetup)
 {
     QPrintPreviewDialog dialog(&printer, m_owner);
     dialog.setWindowTitle(title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
         [&paint](QPrinter *p) { paint(*p); });
+    // Our own page set-up beside the preview's tools: the pages are drawn again after it.
+    auto *outils = dialog.findChild<QToolBar *>();
+    auto *apercu = dialog.findChild<QPrintPreviewWidget *>();
+    if (pageSetup && outils && apercu) {
+        outils->addSeparator();
+        QAction *a = outils->addAction(QStringLiteral("Mise en page..."));
+        a->setObjectName(QStringLiteral("miseEnPage"));
+        QObject::connect(a, &QAction::triggered, apercu, [&pageSetup, apercu] {
+            if (pageSetup())
+                apercu->updatePreview();
+        });
+    }
     dialog.exec();
 }
 

@@ -70,9 +70,10 @@ public:
     virtual bool printDialog(const QString &title, QPrinter &printer) = 0;
 
     // The print preview on `printer`, modal: `paint` draws the pages on the printer it is given,
-    // for the preview and again for printing from it. Returns when the preview is closed.
-    virtual void printPreview(
-        const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+    // for the preview and again for printing from it. Returns when the preview is closed. With
+    // `pageSetup`, the preview offers "Mise en page..." too: true from it draws the pages again.
+    virtual void printPreview(const QString &title, QPrinter &printer,
+        const std::function<void(QPrinter &)> &paint, const std::function<bool()> &pageSetup = {})
         = 0;
 
     // Shows the help pages: the contents, or the topic of a context number.

@@ -97,6 +97,8 @@ void frmMDI::createMenus()
         = action(mnuFichier, QStringLiteral("&Imprimer"), &frmMDI::mnuFichierImprimer_Click);
     mnuFichierApercu = action(
         mnuFichier, QStringLiteral("Aperçu avant im&pression..."), &frmMDI::mnuFichierApercu_Click);
+    mnuFichierMiseEnPage = action(
+        mnuFichier, QStringLiteral("Mise en pa&ge..."), &frmMDI::mnuFichierMiseEnPage_Click);
     mnuFichier->addSeparator();
     for (int i = 1; i <= 5; ++i) {
         mnuFichierLast[size_t(i)] = mnuFichier->addAction(QStringLiteral("%1.").arg(i));

@@ -110,6 +110,8 @@ public:
     QAction *mnuFichierMEP = nullptr;
     QAction *mnuFichierImprimer = nullptr;
     QAction *mnuFichierApercu = nullptr;
+    // "Mise en page...": how the map is put on paper, for printing and the PDF export.
+    QAction *mnuFichierMiseEnPage = nullptr;
     // Indices 1 to 5; entry 0 is unused.
     std::array<QAction *, 6> mnuFichierLast {};
     QAction *mnuFichierFermerOnglet = nullptr;
@@ -185,6 +187,9 @@ public:
     void mnuFichierExporterTxt_Click();
     void mnuFichierImprimer_Click();
     void mnuFichierApercu_Click();
+    void mnuFichierMiseEnPage_Click();
+    // The page set-up dialog on the set-up kept in the settings; true when it was changed.
+    bool askPageSetup();
     void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Edit menu (frmMDI_Edition.cpp).

@@ -5,6 +5,7 @@
 #include "model/Folding.h"
 #include "print/modImpression.h"
 #include "ui/frmMap.h"
+#include "ui/frmPageSetup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,8 @@ void frmMDI::mnuFichierImprimer_Click()
     // Cancel, or a dialog that could not be shown: nothing printed, nothing said.
     if (!m_toolkit.printDialog(QStringLiteral("Impression d'un Mindmap"), printer))
         return;
+    // The orientation chosen there is kept for the next printout and the PDF export.
+    saveLandscape(m_settings, printer.pageLayout().orientation() == QPageLayout::Landscape);
     // A printer gets one document per copy; a file holds all the copies as its pages, since
     // a second document would replace the first.
     const bool fichier
@@ -55,11 +58,30 @@ void frmMDI::mnuFichierApercu_Click()
             return auteurs.at(copie++);
         });
     };
-    m_toolkit.printPreview(QStringLiteral("Aperçu avant impression"), printer, peindre);
+    m_toolkit.printPreview(QStringLiteral("Aperçu avant impression"), printer, peindre,
+        [this] { return askPageSetup(); });
+}
+
+void frmMDI::mnuFichierMiseEnPage_Click()
+{
+    askPageSetup();
+}
+
+bool frmMDI::askPageSetup()
+{
+    const PageSetup avant = loadPageSetup(m_settings);
+    frmPageSetup dialogue(avant, this);
+    if (m_toolkit.runModal(dialogue) != QDialog::Accepted)
+        return false;
+    const PageSetup choix = dialogue.choice();
+    savePageSetup(m_settings, choix);
+    return !(choix == avant);
 }
 
 void frmMDI::preparePrinter(QPrinter &printer)
 {
+    printer.setPageOrientation(
+        loadLandscape(m_settings) ? QPageLayout::Landscape : QPageLayout::Portrait);
     // With no printer installed the dialog can only write a PDF file: offer one named after the
     // map, beside its file, rather than an empty name.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
@@ -90,7 +112,7 @@ void frmMDI::printCopies(
     NoeudList entiere = editor().document().Noeuds;
     if (fenetre && Folding::anyFolded(entiere))
         modMap::CalculerPositions(entiere, fenetre->surface());
-    const modImpression::PrintJob impression { entiere, zone, auteur };
+    const modImpression::PrintJob impression { entiere, zone, auteur, loadPageSetup(m_settings) };
     modImpression::Imprimer(page, copies, impression);
     // The preview draws again on the same printer, and its print dialog shows the count.
     printer.setCopyCount(copies);

@@ -4,6 +4,7 @@
 
 #include "ui/Autosave.h"
 #include "ui/MapTab.h"
+#include "ui/frmExportImage.h"
 #include "ui/frmMap.h"
 #include "ui/frmProperties.h"
 
@@ -58,6 +59,12 @@ void frmMDI::wireTab(MapTab &tab)
     e.setPropertiesDialog([this, t](qint32 index) {
         frmProperties proprietes(t->document(), m_toolkit, this);
         return proprietes.EditerNoeud(index);
+    });
+    e.setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
+        frmExportImage image(canvas, this);
+        if (m_toolkit.runModal(image) != QDialog::Accepted)
+            return std::nullopt;
+        return image.choice();
     });
     e.setOpenElsewhere([this, t](const QString &path) {
         const int i = tabOf(path);

@@ -96,7 +96,7 @@ private slots:
         const QString aide = QString::fromUtf8(h.out);
         for (const char *mot : { "--convert", "--size", "--author", "--copies", "--version", ".rfx",
                  ".txt", ".png", ".svg", ".pdf", "Anonyme", "Par défaut 1024x768",
-                 "--scale POURCENT", "--transparent", "de 25 à 400" })
+                 "--scale POURCENT", "--transparent", "de 25 à 400", "--page", "tiles=CxR" })
             QVERIFY2(aide.contains(QString::fromUtf8(mot)), mot);
     }
 
@@ -317,6 +317,9 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::newRow("default") << QStringList() << 1;
         QTest::newRow("three copies") << QStringList { "--copies", "3", "--author", "Marie" } << 3;
+        QTest::newRow("whole map") << QStringList { "--page", "whole" } << 1;
+        QTest::newRow("two copies on 3 x 2 sheets")
+            << QStringList { "--page=tiles=3x2", "--copies", "2" } << 12;
     }
     void pdfOnePagePerCopy()
     {
@@ -361,6 +364,8 @@ private slots:
             "@out.png", "--transparent=oui" } << "--transparent ne prend pas de valeur";
         QTest::newRow("scale without convert")
             << QStringList { "--scale", "50" } << "ne servent qu'avec --convert";
+        QTest::newRow("bad page") << QStringList { "--convert", "@in.rfx", "@out.pdf", "--page",
+            "tiles=5x5" } << "Mise en page incorrecte « tiles=5x5 »";
         QTest::newRow("option without value")
             << QStringList { "--convert", "@in.rfx", "@out.pdf", "--author" } << "--author attend";
     }

@@ -125,13 +125,15 @@ bool ScriptedToolkit::printDialog(const QString &title, QPrinter &printer)
     return a->accepted;
 }
 
-void ScriptedToolkit::printPreview(
-    const QString &title, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+void ScriptedToolkit::printPreview(const QString &title, QPrinter &printer,
+    const std::function<void(QPrinter &)> &paint, const std::function<bool()> &pageSetup)
 {
     const auto a = take<Preview>(
         { QStringLiteral("preview"), {}, title, MsgIcon::None, MsgButtons::Ok, {} });
+    previewPageSetup = pageSetup;
     if (a && a->work)
         a->work(printer, paint);
+    previewPageSetup = {};
 }
 
 void ScriptedToolkit::showHelp(HelpCommand command, int context)

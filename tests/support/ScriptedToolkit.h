@@ -65,7 +65,11 @@ public:
     std::optional<QString> saveFileName(const QString &title, const QString &filter) override;
     bool printDialog(const QString &title, QPrinter &printer) override;
     void printPreview(const QString &title, QPrinter &printer,
-        const std::function<void(QPrinter &)> &paint) override;
+        const std::function<void(QPrinter &)> &paint,
+        const std::function<bool()> &pageSetup = {}) override;
+    // The preview's "Mise en page..." while a preview is shown (empty when it has none): a
+    // preview's work may press it.
+    std::function<bool()> previewPageSetup;
     void showHelp(HelpCommand command, int context = 0) override;
     int runModal(QDialog &dialog) override;
     QAction *popupMenu(QMenu &menu, const QPoint &globalPos) override;

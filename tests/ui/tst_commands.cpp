@@ -123,7 +123,9 @@ private slots:
                    "&Exporter > &Fichier Texte... | Carte FreeMind / Freeplane (*.mm)... | "
                    "Plan OPML (*.opml)... | Texte Markdown (*.md)... | Image PNG... | "
                    "Image SVG... | Document PDF... | - | "
-                   "&Mise en page | &Imprimer | Aperçu avant im&pression... | - | &1 - | &2 - | &3 "
+                   "&Mise en page | &Imprimer | Aperçu avant im&pression... | Mise en pa&ge... | - "
+                   "| "
+                   "&1 - | &2 - | &3 "
                    "- | &4 - | &5 - | - | "
                    "&Fermer l'onglet\tCtrl+W | &Quitter\tCtrl+X");
         QTest::newRow("Edition")

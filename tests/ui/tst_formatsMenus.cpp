@@ -7,10 +7,17 @@
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
 #include "files/modES.h"
+#include "ui/frmExportImage.h"
 
 #include <QAction>
 #include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -71,6 +78,27 @@ void carteOuverte(FrameFixture &f)
     noeuds[1].Y = -90;
     const QString chemin = f.path(QStringLiteral("projet.rfx"));
     f.doc.Noeuds = noeuds;
+    QVERIFY(f.frame.editor().Enregistrer(chemin));
+    QVERIFY(f.frame.editor().Ouvrir(chemin));
+}
+
+// The picture dialog closed with "&Ok" as it opened.
+void accepterImage(QDialog &d)
+{
+    d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+}
+
+// A map wider than the largest picture at 100 %: two chapters with long captions on either
+// side of the root.
+void carteEtendueOuverte(FrameFixture &f)
+{
+    QStringList phrases;
+    for (int i = 0; i < 20; ++i)
+        phrases << QStringLiteral("Chapitre premier de ce tutoriel qui est très long");
+    const QString longue = phrases.join(u' ');
+    f.doc.Noeuds = carte(QStringLiteral("Tutoriel\n  ") + longue + QStringLiteral(" A\n  ") + longue
+        + QStringLiteral(" B\n    Section"));
+    const QString chemin = f.path(QStringLiteral("tutoriel.rfx"));
     QVERIFY(f.frame.editor().Enregistrer(chemin));
     QVERIFY(f.frame.editor().Ouvrir(chemin));
 }
@@ -276,12 +304,16 @@ private slots:
         f.toolkit.answerFile(f.path(nomTape));
         if (ext == QLatin1String("pdf"))
             f.toolkit.answerInput(QStringLiteral("Marie"));
+        // A picture's scale and background are asked after its name: taken as they come.
+        if (ext == QLatin1String("png"))
+            f.toolkit.answerModal(accepterImage);
         f.toolkit.answerMessage(MsgAnswer::Ok);
         exporter(f, ext)->trigger();
 
         const QStringList attendus = ext == QLatin1String("pdf")
             ? QStringList { "save", "input", "message" }
-            : QStringList { "save", "message" };
+            : ext == QLatin1String("png") ? QStringList { "save", "modal", "message" }
+                                          : QStringList { "save", "message" };
         QCOMPARE(f.toolkit.kinds(), attendus);
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Exportation du mindmap..."));
         QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
@@ -332,6 +364,110 @@ private slots:
         }
     }
 
+    // The picture dialog: the scale from 25 % to 400 %, 100 % first, the size it gives, and
+    // the background; what it collects is what the file gets.
+    void pictureDialog()
+    {
+        FrameFixture f;
+        carteOuverte(f);
+        const QString pleine = f.path(QStringLiteral("pleine.png"));
+        const QString moitie = f.path(QStringLiteral("moitie.png"));
+        f.toolkit.answerFile(pleine);
+        f.toolkit.answerModal(accepterImage);
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterPng->trigger();
+        const QImage a(pleine);
+        QVERIFY(!a.isNull());
+
+        QString taille100;
+        QString taille50;
+        f.toolkit.answerFile(moitie);
+        f.toolkit.answerModal([&](QDialog &d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Exporter l'image"));
+            auto *echelle = d.findChild<QSpinBox *>(QStringLiteral("spnEchelle"));
+            QCOMPARE(echelle->value(), 100);
+            QCOMPARE(echelle->minimum(), 25);
+            QCOMPARE(echelle->maximum(), 400);
+            QVERIFY(!d.findChild<QLabel *>(QStringLiteral("lblLimite"))->isVisibleTo(&d));
+            auto *taille = d.findChild<QLabel *>(QStringLiteral("lblTaille"));
+            taille100 = taille->text();
+            QVERIFY(d.findChild<QRadioButton *>(QStringLiteral("optCouleur"))->isChecked());
+            echelle->setValue(50);
+            taille50 = taille->text();
+            d.findChild<QRadioButton *>(QStringLiteral("optTransparent"))->click();
+            accepterImage(d);
+        });
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterPng->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).last().icon, MsgIcon::Information);
+        const QImage b(moitie);
+        QCOMPARE(taille100, QStringLiteral("%1 × %2 pixels").arg(a.width()).arg(a.height()));
+        QCOMPARE(taille50, QStringLiteral("%1 × %2 pixels").arg(b.width()).arg(b.height()));
+        QVERIFY(std::abs(b.width() * 2 - a.width()) <= 1);
+        QVERIFY(std::abs(b.height() * 2 - a.height()) <= 1);
+        QVERIFY(b.hasAlphaChannel());
+        QCOMPARE(qAlpha(b.pixel(0, 0)), 0);
+
+        // Cancelled: nothing written, nothing said.
+        f.toolkit.clear();
+        f.toolkit.answerFile(f.path(QStringLiteral("rien.png")));
+        f.toolkit.answerModal(
+            [](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler"))->click(); });
+        f.frame.mnuFichierExporterPng->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal" }));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("rien.png"))));
+    }
+
+    // A map larger than the largest picture: its SVG drawing is written at full size, and its
+    // PNG at the largest scale that fits, which the dialog opens on and explains. No error.
+    void largeMapExportsWithoutError()
+    {
+        FrameFixture f;
+        carteEtendueOuverte(f);
+        const QString svg = f.path(QStringLiteral("tutoriel.svg"));
+        f.toolkit.answerFile(svg);
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterSvg->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Information);
+        QXmlStreamReader xml(lireFichier(svg));
+        while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement))
+            ;
+        const QStringList vue
+            = xml.attributes().value(QLatin1String("viewBox")).toString().split(u' ');
+        QCOMPARE(vue.size(), 4);
+        const int large = vue[2].toInt();
+        QVERIFY2(large > 16384, qPrintable(vue.join(u' ')));
+
+        const QString png = f.path(QStringLiteral("tutoriel.png"));
+        int proposee = 0;
+        f.toolkit.clear();
+        f.toolkit.answerFile(png);
+        f.toolkit.answerModal([&](QDialog &d) {
+            auto *echelle = d.findChild<QSpinBox *>(QStringLiteral("spnEchelle"));
+            proposee = echelle->value();
+            QCOMPARE(echelle->maximum(), proposee);
+            auto *limite = d.findChild<QLabel *>(QStringLiteral("lblLimite"));
+            QVERIFY(limite->isVisibleTo(&d));
+            QVERIFY2(limite->text().contains(QStringLiteral("16384")), qPrintable(limite->text()));
+            accepterImage(d);
+        });
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterPng->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
+        QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Information);
+        QVERIFY(proposee > 0 && proposee < 100);
+        QImageReader lecteur(png);
+        const QSize image = lecteur.size();
+        QVERIFY2(image.width() <= 16384 && image.width() > 16384 * 0.98,
+            qPrintable(QStringLiteral("%1 x %2 at %3 %")
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(proposee)));
+        QVERIFY(std::abs(image.width() - large * proposee / 100.0) <= 1);
+    }
+
     void exportCancelledOrFailed()
     {
         FrameFixture f;
@@ -351,10 +487,11 @@ private slots:
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
         f.toolkit.clear();
         f.toolkit.answerFile(f.doc.NomFichier + QStringLiteral("/sous.png"));
+        f.toolkit.answerModal(accepterImage);
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPng->trigger();
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
-        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
+        QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Error);
         QCOMPARE(etat(f), avant);
     }
 };

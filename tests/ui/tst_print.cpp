@@ -6,12 +6,17 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDialog>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -146,6 +151,90 @@ private slots:
             QCOMPARE(texte, textePagePdf(imprime, i));
         }
         QVERIFY(textePagePdf(depuisApercu, 2).contains(QStringLiteral("Bruno")));
+    }
+
+    // "Mise en page..." after the preview: its choice is kept in the settings, the printout,
+    // the preview and the PDF export follow it, and the print dialog's orientation is kept.
+    void pageSetupFollowedEverywhere()
+    {
+        if (!popplerDisponible())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
+        FrameFixture f;
+        planter(f.doc);
+        const QList<QAction *> fichier = f.frame.mnuFichier->actions();
+        QCOMPARE(fichier.indexOf(f.frame.mnuFichierMiseEnPage),
+            fichier.indexOf(f.frame.mnuFichierApercu) + 1);
+        QCOMPARE(
+            f.frame.mnuFichierMiseEnPage->text().remove(u'&'), QStringLiteral("Mise en page..."));
+
+        f.toolkit.answerModal([](QDialog &d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Mise en page"));
+            QVERIFY(d.findChild<QRadioButton *>(QStringLiteral("optFenetre"))->isChecked());
+            d.findChild<QRadioButton *>(QStringLiteral("optPages"))->click();
+            d.findChild<QSpinBox *>(QStringLiteral("spnColonnes"))->setValue(3);
+            d.findChild<QSpinBox *>(QStringLiteral("spnRangees"))->setValue(2);
+            d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+        });
+        f.frame.mnuFichierMiseEnPage->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(f.settings.value(QStringLiteral("Options/PageSetup")).toString(),
+            QStringLiteral("tiles=3x2"));
+
+        // Two copies of six sheets, the author asked once a copy, the orientation kept.
+        const QString pdf = f.path(QStringLiteral("feuilles.pdf"));
+        f.toolkit.answerPrint(true, [&](QPrinter &p) {
+            versPdf(pdf, 2)(p);
+            p.setPageOrientation(QPageLayout::Landscape);
+        });
+        f.toolkit.answerInput(QStringLiteral("Alice"));
+        f.toolkit.answerInput(QStringLiteral("Bruno"));
+        f.frame.mnuFichierImprimer->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(pagesPdf(pdf), 12);
+        QCOMPARE(f.settings.value(QStringLiteral("Options/PageOrientation")).toString(),
+            QStringLiteral("landscape"));
+        QVERIFY(textePagePdf(pdf, 1).contains(QStringLiteral("Page 1 sur 6")));
+        QVERIFY(!textePagePdf(pdf, 1).contains(QStringLiteral("Alice")));
+        QVERIFY(textePagePdf(pdf, 6).contains(QStringLiteral("Alice")));
+        QVERIFY(textePagePdf(pdf, 12).contains(QStringLiteral("Bruno")));
+
+        // In the preview, "Mise en page..." changes the set-up and the pages drawn.
+        int avant = -1;
+        int apres = -1;
+        f.toolkit.clear();
+        f.toolkit.answerPreview(
+            [&](QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
+                QPrintPreviewWidget apercu(&printer);
+                connect(&apercu, &QPrintPreviewWidget::paintRequested, &apercu,
+                    [&](QPrinter *p) { paint(*p); });
+                apercu.updatePreview();
+                avant = apercu.pageCount();
+                QVERIFY(f.toolkit.previewPageSetup);
+                QVERIFY(f.toolkit.previewPageSetup());
+                apercu.updatePreview();
+                apres = apercu.pageCount();
+            });
+        f.toolkit.answerInput(QStringLiteral("Alice"));
+        f.toolkit.answerModal([](QDialog &d) {
+            d.findChild<QRadioButton *>(QStringLiteral("optEntiere"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+        });
+        f.frame.mnuFichierApercu->trigger();
+        QCOMPARE(avant, 6);
+        QCOMPARE(apres, 1);
+        QCOMPARE(f.settings.value(QStringLiteral("Options/PageSetup")).toString(),
+            QStringLiteral("whole"));
+
+        // The PDF export prints its page the same way.
+        f.settings.setValue(QStringLiteral("Options/PageSetup"), QStringLiteral("tiles=2x2"));
+        const QString export_ = f.path(QStringLiteral("export.pdf"));
+        f.toolkit.clear();
+        f.toolkit.answerFile(export_);
+        f.toolkit.answerInput(QStringLiteral("Marie"));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierExporterPdf->trigger();
+        QVERIFY(f.toolkit.allAnswered());
+        QCOMPARE(pagesPdf(export_), 4);
     }
 
     // Cancel in the print dialog: no file, no prompt, no message. With no printer installed

@@ -1,0 +1,222 @@
+// The whole map on paper: fitted to one sheet with its proportions kept, or spread over
+// several sheets that overlap a little.
+#include "print/modImpression.h"
+
+#include "display/ScopedFont.h"
+#include "display/modMap.h"
+#include "model/Geometry.h"
+#include "model/TreeWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Something the tree draws: a rectangle given by its offsets from a point of the layout that
+// the scale moves, in page pixels that it does not (captions keep their printed size).
+struct Piece {
+    double ax, ay;
+    double left, top, right, bottom;
+};
+
+QRectF extentAt(const std::vector<Piece> &pieces, double k)
+{
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Piece &p : pieces) {
+        x0 = std::min(x0, k * p.ax + p.left);
+        y0 = std::min(y0, k * p.ay + p.top);
+        x1 = std::max(x1, k * p.ax + p.right);
+        y1 = std::max(y1, k * p.ay + p.bottom);
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// The pieces of the tree as drawTreeAt draws it, measured on the page.
+std::vector<Piece> piecesOf(Surface &page, const NoeudList &noeuds)
+{
+    std::vector<Piece> pieces;
+    if (noeuds.isEmpty())
+        return pieces;
+    const qint32 profondeur = modMap::Profondeur(noeuds, 0);
+    walkTree(
+        noeuds, 0, 1,
+        [&](const TreeStep &step) {
+            if (step.parent < 0)
+                return;
+            const int l = step.level - 1;
+            const Noeud &p = noeuds[step.parent];
+            const Noeud &c = noeuds[step.node];
+            const double hw = std::max(1, modMap::branchWidth(profondeur, l)) / 2.0 + 1;
+            pieces.push_back({ double(p.X), double(p.Y), -hw, -hw, hw, hw });
+            pieces.push_back({ double(c.X), double(c.Y), -hw, -hw, hw, hw });
+            // The caption's angle does not change with the scale: both axes take the same.
+            const double dx = double(c.X) - p.X;
+            const double dy = double(c.Y) - p.Y;
+            const qint32 angle
+                = dx == 0 ? 90 : qint32(std::nearbyint(-std::atan(dy / dx) * 180 / Pi));
+            const quint8 taille = modMap::captionSize(profondeur, l);
+            const ScopedFont police(page, modImpression::printerFont(page, taille, 0));
+            const double w = page.textWidth(c.Legende);
+            const double h = page.textHeight(c.Legende);
+            const double theta = angle * Pi / 180;
+            const double ux = std::cos(theta), uy = -std::sin(theta);
+            const double vx = std::sin(theta), vy = std::cos(theta);
+            const double sx = -ux * w / 2, sy = -uy * w / 2;
+            const double xs[4] = { sx, sx + w * ux, sx + h * vx, sx + w * ux + h * vx };
+            const double ys[4] = { sy, sy + w * uy, sy + h * vy, sy + w * uy + h * vy };
+            // One pixel more each way for the anchor's rounding to whole pixels.
+            pieces.push_back({ (double(p.X) + c.X) / 2, (double(p.Y) + c.Y) / 2,
+                *std::min_element(xs, xs + 4) - 1, *std::min_element(ys, ys + 4) - 1,
+                *std::max_element(xs, xs + 4) + 1, *std::max_element(ys, ys + 4) + 1 });
+        },
+        [](const TreeStep &) {});
+    // The bubble, as ImprimerBulle sizes it, and its URL's line below the caption.
+    const Noeud &racine = noeuds[0];
+    const double a = std::nearbyint(page.textWidth(racine.Legende));
+    const double b = std::nearbyint(page.textHeight(racine.Legende));
+    const double d = std::nearbyint(page.textWidth(QStringLiteral("OO")) + a * 0.5);
+    const double f = std::nearbyint(page.textHeight(QStringLiteral("O")) / 2 + b * 0.5);
+    const double aspect = d > 0 ? f / d : 1;
+    const double rx = (aspect <= 1 ? d : d / aspect) + 2;
+    const double ry = (aspect <= 1 ? d * aspect : d) + 2;
+    pieces.push_back({ double(racine.X), double(racine.Y), -rx, -ry, rx, ry });
+    if (!racine.URL.isEmpty())
+        pieces.push_back({ double(racine.X), double(racine.Y), 0, -b / 2, 0, 1.5 * b });
+    return pieces;
+}
+
+void writeAt(Surface &page, float x, float y, const QString &text)
+{
+    page.setCurrentX(x);
+    page.setCurrentY(y);
+    page.print(text);
+}
+
+}
+
+namespace modImpression {
+
+QRectF titleBlockRect(Surface &page)
+{
+    // The same measures as ImprimerCartouche.
+    const float w = page.textWidth(QString(30, QLatin1Char('O')));
+    const float h = page.textHeight(QStringLiteral("O"));
+    const float r = 2 * h;
+    const float sw = page.width();
+    const float sh = page.height();
+    return QRectF(QPointF(sw - w - 1, sh - 3 * r - 1), QPointF(sw - 1, sh - 1));
+}
+
+double sheetOverlap(const Surface &page)
+{
+    // 10 mm: enough to lay the sheets over one another and glue them.
+    return 10.0 / 25.4 * 1440.0 / double(page.twipsPerPixelY());
+}
+
+WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds, const QRectF &target)
+{
+    const std::vector<Piece> pieces = piecesOf(page, noeuds);
+    WholeMapPlacement p;
+    if (pieces.empty() || target.width() <= 0 || target.height() <= 0)
+        return p;
+    // How much of the target the drawing takes at scale k, on its fuller axis: a convex
+    // function of k, so the scales that fit form one interval, and the largest is its end.
+    const auto besoin = [&](double k) {
+        const QRectF e = extentAt(pieces, k);
+        return std::max(e.width() / target.width(), e.height() / target.height());
+    };
+    double haut = 1;
+    while (besoin(haut) <= 1 && haut < 1e6)
+        haut *= 2;
+    double k = 1;
+    if (besoin(haut) <= 1) {
+        // Nodes all in one place (a map of one node): any scale does.
+        k = 1;
+    } else {
+        double bas = 0;
+        if (besoin(0) > 1) {
+            // The best scale first; then the largest that fits beyond it, if any does.
+            double a = 0, b = haut;
+            for (int i = 0; i < 100; ++i) {
+                const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+                if (besoin(m1) <= besoin(m2))
+                    b = m2;
+                else
+                    a = m1;
+            }
+            bas = (a + b) / 2;
+        }
+        if (besoin(bas) > 1) {
+            k = bas;
+        } else {
+            for (int i = 0; i < 100; ++i) {
+                const double m = (bas + haut) / 2;
+                (besoin(m) <= 1 ? bas : haut) = m;
+            }
+            k = bas;
+        }
+    }
+    const QRectF e = extentAt(pieces, k);
+    p.scale = k;
+    p.origin = target.center() - e.center();
+    p.drawn = e.translated(p.origin);
+    return p;
+}
+
+bool printWholeMap(PrintPage &page, const PrintJob &impression)
+{
+    if (!page.beginCopy())
+        return false;
+    Surface &s = page.surface();
+    const PageSetup &setup = impression.setup;
+    const int colonnes = setup.mode == PageMode::Tiles ? setup.columns : 1;
+    const int rangees = setup.mode == PageMode::Tiles ? setup.rows : 1;
+    const double sw = s.width();
+    const double sh = s.height();
+    const double recouvrement = colonnes * rangees > 1 ? sheetOverlap(s) : 0;
+    const double pasX = sw - recouvrement;
+    const double pasY = sh - recouvrement;
+    // The sheets together are one large page; its title block is on the last sheet, in the
+    // bottom-right corner, and the map goes in the space above it.
+    const double largeur = pasX * (colonnes - 1) + sw;
+    const double hauteur = pasY * (rangees - 1) + sh;
+    const double marge = s.textHeight(QStringLiteral("O"));
+    const QRectF bloc = titleBlockRect(s);
+    const double dessusBloc = hauteur - (sh - bloc.top());
+    const QRectF cible(QPointF(marge, marge), QPointF(largeur - marge, dessusBloc - marge));
+    const WholeMapPlacement place = fitWholeMap(s, impression.nodes, cible);
+    const int feuilles = colonnes * rangees;
+    for (int n = 0; n < feuilles; ++n) {
+        if (n > 0 && !page.nextSheet())
+            return false;
+        const int i = n % colonnes;
+        const int j = n / colonnes;
+        s.setFillStyle(FillStyle::Solid);
+        s.setFillColor(Qt::white);
+        s.setForeColor(Qt::black);
+        s.setDrawWidth(1);
+        s.box(0, 0, s.width() - 1, s.height() - 1);
+        s.setTransparentText(true);
+        if (n == feuilles - 1)
+            ImprimerCartouche(s, impression);
+        const double ox = place.origin.x() - i * pasX - double(s.width() / 2.0f);
+        const double oy = place.origin.y() - j * pasY - double(s.height() / 2.0f);
+        drawTreeAt(s, impression.nodes, 0, 1, [&](const Noeud &nd) {
+            return std::pair { ox + place.scale * nd.X, oy + place.scale * nd.Y };
+        });
+        if (feuilles > 1) {
+            // Where the sheet goes among the others, in its top-left corner.
+            s.setForeColor(Qt::black);
+            writeAt(s, float(marge / 2), float(marge / 2),
+                QStringLiteral("Page %1 sur %2 : colonne %3, rangée %4")
+                    .arg(n + 1)
+                    .arg(feuilles)
+                    .arg(i + 1)
+                    .arg(j + 1));
+        }
+    }
+    return page.endCopy();
+}
+
+}
