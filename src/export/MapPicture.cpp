@@ -24,15 +24,17 @@ Document withoutSelection(const Document &doc)
 
 namespace MapPicture {
 
-MapPlacement place(
-    const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font)
+MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
+    const QFont &font, LayoutKind layout)
 {
     MapPlacement p { area, area, QPointF(0, 0) };
     if (!fit)
         return p;
     Document copie = withoutSelection(doc);
     BoundsSurface mesure(QSizeF(area), dpi, font);
-    modMap::Redessiner(copie, mesure, DrawOptions {});
+    DrawOptions options;
+    options.layout = layout;
+    modMap::Redessiner(copie, mesure, options);
     QRectF etendue = mesure.bounds();
     if (etendue.isNull())
         etendue = QRectF(QPointF(area.width() / 2.0, area.height() / 2.0), QSizeF(0, 0));
@@ -48,10 +50,12 @@ MapPlacement place(
     return p;
 }
 
-void draw(const Document &doc, Surface &surface)
+void draw(const Document &doc, Surface &surface, LayoutKind layout)
 {
     Document copie = withoutSelection(doc);
-    modMap::Redessiner(copie, surface, DrawOptions {});
+    DrawOptions options;
+    options.layout = layout;
+    modMap::Redessiner(copie, surface, options);
 }
 
 QSize scaledSize(QSize canvas, int percent)
@@ -72,8 +76,8 @@ int largestScaleThatFits(QSize canvas, int limit, int upTo)
     return 0;
 }
 
-QImage render(
-    const Document &doc, const MapPlacement &placement, qreal dpi, const QFont &font, int percent)
+QImage render(const Document &doc, const MapPlacement &placement, qreal dpi, const QFont &font,
+    int percent, LayoutKind layout)
 {
     const QSize taille = scaledSize(placement.canvas, percent);
     CachedImageSurface surface(taille, dpi, MapBackground, font);
@@ -89,13 +93,13 @@ QImage render(
     {
         ViewSurface dessin(surface, vue, FontDesc { -QFontInfo(font).pixelSize(), 0 });
         AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
-        draw(doc, zone);
+        draw(doc, zone, layout);
     }
     return surface.image();
 }
 
 bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
-    const QFont &font, int percent, bool transparent)
+    const QFont &font, int percent, bool transparent, LayoutKind layout)
 {
     const QColor fond = transparent ? QColor(Qt::transparent) : MapBackground;
     PainterSurface surface(device, QSizeF(placement.area), fond, font);
@@ -108,7 +112,7 @@ bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placem
     if (percent != 100)
         surface.scaleDrawing(percent / 100.0);
     surface.shiftOrigin(placement.offset);
-    draw(doc, surface);
+    draw(doc, surface, layout);
     surface.end();
     return true;
 }

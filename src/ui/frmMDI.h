@@ -17,6 +17,7 @@
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
@@ -33,6 +34,11 @@ class frmMDI : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The status bar's texts, for the current map; its labels for tests.
+    void updateStatusBar();
+    QLabel *statusPath() const { return m_statusPath; }
+    QLabel *statusCount() const { return m_statusCount; }
+    QLabel *statusZoom() const { return m_statusZoom; }
     // `settings` is the per-user store of the recent-files list; `doc` is the first map's.
     frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent = nullptr);
     ~frmMDI() override;
@@ -149,6 +155,7 @@ public:
     QAction *mnuAffichageAjuster = nullptr;
     QAction *mnuAffichageTailleReelle = nullptr;
     QAction *mnuAffichageCentrer = nullptr;
+    QAction *mnuAffichageDispositionAeree = nullptr;
     QAction *mnuAffichagePlier = nullptr;
     QMenu *mnuAffichageNiveau = nullptr;
     // Levels 1 to 9; entry 0 is unused.
@@ -215,6 +222,7 @@ public:
     void mnuAffichageAjuster_Click();
     void mnuAffichageTailleReelle_Click();
     void mnuAffichageCentrer_Click();
+    void mnuAffichageDispositionAeree_Click();
     // Folding: only the map window changes; the map is not modified.
     void mnuAffichagePlier_Click();
     void mnuAffichageNiveau_Click(int niveau);
@@ -260,6 +268,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QLabel *m_statusPath = nullptr;
+    QLabel *m_statusCount = nullptr;
+    QLabel *m_statusZoom = nullptr;
     void createMenus();
     // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
     void createFormatMenus();
@@ -303,6 +314,7 @@ private:
     // Ends an edit in place keeping its text; false when the text is refused.
     bool endEditInPlace();
     void updateEditMenu();
+    void createStatusBar();
 
     Toolkit &m_toolkit;
     QSettings &m_settings;
