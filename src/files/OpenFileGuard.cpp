@@ -24,17 +24,6 @@ QHash<QString, std::weak_ptr<QLockFile>> &locksHeld()
 OpenFileGuard::OpenFileGuard(QObject *parent)
     : QObject(parent)
 {
-    // A save by another program often replaces the file (a new one renamed over it): the
-    // folder's watch sees that, the file's watch the writes in place.
-    const auto vu = [this] {
-        m_vu = true;
-        watch();
-    };
-    connect(&m_guet, &QFileSystemWatcher::fileChanged, this, vu);
-    connect(&m_guet, &QFileSystemWatcher::directoryChanged, this, [this, vu] {
-        if (TextFile::stampOf(m_chemin) != m_stamp)
-            vu();
-    });
 }
 
 OpenFileGuard::~OpenFileGuard()
@@ -101,21 +90,35 @@ void OpenFileGuard::detach()
     m_chemin.clear();
     m_stamp = {};
     m_vu = false;
-    if (!m_guet.files().isEmpty())
-        m_guet.removePaths(m_guet.files());
-    if (!m_guet.directories().isEmpty())
-        m_guet.removePaths(m_guet.directories());
+    if (m_guet && !m_guet->files().isEmpty())
+        m_guet->removePaths(m_guet->files());
+    if (m_guet && !m_guet->directories().isEmpty())
+        m_guet->removePaths(m_guet->directories());
 }
 
 void OpenFileGuard::watch()
 {
     if (m_chemin.isEmpty())
         return;
+    if (!m_guet) {
+        m_guet = std::make_unique<QFileSystemWatcher>();
+        // A save by another program often replaces the file (a new one renamed over it): the
+        // folder's watch sees that, the file's watch the writes in place.
+        const auto vu = [this] {
+            m_vu = true;
+            watch();
+        };
+        connect(m_guet.get(), &QFileSystemWatcher::fileChanged, this, vu);
+        connect(m_guet.get(), &QFileSystemWatcher::directoryChanged, this, [this, vu] {
+            if (TextFile::stampOf(m_chemin) != m_stamp)
+                vu();
+        });
+    }
     const QString dossier = QFileInfo(m_chemin).absolutePath();
-    if (!m_guet.files().contains(m_chemin) && QFileInfo::exists(m_chemin))
-        m_guet.addPath(m_chemin);
-    if (!m_guet.directories().contains(dossier))
-        m_guet.addPath(dossier);
+    if (!m_guet->files().contains(m_chemin) && QFileInfo::exists(m_chemin))
+        m_guet->addPath(m_chemin);
+    if (!m_guet->directories().contains(dossier))
+        m_guet->addPath(dossier);
 }
 
 bool OpenFileGuard::changedOnDisk() const

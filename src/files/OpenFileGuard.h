@@ -49,6 +49,7 @@ private:
     QString m_chemin;
     TextFile::FileStamp m_stamp;
     std::shared_ptr<QLockFile> m_verrou;
-    QFileSystemWatcher m_guet;
+    // Made at the first file watched: a map never saved costs no watch (one per tab).
+    std::unique_ptr<QFileSystemWatcher> m_guet;
     bool m_vu = false;
 };

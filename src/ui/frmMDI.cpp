@@ -2,6 +2,7 @@
 #include "ui/frmMDI.h"
 
 #include "model/Folding.h"
+#include "model/MapStatus.h"
 #include "ui/Autosave.h"
 #include "ui/DataFiles.h"
 #include "ui/MapTab.h"
@@ -11,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent)
@@ -33,10 +36,37 @@ frmMDI::frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *pa
     createMenus();
     createToolbar();
     createTabItems();
+    createStatusBar();
     watchEditInPlace();
     updateEditMenu();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
     setAcceptDrops(true);
+}
+
+void frmMDI::createStatusBar()
+{
+    // Under the map: where the selection sits, then the map's size and the zoom.
+    m_statusPath = new QLabel(this);
+    m_statusCount = new QLabel(this);
+    m_statusZoom = new QLabel(this);
+    m_statusPath->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_statusPath, 1);
+    statusBar()->addPermanentWidget(m_statusCount);
+    statusBar()->addPermanentWidget(m_statusZoom);
+    connect(this, &frmMDI::currentMapChanged, this, &frmMDI::updateStatusBar);
+    connect(this, &frmMDI::currentTabChanged, this, &frmMDI::updateStatusBar);
+    updateStatusBar();
+}
+
+void frmMDI::updateStatusBar()
+{
+    if (!m_statusPath)
+        return;
+    const Document &doc = editor().document();
+    m_statusCount->setText(MapStatus::nodeCount(doc.Noeuds));
+    m_statusPath->setText(MapStatus::selectionPath(doc.Noeuds, doc.NoeudCourant));
+    const frmMap *c = mapWindow();
+    m_statusZoom->setText(MapStatus::zoom(c ? c->view().zoom() : 1.0));
 }
 
 frmMDI::~frmMDI()
@@ -233,6 +263,10 @@ frmMap *frmMDI::makeMapWindow(MapTab &tab)
     connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
     connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
     connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
+    connect(carte, &frmMap::viewUpdated, this, [this, carte] {
+        if (carte == mapWindow())
+            updateStatusBar();
+    });
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
     sub->setWindowIcon(programIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);

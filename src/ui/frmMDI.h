@@ -17,6 +17,7 @@
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
@@ -33,6 +34,11 @@ class frmMDI : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The status bar's texts, for the current map; its labels for tests.
+    void updateStatusBar();
+    QLabel *statusPath() const { return m_statusPath; }
+    QLabel *statusCount() const { return m_statusCount; }
+    QLabel *statusZoom() const { return m_statusZoom; }
     // `settings` is the per-user store of the recent-files list; `doc` is the first map's.
     frmMDI(Document &doc, Toolkit &toolkit, QSettings &settings, QWidget *parent = nullptr);
     ~frmMDI() override;
@@ -260,6 +266,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QLabel *m_statusPath = nullptr;
+    QLabel *m_statusCount = nullptr;
+    QLabel *m_statusZoom = nullptr;
     void createMenus();
     // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
     void createFormatMenus();
@@ -303,6 +312,7 @@ private:
     // Ends an edit in place keeping its text; false when the text is refused.
     bool endEditInPlace();
     void updateEditMenu();
+    void createStatusBar();
 
     Toolkit &m_toolkit;
     QSettings &m_settings;

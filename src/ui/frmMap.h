@@ -85,6 +85,8 @@ public:
     qint32 selectionRadius();
 
 signals:
+    // The window shows a new picture (the map drawn, zoomed or scrolled).
+    void viewUpdated();
     // A right-press on a node, after it was selected: the frame shows the node pop-up menu.
     void nodeMenuRequested(const QPoint &globalPos);
     // The Delete and Insert keys.

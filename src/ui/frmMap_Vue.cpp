@@ -108,6 +108,8 @@ void frmMap::updateScrollBars()
     m_updatingBars = false;
     m_barValues = valeur;
     placeScrollBars();
+    // Every new picture ends here: what the status bar shows follows it.
+    emit viewUpdated();
 }
 
 void frmMap::scrollBarMoved()

@@ -1,0 +1,64 @@
+// The status bar under the map, through the real frame: the node count, the selected node's
+// path from the root (shortened in the middle when long) and the zoom, following each change.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "model/MapStatus.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+class tst_statusBar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void followsTheMap()
+    {
+        FrameFixture f;
+        f.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        QCOMPARE(f.frame.statusCount()->text(), QStringLiteral("1 noeud"));
+        QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("SANS TITRE"));
+        QCOMPARE(f.frame.statusZoom()->text(), QStringLiteral("Zoom : 100 %"));
+        f.doc.Noeuds = carte(QStringLiteral("Voyage\n  Budget\n    Repas, transports\n  Dates"));
+        f.doc.NoeudCourant = 2;
+        f.carte().Redessiner();
+        QCOMPARE(f.frame.statusCount()->text(), QStringLiteral("4 noeuds"));
+        QCOMPARE(
+            f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget › Repas, transports"));
+        f.carte().setFocus();
+        QTest::keyClick(&f.carte(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget"));
+        QTest::keyClick(&f.carte(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Train"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(f.frame.statusCount()->text(), QStringLiteral("5 noeuds"));
+        QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget › Train"));
+        f.frame.mnuAffichageZoomAvant->trigger();
+        QCOMPARE(f.frame.statusZoom()->text(), QStringLiteral("Zoom : 125 %"));
+        f.frame.mnuAffichageTailleReelle->trigger();
+        QCOMPARE(f.frame.statusZoom()->text(), QStringLiteral("Zoom : 100 %"));
+        // Nothing selected: no path.
+        f.doc.NoeudCourant = -1;
+        f.carte().Redessiner();
+        QCOMPARE(f.frame.statusPath()->text(), QString());
+    }
+
+    void longPathShortenedInTheMiddle()
+    {
+        NoeudList n = carte(QStringLiteral("Racine\n  A\n    B\n      C\n        D"));
+        for (Noeud &x : n)
+            x.Legende = x.Legende + QString(20, u'x');
+        const QString chemin = MapStatus::selectionPath(n, 4, 40);
+        QCOMPARE(chemin.size(), 40);
+        QVERIFY(chemin.startsWith(QStringLiteral("Racine")));
+        QVERIFY(chemin.endsWith(QStringLiteral("D") + QString(20, u'x')));
+        QCOMPARE(chemin.count(QChar(0x2026)), 1);
+        QCOMPARE(MapStatus::selectionPath(n, 1),
+            QStringLiteral("Racine%1 › A%1").arg(QString(20, u'x')));
+        QCOMPARE(MapStatus::selectionPath(n, 9), QString());
+    }
+};
+
+QTEST_MAIN(tst_statusBar)
+#include "tst_statusBar.moc"
