@@ -310,7 +310,8 @@ void drawMarks(Drawing &d, qint32 n, qint32 niveau, qint32 parent)
     const bool trouve = d.options.matches && std::size_t(n) < d.options.matches->size()
         && (*d.options.matches)[std::size_t(n)];
     const bool plie = d.options.folding && noeud.folded && noeud.NbFils > 0;
-    if (!trouve && !plie)
+    const bool note = d.options.noteMarks && noeud.extras && noeud.extras->hasNote();
+    if (!trouve && !plie && !note)
         return;
 
     const QColor avantTrait = surface.foreColor();
@@ -367,6 +368,21 @@ void drawMarks(Drawing &d, qint32 n, qint32 niveau, qint32 parent)
         surface.print(nombre);
     }
 
+    if (note) {
+        // A small sheet with a folded corner above the node's point (above the root's bubble),
+        // clear of the fold mark and of the caption's start.
+        const float gx = racine ? x + rx - 4 : x + 6;
+        const float hy = racine ? y - ry - 12 : y - 16;
+        surface.setDrawWidth(1);
+        surface.setFillStyle(FillStyle::Solid);
+        surface.setFillColor(QColor(255, 240, 140));
+        surface.setForeColor(QColor(120, 100, 0));
+        surface.box(gx, hy, gx + 8, hy + 10);
+        surface.line(gx + 5, hy, gx + 8, hy + 3);
+        surface.line(gx + 2, hy + 4, gx + 6, hy + 4);
+        surface.line(gx + 2, hy + 7, gx + 6, hy + 7);
+    }
+
     surface.setForeColor(avantTrait);
     surface.setFillColor(avantFond);
     surface.setFillStyle(avantStyle);
@@ -397,7 +413,8 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 niveau)
         const Noeud &noeud = noeuds[step.node];
         if (step.level == 1)
             drawBubble(d, noeud.X, noeud.Y, step.node);
-        if (d.options.matches || (d.options.folding && noeud.folded))
+        if (d.options.matches || (d.options.folding && noeud.folded)
+            || (d.options.noteMarks && noeud.extras))
             drawMarks(d, step.node, step.level, step.parent);
         if (step.node == d.doc.NoeudCourant && step.node != 0) {
             Surface &surface = d.surface;

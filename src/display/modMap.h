@@ -28,6 +28,9 @@ struct DrawOptions {
     // or none for all. The root is always drawn: the drawing ends in the state its bubble
     // leaves.
     const std::vector<bool> *drawn = nullptr;
+    // Mark the nodes that have a note (read from another editor's file) with a small sheet by
+    // their point. Only the map window asks for it.
+    bool noteMarks = false;
 };
 
 namespace modEcriture {

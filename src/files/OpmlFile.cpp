@@ -27,10 +27,91 @@ namespace {
         return {};
     }
 
+    // The attribute that gives an outline its URL: a feed's address for a feed (type "rss"),
+    // else the first of url, htmlUrl and xmlUrl that is not empty; null when none.
+    QLatin1String attributUrl(const QXmlStreamAttributes &attributs)
+    {
+        const bool flux = attributs.value(QLatin1String("type"))
+                              .compare(QLatin1String("rss"), Qt::CaseInsensitive)
+            == 0;
+        static const QLatin1String pourFlux[]
+            = { QLatin1String("xmlUrl"), QLatin1String("url"), QLatin1String("htmlUrl") };
+        static const QLatin1String autres[]
+            = { QLatin1String("url"), QLatin1String("htmlUrl"), QLatin1String("xmlUrl") };
+        for (const QLatin1String &nom : flux ? pourFlux : autres)
+            if (!attributs.value(nom).isEmpty())
+                return nom;
+        return QLatin1String();
+    }
+
+    // An outline's attributes beyond what our writer gives it (the feed's address, its site,
+    // its type and title...), kept to be written back; null when there are none.
+    NodeExtrasRef extrasDe(const QXmlStreamAttributes &attributs, const Noeud &n)
+    {
+        bool autres = false;
+        for (const QXmlStreamAttribute &a : attributs) {
+            const QStringView nom = a.qualifiedName();
+            const bool nous = nom == QLatin1String("text") || nom == QLatin1String("url")
+                || (nom == QLatin1String("type") && a.value() == QLatin1String("link"));
+            autres = autres || !nous;
+        }
+        if (!autres)
+            return {};
+        auto *e = new NodeExtras;
+        e->origin = NodeExtras::Origin::Opml;
+        for (const QXmlStreamAttribute &a : attributs)
+            e->attributes.append({ a.qualifiedName().toString(), a.value().toString() });
+        e->captionRead = n.Legende;
+        e->urlRead = n.URL;
+        return NodeExtrasRef(e);
+    }
+
+    // An outline with the attributes it was read with: its caption and URL where they stood,
+    // changed if they were, the others as they were.
+    QString baliseAvecExtras(const Noeud &n, const NodeExtras &e)
+    {
+        const bool memeLegende = n.Legende == e.captionRead;
+        const bool memeLien = n.URL == e.urlRead;
+        QXmlStreamAttributes lus;
+        for (const NodeExtras::Attribute &a : e.attributes)
+            lus.append(a.name, a.value);
+        const QLatin1String lien = attributUrl(lus);
+        QString out = QStringLiteral("<outline");
+        auto ecrire = [&](const QString &nom, const QString &valeur) {
+            out += u' ' + nom + QLatin1String("=\"") + MarkupText::attribute(valeur, false) + u'"';
+        };
+        bool texteMis = false;
+        bool lienMis = false;
+        for (const NodeExtras::Attribute &a : e.attributes) {
+            if (a.name == QLatin1String("text")) {
+                ecrire(a.name, memeLegende ? a.value : n.Legende);
+                texteMis = true;
+            } else if (!lien.isEmpty() && a.name == lien) {
+                if (!memeLien && !n.URL.isEmpty())
+                    ecrire(a.name, n.URL);
+                else if (memeLien)
+                    ecrire(a.name, a.value);
+                lienMis = true;
+            } else if (a.name == QLatin1String("title") && !memeLegende && !texteMis) {
+                ecrire(QStringLiteral("text"), n.Legende);
+                ecrire(a.name, a.value);
+                texteMis = true;
+            } else {
+                ecrire(a.name, a.value);
+            }
+        }
+        if (!texteMis && !memeLegende)
+            ecrire(QStringLiteral("text"), n.Legende);
+        if (!lienMis && !n.URL.isEmpty())
+            ecrire(QStringLiteral("url"), n.URL);
+        return out;
+    }
+
     enum class Genre { Opml, Head, Titre, Body, Outline, Ignore };
     struct Ouvert {
         Genre genre;
         qint32 noeud = -1;
+        qint32 profondeur = 0; // of the outline below the provisional root
     };
 
 }
@@ -58,11 +139,15 @@ modES::WriteResult write(const NoeudList &noeuds)
                 continue;
             ecrit[i] = true;
             const Noeud &n = noeuds[i];
-            element = QLatin1String("<outline text=\"") + MarkupText::attribute(n.Legende, false)
-                + u'"';
-            if (!n.URL.isEmpty())
-                element += QLatin1String(" type=\"link\" url=\"")
-                    + MarkupText::attribute(n.URL, false) + u'"';
+            if (n.extras && n.extras->origin == NodeExtras::Origin::Opml) {
+                element = baliseAvecExtras(n, *n.extras);
+            } else {
+                element = QLatin1String("<outline text=\"")
+                    + MarkupText::attribute(n.Legende, false) + u'"';
+                if (!n.URL.isEmpty())
+                    element += QLatin1String(" type=\"link\" url=\"")
+                        + MarkupText::attribute(n.URL, false) + u'"';
+            }
             const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
             if (nb == 0) {
                 element += QLatin1String("/>\n");
@@ -99,6 +184,7 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     bool titreLu = false;
     bool bodyLu = false;
     QVector<Ouvert> ouverts;
+    qint64 ligneTropProfonde = 0;
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -111,6 +197,15 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
                 return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
             const QStringView nom = xml.name();
+            // One level more than the limit while the body's one outline may become the root.
+            if (!ouverts.isEmpty() && ouverts.last().genre != Genre::Ignore
+                && nom == QLatin1String("outline")
+                && ouverts.last().profondeur >= TreeBuilder::MaxDepth + 1)
+                return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
+            if (!ouverts.isEmpty() && nom == QLatin1String("outline")
+                && ouverts.last().profondeur == TreeBuilder::MaxDepth && ligneTropProfonde == 0
+                && (ouverts.last().genre == Genre::Outline || ouverts.last().genre == Genre::Body))
+                ligneTropProfonde = xml.lineNumber();
             if (ouverts.isEmpty()) {
                 if (nom != QLatin1String("opml"))
                     return ReadResult::failure(TreeBuilder::refusal(
@@ -140,8 +235,11 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 Noeud &n = arbre.noeuds()[q];
                 const QXmlStreamAttributes attributs = xml.attributes();
                 n.Legende = premier(attributs, { "text", "title" });
-                n.URL = premier(attributs, { "url", "htmlUrl", "xmlUrl" });
-                nouveau = { Genre::Outline, q };
+                const QLatin1String lien = attributUrl(attributs);
+                if (!lien.isEmpty())
+                    n.URL = TreeBuilder::onOneLine(attributs.value(lien).toString());
+                n.extras = extrasDe(attributs, n);
+                nouveau = { Genre::Outline, q, haut.profondeur + 1 };
             }
             ouverts.append(nouveau);
             break;
@@ -169,6 +267,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             for (qint32 &f : n.Fils)
                 --f;
     } else {
+        if (ligneTropProfonde > 0)
+            return ReadResult::failure(TreeBuilder::tooDeep(ligneTropProfonde));
         noeuds[0].Legende = titreLu ? titre : racineParDefaut;
     }
     resultat.nodes = std::move(noeuds);

@@ -135,6 +135,7 @@ DrawOptions frmMap::drawOptions() const
 {
     DrawOptions options { m_editor.showForcedMarks() };
     options.folding = true;
+    options.noteMarks = true;
     options.layout = m_editor.layoutKind();
     if (findOpen() && !m_search.text().isEmpty())
         options.matches = &m_search.matchFlags();

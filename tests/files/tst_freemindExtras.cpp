@@ -1,8 +1,12 @@
 // What a .mm holds beyond nodes, captions and links: kept with its nodes on reading and written
 // back as it was read, compared as parsed XML trees; notes, IDs, encodings, CDATA, two roots.
+#include "RecordingSurface.h"
 #include "TestFiles.h"
 #include "XmlTree.h"
+#include "display/modMap.h"
+#include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
+#include "files/OpmlFile.h"
 
 #include <QDir>
 #include <QTest>
@@ -212,6 +216,122 @@ private slots:
         const ReadResult relu = FreeMindFile::read(ecrire(lu.nodes), W, H, QString());
         QVERIFY(relu.ok());
         QCOMPARE(relu.nodes.size(), lu.nodes.size());
+    }
+
+    // A feed list keeps its feeds: a feed's address is its URL, and its other attributes go back
+    // out as they came in, so that feed readers still subscribe to the list written.
+    void opmlFeedsKept_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QByteArray>("attendu");
+        const QByteArray flux = "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
+                                "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
+                                "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" "
+                                "language=\"fr\"/><outline text=\"Autre\"/></body></opml>";
+        const QByteArray ecrit
+            = "<opml version=\"2.0\"><head><title>Flux</title></head><body><outline "
+              "text=\"Flux\"><outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
+              "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" language=\"fr\"/><outline "
+              "text=\"Autre\"/></outline></body></opml>";
+        QTest::newRow("a feed's address is its URL, written back with the rest")
+            << flux << QStringLiteral("http://b/feed") << QString() << ecrit;
+        QTest::newRow("renamed, and another feed address")
+            << flux << QStringLiteral("http://b/feed") << QStringLiteral("Carnet|http://c/rss")
+            << QByteArray(ecrit)
+                   .replace("text=\"Blog\"", "text=\"Carnet\"")
+                   .replace("http://b/feed", "http://c/rss");
+        QTest::newRow("an empty htmlUrl gives way to the feed's address")
+            << QByteArray("<opml><body><outline text=\"a\" htmlUrl=\"\" "
+                          "xmlUrl=\"http://a/rss\"/></body></opml>")
+            << QStringLiteral("http://a/rss") << QString()
+            << QByteArray("<opml version=\"2.0\"><head><title>a</title></head><body><outline "
+                          "text=\"a\" htmlUrl=\"\" xmlUrl=\"http://a/rss\"/></body></opml>");
+    }
+    void opmlFeedsKept()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, url);
+        QFETCH(QString, edition);
+        QFETCH(QByteArray, attendu);
+        ReadResult lu = OpmlFile::read(octets, QStringLiteral("défaut"));
+        QVERIFY(lu.ok());
+        Noeud &feuille = lu.nodes[lu.nodes.size() > 2 ? 1 : 0];
+        QCOMPARE(feuille.URL, url);
+        if (!edition.isEmpty()) {
+            feuille.Legende = edition.section(u'|', 0, 0);
+            feuille.URL = edition.section(u'|', 1);
+        }
+        const QByteArray ecrit = OpmlFile::write(lu.nodes).bytes;
+        QCOMPARE(xmlLines(parseXml(ecrit)), xmlLines(parseXml(attendu)));
+    }
+
+    // One limit for every reader: 2,000 levels below the root, with the same message, whatever
+    // the format and however its root is given.
+    void twoThousandLevels_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("niveaux");
+        QTest::addColumn<bool>("lu");
+        for (int f = 0; f < 3; ++f)
+            for (int n : { 2000, 2001 }) {
+                const char *noms[] = { "mm", "opml", "md" };
+                QTest::addRow("%s, %d levels", noms[f], n) << f << n << (n == 2000);
+            }
+    }
+    void twoThousandLevels()
+    {
+        QFETCH(int, format);
+        QFETCH(int, niveaux);
+        QFETCH(bool, lu);
+        QByteArray octets;
+        if (format == 0) {
+            octets = "<map><node TEXT=\"R\">" + QByteArray("<node TEXT=\"n\">").repeated(niveaux)
+                + QByteArray("</node>").repeated(niveaux + 1) + "</map>";
+        } else if (format == 1) {
+            octets = "<opml><body><outline text=\"R\">"
+                + QByteArray("<outline text=\"n\">").repeated(niveaux)
+                + QByteArray("</outline>").repeated(niveaux + 1) + "</body></opml>";
+        } else {
+            octets = "# R\n";
+            for (int i = 0; i < niveaux; ++i)
+                octets += QByteArray(2 * i, ' ') + "- n\n";
+        }
+        const auto f = format == 0 ? ExchangeFormats::Format::FreeMind
+            : format == 1          ? ExchangeFormats::Format::Opml
+                                   : ExchangeFormats::Format::Markdown;
+        const ReadResult r = ExchangeFormats::read(f, octets, W, H, QString());
+        QCOMPARE(r.ok(), lu);
+        if (lu)
+            QCOMPARE(r.nodes.size(), niveaux + 1);
+        else
+            QVERIFY2(r.error->text.contains(QStringLiteral("plus de 2000 niveaux")),
+                qPrintable(r.error->text));
+    }
+
+    // A node with a note has a small mark by it in the map window; nothing else draws it.
+    void noteMark()
+    {
+        Document doc;
+        doc.Noeuds = lire("<map><node TEXT=\"R\"><node TEXT=\"a\"><richcontent TYPE=\"NOTE\">"
+                          "<html><body><p>n</p></body></html></richcontent></node>"
+                          "<node TEXT=\"b\"/></node></map>");
+        QVERIFY(doc.Noeuds[1].extras && doc.Noeuds[1].extras->hasNote());
+        QStringList boites[2];
+        for (const bool fenetre : { false, true }) {
+            RecordingSurface surface;
+            DrawOptions options;
+            options.noteMarks = fenetre;
+            modMap::Redessiner(doc, surface, options);
+            boites[fenetre] = surface.calls(QStringLiteral("box"));
+        }
+        // One box more, by node a (not by b), and the rest of the drawing as it was.
+        QCOMPARE(boites[1].size(), boites[0].size() + 1);
+        const QString attendu = QStringLiteral("box %1,%2")
+                                    .arg(400 + doc.Noeuds[1].X + 6)
+                                    .arg(300 + doc.Noeuds[1].Y - 16);
+        QCOMPARE(boites[1].filter(attendu).size(), 1);
     }
 
     // A map without extras costs nothing more and is written as before.
