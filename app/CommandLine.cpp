@@ -39,6 +39,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     bool convert = false;
     bool optionsEnded = false;
     bool conversionOption = false;
+    bool layoutOption = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString arg = arguments[i];
@@ -159,12 +160,27 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.copies = n;
             conversionOption = true;
+        } else if (option == QLatin1String("--layout")) {
+            QString text;
+            if (!takeValue(text))
+                return failure(QStringLiteral("L'option --layout attend classic ou airy."), option);
+            const std::optional<LayoutKind> kind = layoutFromName(text);
+            if (!kind)
+                return failure(
+                    QStringLiteral("Disposition inconnue « %1 » : attendu classic ou airy.")
+                        .arg(text),
+                    text);
+            c.convert.layout = *kind;
+            layoutOption = true;
         } else {
             return failure(QStringLiteral("Option inconnue : %1").arg(option), option);
         }
     }
 
     if (!convert) {
+        if (layoutOption && !conversionOption)
+            return failure(
+                QStringLiteral("L'option --layout ne sert qu'avec --convert."), QString());
         if (conversionOption)
             return failure(QStringLiteral("Les options --size, --scale, --transparent, --page, "
                                           "--author et --copies ne servent qu'avec --convert."),
@@ -193,6 +209,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                       "(attendu .rfx, .txt, .mm, .opml, .md, .png, .svg ou .pdf)")
                            .arg(c.convert.output),
             c.convert.output);
+    // The layout shapes a drawing; every other output holds only the map itself.
+    const FileKind out = fileKind(c.convert.output);
+    if (layoutOption && out != FileKind::Png && out != FileKind::Svg && out != FileKind::Pdf)
+        return failure(QStringLiteral("L'option --layout ne sert qu'aux sorties .png, .svg et "
+                                      ".pdf : %1")
+                           .arg(c.convert.output),
+            c.convert.output);
     c.mode = CommandLine::Mode::Convert;
     return c;
 }
@@ -203,6 +226,7 @@ QString helpText()
   ramifex [FICHIER.rfx...]
   ramifex --convert ENTRÉE SORTIE [--size LARGEURxHAUTEUR] [--scale POURCENT]
           [--transparent] [--page window|whole|tiles=CxR] [--author NOM] [--copies N]
+          [--layout classic|airy]
   ramifex --help | --version
 
 Sans option, ouvre l'éditeur de mindmaps ; avec FICHIER.rfx, l'éditeur s'ouvre sur cette carte,
@@ -237,6 +261,9 @@ Options :
                           (de 1 à %6 chacune), le cartouche sur la dernière
   --author NOM            l'auteur imprimé dans le cartouche (.pdf) ; par défaut « Anonyme »
   --copies N              le nombre d'exemplaires (.pdf), de 1 à 999 ; par défaut 1
+  --layout classic|airy   la disposition de la carte dessinée (.png, .svg, .pdf) : classic,
+                          celle de toujours (par défaut), ou airy, la « Disposition aérée »
+                          où aucune légende n'en couvre une autre
   --help, -h              affiche cette aide
   --version               affiche la version du programme
 

@@ -2,7 +2,10 @@
 // (offscreen): a Shift-drag release and a double-click that edits a node, with real mouse
 // events; then deleting a branch of half the map, undoing and redoing it, with the memory the
 // history holds and the time of one plain redraw to compare with; last, in a 1920 x 1080 frame,
-// the time from a key (or a rename, a drop) to the window's pixels painted.
+// the time from a key (or a rename, a drop) to the window's pixels painted, and the time a
+// switch of layout (Ctrl+L) takes to the pixels.
+//
+// BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic).
 #include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "files/modES.h"
@@ -190,6 +193,38 @@ void tableOuverture(QSettings &settings, const QTemporaryDir &dir)
     }
 }
 
+// Ctrl+L on a balanced map, to the window's pixels painted: classic to airy and back.
+void tableDisposition(QSettings &settings)
+{
+    std::printf("\nSwitch of layout (Ctrl+L) in a 1920 x 1080 frame, to the pixels painted "
+                "(ms, median of 5)\n");
+    std::printf("%8s %16s %16s\n", "nodes", "to airy", "back to classic");
+    for (const int nombre : { 2000, 10000, 100000 }) {
+        const QVariant avant = settings.value(QStringLiteral("Options/Disposition"));
+        settings.setValue(QStringLiteral("Options/Disposition"), QStringLiteral("classic"));
+        Fenetre fenetre(settings, QSize(1920, 1080));
+        frmMDI &frame = fenetre.frame;
+        frmMap &carte = *frame.mapWindow();
+        fenetre.doc.Noeuds = carteEquilibree(nombre);
+        carte.Redessiner();
+        carte.repaint();
+        std::vector<double> aller, retour;
+        for (int i = 0; i < 5; ++i) {
+            aller.push_back(ms([&] {
+                frame.mnuAffichageDispositionAeree->trigger();
+                carte.repaint();
+            }));
+            retour.push_back(ms([&] {
+                frame.mnuAffichageDispositionAeree->trigger();
+                carte.repaint();
+            }));
+        }
+        std::printf("%8d %16.1f %16.1f\n", nombre, median(aller), median(retour));
+        std::fflush(stdout);
+        settings.setValue(QStringLiteral("Options/Disposition"), avant);
+    }
+}
+
 void molette(QWidget *w, QPoint angle, Qt::KeyboardModifiers mods)
 {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
@@ -325,6 +360,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Options/Disposition"),
+        qEnvironmentVariable("BENCH_LAYOUT", QStringLiteral("classic")));
+    std::printf("layout: %s\n",
+        qPrintable(settings.value(QStringLiteral("Options/Disposition")).toString()));
     // "actions N..." times every kind of action on maps of those sizes, and nothing else.
     if (argc > 1 && QByteArray(argv[1]) == "actions") {
         std::vector<int> tailles;
@@ -417,5 +456,6 @@ int main(int argc, char *argv[])
     }
     tableFenetre(settings);
     tableOuverture(settings, dir);
+    tableDisposition(settings);
     return 0;
 }

@@ -7,6 +7,7 @@
 //   bench_render open N RENDERER        read a balanced map of N nodes from a file, lay it out,
 //                                       draw it once
 //
+// BENCH_LAYOUT=airy lays the maps out the airy way (the default is classic).
 // BENCH_THREADS=n gives the cached surface n threads (the default is the machine's, up to 8);
 // BENCH_RUNS=n sets the number of runs of each measurement.
 #include "BenchTiming.h"
@@ -67,7 +68,11 @@ std::size_t cacheBytes(ImageSurface &surface)
 // What the window does for each change: lay out, draw, and read the image to show it.
 void redessiner(Document &doc, ImageSurface &surface)
 {
-    modMap::Redessiner(doc, surface, DrawOptions { true });
+    static const LayoutKind disposition
+        = layoutFromSetting(qEnvironmentVariable("BENCH_LAYOUT", QStringLiteral("classic")));
+    DrawOptions options { true };
+    options.layout = disposition;
+    modMap::Redessiner(doc, surface, options);
     (void)surface.image();
 }
 

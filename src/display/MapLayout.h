@@ -7,12 +7,20 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The ways of laying a map out. Classic is the program's own radial layout, which every
-// file's forced positions and every printout were made with. The choice is the user's, never
-// the map's.
-enum class LayoutKind { Classic };
+// file's forced positions and every printout were made with; airy gives each subtree the room
+// its captions need, so that no caption covers another. The choice is the user's, never the
+// map's.
+enum class LayoutKind { Classic, Airy };
+
+// The layout's name in the settings and on the command line: "classic" or "airy". Anything
+// else reads as classic, the layout every map was made with.
+QString layoutSettingValue(LayoutKind kind);
+LayoutKind layoutFromSetting(const QString &value);
+std::optional<LayoutKind> layoutFromName(const QString &name);
 
 // Where a child's caption is written: the middle of the top edge of its first line in
 // drawing-area pixels, and its slant in degrees (between -90 and 90, so it never reads upside
@@ -31,9 +39,11 @@ struct MapCaption {
     // Whether the node has a caption drawn at all: false for the root, for nodes not laid out
     // (a fold hides them) and for nodes nobody's child list reaches.
     bool shown = false;
-    // The lines written, first to last, each one below the other across the slant; empty for
-    // the node's caption on one line as it stands.
+    // The lines written, first to last, each one `lineSpacing` pixels below the one before
+    // across the slant and centred like it; empty for the node's caption on one line as it
+    // stands.
     QStringList lines;
+    float lineSpacing = 0;
     // The box the lines cover, along and across the slant, when the layout measured it; less
     // than zero when the box is the caption's own measure in its size (see captionBox).
     float width = -1;

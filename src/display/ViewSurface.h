@@ -28,7 +28,13 @@ public:
 
     float width() const override { return m_inner.width(); }
     float height() const override { return m_inner.height(); }
-    float twipsPerPixelY() const override { return m_inner.twipsPerPixelY(); }
+    float twipsPerPixelY() const override
+    {
+        return m_twips > 0 ? m_twips : m_inner.twipsPerPixelY();
+    }
+    // Caption fonts sized for a device of `twips` per pixel, as the layout measured them,
+    // whatever the surface below: a map laid out for the screen drawn on a page.
+    void measureAs(float twips) { m_twips = twips; }
 
     void clear() override { m_inner.clear(); }
     void line(float x1, float y1, float x2, float y2) override;
@@ -59,6 +65,7 @@ private:
     QSizeF m_aire;
     double m_zoom;
     QRegion m_cut;
+    float m_twips = 0;
     // The own font at the zoomed height, made below for as long as this surface lives.
     FontHandle m_own = 0;
     FontHandle m_avant = 0;

@@ -3,6 +3,7 @@
 // child's whole subtree before its next sibling.
 #include "display/modMap.h"
 
+#include "display/AiryMapLayout.h"
 #include "display/modEcriture.h"
 #include "model/Folding.h"
 #include "model/Geometry.h"
@@ -289,8 +290,7 @@ void drawBranch(
         modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
         return;
     }
-    // Wrapped lines share the box's height evenly, each centred below the one before.
-    const double pas = double(legende->height) / double(legende->lines.size());
+    const double pas = double(legende->lineSpacing);
     const double r = double(place.alpha) * Pi / 180.0;
     for (qsizetype i = 0; i < legende->lines.size(); ++i) {
         const double t = pas * double(i);
@@ -501,8 +501,9 @@ MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, 
 MapLayout layOutMap(
     const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding, qint32 profondeur)
 {
+    if (kind == LayoutKind::Airy)
+        return airyMapLayout(noeuds, surface, folding, profondeur);
     MapLayout valeur = emptyLayout(noeuds, surface, profondeur, folding);
-    valeur.kind = kind;
     if (noeuds.isEmpty())
         return valeur;
     modEcriture::CaptionFonts polices(surface);

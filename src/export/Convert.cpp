@@ -97,7 +97,7 @@ bool canvasFits(QSize canvas, int percent, const QString &path,
 MapPlacement placementFor(const Document &doc, const ConvertRequest &ligne)
 {
     return MapPicture::place(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
-        QGuiApplication::font());
+        QGuiApplication::font(), ligne.layout);
 }
 
 std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &ligne,
@@ -122,7 +122,8 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
-    if (!MapPicture::paint(doc, &image, p, QGuiApplication::font(), ligne.scale, ligne.transparent)
+    if (!MapPicture::paint(
+            doc, &image, p, QGuiApplication::font(), ligne.scale, ligne.transparent, ligne.layout)
         || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
@@ -142,7 +143,7 @@ int svgDrawing(const Document &doc, const ConvertRequest &ligne,
               SvgSurface svg(
                   ecrire, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
               svg.beginDocument(p.canvas, p.offset, titre, titleAndVersion(), MapBackground);
-              MapPicture::draw(doc, svg);
+              MapPicture::draw(doc, svg, ligne.layout);
               return svg.finishDocument();
           });
     if (!echec.isEmpty()) {
@@ -169,8 +170,11 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
         pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
         // A file holds every copy as one of its pages.
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
-        const modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
+        modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
             [&ligne] { return ligne.author; }, ligne.page };
+        impression.layout = ligne.layout;
+        impression.font = QGuiApplication::font();
+        impression.dpi = ConversionDpi;
         modImpression::Imprimer(page, ligne.copies, impression);
         page.finish();
     }

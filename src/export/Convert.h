@@ -2,6 +2,7 @@
 // image, an SVG drawing or a printed PDF out.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "model/Document.h"
 #include "model/Message.h"
 #include "print/PageSetup.h"
@@ -43,6 +44,9 @@ struct ConvertRequest {
     bool landscape = false;
     QString author = QStringLiteral("Anonyme");
     int copies = 1;
+    // How pictures and printed pages lay the map out; files of the map itself never depend
+    // on it.
+    LayoutKind layout = LayoutKind::Classic;
 };
 
 // Exit statuses of the program.

@@ -19,15 +19,17 @@ Document withoutSelection(const Document &doc)
 
 namespace MapPicture {
 
-MapPlacement place(
-    const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font)
+MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
+    const QFont &font, LayoutKind layout)
 {
     MapPlacement p { area, area, QPointF(0, 0) };
     if (!fit)
         return p;
     Document copie = withoutSelection(doc);
     BoundsSurface mesure(QSizeF(area), dpi, font);
-    modMap::Redessiner(copie, mesure, DrawOptions {});
+    DrawOptions options;
+    options.layout = layout;
+    modMap::Redessiner(copie, mesure, options);
     QRectF etendue = mesure.bounds();
     if (etendue.isNull())
         etendue = QRectF(QPointF(area.width() / 2.0, area.height() / 2.0), QSizeF(0, 0));
@@ -43,10 +45,12 @@ MapPlacement place(
     return p;
 }
 
-void draw(const Document &doc, Surface &surface)
+void draw(const Document &doc, Surface &surface, LayoutKind layout)
 {
     Document copie = withoutSelection(doc);
-    modMap::Redessiner(copie, surface, DrawOptions {});
+    DrawOptions options;
+    options.layout = layout;
+    modMap::Redessiner(copie, surface, options);
 }
 
 QSize scaledSize(QSize canvas, int percent)
@@ -68,7 +72,7 @@ int largestScaleThatFits(QSize canvas, int limit, int upTo)
 }
 
 bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
-    const QFont &font, int percent, bool transparent)
+    const QFont &font, int percent, bool transparent, LayoutKind layout)
 {
     const QColor fond = transparent ? QColor(Qt::transparent) : MapBackground;
     PainterSurface surface(device, QSizeF(placement.area), fond, font);
@@ -81,7 +85,7 @@ bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placem
     if (percent != 100)
         surface.scaleDrawing(percent / 100.0);
     surface.shiftOrigin(placement.offset);
-    draw(doc, surface);
+    draw(doc, surface, layout);
     surface.end();
     return true;
 }

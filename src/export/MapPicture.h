@@ -1,6 +1,7 @@
 // The map drawn as the map window draws it, onto an image or vector canvas of its own size.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "display/Surface.h"
 #include "model/Document.h"
 
@@ -34,12 +35,12 @@ namespace MapPicture {
 // `fit`, the canvas is that extent plus `margin` on every side (whole pixels, rounded out);
 // otherwise it is the area itself. The canvas may come out larger than any device can hold:
 // the caller checks it.
-MapPlacement place(
-    const Document &doc, QSize area, bool fit, int margin, qreal dpi, const QFont &font);
+MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
+    const QFont &font, LayoutKind layout = LayoutKind::Classic);
 
-// Draws the map on `surface` as the map window draws it, without the selection mark: the one
-// drawing every picture and drawing file is made of.
-void draw(const Document &doc, Surface &surface);
+// Draws the map on `surface` as the map window draws it, without the selection mark, laid out
+// as `layout` says: the one drawing every picture and drawing file is made of.
+void draw(const Document &doc, Surface &surface, LayoutKind layout = LayoutKind::Classic);
 
 // The canvas drawn at `percent` of the map's own size, in whole pixels (at least one each way).
 QSize scaledSize(QSize canvas, int percent);
@@ -49,9 +50,10 @@ int largestScaleThatFits(QSize canvas, int limit, int upTo = 100);
 
 // Paints the map on `device` (at least the canvas at `percent`, at `dpi`) over the map
 // window's background, or over nothing when `transparent`: the same drawing as the window,
-// without the selection mark, scaled as a whole. False when painting on the device cannot
-// start.
+// without the selection mark, scaled as a whole, laid out as `layout` says (the same as for
+// `place`). False when painting on the device cannot start.
 bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
-    const QFont &font, int percent = 100, bool transparent = false);
+    const QFont &font, int percent = 100, bool transparent = false,
+    LayoutKind layout = LayoutKind::Classic);
 
 }

@@ -2,7 +2,9 @@
 // captions slanted along the branches.
 #include "print/modImpression.h"
 
+#include "display/BoundsSurface.h"
 #include "display/ScopedFont.h"
+#include "display/ViewSurface.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "model/Document.h"
@@ -87,6 +89,58 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
     // The URL goes on the next line, which starts at the page's left edge.
     writeAt(page, float(cx - a / 2), float(cy - b / 2),
         noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
+}
+
+void ImprimerCarteAeree(Surface &page, const PrintJob &impression)
+{
+    if (impression.nodes.isEmpty())
+        return;
+    const QSizeF feuille(page.width(), page.height());
+    // Laid out as the window lays it out: the same captions in the same fonts take the same
+    // room, for an area of the page's size so that the anchors match the view's.
+    Document copie;
+    copie.Noeuds = impression.nodes;
+    copie.NoeudCourant = -1;
+    BoundsSurface mesure(feuille, impression.dpi, impression.font);
+    DrawOptions options;
+    options.showForcedPositions = false;
+    options.layout = LayoutKind::Airy;
+    const MapLayout valeur = modMap::Redessiner(copie, mesure, options);
+    const QRectF etendue = mesure.bounds();
+    if (etendue.isNull())
+        return;
+
+    // The larger of the two free rectangles, above the title block or beside it, both inside
+    // the page frame with a margin of a letter.
+    const QRectF cartouche = titleBlockRect(page);
+    const double marge = page.textHeight(QStringLiteral("O"));
+    const QRectF dessus(
+        QPointF(marge, marge), QPointF(feuille.width() - marge, cartouche.top() - marge));
+    const QRectF cote(
+        QPointF(marge, marge), QPointF(cartouche.left() - marge, feuille.height() - marge));
+    const auto echelle = [&](const QRectF &libre) {
+        if (libre.width() <= 0 || libre.height() <= 0)
+            return 0.0;
+        return std::min(libre.width() / std::max(1.0, etendue.width()),
+            libre.height() / std::max(1.0, etendue.height()));
+    };
+    const QRectF libre = echelle(dessus) >= echelle(cote) ? dessus : cote;
+    const double zoom = std::clamp(echelle(libre), MapView::ZoomMin, MapView::ZoomMax);
+
+    // The extent's middle goes to the middle of the free rectangle.
+    MapView vue;
+    vue.setZoom(zoom);
+    const QPointF milieu(feuille.width() / 2.0, feuille.height() / 2.0);
+    vue.deplacer((libre.center() - milieu) - zoom * (etendue.center() - milieu));
+
+    // The surface's own font, which writes the root's caption, as a font of its pixel height.
+    const QFont &f = impression.font;
+    const double pixels
+        = f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * impression.dpi / 72.0;
+    const FontDesc propre { -std::max(1, int(std::lrint(pixels))), 0 };
+    ViewSurface sur(page, vue, propre);
+    sur.measureAs(mesure.twipsPerPixelY());
+    modMap::drawMap(copie, sur, options, valeur);
 }
 
 bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau)
@@ -180,7 +234,9 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression)
 
 bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
 {
-    if (impression.setup.mode != PageMode::Window)
+    // The airy page always shows the whole map on one sheet: the page set-up's modes place
+    // the classic layout's positions.
+    if (impression.setup.mode != PageMode::Window && impression.layout != LayoutKind::Airy)
         return printWholeMap(page, impression);
     if (!page.beginCopy())
         return false;
@@ -192,7 +248,9 @@ bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
     s.box(0, 0, s.width() - 1, s.height() - 1);
     s.setTransparentText(true);
     ImprimerCartouche(s, impression);
-    if (!ImprimerArbre(s, impression, 0, 1))
+    if (impression.layout == LayoutKind::Airy)
+        ImprimerCarteAeree(s, impression);
+    else if (!ImprimerArbre(s, impression, 0, 1))
         return false;
     return page.endCopy();
 }

@@ -2,11 +2,13 @@
 // slanted captions.
 #pragma once
 
+#include "display/MapLayout.h"
 #include "display/Surface.h"
 #include "model/Noeud.h"
 #include "print/PageSetup.h"
 #include "print/PrintPage.h"
 
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -25,6 +27,12 @@ struct PrintJob {
     QSizeF mapArea;
     std::function<QString()> askAuthor;
     PageSetup setup {};
+    // The classic page stretches the map window's area over the page. The airy one lays the
+    // map out as the window does (captions measured in `font` at `dpi`) and shows all of it,
+    // its proportions kept, clear of the title block.
+    LayoutKind layout = LayoutKind::Classic;
+    QFont font = QFont();
+    qreal dpi = 96;
 };
 
 // The print command once the dialog is closed: `copies` copies, each on its own page; a copy
@@ -40,6 +48,9 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression);
 // The subtree of `index` with its branches at level `niveau` (the root's are at 1); the root's
 // bubble comes last. False when the map window's area is empty and cannot be scaled.
 bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau);
+
+// The whole map in the airy layout, fitted to the page above or beside the title block.
+void ImprimerCarteAeree(Surface &page, const PrintJob &impression);
 
 // The page offsets of a node (from the page's centre) wherever the tree is drawn.
 using PageOffsets = std::function<std::pair<double, double>(const Noeud &)>;

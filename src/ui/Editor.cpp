@@ -4,9 +4,14 @@
 #include "model/modOperations.h"
 #include "ui/Toolkit.h"
 
+#include <QSettings>
 #include <QUndoStack>
 
 #include <utility>
+
+namespace {
+const QString LayoutSetting = QStringLiteral("Options/Disposition");
+}
 
 Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *parent)
     : QObject(parent)
@@ -15,9 +20,20 @@ Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *pa
     , m_settings(settings)
 {
     makeHistory();
+    m_layoutKind = layoutFromSetting(m_settings.value(LayoutSetting).toString());
 }
 
 Editor::~Editor() = default;
+
+void Editor::setLayoutKind(LayoutKind kind)
+{
+    if (kind == m_layoutKind)
+        return;
+    m_layoutKind = kind;
+    m_settings.setValue(LayoutSetting, layoutSettingValue(kind));
+    emit layoutKindChanged(kind);
+    requestRedraw();
+}
 
 void Editor::setDrawingAreaSize(const QSizeF &size)
 {

@@ -78,8 +78,12 @@ public:
     // Whether the forced-position marks are drawn ("&Afficher les noeuds à position forcée").
     bool showForcedMarks() const { return m_showForcedMarks; }
     void setShowForcedMarks(bool show) { m_showForcedMarks = show; }
-    // How the map windows lay the map out: a way of showing it, no edit of it.
+    // How the map windows lay the map out: a way of showing it, no edit of it. The choice is
+    // the user setting Options/Disposition, read when the editor is made (classic when there
+    // is none yet) and written at each change; it makes no step and leaves the map's unsaved
+    // flag and file as they are. A change redraws.
     LayoutKind layoutKind() const { return m_layoutKind; }
+    void setLayoutKind(LayoutKind kind);
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one
@@ -263,6 +267,8 @@ signals:
     void historyChanged();
     // Undo or redo ended the Shift-drag in progress: the map window lets the node go.
     void dragCancelled();
+    // The layout the map windows use changed.
+    void layoutKindChanged(LayoutKind kind);
 
 private:
     friend class StepCommand;

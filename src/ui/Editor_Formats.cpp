@@ -146,13 +146,15 @@ void Editor::exportPicture(FileKind kind)
     demande.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
         std::max(1, qRound(m_drawingAreaSize.height())));
     demande.sizeGiven = false;
+    // The picture shows the map as the windows lay it out.
+    demande.layout = m_layoutKind;
     // A PNG's scale and background are asked after its name; the dialog offers only scales
     // whose picture can be made, so the export never ends in a refusal for its size.
     if (kind == FileKind::Png) {
         if (!m_pictureDialog)
             return;
-        const MapPlacement p = MapPicture::place(
-            m_doc, demande.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
+        const MapPlacement p = MapPicture::place(m_doc, demande.size, true, ConversionMargin,
+            ConversionDpi, QGuiApplication::font(), m_layoutKind);
         const std::optional<PictureChoice> choix = m_pictureDialog(p.canvas);
         if (!choix)
             return;

@@ -155,6 +155,7 @@ public:
     QAction *mnuAffichageAjuster = nullptr;
     QAction *mnuAffichageTailleReelle = nullptr;
     QAction *mnuAffichageCentrer = nullptr;
+    QAction *mnuAffichageDispositionAeree = nullptr;
     QAction *mnuAffichagePlier = nullptr;
     QMenu *mnuAffichageNiveau = nullptr;
     // Levels 1 to 9; entry 0 is unused.
@@ -221,6 +222,7 @@ public:
     void mnuAffichageAjuster_Click();
     void mnuAffichageTailleReelle_Click();
     void mnuAffichageCentrer_Click();
+    void mnuAffichageDispositionAeree_Click();
     // Folding: only the map window changes; the map is not modified.
     void mnuAffichagePlier_Click();
     void mnuAffichageNiveau_Click(int niveau);

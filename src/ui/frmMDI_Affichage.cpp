@@ -2,6 +2,7 @@
 // menu's find commands.
 #include "ui/frmMDI.h"
 
+#include "ui/MapTab.h"
 #include "ui/frmMap.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 
 void frmMDI::createViewMenu()
 {
@@ -33,6 +35,18 @@ void frmMDI::createViewMenu()
     // The period alone works in the map window itself, as Space does.
     mnuAffichageCentrer = action(QStringLiteral("&Centrer sur la sélection"),
         &frmMDI::mnuAffichageCentrer_Click, { QKeySequence(Qt::CTRL | Qt::Key_Period) });
+    mnuAffichage->addSeparator();
+    // A way of showing every map, kept for the next start: checked, captions never cover one
+    // another; unchecked, the map as the program has always drawn it.
+    mnuAffichageDispositionAeree = mnuAffichage->addAction(QStringLiteral("Disposition &aérée"));
+    mnuAffichageDispositionAeree->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuAffichageDispositionAeree->setCheckable(true);
+    // Every tab's editor read the same setting when it was made.
+    mnuAffichageDispositionAeree->setChecked(
+        layoutFromSetting(m_settings.value(QStringLiteral("Options/Disposition")).toString())
+        == LayoutKind::Airy);
+    connect(mnuAffichageDispositionAeree, &QAction::triggered, this,
+        &frmMDI::mnuAffichageDispositionAeree_Click);
     mnuAffichage->addSeparator();
     // Space folds in the map window itself, which then has the keyboard; a shortcut here
     // would also take the spaces typed in the find bar.
@@ -74,6 +88,15 @@ void frmMDI::mnuAffichageTailleReelle_Click()
 {
     if (frmMap *c = mapWindow())
         c->actualSize();
+}
+
+void frmMDI::mnuAffichageDispositionAeree_Click()
+{
+    // A way of showing every map: each open one follows at once.
+    const LayoutKind kind
+        = mnuAffichageDispositionAeree->isChecked() ? LayoutKind::Airy : LayoutKind::Classic;
+    for (int i = 0; i < tabCount(); ++i)
+        tab(i).editor().setLayoutKind(kind);
 }
 
 void frmMDI::mnuAffichageCentrer_Click()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -112,7 +113,11 @@ void frmMDI::printCopies(
     NoeudList entiere = editor().document().Noeuds;
     if (fenetre && Folding::anyFolded(entiere))
         modMap::CalculerPositions(entiere, fenetre->surface());
-    const modImpression::PrintJob impression { entiere, zone, auteur, loadPageSetup(m_settings) };
+    modImpression::PrintJob impression { entiere, zone, auteur, loadPageSetup(m_settings) };
+    // The page follows the layout the window shows, measured as the window measures.
+    impression.layout = editor().layoutKind();
+    impression.font = fenetre ? fenetre->surface().ownFont() : QGuiApplication::font();
+    impression.dpi = fenetre ? fenetre->logicalDpiY() : 96;
     modImpression::Imprimer(page, copies, impression);
     // The preview draws again on the same printer, and its print dialog shows the count.
     printer.setCopyCount(copies);

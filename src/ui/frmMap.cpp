@@ -2,6 +2,7 @@
 #include "ui/frmMap.h"
 
 #include "display/CaptionHit.h"
+#include "display/CaptionOverlap.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "model/Folding.h"
@@ -9,6 +10,7 @@
 #include "ui/CaptionEditor.h"
 #include "ui/Editor.h"
 #include "ui/FindBar.h"
+#include "ui/LayoutNotice.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -48,6 +50,18 @@ frmMap::frmMap(Editor &editor)
         abandonEdit();
         m_surface->forgetWidths();
         m_drawn.forget();
+        // Another map: it is told about its own overlaps.
+        m_overlapsTold = false;
+        m_notice->hide();
+    });
+    m_notice = new LayoutNotice(this);
+    m_notice->hide();
+    connect(&m_editor, &Editor::layoutKindChanged, this, [this](LayoutKind kind) {
+        // Whoever chose the airy layout knows of it.
+        if (kind == LayoutKind::Airy) {
+            m_overlapsTold = true;
+            m_notice->hide();
+        }
     });
     createScrollBars();
     connect(&m_editor, &Editor::dragCancelled, this, [this] { NoeudGlisse = -1; });
@@ -181,10 +195,37 @@ void frmMap::Redessiner()
     ++m_drawCount;
     updateScrollBars();
     followEdit();
+    noticeOverlaps();
     if (change)
         update(*change);
     else
         update();
+}
+
+void frmMap::noticeOverlaps()
+{
+    if (m_overlapsTold || m_editor.layoutKind() != LayoutKind::Classic)
+        return;
+    // What the window shows, in drawing-area pixels.
+    const QRectF fenetre(toDrawingArea(QPointF(0, 0)), toDrawingArea(QPointF(width(), height())));
+    if (!CaptionOverlap::firstOverlap(m_layout, m_editor.document().Noeuds, *m_surface, fenetre))
+        return;
+    m_overlapsTold = true;
+    placeNotice();
+    m_notice->show();
+    m_notice->raise();
+}
+
+void frmMap::placeNotice()
+{
+    // Above the find bar when it is open, else above the horizontal scroll bar.
+    const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int bas = m_horizontalBar->isHidden() ? 0 : e;
+    if (m_findBar && !m_findBar->isHidden())
+        bas += m_findBar->height();
+    const int droite = m_verticalBar->isHidden() ? 0 : e;
+    const int h = m_notice->sizeHint().height();
+    m_notice->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
 }
 
 void frmMap::paintEvent(QPaintEvent *event)
@@ -252,6 +293,19 @@ qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
     // Missing a node's very position by a few pixels while pointing at its caption is the
     // commonest miss: the caption names the node it belongs to.
     return modMap::captionUnder(doc, m_layout, *m_surface, double(x), double(y));
+}
+
+QString frmMap::captionTip(const QPointF &fenetre)
+{
+    const Document &doc = m_editor.document();
+    const QPointF zone = toDrawingArea(fenetre);
+    const qint32 n = modMap::captionUnder(doc, m_layout, *m_surface, zone.x(), zone.y());
+    const MapCaption *c = m_layout.caption(n);
+    // A caption written on one line as it stands says all there is already.
+    if (!c || c->lines.isEmpty() || !doc.isNode(n))
+        return QString();
+    const QString &texte = doc.Noeuds[n].Legende;
+    return c->lines.size() == 1 && c->lines.front() == texte ? QString() : texte;
 }
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
@@ -404,7 +458,10 @@ bool frmMap::event(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto *aide = static_cast<QHelpEvent *>(event);
-    const QString note = noteAt(aide->pos());
+    // A caption drawn wrapped or shortened gives its whole text first, then the node's note.
+    QStringList textes { captionTip(QPointF(aide->pos())), noteAt(aide->pos()) };
+    textes.removeAll(QString());
+    const QString note = textes.join(QStringLiteral("\n\n"));
     if (note.isEmpty()) {
         QToolTip::hideText();
         event->ignore();

@@ -15,6 +15,7 @@
 class CaptionEditor;
 class Editor;
 class FindBar;
+class LayoutNotice;
 class QPainter;
 class QTimer;
 class QScrollBar;
@@ -160,9 +161,11 @@ public:
     void findNext();
     void findPrevious();
     FindBar *findBar() const { return m_findBar; }
+    // The notice that captions cover one another, or nullptr.
+    LayoutNotice *layoutNotice() const { return m_notice; }
 
 protected:
-    // A node's note is its tooltip.
+    // A node's note is its tooltip, after the whole text of a caption drawn shortened.
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -176,6 +179,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The whole caption of the node whose caption is drawn wrapped or shortened under the
+    // window point `fenetre`, or an empty text.
+    QString captionTip(const QPointF &fenetre);
     // The node a press at (x, y) in the drawing area finds: within the hit radius of the
     // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
     qint32 nodeAt(float x, float y, qint32 px, qint32 py);
@@ -239,6 +245,10 @@ private:
     void showFound();
     void updateCount();
     void placeFindBar();
+    // Tells, once a map, that the classic layout shows captions over one another in the
+    // window; the notice sits above the find bar.
+    void noticeOverlaps();
+    void placeNotice();
 
     MapView m_view;
     // What the image shows, node by node, and the nodes the drawing under way draws.
@@ -286,6 +296,9 @@ private:
     QPoint m_mouse;
 
     FindBar *m_findBar = nullptr;
+    LayoutNotice *m_notice = nullptr;
+    // The notice was given for this map, or need not be.
+    bool m_overlapsTold = false;
     NodeSearch m_search;
     // Runs the find bar's redraw once the events waiting are handled; the node it shows.
     QTimer *m_showTimer = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/frmMap.h"
 
 #include "model/BranchOps.h"
+#include "model/Geometry.h"
 #include "model/TreeNavigation.h"
 #include "ui/CaptionEditor.h"
 #include "ui/Editor.h"
@@ -37,7 +38,14 @@ QPoint frmMap::captionPlace(qint32 index) const
     const Noeud &n = doc.Noeuds[index];
     const qint32 parent = BranchOps::parentOf(doc.Noeuds, index).first;
     QPointF zone(w + n.X, h + n.Y);
-    if (parent >= 0) {
+    // The airy layout's captions stand where it put them, often away from the branch's
+    // middle: the field opens on the middle of the caption's box.
+    const MapCaption *c = m_layout.kind == LayoutKind::Airy ? m_layout.caption(index) : nullptr;
+    if (c && c->height > 0) {
+        const double r = double(c->place.alpha) * Pi / 180.0;
+        zone = QPointF(
+            c->place.x + c->height / 2 * std::sin(r), c->place.y + c->height / 2 * std::cos(r));
+    } else if (parent >= 0) {
         // The drawing puts the root's children's captions three fifths of the way out, the
         // others half way.
         const Noeud &p = doc.Noeuds[parent];

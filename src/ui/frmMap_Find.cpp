@@ -32,6 +32,7 @@ void frmMap::openFind()
     placeFindBar();
     m_findBar->show();
     m_findBar->raise();
+    placeNotice();
     m_findBar->edit()->setFocus();
     m_findBar->edit()->selectAll();
     // The marks come back with the bar, for the map as it is now.
@@ -44,6 +45,7 @@ void frmMap::closeFind()
     if (!findOpen())
         return;
     m_findBar->hide();
+    placeNotice();
     setFocus();
     m_editor.requestRedraw();
 }
@@ -117,6 +119,7 @@ void frmMap::findStep(bool forward)
     if (!findOpen()) {
         placeFindBar();
         m_findBar->show();
+        placeNotice();
     }
     m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
     const qint32 selection = m_editor.document().NoeudCourant;

@@ -72,6 +72,8 @@ void frmMap::placeScrollBars()
     m_horizontalBar->setGeometry(0, height() - e, width() - (deux ? e : 0), e);
     m_verticalBar->setGeometry(width() - e, 0, e, height() - (deux ? e : 0));
     placeFindBar();
+    if (m_notice)
+        placeNotice();
 }
 
 void frmMap::updateScrollBars()

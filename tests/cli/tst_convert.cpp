@@ -94,9 +94,10 @@ private slots:
         const Run h = ramifex({ QStringLiteral("--help") });
         QCOMPARE(h.status, 0);
         const QString aide = QString::fromUtf8(h.out);
-        for (const char *mot : { "--convert", "--size", "--author", "--copies", "--version", ".rfx",
-                 ".txt", ".png", ".svg", ".pdf", "Anonyme", "Par défaut 1024x768",
-                 "--scale POURCENT", "--transparent", "de 25 à 400", "--page", "tiles=CxR" })
+        for (const char *mot :
+            { "--convert", "--size", "--author", "--copies", "--version", ".rfx", ".txt", ".png",
+                ".svg", ".pdf", "Anonyme", "Par défaut 1024x768", "--scale POURCENT",
+                "--transparent", "de 25 à 400", "--page", "tiles=CxR", "--layout", "classic|airy" })
             QVERIFY2(aide.contains(QString::fromUtf8(mot)), mot);
     }
 
@@ -337,6 +338,43 @@ private slots:
         QCOMPARE(int(QString::fromLatin1(pdf).count(page)), pages);
     }
 
+    // --layout: classic is the default and draws as before; airy draws another picture of the
+    // same map, and "--layout airy" reads the same as "--layout=airy".
+    void layoutOption_data()
+    {
+        QTest::addColumn<QString>("sortie");
+        QTest::newRow("png") << "carte.png";
+        QTest::newRow("svg") << "carte.svg";
+        QTest::newRow("pdf") << "carte.pdf";
+    }
+    void layoutOption()
+    {
+        QFETCH(QString, sortie);
+        const QString in = chemin(QStringLiteral("carte.rfx"));
+        ecrireFichier(in, CarteProjet);
+        const auto dessin = [&](const QStringList &options) {
+            const QString out = chemin(sortie);
+            QFile::remove(out);
+            const Run r = ramifex(QStringList { "--convert", in, out } + options);
+            if (r.status != 0)
+                return QByteArray();
+            QByteArray d = lireFichier(out);
+            // A PDF carries its date of making: only its drawing is compared.
+            if (sortie.endsWith(QLatin1String(".pdf"))) {
+                static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+                d = QString::fromLatin1(d).remove(date).toLatin1();
+            }
+            return d;
+        };
+        const QByteArray defaut = dessin({});
+        QVERIFY(!defaut.isEmpty());
+        QCOMPARE(dessin({ "--layout", "classic" }), defaut);
+        const QByteArray aeree = dessin({ "--layout", "airy" });
+        QVERIFY(!aeree.isEmpty());
+        QVERIFY(aeree != defaut);
+        QCOMPARE(dessin({ "--layout=airy" }), aeree);
+    }
+
     // Usage errors: status 2, a message naming what is wrong, nothing written.
     void usageErrors_data()
     {
@@ -368,6 +406,12 @@ private slots:
             "tiles=5x5" } << "Mise en page incorrecte « tiles=5x5 »";
         QTest::newRow("option without value")
             << QStringList { "--convert", "@in.rfx", "@out.pdf", "--author" } << "--author attend";
+        QTest::newRow("bad layout") << QStringList { "--convert", "@in.rfx", "@out.png", "--layout",
+            "aeree" } << "Disposition inconnue « aeree »";
+        QTest::newRow("layout of a map file") << QStringList { "--convert", "@in.rfx", "@out.txt",
+            "--layout=airy" } << "--layout ne sert qu'aux sorties .png, .svg et .pdf";
+        QTest::newRow("layout without convert")
+            << QStringList { "--layout", "airy" } << "--layout ne sert qu'avec --convert";
     }
     void usageErrors()
     {

@@ -147,6 +147,7 @@ private slots:
             << QStringLiteral("Zoom &avant\tCtrl++ | Zoom a&rrière\tCtrl+- | "
                               "&Ajuster à la fenêtre\tCtrl+0 | &Taille réelle\tCtrl+1 | "
                               "&Centrer sur la sélection\tCtrl+. | - | "
+                              "Disposition &aérée\tCtrl+L | - | "
                               "&Plier / déplier la branche | Afficher jusqu'au &niveau > &1 | &2 | "
                               "&3 | &4 | &5 | &6 | &7 | &8 | &9 | &Tout déplier | - | "
                               "Afficher la &carte");

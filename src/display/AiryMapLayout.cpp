@@ -1,0 +1,57 @@
+// The adapter from the airy layout's own result to the value the drawing and the hit tests
+// read.
+#include "display/AiryMapLayout.h"
+
+#include "display/AiryLayout.h"
+#include "model/Geometry.h"
+
+#include <cmath>
+
+namespace modMap {
+
+MapLayout airyMapLayout(const NoeudList &noeuds, Surface &surface, bool folding, qint32 profondeur)
+{
+    MapLayout l;
+    l.kind = LayoutKind::Airy;
+    l.folding = folding;
+    l.profondeur = profondeur;
+    l.halfWidth = double(surface.width() / 2.0f);
+    l.halfHeight = double(surface.height() / 2.0f);
+    l.letterHeight = surface.textHeight(QStringLiteral("O"));
+    const std::size_t n = std::size_t(noeuds.size());
+    l.positions.resize(n);
+    l.placed.assign(n, false);
+    l.captions.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        l.positions[i] = QPoint(noeuds[qsizetype(i)].X, noeuds[qsizetype(i)].Y);
+    if (noeuds.isEmpty())
+        return l;
+
+    const AiryLayout aere = Airy::layOut(noeuds, surface, folding);
+    const std::size_t m = std::min(n, aere.nodes.size());
+    for (std::size_t i = 0; i < m; ++i) {
+        const AiryNode &a = aere.nodes[i];
+        if (!a.shown)
+            continue;
+        l.placed[i] = true;
+        l.positions[i] = QPoint(roundToInt32(a.position.x()), roundToInt32(a.position.y()));
+        if (!a.hasCaption)
+            continue;
+        const AiryCaption &c = a.caption;
+        MapCaption &legende = l.captions[i];
+        legende.shown = true;
+        legende.place = SlantedCaption { roundToInt32(l.halfWidth + c.anchor.x()),
+            roundToInt32(l.halfHeight + c.anchor.y()), c.alpha };
+        legende.size = c.size;
+        legende.lines = c.lines;
+        legende.lineSpacing = float(c.lineSpacing);
+        // The box as the layout kept it clear of the others: its top edge's length, and the
+        // distance from the top edge down to the bottom one.
+        legende.width = float(std::hypot(a.box[1].x() - a.box[0].x(), a.box[1].y() - a.box[0].y()));
+        legende.height
+            = float(std::hypot(a.box[3].x() - a.box[0].x(), a.box[3].y() - a.box[0].y()));
+    }
+    return l;
+}
+
+}

@@ -1,0 +1,99 @@
+// Overlaps between slanted caption boxes: the separating-axis test on chosen pairs, and the
+// search over a laid-out map.
+#include "MapBuilder.h"
+#include "RecordingSurface.h"
+#include "display/CaptionOverlap.h"
+#include "display/modMap.h"
+
+#include <QTest>
+
+namespace {
+
+SlantedBox boite(qint32 x, qint32 y, float alpha, double w, double h)
+{
+    return SlantedBox { SlantedCaption { x, y, alpha }, w, h };
+}
+
+}
+
+Q_DECLARE_METATYPE(SlantedBox)
+
+class tst_captionOverlap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void corners()
+    {
+        // Unslanted: the top edge centred on the anchor, the box below it.
+        const auto p = CaptionOverlap::corners(boite(100, 50, 0, 40, 10));
+        QCOMPARE(p[0], QPointF(80, 50));
+        QCOMPARE(p[1], QPointF(120, 50));
+        QCOMPARE(p[2], QPointF(120, 60));
+        QCOMPARE(p[3], QPointF(80, 60));
+        // At 90 degrees the text reads upwards and its letters stand to the right.
+        const auto q = CaptionOverlap::corners(boite(0, 0, 90, 40, 10));
+        QVERIFY(qAbs(q[0].x()) < 1e-9 && qAbs(q[0].y() - 20) < 1e-9);
+        QVERIFY(qAbs(q[1].x()) < 1e-9 && qAbs(q[1].y() + 20) < 1e-9);
+        QVERIFY(qAbs(q[2].x() - 10) < 1e-9);
+    }
+
+    void pairs_data()
+    {
+        QTest::addColumn<SlantedBox>("a");
+        QTest::addColumn<SlantedBox>("b");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("same box") << boite(0, 0, 0, 40, 10) << boite(0, 0, 0, 40, 10) << true;
+        QTest::newRow("side by side, touching")
+            << boite(0, 0, 0, 40, 10) << boite(40, 0, 0, 40, 10) << false;
+        QTest::newRow("one line below")
+            << boite(0, 0, 0, 40, 10) << boite(0, 10, 0, 40, 10) << false;
+        QTest::newRow("half a line below")
+            << boite(0, 0, 0, 40, 10) << boite(5, 5, 0, 40, 10) << true;
+        QTest::newRow("crossed") << boite(0, 0, 45, 60, 10) << boite(0, 0, -45, 60, 10) << true;
+        // Parallel slanted boxes whose upright bounds meet: only the slanted axis parts them.
+        QTest::newRow("parallel slanted")
+            << boite(0, 0, 45, 80, 10) << boite(14, 14, 45, 80, 10) << false;
+        QTest::newRow("fan of two") << boite(0, 0, 10, 80, 12) << boite(0, 14, -10, 80, 12) << true;
+    }
+    void pairs()
+    {
+        QFETCH(SlantedBox, a);
+        QFETCH(SlantedBox, b);
+        QFETCH(bool, expected);
+        const auto pa = CaptionOverlap::corners(a);
+        const auto pb = CaptionOverlap::corners(b);
+        QCOMPARE(CaptionOverlap::overlap(pa, pb), expected);
+        QCOMPARE(CaptionOverlap::overlap(pb, pa), expected);
+    }
+
+    void onAMap_data()
+    {
+        QTest::addColumn<QString>("outline");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("root alone") << "Voyage" << false;
+        QTest::newRow("two children") << "Voyage\n  Japon\n  Budget" << false;
+        // Four leaves in a narrow fan cross each other near their parent.
+        QTest::newRow("narrow fan")
+            << "Voyage\n  Japon\n    Temples\n    Onsen\n    Karaoke\n    Mont Fuji\n  Budget"
+            << true;
+    }
+    void onAMap()
+    {
+        QFETCH(QString, outline);
+        QFETCH(bool, expected);
+        NoeudList noeuds = carte(outline);
+        RecordingSurface surface;
+        const MapLayout valeur = modMap::CalculerPositions(noeuds, surface);
+        const auto paire = CaptionOverlap::firstOverlap(valeur, noeuds, surface);
+        QCOMPARE(paire.has_value(), expected);
+        if (paire) {
+            QVERIFY(paire->first != paire->second);
+            QVERIFY(paire->first > 0 && paire->second > 0);
+        }
+        // Nothing overlaps within a rectangle far from the map.
+        QVERIFY(!CaptionOverlap::firstOverlap(valeur, noeuds, surface, QRectF(5000, 5000, 10, 10)));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_captionOverlap)
+#include "tst_captionOverlap.moc"

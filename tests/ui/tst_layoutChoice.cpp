@@ -1,0 +1,214 @@
+// The choice of layout in the real frame: "Disposition aérée" is a setting, never an edit;
+// what the window shows, its hit tests, its keys and its notice follow the layout shown.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+#include "display/CaptionOverlap.h"
+#include "display/modEcriture.h"
+#include "display/modMap.h"
+#include "ui/Editor.h"
+#include "ui/LayoutNotice.h"
+#include "ui/MapTab.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUndoStack>
+
+#include <cmath>
+
+namespace {
+
+// Overlapping in the classic layout: four leaves in a narrow fan, and a long imported line.
+const char *const Voyage = "Voyage\n  Tokyo\n    Temples\n    Onsen\n    Karaoke\n    Mont Fuji\n"
+                           "  Kyoto\n    Pavillon d'or\n  Budget\n    Vols\n    Hotels\n"
+                           "  Lire\n    Un texte importe tres long qui ferait normalement une "
+                           "branche de plusieurs ecrans de long sans retour a la ligne";
+
+struct Carte : FrameFixture {
+    explicit Carte(const char *outline = Voyage)
+    {
+        doc.Noeuds = ::carte(QString::fromUtf8(outline));
+        doc.Noeuds[2].PosForcee = true;
+        doc.Noeuds[2].X = 300;
+        doc.Noeuds[2].Y = -200;
+        carte().Redessiner();
+    }
+    QAction *item() { return frame.mnuAffichageDispositionAeree; }
+    QByteArray saved(const QString &name)
+    {
+        const QString chemin = path(name);
+        if (!frame.editor().Enregistrer(chemin))
+            return {};
+        QFile f(chemin);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    // The window pixel in the middle of node `n`'s caption box.
+    QPoint middleOfCaption(qint32 n)
+    {
+        const MapCaption *c = carte().layout().caption(n);
+        if (!c)
+            return {};
+        modEcriture::CaptionFonts polices(carte().surface());
+        const SlantedBox b = modMap::captionBox(carte().layout(), doc.Noeuds, n, polices);
+        const double r = double(b.place.alpha) * 3.1415926535 / 180.0;
+        return QPointF(
+            b.place.x + b.height / 2 * std::sin(r), b.place.y + b.height / 2 * std::cos(r))
+            .toPoint();
+    }
+};
+
+}
+
+class tst_layoutChoice : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartIsClassic()
+    {
+        Carte f;
+        QVERIFY(f.item()->isCheckable());
+        QVERIFY(!f.item()->isChecked());
+        QCOMPARE(f.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Classic);
+        QCOMPARE(f.carte().layout().kind, LayoutKind::Classic);
+        // The window shows exactly what the rules draw.
+        Document copie = f.doc;
+        CachedImageSurface &s = f.carte().surface();
+        const QImage avant = f.carte().image();
+        modMap::Redessiner(copie, s, DrawOptions { true, true });
+        QCOMPARE(f.carte().image(), avant);
+    }
+
+    // A way of showing the map: no step, no unsaved mark, the same bytes, forced nodes kept.
+    void aSettingNotAnEdit()
+    {
+        Carte f;
+        const QByteArray avant = f.saved(QStringLiteral("avant.rfx"));
+        QVERIFY(!avant.isEmpty());
+        const QString titre = f.frame.windowTitle();
+        const int pas = f.frame.editor().history().count();
+        const QImage classique = f.carte().image();
+
+        f.item()->trigger();
+        QVERIFY(f.item()->isChecked());
+        QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Airy);
+        QCOMPARE(f.carte().layout().kind, LayoutKind::Airy);
+        QVERIFY(f.carte().image() != classique);
+        QCOMPARE(f.settings.value(QStringLiteral("Options/Disposition")).toString(),
+            QStringLiteral("airy"));
+        QVERIFY(!f.doc.Modifie);
+        QCOMPARE(f.frame.windowTitle(), titre);
+        QCOMPARE(f.frame.editor().history().count(), pas);
+        QCOMPARE(QPoint(f.doc.Noeuds[2].X, f.doc.Noeuds[2].Y), QPoint(300, -200));
+        QCOMPARE(f.saved(QStringLiteral("aeree.rfx")), avant);
+
+        // Remembered for the next start; and back again.
+        Editor suivant(f.doc, f.toolkit, f.settings);
+        QCOMPARE(suivant.layoutKind(), LayoutKind::Airy);
+        QTest::keyClick(&f.carte(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Classic);
+        QVERIFY(!f.item()->isChecked());
+        QCOMPARE(f.carte().image(), classique);
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    // One choice for every map open: each tab's map follows it.
+    void everyTabFollows()
+    {
+        Carte f;
+        f.frame.addTab();
+        QCOMPARE(f.frame.tabCount(), 2);
+        f.item()->trigger();
+        for (int i = 0; i < f.frame.tabCount(); ++i)
+            QCOMPARE(f.frame.tab(i).editor().layoutKind(), LayoutKind::Airy);
+        f.frame.addTab();
+        QCOMPARE(f.frame.tab(2).editor().layoutKind(), LayoutKind::Airy);
+        QVERIFY(f.item()->isChecked());
+    }
+
+    // The positions shown are the ones the clicks, the keys and the file's forced nodes use.
+    void hitsAndKeysFollowTheLayoutShown()
+    {
+        Carte f;
+        f.item()->trigger();
+        const MapLayout &l = f.carte().layout();
+        for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
+            QCOMPARE(QPoint(f.doc.Noeuds[i].X, f.doc.Noeuds[i].Y), l.positions[std::size_t(i)]);
+        // A click in the middle of a caption's box selects its node.
+        for (qint32 n : { 1, 4, 7, 12 }) {
+            f.frame.editor().select(0);
+            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.middleOfCaption(n));
+            QCOMPARE(f.doc.NoeudCourant, n);
+        }
+        // An arrow key leaves the selection on a node of the airy map and keeps its places.
+        f.frame.editor().select(0);
+        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        QVERIFY(f.doc.NoeudCourant > 0);
+        QCOMPARE(f.carte().layout().kind, LayoutKind::Airy);
+        for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
+            QCOMPARE(QPoint(f.doc.Noeuds[i].X, f.doc.Noeuds[i].Y),
+                f.carte().layout().positions[std::size_t(i)]);
+    }
+
+    // A long caption drawn on three lines shows its whole text in a tooltip; a short one none.
+    void wrappedCaptionTooltip()
+    {
+        Carte f;
+        f.item()->trigger();
+        const qint32 longue = qint32(f.doc.Noeuds.size()) - 1;
+        const MapCaption *c = f.carte().layout().caption(longue);
+        QVERIFY(c && c->lines.size() > 1);
+        QHelpEvent aide(QEvent::ToolTip, f.middleOfCaption(longue),
+            f.carte().mapToGlobal(f.middleOfCaption(longue)));
+        QApplication::sendEvent(&f.carte(), &aide);
+        QCOMPARE(QToolTip::text(), f.doc.Noeuds[longue].Legende);
+        QHelpEvent courte(
+            QEvent::ToolTip, f.middleOfCaption(3), f.carte().mapToGlobal(f.middleOfCaption(3)));
+        QApplication::sendEvent(&f.carte(), &courte);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // Overlaps in the classic layout are told once a map, in a line at the bottom, no box.
+    void noticeOncePerMap()
+    {
+        Carte f;
+        LayoutNotice *avis = f.carte().layoutNotice();
+        QVERIFY(avis);
+        QVERIFY(avis->isVisible());
+        QCOMPARE(avis->label()->text(), LayoutNotice::text());
+        QVERIFY(avis->label()->text().contains(QStringLiteral("« Disposition aérée » (Ctrl+L")));
+        QVERIFY(avis->geometry().bottom() <= f.carte().height());
+        QVERIFY(avis->geometry().top() > f.carte().height() / 2);
+        QVERIFY(f.carte().hasFocus() || !avis->hasFocus());
+        QTest::mouseClick(avis->closeButton(), Qt::LeftButton);
+        QVERIFY(!avis->isVisible());
+        f.carte().Redessiner();
+        QVERIFY(!avis->isVisible());
+
+        // Another map is told again; choosing the airy layout puts the notice away.
+        f.frame.editor().startNewMap();
+        f.doc.Noeuds = ::carte(QString::fromUtf8(Voyage));
+        f.carte().Redessiner();
+        QVERIFY(avis->isVisible());
+        f.item()->trigger();
+        QVERIFY(!avis->isVisible());
+        // The airy layout itself shows nothing to tell.
+        f.carte().Redessiner();
+        QVERIFY(!avis->isVisible());
+    }
+
+    void noNoticeWithoutOverlaps()
+    {
+        Carte f("R\n  A\n  B\n  C");
+        QVERIFY(!f.carte().layoutNotice()->isVisible());
+        QVERIFY(
+            !CaptionOverlap::firstOverlap(f.carte().layout(), f.doc.Noeuds, f.carte().surface()));
+    }
+};
+
+QTEST_MAIN(tst_layoutChoice)
+#include "tst_layoutChoice.moc"
