@@ -692,6 +692,17 @@ struct Layouter {
                 place[j] = c;
                 previous = c;
             }
+            // Going round once must not bring the last share back over the first: if it does,
+            // the shares are laid end to end from the first one's start.
+            const std::size_t last = (start + k - 1) % k;
+            if (place[last] + size[last] / 2 > place[start] - size[start] / 2 + 1) {
+                double from = place[start] - size[start] / 2;
+                for (std::size_t i = 0; i < k; ++i) {
+                    const std::size_t j = (start + i) % k;
+                    place[j] = from + size[j] / 2;
+                    from += size[j];
+                }
+            }
             for (std::size_t j = 0; j < k; ++j) {
                 Member &mb = members[j];
                 mb.lo = angleAt(place[j] - size[j] / 2);

@@ -23,7 +23,7 @@ QPointF MapView::toArea(const QPointF &fenetre, const QSizeF &aire) const
 
 bool MapView::zoomBy(double facteur, const QPointF &fixe, const QSizeF &aire)
 {
-    const double zoom = std::clamp(m_zoom * facteur, ZoomMin, ZoomMax);
+    const double zoom = std::clamp(m_zoom * facteur, std::min(ZoomMin, m_zoom), ZoomMax);
     if (zoom == m_zoom)
         return false;
     const QPointF point = toArea(fixe, aire);
@@ -53,7 +53,7 @@ void MapView::ajuster(const QRectF &carte, const QSizeF &aire, double marge)
     const double zoom
         = std::min(l / std::max(1.0, carte.width()), h / std::max(1.0, carte.height()));
     // A map that already fits is shown at its real size, not blown up.
-    m_zoom = std::clamp(zoom, ZoomMin, 1.0);
+    m_zoom = std::clamp(zoom, FitMin, 1.0);
     m_centre = carte.center() - QPointF(aire.width() / 2.0, aire.height() / 2.0);
     roundOffset();
 }

@@ -13,6 +13,9 @@ class MapView {
 public:
     static constexpr double ZoomMin = 0.05;
     static constexpr double ZoomMax = 8.0;
+    // Fitting a large map goes further down than the zoom steps, which then climb back from
+    // there.
+    static constexpr double FitMin = 0.01;
     // One step of the zoom commands and of a wheel notch.
     static constexpr double Pas = 1.25;
 
@@ -32,7 +35,7 @@ public:
     // Moves what is shown by `decalage` window pixels (the map follows the pointer).
     void deplacer(const QPointF &decalage);
     // Zooms and centres so that `carte` (drawing-area pixels) fits the window with `marge`
-    // window pixels all round; never beyond 100 %.
+    // window pixels all round; never beyond 100 %, never below FitMin.
     void ajuster(const QRectF &carte, const QSizeF &aire, double marge);
     // The whole-pixel move that brings the drawing point `zone` at least `marge` window pixels
     // inside the window, or (0, 0) when it is already there. Far-off points (a node pinned at

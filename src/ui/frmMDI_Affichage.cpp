@@ -117,22 +117,32 @@ void frmMDI::mnuAffichageCarte_Click()
 
 void frmMDI::mnuAffichagePlier_Click()
 {
-    editor().toggleFoldSelected();
+    if (frmMap *c = mapWindow())
+        c->toggleFold();
+    else
+        editor().toggleFoldSelected();
 }
 
 void frmMDI::mnuAffichageNiveau_Click(int niveau)
 {
     editor().foldToLevel(niveau);
+    if (frmMap *c = mapWindow())
+        c->fitIfLost();
 }
 
 void frmMDI::mnuAffichageToutDeplier_Click()
 {
     editor().unfoldAll();
+    if (frmMap *c = mapWindow())
+        c->fitIfLost();
 }
 
 void frmMDI::mnuPopFrmMapPlier_Click()
 {
-    editor().toggleFoldSelected();
+    if (frmMap *c = mapWindow())
+        c->toggleFold();
+    else
+        editor().toggleFoldSelected();
 }
 
 // The find bar belongs to the map window: with none open there is nothing to search.

@@ -554,7 +554,7 @@ void frmMap::keyPressEvent(QKeyEvent *event)
         code = VkDown;
         break;
     case Qt::Key_Space:
-        m_editor.toggleFoldSelected();
+        toggleFold();
         return;
     // Here rather than as a menu shortcut, which would also take the periods typed in the
     // find bar and in captions.

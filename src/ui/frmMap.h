@@ -104,6 +104,13 @@ public:
     void zoomIn();
     void zoomOut();
     void fitToWindow();
+    // After a change of what shows (a level, unfolding everything, a fold that changed the
+    // map's extent by more than half): fits the map when it no longer fits the window, or
+    // fills less than a quarter of it below 100 %.
+    void fitIfLost();
+    // Folds or unfolds the selected branch; the view fits the map when the fold changed its
+    // extent by more than half and it is lost (fitIfLost).
+    void toggleFold();
     void actualSize();
     // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
     void zoomAround(double facteur, const QPointF &fixe);

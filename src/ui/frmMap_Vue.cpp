@@ -263,6 +263,42 @@ void frmMap::fitToWindow()
     showView();
 }
 
+void frmMap::fitIfLost()
+{
+    const QRectF etendue = drawingExtent();
+    if (etendue.isNull())
+        return;
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QRectF vue(
+        toDrawingArea(QPointF(0, 0)), toDrawingArea(QPointF(aire.width(), aire.height())));
+    const double z = m_view.zoom();
+    const bool dedans = vue.contains(etendue);
+    const bool petite
+        = etendue.width() * etendue.height() * z * z < aire.width() * aire.height() / 4.0;
+    // At 100 % a map that fits is as large as fitting would make it.
+    if (!dedans || (petite && z < 1.0))
+        fitToWindow();
+}
+
+void frmMap::toggleFold()
+{
+    // The shown nodes' positions stand for the extent: one pass, no drawing.
+    auto surface = [this] {
+        const Document &doc = m_editor.document();
+        const std::vector<bool> caches = hiddenNodes();
+        QRectF e;
+        for (qsizetype i = 0; i < doc.Noeuds.size(); ++i)
+            if (caches.empty() || !caches[std::size_t(i)])
+                e |= QRectF(QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y), QSizeF(1, 1));
+        return (e.width() + 1) * (e.height() + 1);
+    };
+    const double avant = surface();
+    m_editor.toggleFoldSelected();
+    const double apres = surface();
+    if (apres < avant / 2 || apres > avant * 1.5)
+        fitIfLost();
+}
+
 void frmMap::panView(const QPoint &decalage)
 {
     if (decalage.isNull())

@@ -1,0 +1,106 @@
+// The view follows the map: after a level, "Tout déplier" or a fold that changes the map's
+// extent by more than half, it fits the map when the map no longer fits the window or fills
+// less than a quarter of it; fitting reaches zooms down to 1 %.
+#include "FrameFixture.h"
+#include "MapBuilder.h"
+
+#include <QAction>
+#include <QTest>
+
+namespace {
+
+// A root with twelve children far out on both sides, each with two children of its own.
+struct Grande : FrameFixture {
+    Grande()
+    {
+        QString plan = QStringLiteral("Racine");
+        for (int i = 0; i < 12; ++i)
+            plan += QStringLiteral("\n  Branche %1\n    a%1\n    b%1").arg(i);
+        doc.Noeuds = ::carte(plan);
+        for (qint32 i = 1, k = 0; i < doc.Noeuds.size(); ++i) {
+            if (!doc.Noeuds[i].Legende.startsWith(QLatin1String("Branche")))
+                continue;
+            doc.Noeuds[i].PosForcee = true;
+            doc.Noeuds[i].X = (k % 2 ? -1 : 1) * (900 + 150 * k);
+            doc.Noeuds[i].Y = (k % 3 - 1) * 700;
+            ++k;
+        }
+        doc.NoeudCourant = 0;
+        carte().Redessiner();
+        carte().setFocus();
+    }
+    bool toutDedans()
+    {
+        const QRectF e = carte().drawingExtent();
+        const QRectF vue(carte().toDrawingArea(QPointF(0, 0)),
+            carte().toDrawingArea(QPointF(carte().width(), carte().height())));
+        return vue.contains(e);
+    }
+};
+
+}
+
+class tst_viewFollows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void levelShrinksThenUnfoldGrows()
+    {
+        Grande f;
+        QVERIFY(!f.toutDedans());
+        f.frame.mnuAffichageAjuster->trigger();
+        QVERIFY(f.toutDedans());
+        const double ajuste = f.carte().view().zoom();
+        QVERIFY(ajuste < 0.5);
+        // Down to the root alone the map would be a dot: the view fits it again, at 100 %.
+        f.frame.mnuAffichageNiveauN[1]->trigger();
+        QCOMPARE(f.carte().view().zoom(), 1.0);
+        QVERIFY(f.toutDedans());
+        // Everything shown again no longer fits: fitted.
+        f.frame.mnuAffichageToutDeplier->trigger();
+        QVERIFY(f.toutDedans());
+        QVERIFY(f.carte().view().zoom() < 0.5);
+        QVERIFY(!f.doc.Modifie);
+    }
+
+    // A fold that hardly changes the extent leaves the view alone; one that changes it by
+    // more than half fits the map again when it is lost.
+    void foldFollows()
+    {
+        Grande f;
+        f.frame.mnuAffichageAjuster->trigger();
+        const double ajuste = f.carte().view().zoom();
+        f.doc.NoeudCourant = 1; // Branche 0, whose children lie close by
+        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QVERIFY(f.doc.Noeuds[1].folded);
+        QCOMPARE(f.carte().view().zoom(), ajuste);
+        // At 100 % with only the root shown, unfolding everything from the menu fits.
+        f.frame.mnuAffichageNiveauN[1]->trigger();
+        f.frame.mnuAffichageTailleReelle->trigger();
+        f.doc.NoeudCourant = 0;
+        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QVERIFY(!f.doc.Noeuds[0].folded);
+        QVERIFY(f.toutDedans());
+        QVERIFY(f.carte().view().zoom() < 1.0);
+    }
+
+    // A node pinned very far off is still brought in: the fit goes below 5 %.
+    void fitBelowFivePercent()
+    {
+        Grande f;
+        f.doc.Noeuds[1].X = 60000;
+        f.carte().Redessiner();
+        f.frame.mnuAffichageAjuster->trigger();
+        QVERIFY(f.carte().view().zoom() < 0.05);
+        QVERIFY(f.carte().view().zoom() >= 0.01);
+        QVERIFY(f.toutDedans());
+        // The zoom steps climb back from there.
+        const double z = f.carte().view().zoom();
+        f.frame.mnuAffichageZoomAvant->trigger();
+        QVERIFY(f.carte().view().zoom() > z);
+        QVERIFY(f.carte().view().zoom() < 0.05);
+    }
+};
+
+QTEST_MAIN(tst_viewFollows)
+#include "tst_viewFollows.moc"
