@@ -175,11 +175,15 @@ modES::WriteResult write(const NoeudList &noeuds)
         const Noeud &n = noeuds[i];
         // An empty item is a space written as a reference: a bare "-" under an item would
         // underline it as a heading, and the empty node would be lost.
-        const QString ligne = QString(2 * qsizetype(niveau), u' ') + u'-'
-            + (n.Legende.isEmpty() && n.URL.isEmpty()
-                    ? QStringLiteral(" ") + QLatin1String(ItemVide)
-                    : u' ' + MarkdownInline::link(n.Legende, n.URL))
-            + u'\n';
+        // A caption of one space would be written as that very reference: it takes the
+        // hexadecimal one, which reads back the same and is not taken for an empty item.
+        QString corps = n.Legende.isEmpty() && n.URL.isEmpty()
+            ? QLatin1String(ItemVide)
+            : MarkdownInline::link(n.Legende, n.URL);
+        if (corps == QLatin1String(ItemVide) && !n.Legende.isEmpty())
+            corps = QStringLiteral("&#x20;");
+        const QString ligne
+            = QString(2 * qsizetype(niveau), u' ') + QStringLiteral("- ") + corps + u'\n';
         octets += ligne.size();
         if (auto echec = TreeBuilder::tooLargeToReadBack(octets)) {
             resultat.error = echec;

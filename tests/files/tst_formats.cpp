@@ -508,6 +508,13 @@ private slots:
         const ReadResult lu = ExchangeFormats::read(Format::Markdown, octets, W, H, QString());
         QVERIFY(lu.ok());
         QCOMPARE(forme(lu.nodes), forme(noeuds));
+
+        // A caption of one space is no empty item: it comes back as it was.
+        noeuds[1].Legende = QStringLiteral(" ");
+        const ReadResult espace = ExchangeFormats::read(Format::Markdown,
+            ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes, W, H, QString());
+        QVERIFY(espace.ok());
+        QCOMPARE(espace.nodes[1].Legende, QStringLiteral(" "));
     }
 
     // A map one level deeper than the readers take is refused by every writer, with one message.
