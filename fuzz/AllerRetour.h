@@ -57,6 +57,22 @@ void verifierAllerRetour(ExchangeFormats::Format format, const uint8_t *data, si
         fidele = fidele && a.Legende == b.Legende;
         if (a.PosForcee)
             verifier(a.X == b.X && a.Y == b.Y);
+        // What the file held beyond the node comes back unchanged: the same attributes, the
+        // same pieces in the same places, the same note.
+        verifier(bool(a.extras) == bool(b.extras) || !fidele);
+        if (a.extras && b.extras && fidele) {
+            verifier(a.extras->attributes.size() == b.extras->attributes.size());
+            for (qsizetype k = 0; k < a.extras->attributes.size(); ++k)
+                // An ID met twice is given anew on writing.
+                verifier(a.extras->attributes[k].name == b.extras->attributes[k].name
+                    && (a.extras->attributes[k].value == b.extras->attributes[k].value
+                        || a.extras->attributes[k].name == QLatin1String("ID")));
+            verifier(a.extras->pieces.size() == b.extras->pieces.size());
+            for (qsizetype k = 0; k < a.extras->pieces.size(); ++k)
+                verifier(a.extras->pieces[k].xml == b.extras->pieces[k].xml
+                    && a.extras->pieces[k].before == b.extras->pieces[k].before);
+            verifier(a.extras->note == b.extras->note);
+        }
     }
     // What we write we read back the same: writing again gives the same bytes.
     if (fidele)

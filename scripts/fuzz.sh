@@ -26,7 +26,9 @@ freemind | opml | markdown)
 readLimits) corpus=corpus_readLimits ;;
 branche)
     corpus=corpus_branche
-    files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp)
+    files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp
+        src/files/FreeMindFile.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
+        src/files/XmlSource.cpp)
     ;;
 *) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|readLimits|branche]" >&2; exit 2 ;;
 esac

@@ -63,6 +63,12 @@ ReadResult read(
 
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)
 {
+    // One limit for every format, so that what is written can always be read back.
+    if (auto echec = TreeBuilder::tooDeepToWrite(noeuds)) {
+        modES::WriteResult refus;
+        refus.error = echec;
+        return refus;
+    }
     switch (format) {
     case Format::FreeMind:
         return FreeMindFile::write(noeuds, W, H);

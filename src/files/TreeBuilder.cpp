@@ -2,6 +2,7 @@
 #include "files/TreeBuilder.h"
 
 #include "files/TextFile.h"
+#include "model/TreeWalk.h"
 
 #include <cmath>
 #include <limits>
@@ -99,6 +100,23 @@ QString perMille(qint32 position, qint32 origine, float taille)
     // In 64 bits, so that no pair of positions can overflow the difference.
     const qint64 ecart = qint64(position) - qint64(origine);
     return modES::writeNumber(taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0);
+}
+
+std::optional<Message> tooDeepToWrite(const NoeudList &noeuds)
+{
+    if (noeuds.isEmpty())
+        return std::nullopt;
+    qint32 profondeur = 0;
+    walkTree(
+        noeuds, 0, 0, [&](const TreeStep &pas) { profondeur = std::max(profondeur, pas.level); });
+    if (profondeur <= MaxDepth)
+        return std::nullopt;
+    return Message { QStringLiteral("Erreur : la carte a %1 niveaux sous la racine ; un fichier de "
+                                    "ce format en garde au plus %2 pour être importé à nouveau. "
+                                    "Le fichier n'a pas été écrit.")
+                         .arg(profondeur)
+                         .arg(MaxDepth),
+        QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error };
 }
 
 std::optional<Message> tooLargeToReadBack(qint64 taille)

@@ -58,6 +58,10 @@ qint32 pixels(double parMille, float taille);
 // A node's position relative to the root as a per-mille of `taille`, as map files write it.
 QString perMille(qint32 position, qint32 origine, float taille);
 
+// The refusal of a map deeper than MaxDepth below its root, which no reader of another editor's
+// format would take back, or the empty optional: every writer of those formats says the same.
+std::optional<Message> tooDeepToWrite(const NoeudList &noeuds);
+
 // The refusal of a file whose export would be too large to be read back, or the empty optional.
 std::optional<Message> tooLargeToReadBack(qint64 taille);
 

@@ -222,8 +222,9 @@ bool Editor::Enregistrer(const QString &path)
     const float W = float(m_drawingAreaSize.width());
     const float H = float(m_drawingAreaSize.height());
     const bool mm = carteFreeMind(path);
-    const modES::WriteResult ecriture
-        = mm ? FreeMindFile::write(m_doc.Noeuds, W, H) : modES::Enregistrer(m_doc.Noeuds, W, H);
+    const modES::WriteResult ecriture = mm
+        ? ExchangeFormats::write(ExchangeFormats::Format::FreeMind, m_doc.Noeuds, W, H)
+        : modES::Enregistrer(m_doc.Noeuds, W, H);
     if (ecriture.error) {
         m_toolkit.show(*ecriture.error);
         return false;

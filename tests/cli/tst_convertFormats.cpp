@@ -2,6 +2,7 @@
 // Freeplane map, and refused inputs with their exit status and message.
 #include "ConvertRun.h"
 #include "TestFiles.h"
+#include "XmlTree.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,6 +71,17 @@ private slots:
 
     // A map written by Freeplane goes through every format and comes back the same outline;
     // what it held beyond nodes is said once on standard error.
+    // A .mm converted to a .mm keeps all it held, and nothing is said about losing any of it.
+    void mmToMmKeepsEverything()
+    {
+        const QString mm = QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm");
+        const QString sortie = chemin(QStringLiteral("copie.mm"));
+        const Run r = ramifex({ "--convert", mm, sortie });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(xmlLines(parseXml(lireFichier(sortie))), xmlLines(parseXml(lireFichier(mm))));
+    }
+
     void realMapThroughEveryFormat()
     {
         const QString mm = QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm");

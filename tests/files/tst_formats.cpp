@@ -510,6 +510,21 @@ private slots:
         QCOMPARE(forme(lu.nodes), forme(noeuds));
     }
 
+    // A map one level deeper than the readers take is refused by every writer, with one message.
+    void tooDeepToWrite_data() { deepestMap_data(); }
+    void tooDeepToWrite()
+    {
+        QFETCH(Format, format);
+        const modES::WriteResult r
+            = ExchangeFormats::write(format, chaine(TreeBuilder::MaxDepth + 2), W, H);
+        QVERIFY(r.bytes.isEmpty());
+        QVERIFY(r.error);
+        QCOMPARE(r.error->text,
+            QStringLiteral("Erreur : la carte a 2001 niveaux sous la racine ; un fichier de ce "
+                           "format en garde au plus 2000 pour être importé à nouveau. Le fichier "
+                           "n'a pas été écrit."));
+    }
+
     void deepestMap_data()
     {
         QTest::addColumn<Format>("format");
