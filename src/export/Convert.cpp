@@ -107,24 +107,38 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     if (!canvasFits(p.canvas, ligne.scale, ligne.output, signaler))
         return std::nullopt;
     const QSize taille = MapPicture::scaledSize(p.canvas, ligne.scale);
-    QImage image(
-        taille, ligne.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (image.isNull()) {
+    const auto manque = [&] {
         signaler(writeFailure(ligne.output,
             QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
                 .arg(taille.width())
                 .arg(taille.height())));
-        return std::nullopt;
-    }
-    if (ligne.transparent)
+    };
+    // On the map's colour, the map window's own caption path draws it; a transparent picture
+    // needs an alpha channel, which only the plain painter gives.
+    QImage image;
+    if (ligne.transparent) {
+        image = QImage(taille, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            manque();
+            return std::nullopt;
+        }
         image.fill(Qt::transparent);
+    } else {
+        image = MapPicture::render(
+            doc, p, ConversionDpi, QGuiApplication::font(), ligne.scale, ligne.layout);
+        if (image.isNull()) {
+            manque();
+            return std::nullopt;
+        }
+    }
     image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
     image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     QByteArray data;
     QBuffer buffer(&data);
-    if (!MapPicture::paint(
-            doc, &image, p, QGuiApplication::font(), ligne.scale, ligne.transparent, ligne.layout)
-        || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    const bool peinte = !ligne.transparent
+        || MapPicture::paint(
+            doc, &image, p, QGuiApplication::font(), ligne.scale, true, ligne.layout);
+    if (!peinte || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
     }

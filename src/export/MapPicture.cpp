@@ -3,7 +3,12 @@
 
 #include "display/BoundsSurface.h"
 #include "display/PainterSurface.h"
+#include "display/ViewSurface.h"
+#include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
+#include "export/AreaSurface.h"
+
+#include <QFontInfo>
 
 #include <cmath>
 
@@ -69,6 +74,28 @@ int largestScaleThatFits(QSize canvas, int limit, int upTo)
             return p;
     }
     return 0;
+}
+
+QImage render(const Document &doc, const MapPlacement &placement, qreal dpi, const QFont &font,
+    int percent, LayoutKind layout)
+{
+    const QSize taille = scaledSize(placement.canvas, percent);
+    CachedImageSurface surface(taille, dpi, MapBackground, font);
+    if (surface.image().size() != taille)
+        return QImage();
+    // The area sits at its place on the canvas at 100 %; the view scales the canvas about its
+    // top-left corner.
+    const double s = percent / 100.0;
+    const QPointF milieu(taille.width() / 2.0, taille.height() / 2.0);
+    MapView vue;
+    vue.setZoom(s);
+    vue.deplacer((milieu - milieu / s) * s);
+    {
+        ViewSurface dessin(surface, vue, FontDesc { -QFontInfo(font).pixelSize(), 0 });
+        AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
+        draw(doc, zone, layout);
+    }
+    return surface.image();
 }
 
 bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,

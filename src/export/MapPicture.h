@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QSize>
 
@@ -47,6 +48,13 @@ QSize scaledSize(QSize canvas, int percent);
 // The largest whole percentage up to `upTo` at which the canvas fits in `limit` pixels each
 // way; 0 when not even 1 % does.
 int largestScaleThatFits(QSize canvas, int limit, int upTo = 100);
+
+// The map drawn as the map window draws it, with its cached surface: captions from the glyph
+// rasteriser on the pool's threads, through the window's view at `percent`. The same picture
+// as paint() on the map's background, within the window's own tolerance, many times faster.
+// A null image when memory for it is lacking.
+QImage render(const Document &doc, const MapPlacement &placement, qreal dpi, const QFont &font,
+    int percent = 100, LayoutKind layout = LayoutKind::Classic);
 
 // Paints the map on `device` (at least the canvas at `percent`, at `dpi`) over the map
 // window's background, or over nothing when `transparent`: the same drawing as the window,

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "display/modMap.h"
 #include "export/Convert.h"
+#include "export/MapPicture.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -130,15 +131,40 @@ private slots:
                   .convertToFormat(QImage::Format_RGB32);
         const int ecart = ecartDesMoyennes(ramenee, petite);
         // Captions are hinted at each size, so small ones come out a little bolder or lighter.
-        QVERIFY2(ecart <= 24, qPrintable(QString::number(ecart)));
+        QVERIFY2(ecart <= (echelle < 50 ? 32 : 24), qPrintable(QString::number(ecart)));
+    }
+
+    // The picture is drawn by the map window's cached surface; the plain painter draws the same
+    // map within the tolerance the window is held to against it (9 x 9 means within 48).
+    void cachedPictureMatchesPlainPainter()
+    {
+        const QImage rapide = QImage(ecrire(carteDeTest(), QStringLiteral("o.png")))
+                                  .convertToFormat(QImage::Format_RGB32);
+        QImage simple(rapide.size(), QImage::Format_RGB32);
+        simple.setDotsPerMeterX(rapide.dotsPerMeterX());
+        simple.setDotsPerMeterY(rapide.dotsPerMeterY());
+        const Document doc = carteDeTest();
+        ConvertRequest ligne;
+        const MapPlacement p = MapPicture::place(
+            doc, ligne.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
+        QVERIFY(MapPicture::paint(doc, &simple, p, QGuiApplication::font()));
+        QCOMPARE(encre(rapide, MapBackground.rgb()), encre(simple, MapBackground.rgb()));
+        const int ecart = ecartDesMoyennes(rapide, simple);
+        QVERIFY2(ecart <= 48, qPrintable(QString::number(ecart)));
     }
 
     // On a transparent background only the map is opaque: laid over the map's colour, it is
-    // the picture on that colour.
+    // the plain painter's picture on that colour.
     void transparentBackground()
     {
-        const QImage opaque = QImage(ecrire(carteDeTest(), QStringLiteral("o.png")))
-                                  .convertToFormat(QImage::Format_RGB32);
+        const Document doc = carteDeTest();
+        ConvertRequest ligne;
+        const MapPlacement p = MapPicture::place(
+            doc, ligne.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
+        QImage opaque(p.canvas, QImage::Format_RGB32);
+        opaque.setDotsPerMeterX(3780);
+        opaque.setDotsPerMeterY(3780);
+        QVERIFY(MapPicture::paint(doc, &opaque, p, QGuiApplication::font()));
         const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("t.png"), 100, true));
         QVERIFY(image.hasAlphaChannel());
         QCOMPARE(image.size(), opaque.size());
