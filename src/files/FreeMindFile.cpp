@@ -128,8 +128,10 @@ namespace {
             return {};
         ExtrasBrouillon e(new NodeExtras);
         e->attributes.reserve(attributs.size());
+        // Our own positions are not kept: the writer gives them from the node's own.
         for (const QXmlStreamAttribute &a : attributs)
-            e->attributes.append({ a.qualifiedName().toString(), a.value().toString() });
+            if (a.qualifiedName() != AttributX && a.qualifiedName() != AttributY)
+                e->attributes.append({ a.qualifiedName().toString(), a.value().toString() });
         e->captionRead = n.Legende;
         e->urlRead = n.URL;
         return e;

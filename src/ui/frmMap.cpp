@@ -235,6 +235,7 @@ void frmMap::paintEvent(QPaintEvent *event)
     const QImage &montree = m_scaled.isNull() ? m_surface->image() : m_scaled;
     for (const QRect &r : event->region())
         painter.drawImage(r, montree, r);
+    paintSelection(painter);
     paintReparent(painter);
 }
 

@@ -215,7 +215,15 @@ private:
     void followEdit();
     // The Ctrl-drag's marks over the image.
     void paintReparent(QPainter &painter);
+    // The selected node's caption in a rounded box of the selection colour, over the image and
+    // never in it, so that no printout or export shows it.
+    void paintSelection(QPainter &painter);
 
+public:
+    // The window rectangle the selection's highlight covers; empty when none is drawn.
+    QRectF selectionHighlight();
+
+private:
     // The view (frmMap_Vue.cpp).
     void createScrollBars();
     void placeScrollBars();

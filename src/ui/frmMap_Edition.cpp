@@ -2,6 +2,8 @@
 // marks.
 #include "ui/frmMap.h"
 
+#include "display/modEcriture.h"
+#include "display/modMap.h"
 #include "model/BranchOps.h"
 #include "model/Geometry.h"
 #include "model/TreeNavigation.h"
@@ -10,6 +12,9 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTransform>
+
+#include <cmath>
 
 #include <cmath>
 
@@ -191,6 +196,86 @@ bool frmMap::reparentAccepted() const
         return false;
     return doc.Noeuds[m_target].NbFils < MaxFils
         || BranchOps::parentOf(doc.Noeuds, m_reparented).first == m_target;
+}
+
+namespace {
+// Window pixels the highlight reaches beyond the caption, whatever the zoom.
+constexpr double MargeSurlignage = 3;
+
+// The highlight's box in drawing-area pixels: a child's slanted caption box as the last
+// layout placed it, or the root's caption in its bubble; with its slant in degrees.
+bool highlightBox(const Document &doc, const MapLayout &layout, Surface &surface, qint32 index,
+    QPointF &ancre, QRectF &boite, double &alpha)
+{
+    if (!doc.isNode(index))
+        return false;
+    const Noeud &n = doc.Noeuds[index];
+    if (index == 0) {
+        const double l = std::nearbyint(surface.textWidth(n.Legende));
+        const double h = std::nearbyint(surface.textHeight(n.Legende));
+        ancre = QPointF(layout.halfWidth + n.X, layout.halfHeight + n.Y);
+        boite = QRectF(-l / 2.0, -h / 2.0, l, h);
+        alpha = 0;
+        return true;
+    }
+    if (n.Legende.isEmpty() || !layout.caption(index))
+        return false;
+    modEcriture::CaptionFonts polices(surface);
+    const SlantedBox b = modMap::captionBox(layout, doc.Noeuds, index, polices);
+    ancre = QPointF(b.place.x, b.place.y);
+    boite = QRectF(-b.width / 2.0, 0, b.width, b.height);
+    alpha = b.place.alpha;
+    return true;
+}
+}
+
+void frmMap::paintSelection(QPainter &painter)
+{
+    QPointF ancre;
+    QRectF boite;
+    double alpha = 0;
+    if (!highlightBox(m_editor.document(), m_layout, *m_surface, m_editor.document().NoeudCourant,
+            ancre, boite, alpha))
+        return;
+    const double z = m_view.zoom();
+    // The root already stands in its bubble inside the dotted selection box: its caption is
+    // only tinted, within its own box.
+    const bool racine = m_editor.document().NoeudCourant == 0;
+    const double m = racine ? 0 : MargeSurlignage;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(toWindow(ancre));
+    // The slant is counter-clockwise on the screen, whose y axis points down.
+    painter.rotate(-alpha);
+    const QRectF r(boite.left() * z - m, boite.top() * z - m, boite.width() * z + 2 * m,
+        boite.height() * z + 2 * m);
+    QColor fond = palette().color(QPalette::Highlight);
+    fond.setAlpha(70);
+    QColor bord = palette().color(QPalette::Highlight);
+    if (racine)
+        painter.setPen(Qt::NoPen);
+    else
+        painter.setPen(QPen(bord, 1.5));
+    painter.setBrush(fond);
+    painter.drawRoundedRect(r, 4, 4);
+    painter.restore();
+}
+
+QRectF frmMap::selectionHighlight()
+{
+    QPointF ancre;
+    QRectF boite;
+    double alpha = 0;
+    if (!highlightBox(m_editor.document(), m_layout, *m_surface, m_editor.document().NoeudCourant,
+            ancre, boite, alpha))
+        return {};
+    const double z = m_view.zoom();
+    QTransform t;
+    t.translate(toWindow(ancre).x(), toWindow(ancre).y());
+    t.rotate(-alpha);
+    const QRectF r(boite.left() * z, boite.top() * z, boite.width() * z, boite.height() * z);
+    const double m = MargeSurlignage + 2;
+    return t.mapRect(r.adjusted(-m, -m, m, m));
 }
 
 void frmMap::paintReparent(QPainter &painter)
