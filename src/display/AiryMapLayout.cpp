@@ -3,6 +3,7 @@
 #include "display/AiryMapLayout.h"
 
 #include "display/AiryLayout.h"
+#include "display/modMap.h"
 #include "model/Geometry.h"
 
 #include <cmath>
@@ -11,19 +12,9 @@ namespace modMap {
 
 MapLayout airyMapLayout(const NoeudList &noeuds, Surface &surface, bool folding, qint32 profondeur)
 {
-    MapLayout l;
+    MapLayout l = emptyLayout(noeuds, surface, profondeur, folding);
     l.kind = LayoutKind::Airy;
-    l.folding = folding;
-    l.profondeur = profondeur;
-    l.halfWidth = double(surface.width() / 2.0f);
-    l.halfHeight = double(surface.height() / 2.0f);
-    l.letterHeight = surface.textHeight(QStringLiteral("O"));
     const std::size_t n = std::size_t(noeuds.size());
-    l.positions.resize(n);
-    l.placed.assign(n, false);
-    l.captions.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        l.positions[i] = QPoint(noeuds[qsizetype(i)].X, noeuds[qsizetype(i)].Y);
     if (noeuds.isEmpty())
         return l;
 

@@ -45,27 +45,6 @@ struct Layout {
     MapLayout &value;
 };
 
-// A value for the map as it stands: every node where its record puts it, no caption placed.
-MapLayout emptyLayout(const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding)
-{
-    MapLayout l;
-    l.kind = LayoutKind::Classic;
-    l.folding = folding;
-    l.profondeur = profondeur;
-    l.halfWidth = double(surface.width() / 2.0f);
-    l.halfHeight = double(surface.height() / 2.0f);
-    // The surface's own font is in force between captions: the letter that moves a caption
-    // off its branch is measured in it.
-    l.letterHeight = surface.textHeight(QStringLiteral("O"));
-    const std::size_t n = std::size_t(noeuds.size());
-    l.positions.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        l.positions[i] = QPoint(noeuds[qsizetype(i)].X, noeuds[qsizetype(i)].Y);
-    l.placed.assign(n, false);
-    l.captions.resize(n);
-    return l;
-}
-
 // The classic caption of a child at its parent's level `niveau`, from the two positions.
 void placeClassicCaption(MapLayout &l, qint32 parent, qint32 fils, qint32 niveau)
 {
@@ -431,6 +410,26 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 niveau)
 }
 
 namespace modMap {
+
+MapLayout emptyLayout(const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding)
+{
+    MapLayout l;
+    l.kind = LayoutKind::Classic;
+    l.folding = folding;
+    l.profondeur = profondeur;
+    l.halfWidth = double(surface.width() / 2.0f);
+    l.halfHeight = double(surface.height() / 2.0f);
+    // The surface's own font is in force between captions: the letter that moves a caption
+    // off its branch is measured in it.
+    l.letterHeight = surface.textHeight(QStringLiteral("O"));
+    const std::size_t n = std::size_t(noeuds.size());
+    l.positions.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        l.positions[i] = QPoint(noeuds[qsizetype(i)].X, noeuds[qsizetype(i)].Y);
+    l.placed.assign(n, false);
+    l.captions.resize(n);
+    return l;
+}
 
 SlantedCaption placeCaption(double demiLargeur, double demiHauteur, const Noeud &parent,
     const Noeud &fils, qint32 niveau, float hauteurO)

@@ -57,6 +57,9 @@ MapLayout layOutMap(
 // `index` at level `niveau` without laying it out again.
 MapLayout storedLayout(const NoeudList &noeuds, Surface &surface, bool folding = false,
     qint32 index = 0, qint32 niveau = 1);
+// A value for the map as it stands, for a layout to fill: every node where its record puts it,
+// none placed, no caption, the drawing area and the letter height taken from `surface`.
+MapLayout emptyLayout(const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding);
 // Writes the positions of the nodes `layout` placed into their records: the one place where a
 // layout reaches the map.
 void storePositions(NoeudList &noeuds, const MapLayout &layout);
