@@ -111,14 +111,18 @@ namespace {
             n.Y = TreeBuilder::pixels(modES::readNumber(attributs.value(AttributY).toString()), H);
             n.PosForcee = true;
         }
-        // Our writer's attributes, in its order.
-        static const QLatin1String ordre[] = { AttributTexte, AttributLien, AttributX, AttributY };
+        // Our writer's attributes, in its order. Our own positions are left out: they are
+        // never kept (the writer gives them from the node's own), so where they stood cannot
+        // make the others worth keeping.
+        static const QLatin1String ordre[] = { AttributTexte, AttributLien };
         bool garder = n.Legende != brut || n.URL != lienBrut;
         int rang = 0;
         for (const QXmlStreamAttribute &a : attributs) {
-            while (rang < 4 && a.qualifiedName() != ordre[rang])
+            if (a.qualifiedName() == AttributX || a.qualifiedName() == AttributY)
+                continue;
+            while (rang < 2 && a.qualifiedName() != ordre[rang])
                 ++rang;
-            if (rang == 4) {
+            if (rang == 2) {
                 garder = true;
                 break;
             }
@@ -128,7 +132,6 @@ namespace {
             return {};
         ExtrasBrouillon e(new NodeExtras);
         e->attributes.reserve(attributs.size());
-        // Our own positions are not kept: the writer gives them from the node's own.
         for (const QXmlStreamAttribute &a : attributs)
             if (a.qualifiedName() != AttributX && a.qualifiedName() != AttributY)
                 e->attributes.append({ a.qualifiedName().toString(), a.value().toString() });

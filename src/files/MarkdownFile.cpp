@@ -146,6 +146,15 @@ namespace {
             QStringLiteral("Importation d'un texte Markdown"), MsgIcon::Information };
     }
 
+    // A node's caption and URL as Markdown. A caption of one space would be written as the very
+    // reference that marks an empty item or heading: it takes the hexadecimal one, which reads back
+    // the same.
+    QString linkText(const Noeud &n)
+    {
+        const QString texte = MarkdownInline::link(n.Legende, n.URL);
+        return texte == QLatin1String(ItemVide) ? QStringLiteral("&#x20;") : texte;
+    }
+
 }
 
 modES::WriteResult write(const NoeudList &noeuds)
@@ -156,7 +165,7 @@ modES::WriteResult write(const NoeudList &noeuds)
     const Noeud &racine = noeuds[0];
     QString texte = QStringLiteral("#");
     if (!racine.Legende.isEmpty() || !racine.URL.isEmpty())
-        texte += u' ' + MarkdownInline::link(racine.Legende, racine.URL);
+        texte += u' ' + linkText(racine);
     texte += u'\n';
     const int nbRacine = std::min<int>(racine.NbFils, int(racine.Fils.size()));
     if (nbRacine > 0)
@@ -175,13 +184,8 @@ modES::WriteResult write(const NoeudList &noeuds)
         const Noeud &n = noeuds[i];
         // An empty item is a space written as a reference: a bare "-" under an item would
         // underline it as a heading, and the empty node would be lost.
-        // A caption of one space would be written as that very reference: it takes the
-        // hexadecimal one, which reads back the same and is not taken for an empty item.
-        QString corps = n.Legende.isEmpty() && n.URL.isEmpty()
-            ? QLatin1String(ItemVide)
-            : MarkdownInline::link(n.Legende, n.URL);
-        if (corps == QLatin1String(ItemVide) && !n.Legende.isEmpty())
-            corps = QStringLiteral("&#x20;");
+        const QString corps
+            = n.Legende.isEmpty() && n.URL.isEmpty() ? QLatin1String(ItemVide) : linkText(n);
         const QString ligne
             = QString(2 * qsizetype(niveau), u' ') + QStringLiteral("- ") + corps + u'\n';
         octets += ligne.size();

@@ -492,6 +492,19 @@ private slots:
         QVERIFY2(mm.contains("TEXT=\"Budget, TVA comprise\""), mm.constData());
     }
 
+    // Our own position attributes are never kept, wherever they stand: a root that held one
+    // before its caption reads as a plain node, and reads back the same once written.
+    void positionsOutOfOrderAreNotKept()
+    {
+        const QByteArray mm("<map><node RAMIFEX_Y=\"5\" TEXT=\"R\"><node RAMIFEX_X=\"1\" "
+                            "RAMIFEX_Y=\"2\" TEXT=\"a\"/></node></map>");
+        const ReadResult lu = ExchangeFormats::read(Format::FreeMind, mm, W, H, QString());
+        QVERIFY(lu.ok());
+        QVERIFY(!lu.nodes[0].extras || lu.nodes[0].extras->attributes.isEmpty());
+        QVERIFY(!lu.nodes[1].extras);
+        QVERIFY(lu.nodes[1].PosForcee);
+    }
+
     // An empty node is an item a CommonMark reader keeps: not a bare "-", which under an item
     // underlines it as a heading (a line of '-' alone), but a space written as a reference.
     void emptyMarkdownItem()
@@ -509,11 +522,13 @@ private slots:
         QVERIFY(lu.ok());
         QCOMPARE(forme(lu.nodes), forme(noeuds));
 
-        // A caption of one space is no empty item: it comes back as it was.
+        // A caption of one space is no empty item or heading: it comes back as it was.
+        noeuds[0].Legende = QStringLiteral(" ");
         noeuds[1].Legende = QStringLiteral(" ");
         const ReadResult espace = ExchangeFormats::read(Format::Markdown,
             ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes, W, H, QString());
         QVERIFY(espace.ok());
+        QCOMPARE(espace.nodes[0].Legende, QStringLiteral(" "));
         QCOMPARE(espace.nodes[1].Legende, QStringLiteral(" "));
     }
 
