@@ -2,6 +2,7 @@
 #include "ui/frmExportImage.h"
 
 #include "export/Convert.h"
+#include "ui/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -69,20 +70,9 @@ frmExportImage::frmExportImage(QSize canvas, QWidget *parent)
     champs->addRow(QStringLiteral("Fond :"), fond);
     colonne->addLayout(champs);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdAnnuler = new QPushButton(QStringLiteral("&Annuler"), this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    boutons->addWidget(cmdOk);
-    boutons->addWidget(cmdAnnuler);
-    colonne->addLayout(boutons);
+    colonne->addLayout(okCancelRow(this, cmdOk, cmdAnnuler));
 
     connect(spnEchelle, &QSpinBox::valueChanged, this, &frmExportImage::showSize);
-    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     showSize();
     spnEchelle->setFocus();
 }

@@ -1,6 +1,8 @@
 // The page set-up dialog, laid out by Qt's layouts.
 #include "ui/frmPageSetup.h"
 
+#include "ui/DialogButtons.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,16 +59,7 @@ frmPageSetup::frmPageSetup(const PageSetup &setup, QWidget *parent)
     note->setWordWrap(true);
     colonne->addWidget(note);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdAnnuler = new QPushButton(QStringLiteral("&Annuler"), this);
-    cmdAnnuler->setObjectName(QStringLiteral("cmdAnnuler"));
-    boutons->addWidget(cmdOk);
-    boutons->addWidget(cmdAnnuler);
-    colonne->addLayout(boutons);
+    colonne->addLayout(okCancelRow(this, cmdOk, cmdAnnuler));
 
     (setup.mode == PageMode::Whole          ? optEntiere
             : setup.mode == PageMode::Tiles ? optPages
@@ -76,8 +69,6 @@ frmPageSetup::frmPageSetup(const PageSetup &setup, QWidget *parent)
         connect(b, &QRadioButton::toggled, this, &frmPageSetup::update);
     connect(spnColonnes, &QSpinBox::valueChanged, this, &frmPageSetup::update);
     connect(spnRangees, &QSpinBox::valueChanged, this, &frmPageSetup::update);
-    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     update();
 }
 

@@ -24,17 +24,6 @@ NoeudList fromFile(const QString &name)
     return FreeMindFile::read(f.readAll(), 1920, 1010).nodes;
 }
 
-void addChild(NoeudList &noeuds, qint32 parent, const QString &legende)
-{
-    Noeud n;
-    n.Legende = legende;
-    noeuds.append(n);
-    Noeud &p = noeuds[parent];
-    p.Fils.resize(p.NbFils);
-    p.Fils.append(qint32(noeuds.size() - 1));
-    ++p.NbFils;
-}
-
 // A trip plan as a user types it: 7 branches of 3 to 8 leaves, captions of 2 to 120
 // characters.
 NoeudList typedMap()

@@ -3,8 +3,7 @@
 
 #include <QStringList>
 
-namespace {
-void ajouter(NoeudList &noeuds, qint32 parent, const QString &legende)
+void addChild(NoeudList &noeuds, qint32 parent, const QString &legende)
 {
     Noeud n;
     n.Legende = legende;
@@ -13,7 +12,6 @@ void ajouter(NoeudList &noeuds, qint32 parent, const QString &legende)
     p.Fils.resize(p.NbFils);
     p.Fils.append(qint32(noeuds.size() - 1));
     ++p.NbFils;
-}
 }
 
 NoeudList carte(const QString &outline)
@@ -34,7 +32,7 @@ NoeudList carte(const QString &outline)
             continue;
         }
         parents.resize(niveau);
-        ajouter(noeuds, parents[niveau - 1], legende);
+        addChild(noeuds, parents[niveau - 1], legende);
         parents.append(qint32(noeuds.size() - 1));
     }
     return noeuds;
@@ -46,7 +44,7 @@ NoeudList carteEquilibree(int count, int branching)
     noeuds.reserve(count);
     noeuds[0].Legende = QStringLiteral("Racine");
     for (int i = 1; i < count; ++i)
-        ajouter(noeuds, (i - 1) / branching, QStringLiteral("Noeud %1").arg(i));
+        addChild(noeuds, (i - 1) / branching, QStringLiteral("Noeud %1").arg(i));
     return noeuds;
 }
 
@@ -55,7 +53,7 @@ NoeudList chaine(int depth, const QString &prefix)
     NoeudList noeuds(1);
     noeuds[0].Legende = QStringLiteral("Racine");
     for (int i = 1; i < depth; ++i)
-        ajouter(noeuds, i - 1, prefix + QString::number(i));
+        addChild(noeuds, i - 1, prefix + QString::number(i));
     return noeuds;
 }
 

@@ -6,6 +6,8 @@
 // Two spaces per level, one caption per line, the first line the root:
 // "Projet\n  Budget\n    Salaires\n  Planning". Nodes get indices in line order.
 NoeudList carte(const QString &outline);
+// Appends a node captioned `legende` as the last child of `parent`.
+void addChild(NoeudList &noeuds, qint32 parent, const QString &legende);
 
 // A balanced map of `count` nodes with `branching` children per node ("Racine", "Noeud 1",
 // ...), and a chain of `depth` nodes, the root included, captioned `prefix` + number.
