@@ -1,8 +1,8 @@
 // The editor's change announcements and its node commands.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
+#include "editor/Toolkit.h"
 #include "model/modOperations.h"
-#include "ui/Toolkit.h"
 
 #include <QSettings>
 #include <QUndoStack>

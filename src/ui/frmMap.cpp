@@ -5,10 +5,10 @@
 #include "display/CaptionOverlap.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
+#include "editor/Editor.h"
 #include "model/Folding.h"
 #include "model/modOperations.h"
 #include "ui/CaptionEditor.h"
-#include "ui/Editor.h"
 #include "ui/FindBar.h"
 #include "ui/LayoutNotice.h"
 

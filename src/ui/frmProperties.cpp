@@ -1,10 +1,10 @@
 // The node properties dialog, built in code from twips at the screen's resolution.
 #include "ui/frmProperties.h"
 
+#include "editor/Toolkit.h"
 #include "model/Document.h"
 #include "model/modOperations.h"
 #include "ui/CaptionLength.h"
-#include "ui/Toolkit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

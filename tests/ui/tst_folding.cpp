@@ -6,9 +6,9 @@
 #include "MapBuilder.h"
 #include "TestFiles.h"
 #include "display/modMap.h"
+#include "editor/Editor.h"
 #include "model/Folding.h"
 #include "model/modOperations.h"
-#include "ui/Editor.h"
 
 #include <QApplication>
 #include <QDialog>
