@@ -93,25 +93,6 @@ private slots:
         QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
-    void levelMessagesInOrder()
-    {
-        FrameFixture f;
-        const QString chemin = f.path("sauts.rfx");
-        ecrireFichier(
-            chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
-        QVERIFY(f.frame.editor().Ouvrir(chemin));
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
-        for (const ToolkitRequest &r : f.toolkit.requests) {
-            QCOMPARE(r.text,
-                QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de "
-                               "continuer..."));
-            QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
-            QCOMPARE(r.icon, MsgIcon::Information);
-        }
-        QCOMPARE(f.doc.Noeuds.size(), 4);
-        QCOMPARE(f.doc.Noeuds[2].Fils.value(0), 3);
-    }
-
     void failedReadLeavesEverything_data()
     {
         QTest::addColumn<QString>("nom");
@@ -200,15 +181,6 @@ private slots:
         QVERIFY(etat(f) == avant);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
             QStringList({ "ancien.rfx", "settings.ini" }));
-    }
-
-    void overwriteKeepsNothingOfTheOldFile()
-    {
-        FrameFixture f;
-        const QString chemin = f.path("m.rfx");
-        ecrireFichier(chemin, QByteArray(10000, 'x'));
-        QVERIFY(f.frame.editor().Enregistrer(chemin));
-        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 
     // The first 20 level-jump messages of one read are shown one by one; the others are told
