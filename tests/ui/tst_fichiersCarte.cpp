@@ -2,6 +2,7 @@
 // told, and that no failure changes the file on disk or the map in the editor.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "MapState.h"
 #include "TestFiles.h"
 #include "VersionTexts.h"
 #include "files/modES.h"
@@ -9,27 +10,6 @@
 #include <QAction>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-// Everything a failed save or read must leave as it was.
-struct Etat {
-    QString arbre, nomFichier, titre, recent;
-    bool modifie;
-    qint32 courant;
-    bool operator==(const Etat &) const = default;
-};
-
-Etat etat(FrameFixture &f)
-{
-    QStringList arbre;
-    for (const Noeud &n : f.doc.Noeuds)
-        arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
-    return { arbre.join(u';'), f.doc.NomFichier, f.frame.windowTitle(),
-        f.frame.mnuFichierLast[1]->text(), f.doc.Modifie, f.doc.NoeudCourant };
-}
-
-}
 
 class tst_fichiersCarte : public QObject {
     Q_OBJECT
@@ -129,7 +109,7 @@ private slots:
         f.doc.Noeuds = carte(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
         f.frame.editor().markModified();
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
 
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
@@ -140,7 +120,7 @@ private slots:
         QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
         QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
         QCOMPARE(r.icon, MsgIcon::Error);
-        QVERIFY(etat(f) == avant);
+        QVERIFY(mapState(f) == avant);
     }
 
     void failedSaveKeepsTheOldFile_data()
@@ -168,7 +148,7 @@ private slots:
         const QByteArray octetsAnciens = lireFichier(ancien);
         f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
         f.frame.editor().markModified();
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
 
         const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
         QVERIFY(!f.frame.editor().Enregistrer(chemin));
@@ -178,7 +158,7 @@ private slots:
         QCOMPARE(r.icon, MsgIcon::Error);
         QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
         QCOMPARE(lireFichier(ancien), octetsAnciens);
-        QVERIFY(etat(f) == avant);
+        QVERIFY(mapState(f) == avant);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
             QStringList({ "ancien.rfx", "settings.ini" }));
     }
