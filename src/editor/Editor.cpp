@@ -1,6 +1,8 @@
 // The editor's change announcements and its node commands.
 #include "editor/Editor.h"
 
+#include "display/modDeplacements.h"
+#include "display/modMap.h"
 #include "editor/Toolkit.h"
 #include "model/NodeFields.h"
 #include "model/modOperations.h"
@@ -35,6 +37,17 @@ void Editor::setLayoutKind(LayoutKind kind)
     m_settings.setValue(LayoutSetting, layoutSettingValue(kind));
     emit layoutKindChanged(kind);
     requestRedraw();
+}
+
+MapLayout Editor::layOut(Surface &measure)
+{
+    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind);
+}
+
+qint32 Editor::neighbourTowards(Surface &measure, qint32 direction)
+{
+    return modDeplacements::ChercherVoisin(
+        m_doc.Noeuds, measure, m_doc.NoeudCourant, direction, true, m_layoutKind);
 }
 
 void Editor::setDrawingAreaSize(const QSizeF &size)

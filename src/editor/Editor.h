@@ -25,6 +25,7 @@
 
 class QSettings;
 class QUndoStack;
+class Surface;
 class Toolkit;
 enum class FileKind;
 namespace ExchangeFormats {
@@ -93,6 +94,13 @@ public:
     // flag and file as they are. A change redraws.
     LayoutKind layoutKind() const { return m_layoutKind; }
     void setLayoutKind(LayoutKind kind);
+    // Lays the map out as the map windows show it (folds honoured, the layout chosen), measured
+    // on `measure`, and stores the positions in the nodes: the layout a window draws and
+    // hit-tests. No step and no unsaved mark: the rules place the nodes at every drawing.
+    MapLayout layOut(Surface &measure);
+    // Lays the map out the same way, then the node nearest to the selection in `direction`
+    // (modDeplacements::Direction), or -1.
+    qint32 neighbourTowards(Surface &measure, qint32 direction);
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one

@@ -181,8 +181,8 @@ void frmMap::Redessiner()
     }
     // The layout runs on every change, and is the one of 100 %, whatever the view shows; then
     // only what differs from the picture shown is drawn again.
-    Document &doc = m_editor.document();
-    m_layout = modMap::CalculerPositions(doc.Noeuds, *m_surface, true, m_editor.layoutKind());
+    const Document &doc = m_editor.document();
+    m_layout = m_editor.layOut(*m_surface);
     if (m_surface->strokes() != m_strokes)
         m_drawn.forget();
     const std::optional<QRegion> change = m_drawn.change(
@@ -284,7 +284,7 @@ qint32 frmMap::selectionRadius()
 
 qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     // Hidden nodes keep the places of an older layout: they are not there to be hit.
     const std::vector<bool> caches = hiddenNodes();
     const qint32 proche = modOperations::NoeudProche(
@@ -311,7 +311,7 @@ QString frmMap::captionTip(const QPointF &fenetre)
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
@@ -397,7 +397,7 @@ void frmMap::Form_DblClick()
 
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     qint32 direction = -1;
     switch (KeyCode) {
     case VkDelete:
@@ -432,8 +432,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         return;
     }
     fitImage();
-    const qint32 voisin = modDeplacements::ChercherVoisin(
-        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true, m_editor.layoutKind());
+    const qint32 voisin = m_editor.neighbourTowards(*m_surface, direction);
     if (voisin < 0)
         return;
     m_editor.select(voisin);
