@@ -90,9 +90,6 @@ signals:
     void viewUpdated();
     // A right-press on a node, after it was selected: the frame shows the node pop-up menu.
     void nodeMenuRequested(const QPoint &globalPos);
-    // The Delete and Insert keys.
-    void deleteRequested();
-    void insertRequested();
 
 public:
     // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---

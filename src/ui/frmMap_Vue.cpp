@@ -6,7 +6,7 @@
 #include "display/ViewSurface.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // less than a quarter of it; fitting reaches zooms down to 1 %, and leaves no scroll bar.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
 #include <QAction>
 #include <QFile>
