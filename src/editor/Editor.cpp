@@ -1,7 +1,6 @@
 // The editor's change announcements and its node commands.
 #include "editor/Editor.h"
 
-#include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "editor/Toolkit.h"
 #include "model/NodeFields.h"
@@ -39,15 +38,9 @@ void Editor::setLayoutKind(LayoutKind kind)
     requestRedraw();
 }
 
-MapLayout Editor::layOut(Surface &measure)
+MapLayout Editor::layOut(Surface &measure, CaptionWidthMemo *memo)
 {
-    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind);
-}
-
-qint32 Editor::neighbourTowards(Surface &measure, qint32 direction)
-{
-    return modDeplacements::ChercherVoisin(
-        m_doc.Noeuds, measure, m_doc.NoeudCourant, direction, true, m_layoutKind);
+    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind, memo);
 }
 
 void Editor::setDrawingAreaSize(const QSizeF &size)

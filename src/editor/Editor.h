@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class CaptionWidthMemo;
 class QSettings;
 class QUndoStack;
 class Surface;
@@ -95,12 +96,10 @@ public:
     LayoutKind layoutKind() const { return m_layoutKind; }
     void setLayoutKind(LayoutKind kind);
     // Lays the map out as the map windows show it (folds honoured, the layout chosen), measured
-    // on `measure`, and stores the positions in the nodes: the layout a window draws and
-    // hit-tests. No step and no unsaved mark: the rules place the nodes at every drawing.
-    MapLayout layOut(Surface &measure);
-    // Lays the map out the same way, then the node nearest to the selection in `direction`
-    // (modDeplacements::Direction), or -1.
-    qint32 neighbourTowards(Surface &measure, qint32 direction);
+    // on `measure` with the widths `memo` keeps, and stores the positions in the nodes: the
+    // layout a window draws and hit-tests. No step and no unsaved mark: the rules place the
+    // nodes at every drawing.
+    MapLayout layOut(Surface &measure, CaptionWidthMemo *memo = nullptr);
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one
@@ -286,6 +285,8 @@ signals:
     void dragCancelled();
     // The layout the map windows use changed.
     void layoutKindChanged(LayoutKind kind);
+    // A command went well and says so in passing, in the status bar, with no box to close.
+    void noticeGiven(const QString &text);
 
 private:
     friend class StepCommand;
@@ -311,6 +312,8 @@ private:
     void afterHistoryMove();
     // A selection that a fold hides moves to the folded node standing for it.
     void keepSelectionShown();
+    // An export in another program's format or a picture was written.
+    void tellExported();
 
     Document &m_doc;
     Toolkit &m_toolkit;
