@@ -1,9 +1,9 @@
 // Recovery copies written on a pool thread from a snapshot of the map, and the start-up question.
 #include "ui/Autosave.h"
 
+#include "editor/Editor.h"
+#include "editor/Toolkit.h"
 #include "files/modES.h"
-#include "ui/Editor.h"
-#include "ui/Toolkit.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

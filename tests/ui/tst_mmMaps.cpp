@@ -5,7 +5,7 @@
 #include "FrameFixture.h"
 #include "TestFiles.h"
 #include "XmlTree.h"
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 #include "ui/frmProperties.h"
 
 #include <QDir>

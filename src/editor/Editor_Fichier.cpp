@@ -1,7 +1,8 @@
 // The editor's file commands: new, open, save, import, export, recent files, the save-before
 // prompt and the file-name questions.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
+#include "editor/Toolkit.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
 #include "files/LevelJumps.h"
@@ -9,7 +10,6 @@
 #include "files/modES.h"
 #include "files/modESTexte.h"
 #include "model/RecentFiles.h"
-#include "ui/Toolkit.h"
 
 #include <QFileInfo>
 #include <QStringList>
