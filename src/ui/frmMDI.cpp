@@ -58,6 +58,12 @@ void frmMDI::createStatusBar()
     updateStatusBar();
 }
 
+void frmMDI::showNotice(const QString &text)
+{
+    // Over the selection's path for a while, beside the map's size and the zoom.
+    statusBar()->showMessage(text, NoticeMs);
+}
+
 void frmMDI::updateStatusBar()
 {
     if (!m_statusPath)
@@ -261,8 +267,6 @@ frmMap *frmMDI::makeMapWindow(MapTab &tab)
     auto *carte = new frmMap(tab.editor());
     tab.setWindow(carte);
     connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
-    connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
-    connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     connect(carte, &frmMap::viewUpdated, this, [this, carte] {
         if (carte == mapWindow())
             updateStatusBar();

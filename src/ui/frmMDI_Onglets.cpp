@@ -48,6 +48,10 @@ void frmMDI::wireTab(MapTab &tab)
             emit currentMapChanged();
     });
     connect(&e, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
+    connect(&e, &Editor::noticeGiven, this, [this, t](const QString &text) {
+        if (t == m_current)
+            showNotice(text);
+    });
     connect(&e, &Editor::historyChanged, this, [this, t] {
         if (t == m_current)
             updateEditMenu();
@@ -56,9 +60,12 @@ void frmMDI::wireTab(MapTab &tab)
         if (!t->window())
             createMapWindow(*t);
     });
-    e.setPropertiesDialog([this, t](qint32 index) {
-        frmProperties proprietes(t->document(), m_toolkit, this);
-        return proprietes.EditerNoeud(index);
+    e.setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
+        frmProperties proprietes(m_toolkit, this);
+        Editor::PropertiesAnswer answer;
+        answer.fields = proprietes.EditerNoeud(fields, withNote);
+        answer.cancelled = proprietes.cancelPressed();
+        return answer;
     });
     e.setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
         frmExportImage image(canvas, this);

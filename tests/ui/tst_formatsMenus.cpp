@@ -3,6 +3,7 @@
 // that a refused file changes nothing.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "MapState.h"
 #include "TestFiles.h"
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
@@ -16,27 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QXmlStreamReader>
 
 namespace {
-
-// Everything a refused import must leave as it was.
-struct Etat {
-    QStringList arbre;
-    QString nomFichier, titre;
-    bool modifie;
-    qint32 courant;
-    bool operator==(const Etat &) const = default;
-};
-
-Etat etat(FrameFixture &f)
-{
-    QStringList arbre;
-    for (const Noeud &n : f.doc.Noeuds)
-        arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
-    return { arbre, f.doc.NomFichier, f.frame.windowTitle(), f.doc.Modifie, f.doc.NoeudCourant };
-}
 
 QStringList legendes(const NoeudList &noeuds)
 {
@@ -237,13 +222,13 @@ private slots:
         FrameFixture f;
         carteOuverte(f);
         f.frame.editor().markModified();
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         f.frame.mnuFichierImporterMm->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("message") });
         QCOMPARE(f.toolkit.requests[0].text,
             QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "));
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
     }
 
     void refusedImportChangesNothing_data()
@@ -266,7 +251,7 @@ private slots:
         QFETCH(QString, message);
         FrameFixture f;
         carteOuverte(f);
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         const QString chemin = f.path(QStringLiteral("mauvais.") + ext);
         if (message.isEmpty())
             QVERIFY(QDir().mkdir(chemin));
@@ -280,7 +265,7 @@ private slots:
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'importation..."));
         QVERIFY2(
             f.toolkit.requests[1].text.contains(message), qPrintable(f.toolkit.requests[1].text));
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
     }
 
     void exportWritesFile_data()
@@ -299,7 +284,7 @@ private slots:
         QFETCH(QString, nomTape);
         FrameFixture f;
         carteOuverte(f);
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         const QString chemin = f.path(QStringLiteral("sortie.") + ext);
         f.toolkit.answerFile(f.path(nomTape));
         if (ext == QLatin1String("pdf"))
@@ -307,20 +292,19 @@ private slots:
         // A picture's scale and background are asked after its name: taken as they come.
         if (ext == QLatin1String("png"))
             f.toolkit.answerModal(accepterImage);
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         exporter(f, ext)->trigger();
 
-        const QStringList attendus = ext == QLatin1String("pdf")
-            ? QStringList { "save", "input", "message" }
-            : ext == QLatin1String("png") ? QStringList { "save", "modal", "message" }
-                                          : QStringList { "save", "message" };
+        // The export says it went well in the status bar: no box waits to be closed.
+        const QStringList attendus = ext == QLatin1String("pdf") ? QStringList { "save", "input" }
+            : ext == QLatin1String("png")                        ? QStringList { "save", "modal" }
+                                                                 : QStringList { "save" };
         QCOMPARE(f.toolkit.kinds(), attendus);
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Exportation du mindmap..."));
         QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
-        QCOMPARE(f.toolkit.requests.last().text, QStringLiteral("Le fichier a été exporté !"));
-        QCOMPARE(f.toolkit.requests.last().title, QStringLiteral("Exportation réussie !"));
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         // The export is no save.
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
 
         const QByteArray octets = lireFichier(chemin);
         const QSize zone(f.carte().surface().width(), f.carte().surface().height());
@@ -374,7 +358,6 @@ private slots:
         const QString moitie = f.path(QStringLiteral("moitie.png"));
         f.toolkit.answerFile(pleine);
         f.toolkit.answerModal(accepterImage);
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPng->trigger();
         const QImage a(pleine);
         QVERIFY(!a.isNull());
@@ -397,10 +380,11 @@ private slots:
             d.findChild<QRadioButton *>(QStringLiteral("optTransparent"))->click();
             accepterImage(d);
         });
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPng->trigger();
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).last().icon, MsgIcon::Information);
+        QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         const QImage b(moitie);
         QCOMPARE(taille100, QStringLiteral("%1 × %2 pixels").arg(a.width()).arg(a.height()));
         QCOMPARE(taille50, QStringLiteral("%1 × %2 pixels").arg(b.width()).arg(b.height()));
@@ -427,10 +411,10 @@ private slots:
         carteEtendueOuverte(f);
         const QString svg = f.path(QStringLiteral("tutoriel.svg"));
         f.toolkit.answerFile(svg);
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterSvg->trigger();
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
-        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Information);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         QXmlStreamReader xml(lireFichier(svg));
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement))
             ;
@@ -453,10 +437,11 @@ private slots:
             QVERIFY2(limite->text().contains(QStringLiteral("16384")), qPrintable(limite->text()));
             accepterImage(d);
         });
-        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.statusBar()->clearMessage();
         f.frame.mnuFichierExporterPng->trigger();
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
-        QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Information);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal" }));
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         QVERIFY(proposee > 0 && proposee < 100);
         QImageReader lecteur(png);
         const QSize image = lecteur.size();
@@ -472,7 +457,7 @@ private slots:
     {
         FrameFixture f;
         carteOuverte(f);
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         // Cancelled: nothing written, nothing said.
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierExporterMd->trigger();
@@ -492,7 +477,9 @@ private slots:
         f.frame.mnuFichierExporterPng->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
         QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Error);
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
+        // Nothing was exported: nothing says it was.
+        QCOMPARE(f.frame.statusBar()->currentMessage(), QString());
     }
 };
 
