@@ -8,11 +8,11 @@
 // BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic).
 #include "BenchTiming.h"
 #include "MapBuilder.h"
+#include "editor/Editor.h"
+#include "editor/Toolkit.h"
 #include "files/modES.h"
 #include "model/Document.h"
-#include "ui/Editor.h"
 #include "ui/FindBar.h"
-#include "ui/Toolkit.h"
 #include "ui/frmMDI.h"
 #include "ui/frmMap.h"
 

@@ -5,9 +5,9 @@
 // let them go.
 #include "BenchTiming.h"
 #include "MapBuilder.h"
+#include "editor/Editor.h"
 #include "model/Document.h"
 #include "ui/Autosave.h"
-#include "ui/Editor.h"
 #include "ui/MapTab.h"
 #include "ui/QtToolkit.h"
 #include "ui/frmMDI.h"

@@ -252,12 +252,18 @@ bool readInput(Document &doc, const ConvertRequest &ligne,
         signaler(aboutInput(ligne, *lu.error));
         return false;
     }
-    // What a .mm holds beyond the nodes goes only into a .mm again: said once otherwise.
-    if (fileKind(ligne.output) != FileKind::FreeMind)
-        if (const auto perdu = FreeMindFile::lostInMapFile(lu.nodes,
-                fileKind(ligne.output) == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
-                                                        : QStringLiteral("Le fichier écrit")))
-            signaler(aboutInput(ligne, *perdu));
+    // What a .mm holds beyond the nodes goes only into a .mm again, and an OPML outline's other
+    // attributes only into an OPML file: said once otherwise.
+    const FileKind sortie = fileKind(ligne.output);
+    const std::optional<NodeExtras::Origin> garde = sortie == FileKind::FreeMind
+        ? std::optional(NodeExtras::Origin::FreeMind)
+        : sortie == FileKind::Opml ? std::optional(NodeExtras::Origin::Opml)
+                                   : std::nullopt;
+    if (const auto perdu = FreeMindFile::lostInMapFile(lu.nodes,
+            sortie == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
+                                    : QStringLiteral("Le fichier écrit"),
+            garde))
+        signaler(aboutInput(ligne, *perdu));
     doc.Noeuds = std::move(lu.nodes);
     doc.NoeudCourant = 0;
     doc.NomFichier = ligne.input;

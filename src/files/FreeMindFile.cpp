@@ -24,8 +24,13 @@ namespace {
         int attributs = 0;
         int liens = 0;
         int autres = 0;
+        // An OPML outline's attributes beyond its caption and address, and their names in the
+        // order first met.
+        int attributsOpml = 0;
+        QStringList nomsOpml;
 
-        bool vide() const { return notes + details + icones + attributs + liens + autres == 0; }
+        bool deFreeMind() const { return notes + details + icones + attributs + liens + autres; }
+        bool vide() const { return !deFreeMind() && attributsOpml == 0; }
     };
 
     QString compte(int n, const char *singulier, const char *pluriel)
@@ -49,13 +54,26 @@ namespace {
         if (i.autres)
             parties << compte(i.autres, "autre élément (style, police, bord, nuage...)",
                 "autres éléments (styles, polices, bords, nuages...)");
+        if (i.attributsOpml) {
+            const QString noms = QStringList(i.nomsOpml.mid(0, 3)).join(QStringLiteral(", "))
+                + (i.nomsOpml.size() > 3 ? QStringLiteral("...") : QString());
+            parties << QStringLiteral("%1 (%2)").arg(
+                compte(i.attributsOpml, "attribut OPML", "attributs OPML"), noms);
+        }
         QString liste = parties.takeLast();
         if (!parties.isEmpty())
             liste = parties.join(QStringLiteral(", ")) + QStringLiteral(" et ") + liste;
+        // Each format keeps only what came from it.
+        const QString garder = !i.attributsOpml
+            ? QStringLiteral("Enregistrez la carte au format .mm pour tout garder.")
+            : !i.deFreeMind()
+            ? QStringLiteral("Exportez la carte au format OPML pour tout garder.")
+            : QStringLiteral("Le format .mm garde ce qui vient d'une carte FreeMind / Freeplane, "
+                             "l'OPML ce qui vient d'un plan OPML.");
         return Message { QStringLiteral("%1 ne garde que les noeuds, leurs textes et leurs liens ; "
                                         "ce que la carte contient d'autre n'y est pas écrit : %2. "
-                                        "Enregistrez la carte au format .mm pour tout garder.")
-                             .arg(format, liste),
+                                        "%3")
+                             .arg(format, liste, garder),
             QStringLiteral("Enregistrement du mindmap..."), MsgIcon::Information };
     }
 
@@ -707,17 +725,40 @@ bool soundExtras(const NodeExtras &e)
     return true;
 }
 
-std::optional<Message> lostInMapFile(const NoeudList &noeuds, const QString &format)
+std::optional<Message> lostInMapFile(
+    const NoeudList &noeuds, const QString &format, std::optional<NodeExtras::Origin> kept)
 {
     Ignores i;
     using Kind = NodeExtras::Piece::Kind;
+    const bool mm = kept == NodeExtras::Origin::FreeMind;
     for (const Noeud &n : noeuds) {
         if (!n.extras)
             continue;
         const NodeExtras &e = *n.extras;
-        if (e.noteEdited && !e.note.isEmpty())
+        // A typed note goes only into a .mm.
+        if (!mm && e.noteEdited && !e.note.isEmpty())
             ++i.notes;
-        if (e.origin != NodeExtras::Origin::FreeMind)
+        if (e.origin == NodeExtras::Origin::Opml && kept != NodeExtras::Origin::Opml) {
+            // What the node holds of the outline: its caption (from text, or title without
+            // one) and its address.
+            bool adresse = false;
+            for (const NodeExtras::Attribute &a : e.attributes) {
+                const bool legende = a.name == QLatin1String("text")
+                    || (a.name == QLatin1String("title") && a.value == e.captionRead);
+                const bool lien = !adresse && !e.urlRead.isEmpty() && a.value == e.urlRead
+                    && (a.name == QLatin1String("url") || a.name == QLatin1String("htmlUrl")
+                        || a.name == QLatin1String("xmlUrl"));
+                adresse = adresse || lien;
+                const bool typeLien
+                    = a.name == QLatin1String("type") && a.value == QLatin1String("link");
+                if (legende || lien || typeLien)
+                    continue;
+                ++i.attributsOpml;
+                if (!i.nomsOpml.contains(a.name))
+                    i.nomsOpml.append(a.name);
+            }
+        }
+        if (e.origin != NodeExtras::Origin::FreeMind || mm)
             continue;
         for (qsizetype k = 0; k < e.pieces.size(); ++k) {
             switch (e.pieces[k].kind) {

@@ -34,9 +34,11 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
 // attribute name a name, every piece one element or comment, well-formed, expanding no entity.
 bool soundExtras(const NodeExtras &extras);
 
-// What a map file (or another file that is not a .mm, named by `format`) cannot hold of the
-// nodes' extras (notes, icons, attributes...), counted in one message; none when there is nothing.
-std::optional<Message> lostInMapFile(
-    const NoeudList &noeuds, const QString &format = QStringLiteral("Un fichier Ramifex"));
+// What a map file (or another file, named by `format`, that writes back the extras of `kept`
+// only) cannot hold of the nodes' extras (a .mm's notes, icons, attributes..., an OPML outline's
+// other attributes), counted in one message; none when there is nothing.
+std::optional<Message> lostInMapFile(const NoeudList &noeuds,
+    const QString &format = QStringLiteral("Un fichier Ramifex"),
+    std::optional<NodeExtras::Origin> kept = std::nullopt);
 
 }

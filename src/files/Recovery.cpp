@@ -1,10 +1,14 @@
-// Recovery copies on disk: <id>.rfx (the map), <id>.info (its note, <id>.horsservice once set
-// aside) and <id>.lock.
+// Recovery copies on disk: <id>.rfx (the map), <id>.extras (what its nodes hold beyond it, when
+// they hold anything), <id>.info (its note, <id>.horsservice once set aside) and <id>.lock.
 #include "files/Recovery.h"
 
+#include "files/FreeMindFile.h"
 #include "files/TextFile.h"
+#include "model/TreeWalk.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +30,66 @@ namespace {
         return v;
     }
 
+    const QByteArray EnteteExtras = QByteArrayLiteral("Ramifex extras 1");
+
+    QByteArray empreinte(const QByteArray &carte)
+    {
+        return QCryptographicHash::hash(carte, QCryptographicHash::Sha256);
+    }
+
+}
+
+QByteArray extrasOf(const NoeudList &noeuds, const QByteArray &carte)
+{
+    // Numbered as the map file's lines, which is how the map file reader numbers the nodes.
+    QVector<std::pair<qint32, QByteArray>> parNoeud;
+    qint32 ligne = 0;
+    walkTree(noeuds, 0, 0, [&](const TreeStep &step) {
+        if (const NodeExtrasRef &e = noeuds[step.node].extras)
+            parNoeud.append({ ligne, NodeExtrasOps::toBytes(*e) });
+        ++ligne;
+    });
+    if (parNoeud.isEmpty())
+        return {};
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << EnteteExtras << empreinte(carte) << qint32(ligne) << qint32(parNoeud.size());
+    for (const auto &[i, octets] : std::as_const(parNoeud))
+        s << i << octets;
+    return out;
+}
+
+bool restoreExtras(NoeudList &noeuds, const QByteArray &extras, const QByteArray &carte)
+{
+    QDataStream s(extras);
+    s.setVersion(QDataStream::Qt_6_0);
+    QByteArray entete, pour;
+    qint32 total = 0, nombre = 0;
+    s >> entete >> pour >> total >> nombre;
+    if (s.status() != QDataStream::Ok || entete != EnteteExtras || pour != empreinte(carte)
+        || total != noeuds.size() || nombre < 0 || nombre > total)
+        return false;
+    QVector<std::pair<qint32, NodeExtrasRef>> lus;
+    lus.reserve(nombre);
+    for (qint32 k = 0; k < nombre; ++k) {
+        qint32 i = -1;
+        QByteArray octets;
+        s >> i >> octets;
+        if (s.status() != QDataStream::Ok || i < 0 || i >= total
+            || (!lus.isEmpty() && i <= lus.last().first))
+            return false;
+        // The file lies in the user's folder: damaged extras must not reach a .mm.
+        NodeExtrasRef e = NodeExtrasOps::fromBytes(octets);
+        if (!e || !FreeMindFile::soundExtras(*e))
+            return false;
+        lus.append({ i, std::move(e) });
+    }
+    if (!s.atEnd())
+        return false;
+    for (auto &[i, e] : lus)
+        noeuds[i].extras = std::move(e);
+    return true;
 }
 
 QString defaultFolder()
@@ -96,7 +160,7 @@ std::vector<std::unique_ptr<Copy>> Copy::leftBehind(const QString &dossier)
     return copies;
 }
 
-QString Copy::write(const QByteArray &carte, const CopyInfo &infos)
+QString Copy::write(const QByteArray &carte, const CopyInfo &infos, const QByteArray &extras)
 {
     QByteArray note;
     // The name's own bytes, readable where they are printable ASCII, escaped where they could
@@ -114,17 +178,33 @@ QString Copy::write(const QByteArray &carte, const CopyInfo &infos)
     note += "hauteur=" + QByteArray::number(double(infos.H)) + '\n';
     // The map before its note: a note is only ever found beside a whole copy.
     QString echec = TextFile::writeFileAtomically(path(), carte);
+    if (echec.isEmpty()) {
+        if (!extras.isEmpty())
+            echec = TextFile::writeFileAtomically(file("extras"), extras);
+        else if (QFileInfo::exists(file("extras")) && !QFile::remove(file("extras")))
+            echec
+                = QStringLiteral("le fichier « %1 » ne peut pas être supprimé").arg(file("extras"));
+    }
     if (echec.isEmpty())
         echec = TextFile::writeFileAtomically(file("info"), note);
     return echec;
 }
 
-bool Copy::read(QByteArray &carte, CopyInfo &infos) const
+bool Copy::read(QByteArray &carte, CopyInfo &infos, QByteArray *extras) const
 {
     const TextFile::FileContent note = TextFile::readFileChecked(file("info"));
     const TextFile::FileContent contenu = TextFile::readFileChecked(path());
     if (!note.ok() || !contenu.ok())
         return false;
+    if (extras) {
+        extras->clear();
+        if (QFileInfo::exists(file("extras"))) {
+            const TextFile::FileContent lus = TextFile::readFileChecked(file("extras"));
+            if (!lus.ok())
+                return false;
+            *extras = lus.bytes;
+        }
+    }
     infos = {};
     for (const QByteArray &ligne : note.bytes.split('\n')) {
         const qsizetype egal = ligne.indexOf('=');
@@ -150,6 +230,7 @@ void Copy::remove()
     QFile::remove(file("info"));
     QFile::remove(file("horsservice"));
     QFile::remove(path());
+    QFile::remove(file("extras"));
 }
 
 void Copy::setAside()
@@ -165,10 +246,10 @@ void removeOrphans(const QString &dossier)
     // The halves of each copy by its id; the locks of other kinds (maps held open) are not
     // copies' and stay.
     QHash<QString, QStringList> parties;
-    for (const QFileInfo &f :
-        rep.entryInfoList({ QStringLiteral("*.rfx"), QStringLiteral("*.info"),
-                              QStringLiteral("*.horsservice"), QStringLiteral("*.lock") },
-            QDir::Files | QDir::Hidden))
+    for (const QFileInfo &f : rep.entryInfoList(
+             { QStringLiteral("*.rfx"), QStringLiteral("*.info"), QStringLiteral("*.horsservice"),
+                 QStringLiteral("*.extras"), QStringLiteral("*.lock") },
+             QDir::Files | QDir::Hidden))
         parties[f.completeBaseName()] << f.suffix();
     for (auto it = parties.cbegin(); it != parties.cend(); ++it) {
         const QStringList &p = it.value();
@@ -177,7 +258,8 @@ void removeOrphans(const QString &dossier)
             = p.contains(QStringLiteral("info")) || p.contains(QStringLiteral("horsservice"));
         if (carte && note)
             continue;
-        if (!carte && !note && !p.contains(QStringLiteral("lock")))
+        if (!carte && !note && !p.contains(QStringLiteral("lock"))
+            && !p.contains(QStringLiteral("extras")))
             continue;
         if (!carte && !note && it.key().startsWith(QStringLiteral("ouverte-")))
             continue;

@@ -1,6 +1,9 @@
 // Recovery copies of unsaved maps: each one a map file with a note of the map's file name and
-// the time beside it, and a lock held by the instance that writes it.
+// the time beside it, what the nodes hold beyond a map file (their extras) when they hold any,
+// and a lock held by the instance that writes it.
 #pragma once
+
+#include "model/Noeud.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,6 +30,14 @@ struct CopyInfo {
     float H = 0;
 };
 
+// The extras of the nodes (what another editor's file gave them), in the order the map file
+// writes the nodes, and tied to that map file's bytes `carte`; empty when no node has any.
+QByteArray extrasOf(const NoeudList &noeuds, const QByteArray &carte);
+// Gives `noeuds`, read from the map file `carte`, the extras that `extrasOf` wrote for it. False,
+// and the nodes left as they were, when the bytes are damaged or were written for another
+// version of the map (a write cut short between the two files).
+bool restoreExtras(NoeudList &noeuds, const QByteArray &extras, const QByteArray &carte);
+
 // Removes what a copy left behind when its other half is missing (a map without its note, a
 // note without its map) and the locks of copies that are gone, unless a running instance holds
 // that copy's lock or the file is less than a minute old.
@@ -48,11 +59,12 @@ public:
     Copy(const Copy &) = delete;
     Copy &operator=(const Copy &) = delete;
 
-    // Writes the map's bytes, then the note, each atomically. The empty text on success, else
-    // why it failed.
-    QString write(const QByteArray &carte, const CopyInfo &infos);
-    // Reads the copy back; false when its files are missing or damaged.
-    bool read(QByteArray &carte, CopyInfo &infos) const;
+    // Writes the map's bytes, then its extras (`extrasOf`; none when empty), then the note,
+    // each atomically. The empty text on success, else why it failed.
+    QString write(const QByteArray &carte, const CopyInfo &infos, const QByteArray &extras = {});
+    // Reads the copy back, and its extras when `extras` is given (empty when it has none);
+    // false when its files are missing or cannot be read.
+    bool read(QByteArray &carte, CopyInfo &infos, QByteArray *extras = nullptr) const;
     // Removes the copy's files; the lock goes with the object.
     void remove();
     // A copy that could not be recovered and that the user kept: no longer offered, its files

@@ -1,9 +1,9 @@
 // Recovery copies written on a pool thread from a snapshot of the map, and the start-up question.
 #include "ui/Autosave.h"
 
+#include "editor/Editor.h"
+#include "editor/Toolkit.h"
 #include "files/modES.h"
-#include "ui/Editor.h"
-#include "ui/Toolkit.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -87,11 +87,15 @@ void Autosave::writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &info
     const modES::WriteResult ecriture = modES::Enregistrer(noeuds, infos.W, infos.H);
     if (ecriture.error)
         return;
+    // A map file cannot hold what another editor's file gave the nodes (a .mm's notes, an
+    // OPML feed's addresses): it goes beside the map, so that the copy loses nothing.
+    const QByteArray extras = Recovery::extrasOf(noeuds, ecriture.bytes);
     std::shared_ptr<Recovery::Copy> copie;
     QString raison;
     {
         QMutexLocker garde(&m_verrou);
-        if (generation != m_generation || ecriture.bytes == m_derniers)
+        if (generation != m_generation
+            || (ecriture.bytes == m_derniers && extras == m_derniersExtras))
             return;
         if (!m_copie)
             m_copie = Recovery::Copy::create(dossier, &raison);
@@ -116,7 +120,7 @@ void Autosave::writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &info
     }
     // Written outside the mutex: saving the map meanwhile removes the copy at once, and the
     // files this write puts back are removed below.
-    raison = copie->write(ecriture.bytes, infos);
+    raison = copie->write(ecriture.bytes, infos, extras);
     const bool ecrite = raison.isEmpty();
     QMutexLocker garde(&m_verrou);
     if (generation != m_generation) {
@@ -124,8 +128,10 @@ void Autosave::writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &info
             copie->remove();
         return;
     }
-    if (ecrite)
+    if (ecrite) {
         m_derniers = ecriture.bytes;
+        m_derniersExtras = extras;
+    }
     signaler(raison);
 }
 
@@ -155,6 +161,7 @@ void Autosave::removeCopy()
         ++m_generation;
         copie = std::move(m_copie);
         m_derniers.clear();
+        m_derniersExtras.clear();
     }
     if (copie)
         copie->remove();
@@ -191,12 +198,14 @@ int Autosave::offerRecovery(const std::function<Autosave &()> &place)
     return offerCopies(place, true);
 }
 
-void Autosave::adopt(std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets)
+void Autosave::adopt(
+    std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets, const QByteArray &extras)
 {
     removeCopy();
     QMutexLocker garde(&m_verrou);
     m_copie = std::move(copie);
     m_derniers = octets;
+    m_derniersExtras = extras;
 }
 
 int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
@@ -207,8 +216,9 @@ int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
     auto copies = Recovery::Copy::leftBehind(m_dossier);
     for (auto &copie : copies) {
         QByteArray octets;
+        QByteArray extras;
         Recovery::CopyInfo infos;
-        if (!copie->read(octets, infos)) {
+        if (!copie->read(octets, infos, &extras)) {
             offerToDelete(*copie, QStringLiteral("ses fichiers manquent ou ne peuvent être lus."));
             continue;
         }
@@ -244,10 +254,24 @@ int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
             offerToDelete(*copie, lecture.error->text);
             continue;
         }
+        // Extras that do not belong to this map are left out, and the user hears of it: the
+        // map itself is still worth having.
+        const bool extrasPerdus
+            = !extras.isEmpty() && !Recovery::restoreExtras(lecture.nodes, extras, octets);
         Autosave &gardien = place();
         gardien.m_editor.recoverMap(std::move(lecture.nodes), infos.fileName);
+        if (extrasPerdus) {
+            extras.clear();
+            gardien.m_editor.toolkit().notice(
+                QStringLiteral("La carte a été récupérée sans ce que ses noeuds tenaient d'un "
+                               "autre format (notes, attributs, icônes...) : la copie de "
+                               "secours de ces éléments est abîmée ou ne correspond pas à la "
+                               "carte."),
+                QStringLiteral("Récupération d'une carte..."), MsgIcon::Warning);
+        }
         // The copy is this instance's now: kept up to date, and removed once the map is saved.
-        gardien.adopt(std::move(copie), octets);
+        // Extras left out are rewritten (here, none) at the next tick.
+        gardien.adopt(std::move(copie), extrasPerdus ? QByteArray() : octets, extras);
         ++recuperees;
         if (!all)
             break;

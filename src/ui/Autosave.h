@@ -68,7 +68,8 @@ private:
     // the first one ends the question.
     int offerCopies(const std::function<Autosave &()> &place, bool all);
     // The copy recovered into this keeper's map: kept up to date, removed once it is saved.
-    void adopt(std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets);
+    void adopt(
+        std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets, const QByteArray &extras);
     // On the pool thread: the bytes of the map, then the copy, unless it was removed meanwhile.
     void writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &infos, quint64 generation,
         const QString &dossier);
@@ -87,6 +88,7 @@ private:
     // Shared with a write in progress, so that removing the copy never waits for it.
     std::shared_ptr<Recovery::Copy> m_copie;
     QByteArray m_derniers;
+    QByteArray m_derniersExtras;
     // Raised when the copy is removed: a write begun before is then dropped.
     quint64 m_generation = 0;
 };

@@ -1,7 +1,7 @@
 // The help commands: finding the French help pages and showing them in the help window.
 #pragma once
 
-#include "ui/Toolkit.h"
+#include "editor/Toolkit.h"
 
 #include <QCursor>
 #include <QStringList>

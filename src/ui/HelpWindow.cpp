@@ -1,7 +1,7 @@
 // The help window.
 #include "ui/HelpWindow.h"
 
-#include "ui/Toolkit.h"
+#include "editor/Toolkit.h"
 
 #include <QDir>
 #include <QFileInfo>

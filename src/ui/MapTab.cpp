@@ -1,8 +1,8 @@
 // One map open in the frame, with everything that belongs to it alone.
 #include "ui/MapTab.h"
 
+#include "editor/Editor.h"
 #include "ui/Autosave.h"
-#include "ui/Editor.h"
 #include "ui/frmMap.h"
 
 #include <QFileInfo>

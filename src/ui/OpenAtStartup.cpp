@@ -1,7 +1,7 @@
 // The maps named on the command line.
 #include "ui/OpenAtStartup.h"
 
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 #include "ui/frmMDI.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The toolkit with Qt's real dialogs.
 #pragma once
 
-#include "ui/Toolkit.h"
+#include "editor/Toolkit.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 // The about box, laid out in twips converted at the screen's resolution.
 #include "ui/frmAbout.h"
 
+#include "editor/Toolkit.h"
 #include "model/Document.h"
-#include "ui/Toolkit.h"
 
 #include <QFrame>
 #include <QKeyEvent>

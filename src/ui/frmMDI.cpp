@@ -261,8 +261,6 @@ frmMap *frmMDI::makeMapWindow(MapTab &tab)
     auto *carte = new frmMap(tab.editor());
     tab.setWindow(carte);
     connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
-    connect(carte, &frmMap::deleteRequested, this, &frmMDI::mnuNoeudSupprimer_Click);
-    connect(carte, &frmMap::insertRequested, this, &frmMDI::mnuNoeudInsererFils_Click);
     connect(carte, &frmMap::viewUpdated, this, [this, carte] {
         if (carte == mapWindow())
             updateStatusBar();

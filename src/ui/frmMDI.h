@@ -1,10 +1,10 @@
 // The main window: menus, toolbar, the node pop-up menu and the map windows, one a tab.
 #pragma once
 
+#include "editor/Editor.h"
+#include "editor/Toolkit.h"
 #include "model/Document.h"
 #include "print/PrintPage.h"
-#include "ui/Editor.h"
-#include "ui/Toolkit.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -56,9 +56,12 @@ void frmMDI::wireTab(MapTab &tab)
         if (!t->window())
             createMapWindow(*t);
     });
-    e.setPropertiesDialog([this, t](qint32 index) {
-        frmProperties proprietes(t->document(), m_toolkit, this);
-        return proprietes.EditerNoeud(index);
+    e.setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
+        frmProperties proprietes(m_toolkit, this);
+        Editor::PropertiesAnswer answer;
+        answer.fields = proprietes.EditerNoeud(fields, withNote);
+        answer.cancelled = proprietes.cancelPressed();
+        return answer;
     });
     e.setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
         frmExportImage image(canvas, this);

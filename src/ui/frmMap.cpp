@@ -5,10 +5,10 @@
 #include "display/CaptionOverlap.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
+#include "editor/Editor.h"
 #include "model/Folding.h"
 #include "model/modOperations.h"
 #include "ui/CaptionEditor.h"
-#include "ui/Editor.h"
 #include "ui/FindBar.h"
 #include "ui/LayoutNotice.h"
 
@@ -401,14 +401,14 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     qint32 direction = -1;
     switch (KeyCode) {
     case VkDelete:
-        emit deleteRequested();
+        m_editor.deleteSelected();
         return;
     case VkHome:
         selectRoot();
         centreOnNode(0);
         return;
     case VkInsert:
-        emit insertRequested();
+        m_editor.insertChild();
         return;
     case VkRight:
         direction = modDeplacements::Right;
@@ -583,10 +583,9 @@ void frmMap::keyPressEvent(QKeyEvent *event)
 
 void frmMap::selectRoot()
 {
-    Document &doc = m_editor.document();
-    if (doc.Noeuds.isEmpty())
+    if (m_editor.document().Noeuds.isEmpty())
         return;
     // Moving the selection is no change to the document.
-    doc.NoeudCourant = 0;
+    m_editor.select(0);
     Redessiner();
 }

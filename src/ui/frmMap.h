@@ -90,9 +90,6 @@ signals:
     void viewUpdated();
     // A right-press on a node, after it was selected: the frame shows the node pop-up menu.
     void nodeMenuRequested(const QPoint &globalPos);
-    // The Delete and Insert keys.
-    void deleteRequested();
-    void insertRequested();
 
 public:
     // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
@@ -135,6 +132,9 @@ public:
     QScrollBar *verticalScrollBar() const { return m_verticalBar; }
     // The extent of the drawing at 100 %, in drawing-area pixels: captions and bubble too.
     QRectF drawingExtent();
+    // What the view fits, in drawing-area pixels: the drawing and all that the scroll bars
+    // reach, so that a fitted map shows no bar.
+    QRectF fitExtent();
 
     // --- Editing on the map (frmMap_Edition.cpp) ---
     // The field where captions are typed in place, made on first use.
@@ -243,6 +243,9 @@ private:
     // Moves the view so that node `index` shows; true when it moved. Draws nothing.
     bool follow(qint32 index);
     void updateScrollBars();
+    // What the scroll bars reach, from the shown nodes' positions (drawing-area pixels from
+    // the area's centre).
+    QRectF scrollExtent();
     void scrollBarMoved();
     FontDesc ownFontDesc() const;
     // How the window draws: its folds, and the find bar's marks while it is open.

@@ -4,11 +4,11 @@
 
 #include "display/modEcriture.h"
 #include "display/modMap.h"
+#include "editor/Editor.h"
 #include "model/BranchOps.h"
 #include "model/Geometry.h"
 #include "model/TreeNavigation.h"
 #include "ui/CaptionEditor.h"
-#include "ui/Editor.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The map window's find bar: opening and closing it, the count, and going to the matches.
 #include "ui/frmMap.h"
 
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 #include "ui/FindBar.h"
 
 #include <QLineEdit>

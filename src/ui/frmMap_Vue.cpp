@@ -6,7 +6,7 @@
 #include "display/ViewSurface.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,10 +76,9 @@ void frmMap::placeScrollBars()
         placeNotice();
 }
 
-void frmMap::updateScrollBars()
+QRectF frmMap::scrollExtent()
 {
     const Document &doc = m_editor.document();
-    const QSizeF aire(m_surface->width(), m_surface->height());
     // The nodes' extent stands for the map's: it costs one pass over the positions.
     QRectF etendue;
     // Hidden nodes keep the places of an older layout: they are not part of what shows.
@@ -91,7 +90,13 @@ void frmMap::updateScrollBars()
         etendue |= QRectF(QPointF(n.X, n.Y), QSizeF(0.001, 0.001));
     }
     const double r = selectionRadius();
-    etendue.adjust(-r, -r, r, r);
+    return etendue.adjusted(-r, -r, r, r);
+}
+
+void frmMap::updateScrollBars()
+{
+    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QRectF etendue = scrollExtent();
     const double z = m_view.zoom();
     const QPointF c = m_view.centre();
     const QPoint valeur(borne(z * c.x()), borne(z * c.y()));
@@ -254,23 +259,39 @@ QRectF frmMap::drawingExtent()
     return mesure.bounds();
 }
 
+QRectF frmMap::fitExtent()
+{
+    const QRectF dessin = drawingExtent();
+    if (dessin.isNull())
+        return dessin;
+    // The scroll bars reach a little past the nodes, where the drawing may end sooner (a leaf
+    // whose caption runs sideways at the top): the fit takes that in too, or a bar would stay
+    // after it with nothing to scroll.
+    const QPointF milieu(m_surface->width() / 2.0, m_surface->height() / 2.0);
+    return dessin | scrollExtent().translated(milieu);
+}
+
 void frmMap::fitToWindow()
 {
-    const QRectF etendue = drawingExtent();
+    const QRectF etendue = fitExtent();
     if (etendue.isNull())
         return;
-    m_view.ajuster(etendue, QSizeF(m_surface->width(), m_surface->height()), MargeAjuster);
+    // One pixel more than the bars' margin, so that no rounding of theirs finds a pixel to
+    // scroll in a map that was just fitted.
+    m_view.ajuster(etendue, QSizeF(m_surface->width(), m_surface->height()), MargeAjuster + 1);
     showView();
 }
 
 void frmMap::fitIfLost()
 {
-    const QRectF etendue = drawingExtent();
+    const QRectF etendue = fitExtent();
     if (etendue.isNull())
         return;
     const QSizeF aire(m_surface->width(), m_surface->height());
+    // Inside the margin the scroll bars keep: a map that reaches into it would show a bar.
+    const double m = std::min({ MargeAjuster, aire.width() / 2, aire.height() / 2 });
     const QRectF vue(
-        toDrawingArea(QPointF(0, 0)), toDrawingArea(QPointF(aire.width(), aire.height())));
+        toDrawingArea(QPointF(m, m)), toDrawingArea(QPointF(aire.width() - m, aire.height() - m)));
     const double z = m_view.zoom();
     const bool dedans = vue.contains(etendue);
     const bool petite

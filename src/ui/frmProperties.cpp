@@ -1,10 +1,8 @@
 // The node properties dialog, built in code from twips at the screen's resolution.
 #include "ui/frmProperties.h"
 
-#include "model/Document.h"
-#include "model/modOperations.h"
+#include "editor/Toolkit.h"
 #include "ui/CaptionLength.h"
-#include "ui/Toolkit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -17,15 +15,10 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-const QString TitreErreur = QStringLiteral("Erreur lors de l'édition du noeud...");
-}
-
-frmProperties::frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent)
+frmProperties::frmProperties(Toolkit &toolkit, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
-    , m_doc(doc)
     , m_toolkit(toolkit)
 {
     setObjectName(QStringLiteral("frmProperties"));
@@ -134,31 +127,27 @@ void frmProperties::showNote(bool shown)
     setFixedSize(pixels(4680, dpiX), pixels(2160 + decalage, dpiY));
 }
 
-bool frmProperties::EditerNoeud(qint32 index)
+std::optional<NodeFields> frmProperties::EditerNoeud(const NodeFields &fields, bool withNote)
 {
-    Document &doc = m_doc;
-    if (!doc.isNode(index)) {
-        m_toolkit.messageBox(QStringLiteral("Indice non valide"), TitreErreur, MsgIcon::Error);
-        return false;
-    }
-    NoeudEdite = index;
-    const Noeud &n = doc.Noeuds[index];
-    txtLegende->setText(n.Legende);
-    txtURL->setText(n.URL);
-    chkPosForcee->setChecked(n.PosForcee);
-    EtatControlesXY(n.PosForcee);
-    if (n.PosForcee) {
+    m_fields = fields;
+    m_result.reset();
+    m_cancelPressed = false;
+    txtLegende->setText(fields.Legende);
+    txtURL->setText(fields.URL);
+    chkPosForcee->setChecked(fields.PosForcee);
+    EtatControlesXY(fields.PosForcee);
+    if (fields.PosForcee) {
         // Plain decimal integers, whatever the locale's group separator.
-        txtX->setText(QString::number(n.X));
-        txtY->setText(QString::number(n.Y));
+        txtX->setText(QString::number(fields.X));
+        txtY->setText(QString::number(fields.Y));
     }
-    const bool carteAvecExtras = std::any_of(
-        doc.Noeuds.cbegin(), doc.Noeuds.cend(), [](const Noeud &m) { return bool(m.extras); });
-    showNote(carteAvecExtras);
+    showNote(withNote);
     if (txtNote)
-        txtNote->setPlainText(n.extras ? n.extras->note : QString());
+        txtNote->setPlainText(fields.note);
     txtLegende->setFocus();
-    return m_toolkit.runModal(*this) == QDialog::Accepted;
+    if (m_toolkit.runModal(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_result;
 }
 
 void frmProperties::EtatControlesXY(bool Etat)
@@ -191,14 +180,8 @@ std::optional<qint32> frmProperties::readPosition(const QString &text)
 
 void frmProperties::cmdOK_Click()
 {
-    Document &doc = m_doc;
-    if (!doc.isNode(NoeudEdite)) {
-        reject();
-        return;
-    }
-
-    // Both positions are checked before anything is written, so a bad field leaves the node
-    // as it was and the dialog open for a correction.
+    // Both positions are checked before anything is given back, so a bad field leaves the
+    // node as it was and the dialog open for a correction.
     std::optional<qint32> x, y;
     if (chkPosForcee->isChecked()) {
         for (auto [champ, valeur] : { std::pair { txtX, &x }, std::pair { txtY, &y } }) {
@@ -208,7 +191,7 @@ void frmProperties::cmdOK_Click()
                     QStringLiteral("La position doit être un nombre entier compris entre %1 et %2.")
                         .arg(std::numeric_limits<qint32>::min())
                         .arg(std::numeric_limits<qint32>::max()),
-                    TitreErreur, MsgIcon::Error);
+                    NodeFieldsOps::errorTitle(), MsgIcon::Error);
                 champ->setFocus();
                 champ->selectAll();
                 return;
@@ -216,37 +199,25 @@ void frmProperties::cmdOK_Click()
         }
     }
 
-    Noeud &n = doc.Noeuds[NoeudEdite];
-    n.Legende = txtLegende->text();
-    n.URL = txtURL->text();
-    // A note left as it was shown stays as the file had it (a rich note included); a changed
-    // one becomes the plain text typed.
-    if (txtNote && !txtNote->isHidden()
-        && txtNote->toPlainText() != (n.extras ? n.extras->note : QString()))
-        n.extras = NodeExtrasOps::withNote(n.extras, txtNote->toPlainText());
-    if (x && y) {
-        n.X = *x;
-        n.Y = *y;
-        n.PosForcee = true;
-    } else {
-        // The next layout places the node; its stored position stays until then.
-        n.PosForcee = false;
+    NodeFields f = m_fields;
+    f.Legende = txtLegende->text();
+    f.URL = txtURL->text();
+    // A note the dialog did not show stays as it was.
+    if (txtNote && !txtNote->isHidden())
+        f.note = txtNote->toPlainText();
+    f.PosForcee = x && y;
+    if (f.PosForcee) {
+        f.X = *x;
+        f.Y = *y;
     }
-    doc.Modifie = true;
+    m_result = f;
     accept();
 }
 
 void frmProperties::cmdAnnuler_Click()
 {
-    Document &doc = m_doc;
-    // An empty caption at (0, 0) is a child just inserted and never placed: it goes again.
-    if (doc.isNode(NoeudEdite)) {
-        const Noeud &n = doc.Noeuds[NoeudEdite];
-        if (n.Legende.isEmpty() && n.X == 0 && n.Y == 0) {
-            if (const auto refus = modOperations::SupprimerNoeud(doc.Noeuds, NoeudEdite))
-                m_toolkit.show(*refus);
-        }
-    }
+    // What becomes of a node given up is the editor's to say.
+    m_cancelPressed = true;
     reject();
 }
 

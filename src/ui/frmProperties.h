@@ -1,5 +1,8 @@
-// The node properties dialog: caption, URL and forced position of one node.
+// The node properties dialog: caption, URL and forced position of one node. A form: it is
+// given the node's fields and gives them back edited, and never writes the map.
 #pragma once
+
+#include "model/NodeFields.h"
 
 #include <QDialog>
 
@@ -10,21 +13,22 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class Document;
 class Toolkit;
 
 class frmProperties : public QDialog {
     Q_OBJECT
 
 public:
-    // Edits a node of `doc`, asking through `toolkit`; shown over `parent`.
-    frmProperties(Document &doc, Toolkit &toolkit, QWidget *parent);
+    // Asks through `toolkit`; shown over `parent`.
+    frmProperties(Toolkit &toolkit, QWidget *parent);
     ~frmProperties() override;
 
-    // Fills the dialog from node `index` and shows it modally over the frame; returns once it
-    // has closed: true when the node was written ("&Ok"). An index that names no node is
-    // refused with "Indice non valide".
-    bool EditerNoeud(qint32 index);
+    // Fills the dialog from a node's `fields` and shows it modally over the frame, the note
+    // too when `withNote`; returns once it has closed: the fields as confirmed with "&Ok", or
+    // nothing.
+    std::optional<NodeFields> EditerNoeud(const NodeFields &fields, bool withNote);
+    // Whether "&Annuler" closed the dialog (the close box closes it without the button).
+    bool cancelPressed() const { return m_cancelPressed; }
     // Enables the position fields and their labels; disabling also empties the fields.
     void EtatControlesXY(bool Etat);
 
@@ -32,9 +36,6 @@ public:
     void cmdOK_Click();
     void cmdAnnuler_Click();
     void cmdAide_Click();
-
-    // The node being edited.
-    qint32 NoeudEdite = -1;
 
     QLabel *Label1 = nullptr;
     QLineEdit *txtLegende = nullptr;
@@ -65,6 +66,9 @@ private:
     // The dialog's layout with or without the note.
     void showNote(bool shown);
 
-    Document &m_doc;
     Toolkit &m_toolkit;
+    // The fields the dialog opened on, and those confirmed with "&Ok".
+    NodeFields m_fields;
+    std::optional<NodeFields> m_result;
+    bool m_cancelPressed = false;
 };

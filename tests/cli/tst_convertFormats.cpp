@@ -82,6 +82,36 @@ private slots:
         QCOMPARE(xmlLines(parseXml(lireFichier(sortie))), xmlLines(parseXml(lireFichier(mm))));
     }
 
+    // A feed list's other attributes go only into an OPML file: converted to anything else,
+    // they are counted once on standard error.
+    void feedAttributesCounted_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("dit");
+        QTest::newRow("map file") << "rfx" << true;
+        QTest::newRow(".mm") << "mm" << true;
+        QTest::newRow("Markdown") << "md" << true;
+        QTest::newRow("OPML") << "opml" << false;
+    }
+    void feedAttributesCounted()
+    {
+        QFETCH(QString, ext);
+        QFETCH(bool, dit);
+        const QString liste = chemin(QStringLiteral("liste.opml"));
+        ecrireFichier(liste,
+            "<opml><body><outline text=\"Blog\" type=\"rss\" xmlUrl=\"http://b/feed\" "
+            "htmlUrl=\"http://b/\"/></body></opml>");
+        const Run r = ramifex({ "--convert", liste, chemin(QStringLiteral("sortie.") + ext) });
+        QCOMPARE(r.status, 0);
+        if (!dit) {
+            QCOMPARE(r.err, QString());
+            return;
+        }
+        QCOMPARE(r.err.count(QStringLiteral("ramifex: ")), 1);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("2 attributs OPML (type, htmlUrl)")), qPrintable(r.err));
+    }
+
     void realMapThroughEveryFormat()
     {
         const QString mm = QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm");

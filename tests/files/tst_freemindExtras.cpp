@@ -267,6 +267,86 @@ private slots:
         QCOMPARE(xmlLines(parseXml(ecrit)), xmlLines(parseXml(attendu)));
     }
 
+    // What the file written cannot hold is counted, whichever editor's file it came from: a
+    // .mm's notes and the rest outside a .mm, an OPML outline's other attributes outside an
+    // OPML file; the sentence says which format keeps what.
+    void lostExtrasCounted_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("garde");
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<QString>("fin");
+        const QString mm = QStringLiteral("5 notes, 10 attributs et 3 autres éléments (styles, "
+                                          "polices, bords, nuages...)");
+        const QString opml = QStringLiteral("3 attributs OPML (type, htmlUrl, language)");
+        const QString finMm
+            = QStringLiteral("Enregistrez la carte au format .mm pour tout garder.");
+        const QString finOpml
+            = QStringLiteral("Exportez la carte au format OPML pour tout garder.");
+        // -1: a map file, 0: a .mm, 1: an OPML file.
+        QTest::newRow("feed list in a map file") << "opml" << -1 << opml << finOpml;
+        QTest::newRow("feed list in a .mm") << "opml" << 0 << opml << finOpml;
+        QTest::newRow("feed list in an OPML file") << "opml" << 1 << QString() << QString();
+        QTest::newRow("more than three names")
+            << "noms" << -1 << QStringLiteral("4 attributs OPML (type, a1, a2...)") << finOpml;
+        QTest::newRow(".mm in an OPML file") << "mm" << 1 << mm << finMm;
+        QTest::newRow(".mm in a .mm") << "mm" << 0 << QString() << QString();
+        QTest::newRow("both in a map file")
+            << "mixte" << -1
+            << QStringLiteral("5 notes, 10 attributs, 3 autres éléments (styles, polices, bords, "
+                              "nuages...) et 3 attributs OPML (type, htmlUrl, language)")
+            << QStringLiteral("Le format .mm garde ce qui vient d'une carte FreeMind / "
+                              "Freeplane, l'OPML ce qui vient d'un plan OPML.");
+        QTest::newRow("both in a .mm") << "mixte" << 0 << opml << finOpml;
+        QTest::newRow("both in an OPML file") << "mixte" << 1 << mm << finMm;
+    }
+    void lostExtrasCounted()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, garde);
+        QFETCH(QString, compte);
+        QFETCH(QString, fin);
+        const QByteArray flux = source == "noms"
+            ? QByteArray("<opml><body><outline text=\"a\" type=\"rss\" xmlUrl=\"http://a/\" "
+                         "a1=\"1\" a2=\"2\" a3=\"3\"/></body></opml>")
+            : QByteArray("<opml version=\"1.0\"><head><title>Flux</title></head><body>"
+                         "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
+                         "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" language=\"fr\"/>"
+                         "<outline text=\"Site\" type=\"link\" url=\"http://s/\"/>"
+                         "<outline text=\"Autre\"/></body></opml>");
+        NoeudList noeuds;
+        if (source != "opml" && source != "noms")
+            noeuds = lire(lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm")));
+        if (source != "mm") {
+            const ReadResult lu = OpmlFile::read(flux, QStringLiteral("défaut"));
+            QVERIFY(lu.ok());
+            if (noeuds.isEmpty()) {
+                noeuds = lu.nodes;
+            } else {
+                // The feed list's leaves pasted under the .mm's root.
+                for (qint32 k = 1; k < lu.nodes.size(); ++k) {
+                    Noeud n = lu.nodes[k];
+                    n.Fils.clear();
+                    n.NbFils = 0;
+                    noeuds[0].Fils.append(qint32(noeuds.size()));
+                    ++noeuds[0].NbFils;
+                    noeuds.append(n);
+                }
+            }
+        }
+        const std::optional<NodeExtras::Origin> quoi = garde < 0
+            ? std::nullopt
+            : std::optional(garde == 0 ? NodeExtras::Origin::FreeMind : NodeExtras::Origin::Opml);
+        const auto perdu = FreeMindFile::lostInMapFile(noeuds, QStringLiteral("Le fichier"), quoi);
+        QCOMPARE(perdu.has_value(), !compte.isEmpty());
+        if (!perdu)
+            return;
+        QCOMPARE(perdu->text,
+            QStringLiteral("Le fichier ne garde que les noeuds, leurs textes et leurs liens ; ce "
+                           "que la carte contient d'autre n'y est pas écrit : %1. %2")
+                .arg(compte, fin));
+    }
+
     // One limit for every reader: 2,000 levels below the root, with the same message, whatever
     // the format and however its root is given.
     void twoThousandLevels_data()

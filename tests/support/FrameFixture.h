@@ -28,4 +28,19 @@ struct FrameFixture {
     }
     frmMap &carte() { return *frame.mapWindow(); }
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Node `i` forced at (x, y), where no layout moves it.
+    void pin(qint32 i, qint32 x, qint32 y)
+    {
+        doc.Noeuds[i].X = x;
+        doc.Noeuds[i].Y = y;
+        doc.Noeuds[i].PosForcee = true;
+    }
+    // The window pixel of a map point at 100 %, the view untouched; exact for even sizes, half
+    // a pixel off for odd ones.
+    QPoint pixelAt(qint32 x, qint32 y)
+    {
+        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
+    }
+    QPoint pixelOfNode(qint32 i) { return pixelAt(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
 };

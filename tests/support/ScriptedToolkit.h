@@ -2,7 +2,7 @@
 // A dialog the test did not prepare an answer for fails the test, naming its title.
 #pragma once
 
-#include "ui/Toolkit.h"
+#include "editor/Toolkit.h"
 
 #include <QQueue>
 #include <QVector>

@@ -31,20 +31,14 @@ struct Edition : FrameFixture {
             qWarning("the frame is not active");
         if (epingle) {
             doc.Noeuds = ::carte(QStringLiteral("R\n  A\n    a1\n  B\n  C"));
-            epingler(1, 100, 0);
-            epingler(2, 200, 0);
-            epingler(3, -100, 0);
-            epingler(4, 0, 150);
+            pin(1, 100, 0);
+            pin(2, 200, 0);
+            pin(3, -100, 0);
+            pin(4, 0, 150);
             doc.Noeuds[3].URL = QStringLiteral("b.htm");
             carte().Redessiner();
         }
         carte().setFocus();
-    }
-    void epingler(qint32 i, qint32 x, qint32 y)
-    {
-        doc.Noeuds[i].X = x;
-        doc.Noeuds[i].Y = y;
-        doc.Noeuds[i].PosForcee = true;
     }
     // The window pixel of a map point, through the view, whatever the zoom.
     QPoint pixel(qint32 x, qint32 y)
@@ -270,7 +264,7 @@ private slots:
         QVERIFY(e.font().pointSizeF() >= QApplication::font().pointSizeF());
         f.touche(Qt::Key_Escape);
         // A caption near the window's edge still gets its field whole inside the window.
-        f.epingler(4, f.carte().width() / 2 - 2, 0);
+        f.pin(4, f.carte().width() / 2 - 2, 0);
         f.carte().Redessiner();
         f.jouer(QStringLiteral("@C Tab"));
         QVERIFY(f.carte().rect().contains(f.editeur().geometry()));

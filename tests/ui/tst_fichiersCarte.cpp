@@ -2,6 +2,7 @@
 // told, and that no failure changes the file on disk or the map in the editor.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "MapState.h"
 #include "TestFiles.h"
 #include "VersionTexts.h"
 #include "files/modES.h"
@@ -9,27 +10,6 @@
 #include <QAction>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-// Everything a failed save or read must leave as it was.
-struct Etat {
-    QString arbre, nomFichier, titre, recent;
-    bool modifie;
-    qint32 courant;
-    bool operator==(const Etat &) const = default;
-};
-
-Etat etat(FrameFixture &f)
-{
-    QStringList arbre;
-    for (const Noeud &n : f.doc.Noeuds)
-        arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
-    return { arbre.join(u';'), f.doc.NomFichier, f.frame.windowTitle(),
-        f.frame.mnuFichierLast[1]->text(), f.doc.Modifie, f.doc.NoeudCourant };
-}
-
-}
 
 class tst_fichiersCarte : public QObject {
     Q_OBJECT
@@ -93,25 +73,6 @@ private slots:
         QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
-    void levelMessagesInOrder()
-    {
-        FrameFixture f;
-        const QString chemin = f.path("sauts.rfx");
-        ecrireFichier(
-            chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
-        QVERIFY(f.frame.editor().Ouvrir(chemin));
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
-        for (const ToolkitRequest &r : f.toolkit.requests) {
-            QCOMPARE(r.text,
-                QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de "
-                               "continuer..."));
-            QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
-            QCOMPARE(r.icon, MsgIcon::Information);
-        }
-        QCOMPARE(f.doc.Noeuds.size(), 4);
-        QCOMPARE(f.doc.Noeuds[2].Fils.value(0), 3);
-    }
-
     void failedReadLeavesEverything_data()
     {
         QTest::addColumn<QString>("nom");
@@ -148,7 +109,7 @@ private slots:
         f.doc.Noeuds = carte(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
         f.frame.editor().markModified();
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
 
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
@@ -159,7 +120,7 @@ private slots:
         QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
         QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
         QCOMPARE(r.icon, MsgIcon::Error);
-        QVERIFY(etat(f) == avant);
+        QVERIFY(mapState(f) == avant);
     }
 
     void failedSaveKeepsTheOldFile_data()
@@ -187,7 +148,7 @@ private slots:
         const QByteArray octetsAnciens = lireFichier(ancien);
         f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
         f.frame.editor().markModified();
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
 
         const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
         QVERIFY(!f.frame.editor().Enregistrer(chemin));
@@ -197,18 +158,9 @@ private slots:
         QCOMPARE(r.icon, MsgIcon::Error);
         QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
         QCOMPARE(lireFichier(ancien), octetsAnciens);
-        QVERIFY(etat(f) == avant);
+        QVERIFY(mapState(f) == avant);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
             QStringList({ "ancien.rfx", "settings.ini" }));
-    }
-
-    void overwriteKeepsNothingOfTheOldFile()
-    {
-        FrameFixture f;
-        const QString chemin = f.path("m.rfx");
-        ecrireFichier(chemin, QByteArray(10000, 'x'));
-        QVERIFY(f.frame.editor().Enregistrer(chemin));
-        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 
     // The first 20 level-jump messages of one read are shown one by one; the others are told

@@ -6,9 +6,9 @@
 #include "MapBuilder.h"
 #include "TestFiles.h"
 #include "display/modMap.h"
+#include "editor/Editor.h"
 #include "model/Folding.h"
 #include "model/modOperations.h"
-#include "ui/Editor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -48,11 +48,6 @@ struct Carte : FrameFixture {
                 return i;
         return -1;
     }
-    QPoint pixelDe(qint32 i)
-    {
-        return QPoint(
-            carte().width() / 2 + doc.Noeuds[i].X, carte().height() / 2 + doc.Noeuds[i].Y);
-    }
     QList<qint32> plies() const
     {
         QList<qint32> out;
@@ -80,7 +75,7 @@ struct Carte : FrameFixture {
             QTest::keyClick(&carte(), Qt::Key_Space);
         } else if (comment == QLatin1String("pop-up")) {
             toolkit.answerPopup(QStringLiteral("Plier / déplier la branche"));
-            QTest::mouseClick(&carte(), Qt::RightButton, {}, pixelDe(noeud));
+            QTest::mouseClick(&carte(), Qt::RightButton, {}, pixelOfNode(noeud));
         } else {
             frame.mnuAffichagePlier->trigger();
         }
@@ -228,7 +223,7 @@ private slots:
     {
         Carte f;
         const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
-        const QPoint ou = f.pixelDe(loin);
+        const QPoint ou = f.pixelOfNode(loin);
         f.plier(QStringLiteral("menu"), f.indice(QStringLiteral("Droite")));
         QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
         QVERIFY(f.doc.NoeudCourant != loin);

@@ -3,6 +3,7 @@
 // that a refused file changes nothing.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "MapState.h"
 #include "TestFiles.h"
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
@@ -20,23 +21,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-// Everything a refused import must leave as it was.
-struct Etat {
-    QStringList arbre;
-    QString nomFichier, titre;
-    bool modifie;
-    qint32 courant;
-    bool operator==(const Etat &) const = default;
-};
-
-Etat etat(FrameFixture &f)
-{
-    QStringList arbre;
-    for (const Noeud &n : f.doc.Noeuds)
-        arbre << n.Legende + u'|' + n.URL + u'|' + QString::number(n.NbFils);
-    return { arbre, f.doc.NomFichier, f.frame.windowTitle(), f.doc.Modifie, f.doc.NoeudCourant };
-}
 
 QStringList legendes(const NoeudList &noeuds)
 {
@@ -237,13 +221,13 @@ private slots:
         FrameFixture f;
         carteOuverte(f);
         f.frame.editor().markModified();
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         f.frame.mnuFichierImporterMm->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("message") });
         QCOMPARE(f.toolkit.requests[0].text,
             QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "));
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
     }
 
     void refusedImportChangesNothing_data()
@@ -266,7 +250,7 @@ private slots:
         QFETCH(QString, message);
         FrameFixture f;
         carteOuverte(f);
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         const QString chemin = f.path(QStringLiteral("mauvais.") + ext);
         if (message.isEmpty())
             QVERIFY(QDir().mkdir(chemin));
@@ -280,7 +264,7 @@ private slots:
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'importation..."));
         QVERIFY2(
             f.toolkit.requests[1].text.contains(message), qPrintable(f.toolkit.requests[1].text));
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
     }
 
     void exportWritesFile_data()
@@ -299,7 +283,7 @@ private slots:
         QFETCH(QString, nomTape);
         FrameFixture f;
         carteOuverte(f);
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         const QString chemin = f.path(QStringLiteral("sortie.") + ext);
         f.toolkit.answerFile(f.path(nomTape));
         if (ext == QLatin1String("pdf"))
@@ -320,7 +304,7 @@ private slots:
         QCOMPARE(f.toolkit.requests.last().text, QStringLiteral("Le fichier a été exporté !"));
         QCOMPARE(f.toolkit.requests.last().title, QStringLiteral("Exportation réussie !"));
         // The export is no save.
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
 
         const QByteArray octets = lireFichier(chemin);
         const QSize zone(f.carte().surface().width(), f.carte().surface().height());
@@ -472,7 +456,7 @@ private slots:
     {
         FrameFixture f;
         carteOuverte(f);
-        const Etat avant = etat(f);
+        const MapState avant = mapState(f);
         // Cancelled: nothing written, nothing said.
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierExporterMd->trigger();
@@ -492,7 +476,7 @@ private slots:
         f.frame.mnuFichierExporterPng->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
         QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Error);
-        QCOMPARE(etat(f), avant);
+        QCOMPARE(mapState(f), avant);
     }
 };
 

@@ -25,23 +25,11 @@ struct Carte : FrameFixture {
     Carte()
     {
         doc.Noeuds = ::carte(QStringLiteral("R\n  A\n  B\n  C"));
-        epingler(1, 100, 0);
+        pin(1, 100, 0);
         doc.Noeuds[2].X = -100; // where it stays if no layout moves it
-        epingler(3, 0, 150);
+        pin(3, 0, 150);
         carte().Redessiner();
     }
-    void epingler(qint32 i, qint32 x, qint32 y)
-    {
-        doc.Noeuds[i].X = x;
-        doc.Noeuds[i].Y = y;
-        doc.Noeuds[i].PosForcee = true;
-    }
-    // The window pixel of a map point; exact for even sizes, half a pixel off for odd ones.
-    QPoint pixel(qint32 x, qint32 y)
-    {
-        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
-    }
-    QPoint pixelDe(qint32 i) { return pixel(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
     // Paints a mark in a corner of the window's image; a redraw clears it.
     void marquer()
     {
@@ -72,8 +60,8 @@ struct Legendes : Carte {
     {
         doc.Noeuds
             = ::carte(QStringLiteral("R\n  Une légende assez longue\n  Branche oblique et longue"));
-        epingler(1, 380, 0);
-        epingler(2, -300, 260);
+        pin(1, 380, 0);
+        pin(2, -300, 260);
         carte().Redessiner();
     }
     // A fully inked pixel of child i's caption that lies well away from its branch line, from its
@@ -83,8 +71,8 @@ struct Legendes : Carte {
     {
         const QImage image = carte().image();
         const QColor couleur(64, 128, 32); // the branches from the root and their captions
-        const QPointF a(pixel(0, 0));
-        const QPointF b(pixelDe(i));
+        const QPointF a(pixelAt(0, 0));
+        const QPointF b(pixelOfNode(i));
         const QPointF ab = b - a;
         const double longueur = std::hypot(ab.x(), ab.y());
         const qint32 r = carte().selectionRadius();
@@ -133,7 +121,7 @@ private slots:
         QFETCH(int, noeud);
         QFETCH(Qt::MouseButton, bouton);
         Carte f;
-        const QPoint ou = noeud >= 0 ? f.pixelDe(noeud) : f.pixel(-200, -200);
+        const QPoint ou = noeud >= 0 ? f.pixelOfNode(noeud) : f.pixelAt(-200, -200);
         f.marquer();
         QTest::mousePress(&f.carte(), bouton, {}, ou);
         QCOMPARE(f.doc.NoeudCourant, noeud);
@@ -200,16 +188,16 @@ private slots:
             // The other child pinned just beside the pressed point: the rules' radius decides.
             const qint32 autre = 3 - noeud;
             const QPoint p = f.versCarte(ou + QPoint(3, -2));
-            f.epingler(autre, p.x(), p.y());
+            f.pin(autre, p.x(), p.y());
             f.carte().Redessiner();
             QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
             QCOMPARE(f.doc.NoeudCourant, autre);
         } else {
             // Straight across the branch from the caption, as far again: empty space.
-            const QPoint pied = f.pixelDe(noeud) - f.pixel(0, 0);
+            const QPoint pied = f.pixelOfNode(noeud) - f.pixelAt(0, 0);
             const double l = std::hypot(pied.x(), pied.y());
             const QPointF normale(-pied.y() / l, pied.x() / l);
-            const QPointF p0 = QPointF(ou - f.pixel(0, 0));
+            const QPointF p0 = QPointF(ou - f.pixelAt(0, 0));
             const double cote = p0.x() * normale.x() + p0.y() * normale.y();
             const QPoint loin = ou - (2 * cote * normale).toPoint();
             QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, loin);
@@ -221,18 +209,18 @@ private slots:
     void shiftDragPins()
     {
         Carte f;
-        const QPoint depart = f.pixelDe(2);
+        const QPoint depart = f.pixelOfNode(2);
         QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, depart);
         QCOMPARE(f.carte().NoeudGlisse, 2);
         f.marquer();
-        QTest::mouseMove(&f.carte(), f.pixel(-60, 40));
-        QTest::mouseMove(&f.carte(), f.pixel(-50, 60));
+        QTest::mouseMove(&f.carte(), f.pixelAt(-60, 40));
+        QTest::mouseMove(&f.carte(), f.pixelAt(-50, 60));
         QCOMPARE(f.position(2), QPoint(-50, 60));
         QVERIFY(f.doc.Noeuds[2].PosForcee);
         QVERIFY(f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), Titre); // nothing is redrawn or retitled while moving
         QVERIFY(!f.redessinee());
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixel(-50, 60));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-50, 60));
         QCOMPARE(f.carte().NoeudGlisse, -1);
         QCOMPARE(f.doc.NoeudCourant, 2);
         QVERIFY(f.redessinee());
@@ -240,9 +228,9 @@ private slots:
         // The layout keeps it where it was dropped; a plain press starts no drag.
         f.carte().Redessiner();
         QCOMPARE(f.position(2), QPoint(-50, 60));
-        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, f.pixelDe(1));
-        QTest::mouseMove(&f.carte(), f.pixel(30, 30));
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, f.pixel(30, 30));
+        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, f.pixelOfNode(1));
+        QTest::mouseMove(&f.carte(), f.pixelAt(30, 30));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, f.pixelAt(30, 30));
         QCOMPARE(f.position(1), QPoint(100, 0));
     }
 
@@ -250,19 +238,19 @@ private slots:
     {
         Carte f;
         const QPoint avant = f.position(2);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelDe(2));
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
         f.marquer();
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelDe(2));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
         QCOMPARE(f.position(2), avant);
         QVERIFY(!f.doc.Noeuds[2].PosForcee);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.redessinee());
         // A Shift-press on empty space starts no drag.
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixel(-200, -200));
+        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-200, -200));
         QCOMPARE(f.carte().NoeudGlisse, -1);
-        QTest::mouseMove(&f.carte(), f.pixel(10, 10));
+        QTest::mouseMove(&f.carte(), f.pixelAt(10, 10));
         QVERIFY(!f.doc.Modifie);
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixel(10, 10));
+        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(10, 10));
     }
 
     // With an odd width and height, a press half a pixel left of the centre line and half a
@@ -279,7 +267,7 @@ private slots:
         const qint32 r = f.carte().selectionRadius();
         QVERIFY(r > 10);
         // Map point (-0.5, 200.5): the press reads (-1, 200), exactly r - 1 from the node.
-        f.epingler(1, -r, 200);
+        f.pin(1, -r, 200);
         const QPoint ou((f.carte().width() - 1) / 2, (f.carte().height() - 1) / 2 + 201);
         QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
         QCOMPARE(f.doc.NoeudCourant, 1);
@@ -287,7 +275,7 @@ private slots:
         QCOMPARE(f.position(1), QPoint(0, 200));
         QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
         // At a distance of exactly r the node is missed.
-        f.epingler(1, r - 1, 200);
+        f.pin(1, r - 1, 200);
         QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
         QCOMPARE(f.doc.NoeudCourant, -1);
     }
@@ -316,7 +304,7 @@ private slots:
         Carte f;
         const bool forcee = f.doc.Noeuds[noeud].PosForcee;
         const QPoint place = f.position(noeud);
-        const QPoint ou = f.pixelDe(noeud);
+        const QPoint ou = f.pixelOfNode(noeud);
         f.toolkit.answerPopup(choix);
         QTest::mousePress(&f.carte(), Qt::RightButton, {}, ou);
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
@@ -348,7 +336,7 @@ private slots:
         QVERIFY(!titre.contains(u'*'));
         f.toolkit.clear();
         f.toolkit.answerPopup(QString());
-        QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(1));
+        QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelOfNode(1));
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
         QCOMPARE(f.frame.windowTitle(), titre);
         QVERIFY(!f.doc.Modifie);
@@ -364,23 +352,23 @@ private slots:
     {
         Carte f;
         f.toolkit.answerPopup(QString());
-        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelDe(3));
+        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(3));
         QCOMPARE(f.carte().NoeudGlisse, 3);
-        QTest::mouseMove(&f.carte(), f.pixel(-40, -70));
+        QTest::mouseMove(&f.carte(), f.pixelAt(-40, -70));
         QCOMPARE(f.position(3), QPoint(-40, -70));
-        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixel(-40, -70));
+        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixelAt(-40, -70));
         QCOMPARE(f.carte().NoeudGlisse, -1);
 
         // Removing A renumbers B into its place: the drag ends instead of moving B.
         f.toolkit.answerPopup(QStringLiteral("Supprimer un fils..."));
-        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelDe(1));
+        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(1));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.carte().NoeudGlisse, -1);
         const QPoint b = f.position(1);
-        QTest::mouseMove(&f.carte(), f.pixel(20, 20));
+        QTest::mouseMove(&f.carte(), f.pixelAt(20, 20));
         QCOMPARE(f.position(1), b);
         QVERIFY(!f.doc.Noeuds[1].PosForcee);
-        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixel(20, 20));
+        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixelAt(20, 20));
         QVERIFY(f.toolkit.allAnswered());
     }
 
@@ -401,7 +389,7 @@ private slots:
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
             });
-        const QPoint ou = noeud >= 0 ? f.pixelDe(noeud) : f.pixel(-200, -200);
+        const QPoint ou = noeud >= 0 ? f.pixelOfNode(noeud) : f.pixelAt(-200, -200);
         QTest::mousePress(&f.carte(), Qt::LeftButton, {}, ou);
         QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, ou);
         f.marquer();
@@ -438,11 +426,11 @@ private slots:
     {
         QFETCH(QString, geste);
         Carte f;
-        const QPoint ou = f.pixelDe(2);
+        const QPoint ou = f.pixelOfNode(2);
         QWidget *w = &f.carte();
         if (geste == QLatin1String("drag")) {
             QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, ou);
-            QTest::mouseMove(w, f.pixel(-50, 60));
+            QTest::mouseMove(w, f.pixelAt(-50, 60));
         } else if (geste != QLatin1String("click") && !geste.startsWith(QLatin1String("popup"))) {
             QTest::mouseClick(w, Qt::LeftButton, {}, ou);
         }
@@ -458,7 +446,7 @@ private slots:
         if (geste == QLatin1String("click")) {
             QTest::mouseClick(w, Qt::LeftButton, {}, ou);
         } else if (geste == QLatin1String("drag")) {
-            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixel(-50, 60));
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-50, 60));
             QCOMPARE(f.position(2), QPoint(-50, 60));
         } else if (geste.startsWith(QLatin1String("dblclick"))) {
             // The second press of a double-click comes before the double-click itself.
@@ -550,7 +538,7 @@ private slots:
         if (comment == QLatin1String("key")) {
             QTest::keyClick(&f.carte(), Qt::Key_Insert);
         } else if (comment == QLatin1String("popup")) {
-            QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(1));
+            QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelOfNode(1));
         } else {
             QTest::keyClick(&f.carte(), Qt::Key_I, Qt::ControlModifier);
         }
@@ -608,7 +596,7 @@ private slots:
         QFETCH(qint32, attendu);
         Carte f;
         f.doc.Noeuds[2].Legende = QStringLiteral("B");
-        f.epingler(2, -300, -300); // out of the way of the others
+        f.pin(2, -300, -300); // out of the way of the others
         f.doc.NoeudCourant = depart;
         f.marquer();
         QTest::keyClick(&f.carte(), touche);

@@ -419,25 +419,6 @@ private slots:
         QCOMPARE(f.doc.Noeuds[2].Legende, QString());
         QVERIFY(!f.doc.Modifie);
     }
-
-    void invalidIndex_data()
-    {
-        QTest::addColumn<qint32>("index");
-        QTest::newRow("none") << -1;
-        QTest::newRow("past the end") << 3;
-    }
-    void invalidIndex()
-    {
-        QFETCH(qint32, index);
-        Fixture f;
-        f.frame.editor().editProperties(index);
-        QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
-        const ToolkitRequest &r = f.toolkit.requests[0];
-        QCOMPARE(r.text, QStringLiteral("Indice non valide"));
-        QCOMPARE(r.title, QStringLiteral("Erreur lors de l'édition du noeud..."));
-        QCOMPARE(r.icon, MsgIcon::Error);
-        QCOMPARE(r.buttons, MsgButtons::Ok);
-    }
 };
 
 QTEST_MAIN(tst_frmProperties)

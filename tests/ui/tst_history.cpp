@@ -22,22 +22,11 @@ struct Carte : FrameFixture {
     Carte()
     {
         doc.Noeuds = ::carte(QStringLiteral("R\n  A\n    A1\n    A2\n  B\n  C"));
-        epingler(1, 100, 0);
-        epingler(5, 0, 150);
+        pin(1, 100, 0);
+        pin(5, 0, 150);
         doc.NoeudCourant = 2;
         carte().Redessiner();
     }
-    void epingler(qint32 i, qint32 x, qint32 y)
-    {
-        doc.Noeuds[i].X = x;
-        doc.Noeuds[i].Y = y;
-        doc.Noeuds[i].PosForcee = true;
-    }
-    QPoint pixel(qint32 x, qint32 y)
-    {
-        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
-    }
-    QPoint pixelDe(qint32 i) { return pixel(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
     // What Save would write now.
     QByteArray octets()
     {
@@ -178,23 +167,23 @@ private slots:
                 QTest::keyClick(w, Qt::Key_Delete);
             } else {
                 f.toolkit.answerPopup(QStringLiteral("Supprimer un fils..."));
-                QTest::mouseClick(w, Qt::RightButton, {}, f.pixelDe(1));
+                QTest::mouseClick(w, Qt::RightButton, {}, f.pixelOfNode(1));
             }
         } else if (geste == QLatin1String("drag") || geste == QLatin1String("press")) {
-            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelDe(4));
+            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(4));
             if (geste == QLatin1String("drag")) {
-                QTest::mouseMove(w, f.pixel(-80, 40));
+                QTest::mouseMove(w, f.pixelAt(-80, 40));
                 QCOMPARE(f.texteAnnuler(), QStringLiteral("&Annuler le déplacement"));
-                QTest::mouseMove(w, f.pixel(-90, 50));
+                QTest::mouseMove(w, f.pixelAt(-90, 50));
             }
-            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixel(-90, 50));
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-90, 50));
         } else if (geste == QLatin1String("pin") || geste == QLatin1String("unpin")
             || geste == QLatin1String("dismiss")) {
             f.toolkit.answerPopup(geste == QLatin1String("dismiss") ? QString()
                     : geste == QLatin1String("pin") ? QStringLiteral("Forcer la position")
                                                     : QStringLiteral("Déforcer la position"));
             QTest::mouseClick(
-                w, Qt::RightButton, {}, f.pixelDe(geste == QLatin1String("unpin") ? 5 : 4));
+                w, Qt::RightButton, {}, f.pixelOfNode(geste == QLatin1String("unpin") ? 5 : 4));
         } else if (geste == QLatin1String("unforce all")) {
             f.frame.mnuNoeudDeforcer->trigger();
         } else if (geste.startsWith(QLatin1String("insert"))) {
@@ -202,7 +191,7 @@ private slots:
             f.frame.mnuNoeudInsererFils->trigger();
         } else if (geste.startsWith(QLatin1String("edit"))) {
             dialogue(geste.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler");
-            QTest::mouseDClick(w, Qt::LeftButton, {}, f.pixelDe(3));
+            QTest::mouseDClick(w, Qt::LeftButton, {}, f.pixelOfNode(3));
         } else {
             const QString plan = f.path(QStringLiteral("plan.txt"));
             ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\nPlanning\r\n");

@@ -5,7 +5,7 @@
 #include "display/CaptionOverlap.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 #include "ui/LayoutNotice.h"
 #include "ui/MapTab.h"
 

@@ -5,7 +5,7 @@
 #include "FrameFixture.h"
 #include "TestFiles.h"
 #include "XmlTree.h"
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 #include "ui/frmProperties.h"
 
 #include <QDir>
@@ -230,6 +230,49 @@ private slots:
         f.frame.mnuFichierEnregistrer->trigger();
         QVERIFY(f.toolkit.kinds().isEmpty());
         QVERIFY(!f.doc.Modifie);
+    }
+
+    // A feed list opened in the editor keeps its feeds' attributes in memory; saved as a map
+    // file or as a .mm, neither of which holds them, the map says so once, counting them.
+    void feedListSaved_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("map file") << "flux.rfx";
+        QTest::newRow(".mm") << "flux.mm";
+    }
+    void feedListSaved()
+    {
+        QFETCH(QString, nom);
+        FrameFixture f;
+        const QString liste = f.path(QStringLiteral("flux.opml"));
+        ecrireFichier(liste,
+            "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
+            "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" xmlUrl=\"http://b/feed\" "
+            "htmlUrl=\"http://b/\" language=\"fr\"/><outline text=\"Journal\" type=\"rss\" "
+            "xmlUrl=\"http://j/rss\"/></body></opml>");
+        ouvrir(f, liste);
+        QVERIFY(f.doc.NomFichier.isEmpty());
+        f.toolkit.clear();
+        f.toolkit.answerFile(f.path(nom));
+        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.mnuFichierEnregistrer->trigger();
+        QCOMPARE(
+            f.toolkit.kinds(), (QStringList { QStringLiteral("save"), QStringLiteral("message") }));
+        const QString texte = f.toolkit.requests[1].text;
+        QVERIFY2(texte.contains(QStringLiteral(
+                     "n'y est pas écrit : 4 attributs OPML (type, htmlUrl, language). Exportez "
+                     "la carte au format OPML pour tout garder.")),
+            qPrintable(texte));
+        QVERIFY2(texte.startsWith(nom.endsWith(QLatin1String(".mm"))
+                         ? QStringLiteral("Une carte FreeMind / Freeplane ne garde que")
+                         : QStringLiteral("Un fichier Ramifex ne garde que")),
+            qPrintable(texte));
+        QCOMPARE(f.doc.NomFichier, f.path(nom));
+        QVERIFY(!f.doc.Modifie);
+        f.toolkit.clear();
+        f.frame.editor().markModified();
+        f.frame.mnuFichierEnregistrer->trigger();
+        QVERIFY(f.toolkit.kinds().isEmpty());
     }
 
     // A note is the node's tooltip and a field of the properties dialog; a note typed there is

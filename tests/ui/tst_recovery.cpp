@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "files/ExchangeFormats.h"
 #include "files/Recovery.h"
 #include "files/modES.h"
 #include "ui/frmProperties.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -45,6 +47,22 @@ void insererFils(FrameFixture &f, qint32 sous, const QString &legende)
     });
     QTest::keyClick(&f.carte(), Qt::Key_Insert);
 }
+
+// What saving the map would write: a .mm map as a .mm, any other as a map file.
+QByteArray ceQueSauverEcrit(FrameFixture &f, const QString &fichier)
+{
+    const QSizeF zone = f.frame.editor().drawingAreaSize();
+    const float W = float(zone.width()), H = float(zone.height());
+    return fichier.endsWith(QLatin1String(".mm"))
+        ? ExchangeFormats::write(ExchangeFormats::Format::FreeMind, f.doc.Noeuds, W, H).bytes
+        : modES::Enregistrer(f.doc.Noeuds, W, H).bytes;
+}
+
+// A feed list whose feeds carry addresses and attributes a map file cannot hold.
+const QByteArray ListeFlux = "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
+                             "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
+                             "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" language=\"fr\"/>"
+                             "<outline text=\"Autre\"/></body></opml>";
 
 // A copy written for a map with unsaved changes, the frame then gone as if the program had
 // crashed (the frame's end takes the lock away, not the copy).
@@ -372,6 +390,7 @@ private slots:
             ecrireFichier(dossier + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
         }
         poser("20200101-000000-1-4.rfx", false); // just written
+        poser("20200101-000000-1-5.extras"); // what was beside a map now gone
         // A copy being written by a running instance: its map first, its note still to come.
         auto vivante = Recovery::Copy::create(dossier);
         QVERIFY(vivante);
@@ -390,6 +409,7 @@ private slots:
         QVERIFY(!restes.contains("20200101-000000-1-1.rfx"));
         QVERIFY(!restes.contains("20200101-000000-1-2.info"));
         QVERIFY(!restes.contains("20200101-000000-1-3.lock"));
+        QVERIFY(!restes.contains("20200101-000000-1-5.extras"));
         QVERIFY(restes.contains("20200101-000000-1-4.rfx"));
         QVERIFY(restes.contains(QFileInfo(vivante->path()).fileName()));
         QCOMPARE(copies(dossier).size(), 3);
@@ -419,6 +439,156 @@ private slots:
             qPrintable(q[0].text));
     }
 
+    // What another editor's file gave the nodes (a .mm's notes, icons and attributes, an OPML
+    // feed's addresses) is in the copy too: the map recovered holds exactly what the lost
+    // editor held, under its file name, and goes back out in its format with nothing missing.
+    void extrasRecovered_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<bool>("noteEditee");
+        const QByteArray applications
+            = lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
+        QTest::newRow("Freeplane map") << "carte.mm" << applications << false;
+        QTest::newRow("Freeplane map, a note typed") << "carte.mm" << applications << true;
+        QTest::newRow("OPML feed list") << "flux.opml" << ListeFlux << false;
+    }
+    void extrasRecovered()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, octets);
+        QFETCH(bool, noteEditee);
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        const QString fichier = dir.filePath(nom);
+        const bool mm = nom.endsWith(QLatin1String(".mm"));
+        const auto format = mm ? ExchangeFormats::Format::FreeMind : ExchangeFormats::Format::Opml;
+        ecrireFichier(fichier, octets);
+        QByteArray attendu;
+        QString nomAttendu;
+        qsizetype avecExtras = 0;
+        {
+            FrameFixture f;
+            f.frame.autosave().setFolder(dossier);
+            QVERIFY(f.frame.editor().Ouvrir(fichier));
+            insererFils(f, 1, QStringLiteral("Ajout"));
+            if (noteEditee) {
+                f.toolkit.answerModal([&](QDialog &d) {
+                    d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"))
+                        ->setPlainText(QStringLiteral("Note tapée\nsur deux lignes"));
+                    d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+                });
+                f.frame.editor().editProperties(1);
+                QVERIFY(f.toolkit.allAnswered());
+            }
+            for (const Noeud &n : std::as_const(f.doc.Noeuds))
+                avecExtras += n.extras ? 1 : 0;
+            QVERIFY(avecExtras > 0);
+            const QSizeF zone = f.frame.editor().drawingAreaSize();
+            attendu = ExchangeFormats::write(
+                format, f.doc.Noeuds, float(zone.width()), float(zone.height()))
+                          .bytes;
+            nomAttendu = f.doc.NomFichier;
+            f.frame.autosave().writeNow();
+            f.frame.autosave().waitForWrite();
+            QVERIFY(QFileInfo::exists(f.frame.autosave().copyPath().chopped(3) + "extras"));
+        }
+        QCOMPARE(nomAttendu, mm ? fichier : QString());
+
+        FrameFixture g;
+        g.frame.autosave().setFolder(dossier);
+        g.toolkit.answerMessage(MsgAnswer::Yes);
+        QVERIFY(g.frame.autosave().offerRecovery());
+        QVERIFY(g.toolkit.allAnswered());
+        QCOMPARE(g.toolkit.requestsOf(QStringLiteral("notice")).size(), 0);
+        QCOMPARE(g.doc.NomFichier, nomAttendu);
+        QVERIFY(g.doc.Modifie);
+        qsizetype recuperes = 0;
+        for (const Noeud &n : std::as_const(g.doc.Noeuds))
+            recuperes += n.extras ? 1 : 0;
+        QCOMPARE(recuperes, avecExtras);
+        const QSizeF zone = g.frame.editor().drawingAreaSize();
+        QCOMPARE(
+            ExchangeFormats::write(format, g.doc.Noeuds, float(zone.width()), float(zone.height()))
+                .bytes,
+            attendu);
+        if (noteEditee)
+            QCOMPARE(g.doc.Noeuds[1].extras->note, QStringLiteral("Note tapée\nsur deux lignes"));
+        // A .mm map is saved in place, as a .mm, and its copy goes with all its files.
+        if (mm) {
+            g.frame.mnuFichierEnregistrer->trigger();
+            QCOMPARE(lireFichier(fichier), attendu);
+            QCOMPARE(QDir(dossier).entryList({ QStringLiteral("*.rfx"), QStringLiteral("*.extras"),
+                                                 QStringLiteral("*.info") },
+                         QDir::Files),
+                QStringList());
+        }
+    }
+
+    // Extras that do not belong to the copy's map (a write cut short between its files) or
+    // that are damaged are left out with a word to the user; the map itself is recovered, and
+    // the next copy is written whole again.
+    void strayExtrasLeftOut_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("map rewritten without them") << "carte";
+        QTest::newRow("cut short") << "coupes";
+        QTest::newRow("a piece no longer XML") << "piece";
+    }
+    void strayExtrasLeftOut()
+    {
+        QFETCH(QString, cas);
+        QTemporaryDir dir;
+        const QString dossier = dir.filePath("recovery");
+        const QString fichier = dir.filePath("carte.mm");
+        QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"), fichier);
+        QString copie;
+        {
+            FrameFixture f;
+            f.frame.autosave().setFolder(dossier);
+            QVERIFY(f.frame.editor().Ouvrir(fichier));
+            insererFils(f, 1, QStringLiteral("Ajout"));
+            f.frame.autosave().writeNow();
+            f.frame.autosave().waitForWrite();
+            copie = f.frame.autosave().copyPath();
+        }
+        const QString extras = copie.chopped(3) + "extras";
+        QByteArray octets = lireFichier(extras);
+        QVERIFY(octets.size() > 100);
+        if (cas == "carte") {
+            ecrireFichier(copie, FichierRAB);
+        } else if (cas == "coupes") {
+            ecrireFichier(extras, octets.chopped(7));
+        } else {
+            // The map's comment (UTF-16 in the file) made text, which no .mm may hold where
+            // an element or a comment stood.
+            const qsizetype i = octets.indexOf(QByteArray("\0<\0!\0-\0-", 8));
+            QVERIFY(i > 0);
+            octets[i + 1] = 'x';
+            ecrireFichier(extras, octets);
+        }
+        FrameFixture g;
+        g.frame.autosave().setFolder(dossier);
+        g.toolkit.answerMessage(MsgAnswer::Yes);
+        QVERIFY(g.frame.autosave().offerRecovery());
+        const auto avis = g.toolkit.requestsOf(QStringLiteral("notice"));
+        QCOMPARE(avis.size(), 1);
+        QVERIFY2(avis[0].text.contains(QStringLiteral("sans ce que ses noeuds tenaient")),
+            qPrintable(avis[0].text));
+        QCOMPARE(g.doc.NomFichier, fichier);
+        QVERIFY(g.doc.Modifie);
+        if (cas == "carte")
+            QCOMPARE(g.doc.Noeuds.size(), 3);
+        else
+            QVERIFY(g.doc.Noeuds.size() > 3);
+        for (const Noeud &n : std::as_const(g.doc.Noeuds))
+            QVERIFY(!n.extras);
+        g.frame.autosave().writeNow();
+        g.frame.autosave().waitForWrite();
+        QCOMPARE(g.frame.autosave().copyPath(), copie);
+        QVERIFY(!QFileInfo::exists(extras));
+    }
+
     // A copy held by a running instance (its lock taken) is never offered to another.
     void copiesOfOtherInstancesLeftAlone()
     {
@@ -444,15 +614,27 @@ private slots:
 
     // The editor runs in a process of its own with a one-second interval, gets unsaved
     // changes through its map window, and is killed with SIGKILL once its copy is written.
-    // The next start-up offers the copy; recovered, then saved with Ctrl+S, the map file holds
-    // exactly what the killed editor would have saved.
+    // The next start-up offers the copy; recovered, then saved with Ctrl+S, the map's file (a
+    // map file, or a .mm with its notes and the rest) holds exactly what the killed editor would
+    // have saved.
+    void killedEditorRecovered_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("map file") << "carte.rfx" << FichierRAB;
+        QTest::newRow("Freeplane map with notes")
+            << "carte.mm"
+            << lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
+    }
     void killedEditorRecovered()
     {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, octets);
         QTemporaryDir dir;
         const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath("carte.rfx");
-        const QString attendu = dir.filePath("attendu.rfx");
-        ecrireFichier(fichier, FichierRAB);
+        const QString fichier = dir.filePath(nom);
+        const QString attendu = dir.filePath("attendu");
+        ecrireFichier(fichier, octets);
         QProcess enfant;
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         enfant.start(QCoreApplication::applicationFilePath(),
@@ -464,7 +646,7 @@ private slots:
         ::kill(pid_t(enfant.processId()), SIGKILL);
         QVERIFY(enfant.waitForFinished(10000));
         QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(lireFichier(fichier), FichierRAB);
+        QCOMPARE(lireFichier(fichier), octets);
         const QByteArray carteAttendue = lireFichier(attendu);
         QVERIFY(carteAttendue.contains("Sauve"));
 
@@ -497,9 +679,7 @@ static int editeur(const QString &dossier, const QString &fichier, const QString
     if (!f.doc.Modifie)
         return 3;
     // What Save would write now, for the test to compare with.
-    const QSizeF zone = f.frame.editor().drawingAreaSize();
-    ecrireFichier(
-        attendu, modES::Enregistrer(f.doc.Noeuds, float(zone.width()), float(zone.height())).bytes);
+    ecrireFichier(attendu, ceQueSauverEcrit(f, fichier));
     // The copy comes from the autosave timer, while the event loop runs.
     QTimer guet;
     QObject::connect(&guet, &QTimer::timeout, [&] {

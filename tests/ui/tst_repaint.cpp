@@ -5,8 +5,8 @@
 #include "MapBuilder.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
+#include "editor/Editor.h"
 #include "ui/CaptionEditor.h"
-#include "ui/Editor.h"
 #include "ui/FindBar.h"
 
 #include <QLineEdit>

@@ -1,10 +1,13 @@
 // The view follows the map: after a level, "Tout déplier" or a fold that changes the map's
 // extent by more than half, it fits the map when the map no longer fits the window or fills
-// less than a quarter of it; fitting reaches zooms down to 1 %.
+// less than a quarter of it; fitting reaches zooms down to 1 %, and leaves no scroll bar.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
+#include "editor/Editor.h"
 
 #include <QAction>
+#include <QFile>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -82,6 +85,57 @@ private slots:
         QVERIFY(!f.doc.Noeuds[0].folded);
         QVERIFY(f.toutDedans());
         QVERIFY(f.carte().view().zoom() < 1.0);
+    }
+
+    // A fitted map leaves nothing to scroll: no bar shows after "Ajuster à la fenêtre" (Ctrl+0)
+    // nor after the fits that follow a level and "Tout déplier"; zoomed in, the bars come back.
+    void noIdleScrollBarAfterAFit_data()
+    {
+        QTest::addColumn<QString>("carte");
+        // Branches pinned far out on both sides.
+        QTest::newRow("pinned branches") << QString();
+        // Real maps of another editor, whose top and bottom nodes are leaves.
+        QTest::newRow("applications.mm") << QStringLiteral("freeplane-applications.mm");
+        QTest::newRow("wordml.mm") << QStringLiteral("freeplane-wordml.mm");
+    }
+    void noIdleScrollBarAfterAFit()
+    {
+        QFETCH(QString, carte);
+        Grande f;
+        if (!carte.isEmpty()) {
+            const QString chemin = f.path(carte);
+            QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/") + carte, chemin));
+            QVERIFY(f.frame.editor().Ouvrir(chemin));
+        }
+        QScrollBar *h = f.carte().horizontalScrollBar();
+        QScrollBar *v = f.carte().verticalScrollBar();
+        auto aucune = [&] {
+            return QStringLiteral("%1 %2..%3, %4 %5..%6")
+                .arg(h->isVisible())
+                .arg(h->minimum())
+                .arg(h->maximum())
+                .arg(v->isVisible())
+                .arg(v->minimum())
+                .arg(v->maximum());
+        };
+        const QString rien = QStringLiteral("0 %1..%1, 0 %2..%2");
+        f.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.frame));
+        f.carte().setFocus();
+        QTest::keyClick(&f.carte(), Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(f.carte().view().zoom() < 1.0);
+        QVERIFY(f.toutDedans());
+        QCOMPARE(aucune(), rien.arg(h->value()).arg(v->value()));
+        // Zoomed in, there is something to scroll again.
+        QTest::keyClick(&f.carte(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&f.carte(), Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(h->isVisible() || v->isVisible());
+        // Fits that follow what shows.
+        f.frame.mnuAffichageNiveauN[2]->trigger();
+        f.frame.mnuAffichageToutDeplier->trigger();
+        QVERIFY(f.toutDedans());
+        QCOMPARE(aucune(), rien.arg(h->value()).arg(v->value()));
+        QVERIFY(!f.doc.Modifie);
     }
 
     // A node pinned very far off is still brought in: the fit goes below 5 %.

@@ -23,20 +23,14 @@ struct Vue : FrameFixture {
     Vue()
     {
         doc.Noeuds = ::carte(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
-        epingler(1, 160, -40);
-        epingler(2, -200, 120);
-        epingler(3, 60, 180);
-        epingler(4, 120, 240);
+        pin(1, 160, -40);
+        pin(2, -200, 120);
+        pin(3, 60, 180);
+        pin(4, 120, 240);
         carte().Redessiner();
         // The middle of the window is a whole pixel.
         QCOMPARE(carte().width() % 2, 0);
         QCOMPARE(carte().height() % 2, 0);
-    }
-    void epingler(qint32 i, qint32 x, qint32 y)
-    {
-        doc.Noeuds[i].X = x;
-        doc.Noeuds[i].Y = y;
-        doc.Noeuds[i].PosForcee = true;
     }
     QPointF milieu() { return QPointF(carte().width() / 2.0, carte().height() / 2.0); }
     // Where node i is shown, in window pixels.
@@ -140,9 +134,9 @@ private slots:
     void fitShowsEveryNode()
     {
         Vue f;
-        f.epingler(1, 2400, -40);
-        f.epingler(2, -1900, 1300);
-        f.epingler(4, 300, -1700);
+        f.pin(1, 2400, -40);
+        f.pin(2, -1900, 1300);
+        f.pin(4, 300, -1700);
         f.carte().Redessiner();
         QVERIFY(!f.dansFenetre(f.ecran(1)));
         f.frame.mnuAffichageAjuster->trigger();
@@ -214,7 +208,7 @@ private slots:
     {
         Vue f;
         f.carte().zoomAround(2.0, f.milieu());
-        f.epingler(1, 700, -40); // 1400 window pixels right of the middle at 200 %
+        f.pin(1, 700, -40); // 1400 window pixels right of the middle at 200 %
         f.carte().Redessiner();
         QVERIFY(!f.dansFenetre(f.ecran(1)));
         // A node in view does not move the view.
@@ -252,7 +246,7 @@ private slots:
         QCOMPARE(f.doc.Noeuds[5].Legende, QStringLiteral("Neuf"));
         QVERIFY(f.dansFenetre(f.ecran(5), 20));
 
-        f.epingler(1, 2000000000, -40);
+        f.pin(1, 2000000000, -40);
         f.carte().Redessiner();
         f.carte().zoomAround(2.0, f.milieu());
         f.doc.NoeudCourant = 0;

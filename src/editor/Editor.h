@@ -11,6 +11,7 @@
 #include "model/Document.h"
 #include "model/EditSteps.h"
 #include "model/Message.h"
+#include "model/NodeFields.h"
 
 #include <QObject>
 #include <QSize>
@@ -49,8 +50,16 @@ public:
     // --- What only the windows can do, handed in by the frame ---
     // Makes the map window again (it runs its load steps) when the user has closed it.
     void setMapWindowMaker(std::function<void()> make) { m_makeMapWindow = std::move(make); }
-    // Shows the properties dialog on a node; true when it was closed with "&Ok".
-    void setPropertiesDialog(std::function<bool(qint32)> show)
+    // What the properties dialog gave back: the fields confirmed with "&Ok", or nothing; and
+    // whether "&Annuler" closed it (the close box gives up without it).
+    struct PropertiesAnswer {
+        std::optional<NodeFields> fields;
+        bool cancelled = false;
+    };
+    // Shows the properties dialog on a node's fields, its note too when `withNote`. The dialog
+    // writes nothing: the editor writes what it gives back.
+    void setPropertiesDialog(
+        std::function<PropertiesAnswer(const NodeFields &fields, bool withNote)> show)
     {
         m_propertiesDialog = std::move(show);
     }
@@ -284,6 +293,10 @@ private:
     void commitAddInPlace();
     // Marks the map modified and drawn again after an edit that made a step.
     void afterEdit();
+    // The properties dialog on node `index`, and what it gave back written: nothing when it was
+    // not closed with "&Ok", else whether the node changed. "&Annuler" takes a node that was
+    // never named nor placed away again.
+    std::optional<bool> editFields(qint32 index);
     void clearHistory();
     void makeHistory();
     void trimHistory();
@@ -295,7 +308,7 @@ private:
     Toolkit &m_toolkit;
     QSettings &m_settings;
     std::function<void()> m_makeMapWindow;
-    std::function<bool(qint32)> m_propertiesDialog;
+    std::function<PropertiesAnswer(const NodeFields &, bool)> m_propertiesDialog;
     std::function<std::optional<PictureChoice>(QSize)> m_pictureDialog;
     std::function<bool(const QString &)> m_openElsewhere;
     QSizeF m_drawingAreaSize { 640, 480 };

@@ -1,11 +1,11 @@
 // The editor's import and export of other editors' formats, and the map's pictures.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
+#include "editor/Toolkit.h"
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
 #include "files/TextFile.h"
 #include "files/modESTexte.h"
-#include "ui/Toolkit.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
 // The editor's file commands: new, open, save, import, export, recent files, the save-before
 // prompt and the file-name questions.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
+#include "editor/Toolkit.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
 #include "files/LevelJumps.h"
@@ -9,7 +10,6 @@
 #include "files/modES.h"
 #include "files/modESTexte.h"
 #include "model/RecentFiles.h"
-#include "ui/Toolkit.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -230,9 +230,13 @@ bool Editor::Enregistrer(const QString &path)
         return false;
     }
     // What another editor's file gave the nodes beyond Ramifex's fields stays in memory, but a
-    // map file cannot hold it: said once for the map, not at every save.
-    if (!mm && !m_extrasLossSaid)
-        if (const auto perdu = FreeMindFile::lostInMapFile(m_doc.Noeuds)) {
+    // map file cannot hold it, nor a .mm what came from an OPML file: said once for the map,
+    // not at every save.
+    if (!m_extrasLossSaid)
+        if (const auto perdu = mm
+                ? FreeMindFile::lostInMapFile(m_doc.Noeuds,
+                    QStringLiteral("Une carte FreeMind / Freeplane"), NodeExtras::Origin::FreeMind)
+                : FreeMindFile::lostInMapFile(m_doc.Noeuds)) {
             m_toolkit.show(*perdu);
             m_extrasLossSaid = true;
         }

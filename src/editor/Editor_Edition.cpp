@@ -1,10 +1,10 @@
 // The editor's edit commands: captions typed in place, the clipboard, branches moved. Each
 // change is one step of the history.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
+#include "editor/Toolkit.h"
 #include "files/BranchClipboard.h"
 #include "model/BranchSteps.h"
-#include "ui/Toolkit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

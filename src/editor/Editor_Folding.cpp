@@ -1,6 +1,6 @@
 // Folding branches and showing a node: the map window's own state, kept in the records while
 // the map is open, never a step of the history nor a change to save.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
 #include "model/Folding.h"
 #include "model/TreeNavigation.h"

@@ -1,12 +1,14 @@
 // The editor's change announcements and its node commands.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
+#include "editor/Toolkit.h"
+#include "model/NodeFields.h"
 #include "model/modOperations.h"
-#include "ui/Toolkit.h"
 
 #include <QSettings>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -138,18 +140,43 @@ void Editor::insertChild()
     // The new child must show: a folded parent opens.
     m_doc.Noeuds[parent].folded = false;
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
-    const qsizetype taille = m_doc.Noeuds.size();
-    const bool ok = m_propertiesDialog && m_propertiesDialog(qint32(taille - 1));
-    if (ok) {
+    const qint32 enfant = qint32(m_doc.Noeuds.size() - 1);
+    if (m_propertiesDialog && editFields(enfant)) {
         requestTitle();
         requestRedraw();
     }
-    // Whatever closed the dialog, a child still there is a change to take back.
-    if (m_doc.Noeuds.size() == taille)
+    // Whatever closed the dialog, a child still there is a change to take back, and is
+    // brought into view.
+    if (m_doc.isNode(enfant)) {
         push(insertedChild(m_doc, parent, avant));
-    // A child kept is brought into view.
-    if (m_doc.Noeuds.size() == taille)
-        requestReveal(qint32(taille - 1));
+        requestReveal(enfant);
+    }
+}
+
+std::optional<bool> Editor::editFields(qint32 index)
+{
+    if (!m_doc.isNode(index)) {
+        m_toolkit.messageBox(
+            QStringLiteral("Indice non valide"), NodeFieldsOps::errorTitle(), MsgIcon::Error);
+        return std::nullopt;
+    }
+    // The note shows on a map that came from another editor's file: the dialog of other maps
+    // stays as it always was.
+    const bool withNote = std::any_of(
+        m_doc.Noeuds.cbegin(), m_doc.Noeuds.cend(), [](const Noeud &n) { return bool(n.extras); });
+    const PropertiesAnswer answer
+        = m_propertiesDialog(NodeFieldsOps::fieldsOf(m_doc.Noeuds[index]), withNote);
+    if (answer.fields) {
+        const bool changed = NodeFieldsOps::apply(m_doc, index, *answer.fields);
+        // Confirming counts as an edit even when nothing changed.
+        m_doc.Modifie = true;
+        return changed;
+    }
+    if (answer.cancelled && NodeFieldsOps::givenUpOnCancel(m_doc, index)) {
+        if (const auto refus = modOperations::SupprimerNoeud(m_doc.Noeuds, index))
+            m_toolkit.show(*refus);
+    }
+    return std::nullopt;
 }
 
 void Editor::deleteSelected()
@@ -211,15 +238,13 @@ void Editor::editProperties(qint32 index)
     const bool noeud = m_doc.isNode(index);
     const Noeud avant = noeud ? m_doc.Noeuds[index] : Noeud {};
     const qint32 selection = m_doc.NoeudCourant;
-    if (m_propertiesDialog(index)) {
-        // The dialog set the unsaved flag; the title is rebuilt even when it was already set.
+    if (const std::optional<bool> changed = editFields(index)) {
+        // The title is rebuilt even when the unsaved flag was already set.
         requestTitle();
         requestRedraw();
-        const Noeud &n = m_doc.Noeuds[index];
-        if (n.Legende != avant.Legende || n.URL != avant.URL || n.X != avant.X || n.Y != avant.Y
-            || n.PosForcee != avant.PosForcee || n.extras != avant.extras)
-            push(nodeFieldsChanged(
-                FieldsChange::Properties, index, avant, n, selection, m_doc.NoeudCourant));
+        if (*changed)
+            push(nodeFieldsChanged(FieldsChange::Properties, index, avant, m_doc.Noeuds[index],
+                selection, m_doc.NoeudCourant));
     }
 }
 

@@ -1,6 +1,6 @@
 // The editor's history: one undo stack of steps that each keep only what they changed, the
 // saved step, and the memory bound.
-#include "ui/Editor.h"
+#include "editor/Editor.h"
 
 #include <QUndoStack>
 

@@ -1,0 +1,165 @@
+// The editor's commands with no frame and no window: the properties dialog's answers written
+// by the editor, and file commands, answered by the scripted toolkit.
+#include "EditorFixture.h"
+#include "MapBuilder.h"
+#include "TestFiles.h"
+#include "model/NodeExtras.h"
+
+#include <QTest>
+
+class tst_editorCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Insert opens the dialog on the new child, empty; what it gives back is the editor's to
+    // write: "&Ok" keeps the child as typed, "&Annuler" takes it away again with no step, the
+    // close box leaves it as it was inserted.
+    void insertAnswered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("undo");
+        QTest::newRow("Ok") << "ok"
+                            << "R[A[Nouveau*],B]"
+                            << "l'insertion";
+        QTest::newRow("Annuler") << "cancel"
+                                 << "R[A,B]"
+                                 << "";
+        QTest::newRow("close box") << "closed"
+                                   << "R[A[],B]"
+                                   << "l'insertion";
+    }
+    void insertAnswered()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, tree);
+        QFETCH(QString, undo);
+        EditorFixture f;
+        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n  B"));
+        f.doc.Noeuds[1].folded = true;
+        f.doc.NoeudCourant = 1;
+        NodeFields typed;
+        typed.Legende = QStringLiteral("Nouveau");
+        typed.PosForcee = true;
+        typed.X = -40;
+        typed.Y = 25;
+        if (answer == QLatin1String("ok"))
+            f.answerOk(typed);
+        else if (answer == QLatin1String("cancel"))
+            f.answerCancel();
+        else
+            f.answerClosed();
+        f.editor.insertChild();
+        QVERIFY(f.propertiesAnswers.isEmpty());
+        QCOMPARE(f.propertiesShown, QVector<NodeFields> { NodeFields {} });
+        QCOMPARE(f.propertiesWithNote, QVector<bool> { false });
+        QCOMPARE(arbre(f.doc.Noeuds), tree);
+        QCOMPARE(f.editor.undoText(), undo);
+        QCOMPARE(f.doc.Modifie, answer == QLatin1String("ok"));
+        QVERIFY(f.toolkit.requests.isEmpty());
+        if (answer == QLatin1String("ok")) {
+            const Noeud &n = f.doc.Noeuds[3];
+            QCOMPARE(QPoint(n.X, n.Y), QPoint(-40, 25));
+            // The folded parent opened to show its new child.
+            QVERIFY(!f.doc.Noeuds[1].folded);
+        }
+        // Whatever was kept is taken back as one step, and given again.
+        if (undo.isEmpty())
+            return;
+        f.editor.undo();
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A,B]"));
+        f.editor.redo();
+        QCOMPARE(arbre(f.doc.Noeuds), tree);
+    }
+
+    // The dialog on a node shows its fields and its note on a map from another editor's file;
+    // "&Ok" writes what it gives back as one step, a note left as it was keeping the file's
+    // own form of it.
+    void propertiesWritten()
+    {
+        EditorFixture f;
+        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n  B"));
+        Noeud &b = f.doc.Noeuds[2];
+        b.URL = QStringLiteral("b.htm");
+        b.extras = NodeExtrasOps::withNote(NodeExtrasRef(), QStringLiteral("une note"));
+        const NodeExtrasRef extras = b.extras;
+        NodeFields edited = NodeFieldsOps::fieldsOf(f.doc.Noeuds[2]);
+        QCOMPARE(edited.note, QStringLiteral("une note"));
+        edited.Legende = QStringLiteral("Bis");
+        f.answerOk(edited);
+        f.editor.editProperties(2);
+        QCOMPARE(f.propertiesWithNote, QVector<bool> { true });
+        QCOMPARE(f.propertiesShown.value(0).URL, QStringLiteral("b.htm"));
+        QCOMPARE(f.doc.Noeuds[2].Legende, QStringLiteral("Bis"));
+        QVERIFY(f.doc.Noeuds[2].extras == extras);
+        QVERIFY(f.doc.Modifie);
+        QCOMPARE(f.editor.undoText(), QStringLiteral("la modification du noeud"));
+
+        // A note typed anew becomes the node's plain note.
+        edited.note = QStringLiteral("autre");
+        f.answerOk(edited);
+        f.editor.editProperties(2);
+        QCOMPARE(f.doc.Noeuds[2].extras->note, QStringLiteral("autre"));
+        f.editor.undo();
+        QVERIFY(f.doc.Noeuds[2].extras == extras);
+
+        // Confirmed untouched: the map counts as edited, with no step to take back.
+        f.editor.undo();
+        f.doc.Modifie = false;
+        f.answerOk(NodeFieldsOps::fieldsOf(f.doc.Noeuds[1]));
+        f.editor.editProperties(1);
+        QVERIFY(f.doc.Modifie);
+        QVERIFY(!f.editor.canUndo());
+    }
+
+    void invalidIndex_data()
+    {
+        QTest::addColumn<qint32>("index");
+        QTest::newRow("none") << -1;
+        QTest::newRow("past the end") << 3;
+    }
+    void invalidIndex()
+    {
+        QFETCH(qint32, index);
+        EditorFixture f;
+        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n  B"));
+        f.editor.editProperties(index);
+        QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
+        const ToolkitRequest &r = f.toolkit.requests[0];
+        QCOMPARE(r.text, QStringLiteral("Indice non valide"));
+        QCOMPARE(r.title, QStringLiteral("Erreur lors de l'édition du noeud..."));
+        QCOMPARE(r.icon, MsgIcon::Error);
+        QCOMPARE(r.buttons, MsgButtons::Ok);
+    }
+
+    void levelMessagesInOrder()
+    {
+        EditorFixture f;
+        const QString chemin = f.path("sauts.rfx");
+        ecrireFichier(
+            chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
+        QVERIFY(f.editor.Ouvrir(chemin));
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
+        for (const ToolkitRequest &r : f.toolkit.requests) {
+            QCOMPARE(r.text,
+                QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de "
+                               "continuer..."));
+            QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
+            QCOMPARE(r.icon, MsgIcon::Information);
+        }
+        QCOMPARE(f.doc.Noeuds.size(), 4);
+        QCOMPARE(f.doc.Noeuds[2].Fils.value(0), 3);
+    }
+
+    void overwriteKeepsNothingOfTheOldFile()
+    {
+        EditorFixture f;
+        const QString chemin = f.path("m.rfx");
+        ecrireFichier(chemin, QByteArray(10000, 'x'));
+        QVERIFY(f.editor.Enregistrer(chemin));
+        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
+    }
+};
+
+QTEST_MAIN(tst_editorCommands)
+#include "tst_editorCommands.moc"
