@@ -278,6 +278,8 @@ signals:
     void dragCancelled();
     // The layout the map windows use changed.
     void layoutKindChanged(LayoutKind kind);
+    // A command went well and says so in passing, in the status bar, with no box to close.
+    void noticeGiven(const QString &text);
 
 private:
     friend class StepCommand;
@@ -303,6 +305,8 @@ private:
     void afterHistoryMove();
     // A selection that a fold hides moves to the folded node standing for it.
     void keepSelectionShown();
+    // An export in another program's format or a picture was written.
+    void tellExported();
 
     Document &m_doc;
     Toolkit &m_toolkit;

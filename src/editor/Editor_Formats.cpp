@@ -110,8 +110,14 @@ void Editor::exportFormat(Format format)
         m_toolkit.messageBox(echec, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
         return;
     }
-    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
-        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+    tellExported();
+}
+
+void Editor::tellExported()
+{
+    // Only the text outline's export confirms in a box; the other formats' say it in the
+    // status bar, as other editors do, so that nothing waits to be closed.
+    emit noticeGiven(QStringLiteral("Le fichier a été exporté !"));
 }
 
 QString Editor::askAuthor()
@@ -170,6 +176,5 @@ void Editor::exportPicture(FileKind kind)
     Document copie = m_doc;
     if (exportMap(copie, demande, [this](const Message &m) { m_toolkit.show(m); }) != ExitOk)
         return;
-    m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
-        QStringLiteral("Exportation réussie !"), MsgIcon::Information);
+    tellExported();
 }

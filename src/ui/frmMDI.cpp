@@ -58,6 +58,12 @@ void frmMDI::createStatusBar()
     updateStatusBar();
 }
 
+void frmMDI::showNotice(const QString &text)
+{
+    // Over the selection's path for a while, beside the map's size and the zoom.
+    statusBar()->showMessage(text, NoticeMs);
+}
+
 void frmMDI::updateStatusBar()
 {
     if (!m_statusPath)

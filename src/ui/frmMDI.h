@@ -36,6 +36,9 @@ class frmMDI : public QMainWindow {
 public:
     // The status bar's texts, for the current map; its labels for tests.
     void updateStatusBar();
+    // A notice that only informs, shown in the status bar for NoticeMs milliseconds.
+    void showNotice(const QString &text);
+    static constexpr int NoticeMs = 10000;
     QLabel *statusPath() const { return m_statusPath; }
     QLabel *statusCount() const { return m_statusCount; }
     QLabel *statusZoom() const { return m_statusZoom; }

@@ -48,6 +48,10 @@ void frmMDI::wireTab(MapTab &tab)
             emit currentMapChanged();
     });
     connect(&e, &Editor::recentFilesChanged, this, &frmMDI::MajDerniersFichiers);
+    connect(&e, &Editor::noticeGiven, this, [this, t](const QString &text) {
+        if (t == m_current)
+            showNotice(text);
+    });
     connect(&e, &Editor::historyChanged, this, [this, t] {
         if (t == m_current)
             updateEditMenu();

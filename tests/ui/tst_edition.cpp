@@ -343,7 +343,6 @@ private slots:
                 std::pair { f.frame.mnuFichierExporterTxt, QStringLiteral("txt") } }) {
             const QString sortie = f.path(QStringLiteral("repas.") + ext);
             f.toolkit.answerFile(sortie);
-            f.toolkit.answerMessage(MsgAnswer::Ok);
             action->trigger();
             const QString texte = QString::fromUtf8(lireFichier(sortie));
             if (ext == QLatin1String("txt")) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -291,18 +292,17 @@ private slots:
         // A picture's scale and background are asked after its name: taken as they come.
         if (ext == QLatin1String("png"))
             f.toolkit.answerModal(accepterImage);
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         exporter(f, ext)->trigger();
 
-        const QStringList attendus = ext == QLatin1String("pdf")
-            ? QStringList { "save", "input", "message" }
-            : ext == QLatin1String("png") ? QStringList { "save", "modal", "message" }
-                                          : QStringList { "save", "message" };
+        // The export says it went well in the status bar: no box waits to be closed.
+        const QStringList attendus = ext == QLatin1String("pdf") ? QStringList { "save", "input" }
+            : ext == QLatin1String("png")                        ? QStringList { "save", "modal" }
+                                                                 : QStringList { "save" };
         QCOMPARE(f.toolkit.kinds(), attendus);
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Exportation du mindmap..."));
         QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
-        QCOMPARE(f.toolkit.requests.last().text, QStringLiteral("Le fichier a été exporté !"));
-        QCOMPARE(f.toolkit.requests.last().title, QStringLiteral("Exportation réussie !"));
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         // The export is no save.
         QCOMPARE(mapState(f), avant);
 
@@ -358,7 +358,6 @@ private slots:
         const QString moitie = f.path(QStringLiteral("moitie.png"));
         f.toolkit.answerFile(pleine);
         f.toolkit.answerModal(accepterImage);
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPng->trigger();
         const QImage a(pleine);
         QVERIFY(!a.isNull());
@@ -381,10 +380,11 @@ private slots:
             d.findChild<QRadioButton *>(QStringLiteral("optTransparent"))->click();
             accepterImage(d);
         });
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPng->trigger();
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).last().icon, MsgIcon::Information);
+        QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         const QImage b(moitie);
         QCOMPARE(taille100, QStringLiteral("%1 × %2 pixels").arg(a.width()).arg(a.height()));
         QCOMPARE(taille50, QStringLiteral("%1 × %2 pixels").arg(b.width()).arg(b.height()));
@@ -411,10 +411,10 @@ private slots:
         carteEtendueOuverte(f);
         const QString svg = f.path(QStringLiteral("tutoriel.svg"));
         f.toolkit.answerFile(svg);
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterSvg->trigger();
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
-        QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Information);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         QXmlStreamReader xml(lireFichier(svg));
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement))
             ;
@@ -437,10 +437,11 @@ private slots:
             QVERIFY2(limite->text().contains(QStringLiteral("16384")), qPrintable(limite->text()));
             accepterImage(d);
         });
-        f.toolkit.answerMessage(MsgAnswer::Ok);
+        f.frame.statusBar()->clearMessage();
         f.frame.mnuFichierExporterPng->trigger();
-        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
-        QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Information);
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal" }));
+        QCOMPARE(
+            f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         QVERIFY(proposee > 0 && proposee < 100);
         QImageReader lecteur(png);
         const QSize image = lecteur.size();
@@ -477,6 +478,8 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
         QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Error);
         QCOMPARE(mapState(f), avant);
+        // Nothing was exported: nothing says it was.
+        QCOMPARE(f.frame.statusBar()->currentMessage(), QString());
     }
 };
 

@@ -231,7 +231,6 @@ private slots:
         f.toolkit.clear();
         f.toolkit.answerFile(export_);
         f.toolkit.answerInput(QStringLiteral("Marie"));
-        f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPdf->trigger();
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(pagesPdf(export_), 4);

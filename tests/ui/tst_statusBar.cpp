@@ -1,11 +1,14 @@
 // The status bar under the map, through the real frame: the node count, the selected node's
-// path from the root (shortened in the middle when long) and the zoom, following each change.
+// path from the root (shortened in the middle when long) and the zoom, following each change;
+// and the notices of the commands that went well, which need no box.
 #include "FrameFixture.h"
 #include "MapBuilder.h"
 #include "model/MapStatus.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 class tst_statusBar : public QObject {
@@ -42,6 +45,40 @@ private slots:
         f.doc.NoeudCourant = -1;
         f.carte().Redessiner();
         QCOMPARE(f.frame.statusPath()->text(), QString());
+    }
+
+    // An export to another program's format says so in the status bar, over the path for a
+    // while, and shows no box; the text outline's export keeps its box.
+    void exportNotice()
+    {
+        FrameFixture f;
+        f.doc.Noeuds = carte(QStringLiteral("Voyage\n  Budget"));
+        f.doc.NoeudCourant = 1;
+        f.carte().Redessiner();
+        QStatusBar *barre = f.frame.statusBar();
+        QCOMPARE(barre->currentMessage(), QString());
+        QVERIFY(f.frame.statusPath()->isVisible());
+        const QString md = f.path(QStringLiteral("voyage.md"));
+        f.toolkit.answerFile(md);
+        f.frame.mnuFichierExporterMd->trigger();
+        QVERIFY(QFile::exists(md));
+        QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("save") });
+        QCOMPARE(barre->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
+        QVERIFY(!f.frame.statusPath()->isVisible());
+        QVERIFY(f.frame.statusCount()->isVisible());
+        QVERIFY(f.frame.statusZoom()->isVisible());
+        // The text outline confirms in its box, as it always has.
+        f.toolkit.clear();
+        barre->clearMessage();
+        f.toolkit.answerFile(f.path(QStringLiteral("voyage.txt")));
+        f.frame.mnuFichierExporterTxt->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
+        QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Le fichier a été exporté !"));
+        QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Exportation réussie !"));
+        QCOMPARE(barre->currentMessage(), QString());
+        // The notice gone, the path shows again and still follows the selection.
+        QVERIFY(f.frame.statusPath()->isVisible());
+        QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget"));
     }
 
     void longPathShortenedInTheMiddle()
