@@ -30,6 +30,18 @@ constexpr float Far = 1e9f;
 // zoom.
 constexpr double WindowMargin = 4;
 
+}
+
+// Everything but the texts, and the flags only when asked.
+bool DrawnFrame::sameFields(const Node &a, const Node &b, bool flags)
+{
+    return a.x == b.x && a.y == b.y && a.px == b.px && a.py == b.py && a.parent == b.parent
+        && a.level == b.level && a.foldCount == b.foldCount && a.cx == b.cx && a.cy == b.cy
+        && a.alpha == b.alpha && a.cw == b.cw && a.ch == b.ch && a.size == b.size
+        && (!flags || a.flags == b.flags);
+}
+
+namespace {
 bool severalLines(const QString &s)
 {
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
@@ -61,17 +73,35 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
     s.count = noeuds.size();
     s.rootUrl = noeuds.isEmpty() ? QString() : noeuds[0].URL;
 
-    std::vector<Node> nodes(std::size_t(noeuds.size()));
+    const std::size_t count = std::size_t(noeuds.size());
+    const bool same = m_valid && m_nodes.size() == count;
+    // The records are written over the last ones, each compared first: most did not change,
+    // and a map's worth of new strings and lists costs more than the comparison.
+    std::vector<Node> nodes;
+    if (same)
+        nodes.swap(m_nodes);
+    else
+        nodes.resize(count);
     std::vector<qint32> order;
-    order.reserve(nodes.size());
-    const bool same = m_valid && m_nodes.size() == nodes.size();
+    order.reserve(count);
+    // Changed nodes; those whose marks alone changed (the selection, the find bar's rings, a
+    // forced mark) are told apart: only the pixels round their point change.
+    std::vector<std::size_t> changed;
+    std::vector<bool> marksOnly;
+    std::vector<Box> oldBoxes;
+    // Nodes the walk does not reach are blank records.
+    std::vector<bool> reached;
+    if (same)
+        reached.assign(count, false);
     walkTree(
         noeuds, 0, 1, options.folding,
         [&](const TreeStep &step) {
             const std::size_t i = std::size_t(step.node);
             const Noeud &n = noeuds[step.node];
-            Node &r = nodes[i];
-            r.legende = n.Legende;
+            // The texts are compared where they stand and copied only when they changed.
+            static const QStringList noLines;
+            const QStringList *lines = &noLines;
+            Node r;
             r.x = n.X;
             r.y = n.Y;
             r.parent = step.parent;
@@ -86,7 +116,7 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
                 r.alpha = c->place.alpha;
                 r.cw = c->width;
                 r.ch = c->height;
-                r.lines = c->lines;
+                lines = &c->lines;
                 r.size = c->size;
             }
             quint8 f = Drawn;
@@ -100,39 +130,53 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
                 f |= FoldMark;
                 r.foldCount = Folding::descendantCount(noeuds, step.node);
             }
+            const bool sameTexts
+                = same && nodes[i].legende == n.Legende && nodes[i].lines == *lines;
             // Lines of its own the layout did not make start at the drawing area's left edge.
-            if (same && m_nodes[i].legende == r.legende)
-                f |= m_nodes[i].flags & Anywhere;
-            else if (severalLines(r.legende))
+            if (same && nodes[i].legende == n.Legende)
+                f |= nodes[i].flags & Anywhere;
+            else if (severalLines(n.Legende))
                 f |= Anywhere;
-            if (!r.lines.isEmpty())
+            if (!lines->isEmpty())
                 f &= quint8(~Anywhere);
             r.flags = f;
             order.push_back(step.node);
+            if (same) {
+                reached[i] = true;
+                const Node &b = nodes[i];
+                if (sameTexts && sameFields(r, b, true))
+                    return;
+                if (changed.size() <= MaxChanged) {
+                    changed.push_back(i);
+                    constexpr quint8 marks = Selected | Match | Forced | ForcedMark;
+                    marksOnly.push_back(sameTexts && sameFields(r, b, false)
+                        && ((r.flags ^ b.flags) & ~marks) == 0);
+                    oldBoxes.push_back(i < m_boxes.size() ? m_boxes[i] : Box {});
+                }
+            }
+            r.legende = n.Legende;
+            r.lines = *lines;
+            nodes[i] = std::move(r);
         },
         [](const TreeStep &) {});
-
-    const bool comparable = same && s == m_setting && order == m_order;
-    // Changed nodes; those whose marks alone changed (the selection, the find bar's rings, a
-    // forced mark) are told apart: only the pixels round their point change.
-    std::vector<std::size_t> changed;
-    std::vector<bool> marksOnly;
-    if (comparable) {
-        for (std::size_t i = 0; i < nodes.size() && changed.size() <= MaxChanged; ++i) {
-            const Node &a = nodes[i];
-            const Node &b = m_nodes[i];
-            if (a == b)
+    if (same) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (reached[i] || nodes[i] == Node {})
                 continue;
-            changed.push_back(i);
-            Node c = b;
-            c.flags = a.flags;
-            constexpr quint8 marks = Selected | Match | Forced | ForcedMark;
-            marksOnly.push_back(a == c && ((a.flags ^ b.flags) & ~marks) == 0);
+            if (changed.size() <= MaxChanged) {
+                changed.push_back(i);
+                marksOnly.push_back(false);
+                oldBoxes.push_back(i < m_boxes.size() ? m_boxes[i] : Box {});
+            }
+            nodes[i] = Node {};
         }
     }
-    std::vector<Box> before;
+
+    const bool comparable = same && s == m_setting && order == m_order;
     const Box rootBefore = m_root;
-    before.swap(m_boxes);
+    // The boxes of the nodes that did not change stay as they were, when they were made for
+    // the same setting.
+    const bool keepBoxes = comparable && changed.size() <= MaxChanged;
     m_nodes.swap(nodes);
     m_order.swap(order);
     m_setting = s;
@@ -146,9 +190,16 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
         m_pen[l] = float(modMap::branchWidth(s.profondeur, qint32(l)));
     m_root = noeuds.isEmpty() ? Box {} : rootBox(doc, measure);
     measure.selectFont(avant);
-    // New records: every box made again.
-    m_boxSlack = 0;
-    makeBoxes();
+    if (keepBoxes && m_boxes.size() == m_nodes.size()) {
+        for (const std::size_t i : changed)
+            m_boxes[i] = boxOf(m_nodes[i]);
+        if (!m_boxes.empty())
+            m_boxes[0] = m_root;
+    } else {
+        // New records: every box made again.
+        m_boxSlack = 0;
+        makeBoxes();
+    }
 
     if (!comparable || changed.size() > MaxChanged)
         return std::nullopt;
@@ -170,7 +221,7 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
         } else if (marksOnly[k]) {
             add(marksBox(m_nodes[i]));
         } else {
-            add(before[i]);
+            add(oldBoxes[k]);
             add(m_boxes[i]);
         }
         // The boxes overlap: their sum is a bound to stop at, the region's own area decides.

@@ -63,6 +63,9 @@ private:
         quint8 flags = 0;
         bool operator==(const Node &) const = default;
     };
+    // Every field but the two texts (and the flags when `flags` is false): a field added to
+    // Node must be added there too.
+    static bool sameFields(const Node &a, const Node &b, bool flags);
     // Where a node's drawing can reach, in drawing-area pixels at 100 %; an empty box when it
     // is not drawn, an infinite one when it can reach anywhere.
     struct Box {

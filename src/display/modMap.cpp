@@ -4,6 +4,7 @@
 #include "display/modMap.h"
 
 #include "display/AiryMapLayout.h"
+#include "display/CaptionWidthMemo.h"
 #include "display/modEcriture.h"
 #include "model/Folding.h"
 #include "model/Geometry.h"
@@ -43,7 +44,24 @@ struct Layout {
     bool folding = false;
     // What the walk fills: the positions and the caption placements.
     MapLayout &value;
+    // The widths kept from the last layout on this surface, or none.
+    CaptionWidthMemo *memo = nullptr;
+    const Surface *surface = nullptr;
+    float twips = 0;
 };
+
+// The width that places child `n`: its caption followed by "OO", in its parent's level's size.
+float placingWidth(Layout &p, qint32 n, const QString &legende, quint8 s)
+{
+    if (!p.memo)
+        return p.polices.width(legende + TwoOs, s);
+    const qint32 h = modEcriture::fontHeight(p.twips, s);
+    if (const float *kept = p.memo->find(*p.surface, n, legende, h))
+        return *kept;
+    const float w = p.polices.width(legende + TwoOs, s);
+    p.memo->keep(*p.surface, n, legende, h, w);
+    return w;
+}
 
 // The classic caption of a child at its parent's level `niveau`, from the two positions.
 void placeClassicCaption(MapLayout &l, qint32 parent, qint32 fils, qint32 niveau)
@@ -65,8 +83,8 @@ int shownChildren(const Noeud &n, bool folding)
 
 // Every caption width the layout and the drawing of the tree will ask for: a caption with
 // "OO" that places a child and the caption alone that is drawn, in its parent's level's size.
-std::vector<Surface::WidthRequest> widthsAhead(
-    const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding)
+std::vector<Surface::WidthRequest> widthsAhead(const NoeudList &noeuds, Surface &surface,
+    qint32 profondeur, bool folding, const CaptionWidthMemo *memo)
 {
     std::vector<Surface::WidthRequest> requests;
     requests.reserve(std::size_t(noeuds.size()) * 2);
@@ -77,6 +95,10 @@ std::vector<Surface::WidthRequest> widthsAhead(
             const Noeud &noeud = noeuds[step.node];
             const qint32 niveau = step.parent < 0 ? step.level : step.level - 1;
             const qint32 h = modEcriture::fontHeight(twips, captionSize(profondeur, niveau));
+            // A width the layout keeps is not asked for; the caption alone is then measured
+            // only if it is drawn.
+            if (memo && step.parent >= 0 && memo->find(surface, step.node, noeud.Legende, h))
+                return;
             if (step.parent < 0 || !noeud.PosForcee)
                 requests.push_back({ h, noeud.Legende + TwoOs });
             requests.push_back({ h, noeud.Legende });
@@ -158,7 +180,7 @@ void layOut(Layout &p, qint32 index, double debut, double fin, double x, double 
             const double cosinus = std::cos(double(radians));
             const double sinus = std::sin(double(radians));
             const quint8 s = captionSize(p.profondeur, niveauParent);
-            const double d = p.polices.width(fils.Legende + TwoOs, s);
+            const double d = placingWidth(p, step.node, fils.Legende, s);
             xf = cadre.x + cosinus * d;
             yf = cadre.y - sinus * d;
             if (step.parent == 0) {
@@ -497,8 +519,8 @@ MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, 
     return layOutMap(noeuds, surface, kind, folding, Profondeur(noeuds, 0, folding));
 }
 
-MapLayout layOutMap(
-    const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding, qint32 profondeur)
+MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding,
+    qint32 profondeur, CaptionWidthMemo *memo)
 {
     if (kind == LayoutKind::Airy)
         return airyMapLayout(noeuds, surface, folding, profondeur);
@@ -506,7 +528,8 @@ MapLayout layOutMap(
     if (noeuds.isEmpty())
         return valeur;
     modEcriture::CaptionFonts polices(surface);
-    Layout p { noeuds, polices, profondeur, folding, valeur };
+    Layout p { noeuds, polices, profondeur, folding, valeur, memo, &surface,
+        surface.twipsPerPixelY() };
     layOut(p, 0, 0, 360, 0, 0, 1);
     return valeur;
 }
@@ -578,11 +601,14 @@ void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut
     storePositions(noeuds, valeur);
 }
 
-MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding, LayoutKind kind)
+MapLayout CalculerPositions(
+    NoeudList &noeuds, Surface &surface, bool folding, LayoutKind kind, CaptionWidthMemo *memo)
 {
-    if (!noeuds.isEmpty() && kind == LayoutKind::Classic && surface.measuresAhead())
-        surface.measureAhead(widthsAhead(noeuds, surface, Profondeur(noeuds, 0, folding), folding));
-    MapLayout valeur = layOutMap(noeuds, surface, kind, folding);
+    const qint32 profondeur = noeuds.isEmpty() ? 1 : Profondeur(noeuds, 0, folding);
+    if (!noeuds.isEmpty() && kind == LayoutKind::Classic && surface.measuresAhead()
+        && (!memo || memo->mostlyUnmeasured(noeuds.size())))
+        surface.measureAhead(widthsAhead(noeuds, surface, profondeur, folding, memo));
+    MapLayout valeur = layOutMap(noeuds, surface, kind, folding, profondeur, memo);
     storePositions(noeuds, valeur);
     return valeur;
 }
@@ -613,7 +639,8 @@ MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options
     // The tree's shape does not change while it is laid out and drawn: one height serves both.
     const qint32 profondeur = Profondeur(doc.Noeuds, 0, options.folding);
     if (surface.measuresAhead() && options.layout == LayoutKind::Classic)
-        surface.measureAhead(widthsAhead(doc.Noeuds, surface, profondeur, options.folding));
+        surface.measureAhead(
+            widthsAhead(doc.Noeuds, surface, profondeur, options.folding, nullptr));
     const MapLayout valeur
         = layOutMap(doc.Noeuds, surface, options.layout, options.folding, profondeur);
     storePositions(doc.Noeuds, valeur);

@@ -36,6 +36,7 @@ struct DrawOptions {
 namespace modEcriture {
 class CaptionFonts;
 }
+class CaptionWidthMemo;
 
 namespace modMap {
 
@@ -49,10 +50,11 @@ qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding = false);
 // `surface`, whose size is the drawing area's; nothing is stored. With `folding`, the nodes
 // below a folded node are not laid out (they keep the positions they had) and the others are
 // placed as if those nodes were not in the map. `profondeur` is the tree's height, folds
-// honoured as `folding` says, when the caller has it.
+// honoured as `folding` says, when the caller has it. The classic layout takes the widths
+// `memo` kept for the same captions on the same surface, and keeps those it measures.
 MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding);
-MapLayout layOutMap(
-    const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding, qint32 profondeur);
+MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding,
+    qint32 profondeur, CaptionWidthMemo *memo = nullptr);
 // The classic captions of the map as its records place it now, for drawing the subtree of
 // `index` at level `niveau` without laying it out again.
 MapLayout storedLayout(const NoeudList &noeuds, Surface &surface, bool folding = false,
@@ -69,9 +71,10 @@ SlantedBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 i
     modEcriture::CaptionFonts &fonts);
 
 // Lays the whole map out from the root and stores the positions; returns the layout. The
-// classic layout's widths are measured beforehand, side by side, when the surface would.
+// classic layout's widths are measured beforehand, side by side, when the surface would, all
+// but those `memo` keeps.
 MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false,
-    LayoutKind kind = LayoutKind::Classic);
+    LayoutKind kind = LayoutKind::Classic, CaptionWidthMemo *memo = nullptr);
 
 // Stores the position of node `index` and lays its subtree out in the sector from `debut` to
 // `fin` degrees, the node being at level `niveau` (the root is level 1).

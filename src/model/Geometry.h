@@ -16,7 +16,9 @@ inline qint32 roundToInt32(double v)
 {
     if (std::isnan(v))
         return 0;
-    const double r = std::nearbyint(v);
+    // rint rounds as nearbyint does in the default mode, without saving and restoring the
+    // floating-point environment on every call (most of the cost of a large layout's rounding).
+    const double r = std::rint(v);
     if (r >= double(std::numeric_limits<qint32>::max()))
         return std::numeric_limits<qint32>::max();
     if (r <= double(std::numeric_limits<qint32>::min()))

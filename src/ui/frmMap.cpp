@@ -49,6 +49,7 @@ frmMap::frmMap(Editor &editor)
         resetView();
         abandonEdit();
         m_surface->forgetWidths();
+        m_widthMemo.forget();
         m_drawn.forget();
         // Another map: it is told about its own overlaps.
         m_overlapsTold = false;
@@ -108,6 +109,7 @@ void frmMap::releaseCaches()
     m_surface->releaseCaches();
     // What the picture shows node by node goes too: the next drawing is whole.
     m_drawn.release();
+    m_widthMemo.forget();
     m_released = true;
 }
 
@@ -169,20 +171,31 @@ const QImage &frmMap::image() const
     return m_surface->image();
 }
 
+MapLayout frmMap::layOut()
+{
+    return modMap::CalculerPositions(
+        m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
+}
+
 void frmMap::Redessiner()
+{
+    fitImage();
+    // The layout runs on every change, and is the one of 100 %, whatever the view shows.
+    redraw(layOut());
+}
+
+void frmMap::redraw(MapLayout layout)
 {
     m_released = false;
     dropScaled();
-    fitImage();
     // The map may have changed since the last search: the marks and the count follow it.
     if (findOpen()) {
         m_search.run(m_editor.document().Noeuds, m_search.text());
         updateCount();
     }
-    // The layout runs on every change, and is the one of 100 %, whatever the view shows; then
-    // only what differs from the picture shown is drawn again.
+    // Only what differs from the picture shown is drawn again.
     Document &doc = m_editor.document();
-    m_layout = modMap::CalculerPositions(doc.Noeuds, *m_surface, true, m_editor.layoutKind());
+    m_layout = std::move(layout);
     if (m_surface->strokes() != m_strokes)
         m_drawn.forget();
     const std::optional<QRegion> change = m_drawn.change(
@@ -432,14 +445,20 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         return;
     }
     fitImage();
+    // The search starts from where the layout puts the nodes now (a node just dragged from its
+    // forced place). Moving the selection changes no position: the redraw draws that layout
+    // rather than making the same one again.
+    MapLayout disposition = layOut();
+    const std::vector<bool> caches = hiddenNodes();
+    const Noeud &depart = doc.Noeuds[doc.NoeudCourant];
     const qint32 voisin = modDeplacements::ChercherVoisin(
-        doc.Noeuds, *m_surface, doc.NoeudCourant, direction, true, m_editor.layoutKind());
+        doc.Noeuds, depart.X, depart.Y, direction, caches.empty() ? nullptr : &caches);
     if (voisin < 0)
         return;
     m_editor.select(voisin);
     // The view follows the selection before the one redraw that shows both.
     follow(voisin);
-    Redessiner();
+    redraw(std::move(disposition));
 }
 
 QString frmMap::noteAt(const QPointF &position)

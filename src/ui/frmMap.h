@@ -1,6 +1,7 @@
 // The map window: shows the map's persistent image and turns mouse and keys into edits.
 #pragma once
 
+#include "display/CaptionWidthMemo.h"
 #include "display/DrawnFrame.h"
 #include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
@@ -203,6 +204,11 @@ private:
     void selectRoot();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
+    // Lays the map out on the window's surface, with the widths it keeps, and stores it.
+    MapLayout layOut();
+    // Redessiner with the map already laid out as `layout`, nothing changed since but the
+    // selection and the view.
+    void redraw(MapLayout layout);
     // A tab behind the current one, its window restored small by the frame.
     bool behindOthers() const;
     void resizeSurface(const QSize &size);
@@ -271,6 +277,8 @@ private:
     MapView m_view;
     // What the image shows, node by node, and the nodes the drawing under way draws.
     DrawnFrame m_drawn;
+    // The classic layout's caption widths, node by node, from the last layout.
+    CaptionWidthMemo m_widthMemo;
     std::vector<bool> m_drawnNodes;
     // The surface's count of drawings when the window's own last ended: anything drawn on
     // the picture since, by anyone else, has it drawn whole again.

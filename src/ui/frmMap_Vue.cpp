@@ -80,15 +80,25 @@ QRectF frmMap::scrollExtent()
 {
     const Document &doc = m_editor.document();
     // The nodes' extent stands for the map's: it costs one pass over the positions.
-    QRectF etendue;
     // Hidden nodes keep the places of an older layout: they are not part of what shows.
     const std::vector<bool> caches = hiddenNodes();
+    qint32 gauche = std::numeric_limits<qint32>::max();
+    qint32 haut = gauche;
+    qint32 droite = std::numeric_limits<qint32>::min();
+    qint32 bas = droite;
     for (qsizetype i = 0; i < doc.Noeuds.size(); ++i) {
         if (!caches.empty() && caches[std::size_t(i)])
             continue;
         const Noeud &n = doc.Noeuds[i];
-        etendue |= QRectF(QPointF(n.X, n.Y), QSizeF(0.001, 0.001));
+        gauche = std::min(gauche, n.X);
+        droite = std::max(droite, n.X);
+        haut = std::min(haut, n.Y);
+        bas = std::max(bas, n.Y);
     }
+    // Each node counts as a point a thousandth of a pixel wide and high.
+    QRectF etendue;
+    if (gauche <= droite)
+        etendue = QRectF(QPointF(gauche, haut), QPointF(droite + 0.001, bas + 0.001));
     const double r = selectionRadius();
     return etendue.adjusted(-r, -r, r, r);
 }

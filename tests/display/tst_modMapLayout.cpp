@@ -2,9 +2,13 @@
 // children, the narrowing sectors past level 10, and maps too deep for recursion.
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
+#include "display/CaptionWidthMemo.h"
 #include "display/modMap.h"
+#include "model/modOperations.h"
 
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -38,12 +42,97 @@ std::function<float(const QString &, const FontDesc &)> largeursExemple(float sc
 
 const char *const Exemple = "R\n  C0\n    G0\n    G1\n  C1\n  C2";
 
+// Widths that differ by text and by font, with a count of what was measured.
+void countedWidths(RecordingSurface &surface, int &measured, float perChar)
+{
+    surface.measureWidth = [&measured, perChar](const QString &text, const FontDesc &font) {
+        ++measured;
+        float w = 0;
+        for (const QChar c : text)
+            w += perChar * float(c.unicode() % 7 + 3) / 5.0f;
+        return w * float(std::abs(font.height)) / 10.0f;
+    };
+}
+
+void compareLayouts(const MapLayout &a, const MapLayout &b)
+{
+    QCOMPARE(a.positions, b.positions);
+    QCOMPARE(a.placed, b.placed);
+    QCOMPARE(a.captions.size(), b.captions.size());
+    for (std::size_t i = 0; i < a.captions.size(); ++i) {
+        QCOMPARE(a.captions[i].shown, b.captions[i].shown);
+        QCOMPARE(a.captions[i].size, b.captions[i].size);
+        QCOMPARE(a.captions[i].place.x, b.captions[i].place.x);
+        QCOMPARE(a.captions[i].place.y, b.captions[i].place.y);
+        QCOMPARE(a.captions[i].place.alpha, b.captions[i].place.alpha);
+    }
+}
+
 }
 
 class tst_modMapLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    void widthMemo_data()
+    {
+        // Each edit between two layouts that keep their widths; the second must be the layout
+        // of a fresh measure, to the pixel.
+        using Edit = std::function<void(NoeudList &)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("nothing") << Edit([](NoeudList &) {});
+        QTest::newRow("leaf renamed") << Edit([](NoeudList &n) { n[5].Legende += "xyz"; });
+        QTest::newRow("renamed to the same text, another string")
+            << Edit([](NoeudList &n) { n[3].Legende = QString(n[3].Legende.data()); });
+        QTest::newRow("root renamed") << Edit([](NoeudList &n) { n[0].Legende = "Racine"; });
+        // A level more: every caption size, and so every font, changes.
+        QTest::newRow("deeper") << Edit(
+            [](NoeudList &n) { addChild(n, qint32(n.size() - 1), "P"); });
+        QTest::newRow("node deleted, later ones renumbered")
+            << Edit([](NoeudList &n) { QVERIFY(!modOperations::SupprimerNoeud(n, 2)); });
+        QTest::newRow("two captions swapped")
+            << Edit([](NoeudList &n) { std::swap(n[4].Legende, n[6].Legende); });
+        QTest::newRow("forced, then measured again") << Edit([](NoeudList &n) {
+            n[1].PosForcee = true;
+            n[1].X = 40;
+            n[1].Y = -30;
+        });
+        QTest::newRow("caption emptied") << Edit([](NoeudList &n) { n[7].Legende.clear(); });
+    }
+
+    void widthMemo()
+    {
+        QFETCH(std::function<void(NoeudList &)>, edit);
+        RecordingSurface surface;
+        int measured = 0;
+        countedWidths(surface, measured, 7);
+        NoeudList noeuds = carteEquilibree(40, 3);
+        CaptionWidthMemo memo;
+        modMap::CalculerPositions(noeuds, surface, false, LayoutKind::Classic, &memo);
+        // An unchanged map is laid out from what was kept: only the root is measured again.
+        measured = 0;
+        modMap::CalculerPositions(noeuds, surface, false, LayoutKind::Classic, &memo);
+        QVERIFY2(measured <= 2, qPrintable(QString::number(measured)));
+        edit(noeuds);
+        NoeudList plain = noeuds;
+        const MapLayout kept
+            = modMap::CalculerPositions(noeuds, surface, false, LayoutKind::Classic, &memo);
+        const MapLayout fresh = modMap::CalculerPositions(plain, surface);
+        compareLayouts(kept, fresh);
+        // A node no longer forced is placed by its caption again.
+        noeuds[1].PosForcee = false;
+        plain[1].PosForcee = false;
+        compareLayouts(
+            modMap::CalculerPositions(noeuds, surface, false, LayoutKind::Classic, &memo),
+            modMap::CalculerPositions(plain, surface));
+        // Another surface measures in its own way: nothing kept from the first one is used.
+        RecordingSurface autre;
+        int autres = 0;
+        countedWidths(autre, autres, 9);
+        compareLayouts(modMap::CalculerPositions(noeuds, autre, false, LayoutKind::Classic, &memo),
+            modMap::CalculerPositions(plain, autre));
+    }
+
     void profondeur_data()
     {
         QTest::addColumn<QString>("outline");
