@@ -1,5 +1,6 @@
-// The readers on files built to make them slow: Markdown items going on over many lines, .mm and
-// OPML elements with very many attributes (refused by the pre-scan past 1,000), and captions far
+// The readers on files built to make them slow: Markdown items going on over many lines, Markdown
+// items whose inline text makes naive pairing of brackets and emphasis quadratic, .mm and OPML
+// elements with very many attributes (refused by the pre-scan past 1,000), and captions far
 // longer than a caption may be (cut), each at four sizes to show the growth.
 #include "BenchTiming.h"
 #include "files/ExchangeFormats.h"
@@ -14,6 +15,19 @@ QByteArray continuations(int lignes)
     for (int i = 0; i < lignes; ++i)
         o += "  suite " + QByteArray::number(i) + "\n";
     return o;
+}
+
+// One item: images left open, then links, each of which must make the brackets around it text.
+QByteArray imagesPuisLiens(int n)
+{
+    return "# R\n- " + QByteArray("![").repeated(n / 2) + QByteArray("[a](b)").repeated(n / 6)
+        + "\n";
+}
+
+// One item: emphasis runs of every length modulo 3 that never pair, then one that does.
+QByteArray emphasesSansPaire(int n)
+{
+    return "# R\n- " + QByteArray("a**b***c*").repeated(n / 9) + " *d*\n";
 }
 
 QByteArray attributsMm(int n)
@@ -63,6 +77,8 @@ int main()
     };
     const Cas cas[] = {
         { "md continuation lines", Format::Markdown, continuations },
+        { "md open images, then links", Format::Markdown, imagesPuisLiens },
+        { "md unpaired emphasis", Format::Markdown, emphasesSansPaire },
         { "mm attributes, one node", Format::FreeMind, attributsMm },
         { "opml attributes, one outline", Format::Opml, attributsOpml },
         { "mm 999 attributes a node", Format::FreeMind, attributsPermis },

@@ -462,6 +462,9 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
     carte->hasMap = true;
     int racines = 0;
     bool enveloppe = false; // several top nodes went under a root of our own
+    // The first node at the deepest level allowed below the first top node: one level too deep
+    // if that node goes under a root of our own.
+    qint64 ligneTropProfonde = 0;
     TexteRiche riche;
     QVector<Ouvert> ouverts;
 
@@ -519,6 +522,8 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
                     if (racines == 1 && !enveloppe) {
                         // A second top node: both go under a new root named after the file,
                         // rather than one being lost. Every index moves down by one.
+                        if (ligneTropProfonde > 0)
+                            return ReadResult::failure(TreeBuilder::tooDeep(ligneTropProfonde));
                         NoeudList &n = arbre.noeuds();
                         n.prepend(Noeud {});
                         extras.prepend(ExtrasBrouillon {});
@@ -548,6 +553,9 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
                 if (nom == QLatin1String("node")) {
                     if (haut.profondeur + 1 > TreeBuilder::MaxDepth)
                         return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
+                    if (haut.profondeur + 1 == TreeBuilder::MaxDepth && !enveloppe
+                        && ligneTropProfonde == 0)
+                        ligneTropProfonde = xml.lineNumber();
                     qint32 q = -1;
                     if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
                         return ReadResult::failure(*echec);

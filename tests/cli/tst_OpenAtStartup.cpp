@@ -1,11 +1,23 @@
 // The map named on the command line, opened in the real frame once it has loaded: a good file
 // becomes the document under its absolute path, a bad one gives the reader's usual message and
-// a missing one says so; in both failures the new map stays.
+// a missing one says so; in both failures the new map stays. Other editors' maps and outlines
+// open too: a .mm as a map under its name, the others as new maps not yet saved.
 #include "FrameFixture.h"
 #include "ui/OpenAtStartup.h"
 
+#include <QAction>
 #include <QDir>
 #include <QTest>
+
+namespace {
+QStringList legendes(const NoeudList &noeuds)
+{
+    QStringList out;
+    for (const Noeud &n : noeuds)
+        out << n.Legende;
+    return out;
+}
+}
 
 class tst_OpenAtStartup : public QObject {
     Q_OBJECT
@@ -57,6 +69,50 @@ private slots:
             QCOMPARE(f.doc.NomFichier, QString());
             QCOMPARE(f.doc.Noeuds.size(), 1);
         }
+    }
+    void otherFormats_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QStringList>("arbre");
+        QTest::addColumn<bool>("nomGarde");
+        QTest::newRow("mm") << "carte.mm"
+                            << QByteArray("<map version=\"1.0.1\"><node TEXT=\"Carte\"><node "
+                                          "TEXT=\"Un, deux\"/></node></map>")
+                            << QStringList { "Carte", "Un, deux" } << true;
+        QTest::newRow("opml")
+            << "plan.opml"
+            << QByteArray("<opml version=\"2.0\"><head><title>T</title></head>"
+                          "<body><outline text=\"Un\"/><outline text=\"Deux\"/></body></opml>")
+            << QStringList { "T", "Un", "Deux" } << false;
+        QTest::newRow("md") << "notes.md" << QByteArray("# Notes\n\n- Un\n- Deux\n")
+                            << QStringList { "Notes", "Un", "Deux" } << false;
+        QTest::newRow("txt") << "plan.txt" << QByteArray("Projet\r\nBudget\r\n\tTVA\r\n")
+                             << QStringList { "Projet", "Budget", "TVA" } << false;
+    }
+    void otherFormats()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QStringList, arbre);
+        QFETCH(bool, nomGarde);
+        FrameFixture f;
+        {
+            QFile file(f.path(nom));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contenu);
+        }
+        const QString avant = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.dir.path()));
+        // As main() hands the command line over: the untouched first map takes the file.
+        openAtStartup(f.frame, QStringList { nom });
+        QDir::setCurrent(avant);
+
+        QVERIFY(f.toolkit.requests.isEmpty());
+        QCOMPARE(legendes(f.frame.document().Noeuds), arbre);
+        QCOMPARE(f.frame.document().NomFichier, nomGarde ? f.path(nom) : QString());
+        QCOMPARE(f.frame.document().Modifie, !nomGarde);
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + f.path(nom));
     }
 };
 

@@ -367,6 +367,68 @@ private slots:
         }
     }
 
+    // A list item's text as a CommonMark renderer shows it, and the address of its first link
+    // (not one inside an image): emphasis paired by the flanking rules and the rule of three,
+    // code spans, autolinks and inline HTML before links and emphasis, a link's emphasis paired
+    // inside it.
+    void markdownInline_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("legende");
+        QTest::addColumn<QString>("url");
+        auto ligne
+            = [](const char *nom, const char *texte, const char *legende, const char *url = "") {
+                  QTest::newRow(nom) << QString::fromUtf8(texte) << QString::fromUtf8(legende)
+                                     << QString::fromUtf8(url);
+              };
+        ligne("strong inside emphasis", "*foo**bar**baz*", "foobarbaz");
+        ligne("rule of three: no pair across an inner run", "*foo**bar*", "foo**bar");
+        ligne("rule of three: both multiples of three", "foo***bar***baz", "foobarbaz");
+        ligne("rule of three: long runs", "foo******bar*********baz", "foobar***baz");
+        ligne("emphasis then strong closed together", "*foo**bar***", "foobar");
+        ligne("an opener longer than its closer", "**foo*", "*foo");
+        ligne("a closer longer than its opener", "*foo**", "foo*");
+        ligne("three opening, two closing", "***foo**", "*foo");
+        ligne("punctuation inside", "*(*foo*)*", "(foo)");
+        ligne("underscores inside words", "_foo_bar_baz_", "foo_bar_baz");
+        ligne("underscore after a dash and before punctuation", "foo-_(bar)_", "foo-(bar)");
+        ligne("no closer after a blank", "*foo bar *", "*foo bar *");
+        ligne("currency signs are punctuation", "*$*alpha. *£*bravo.", "*$*alpha. *£*bravo.");
+        ligne("quotes inside strong", "**foo \"*bar*\" foo**", "foo \"bar\" foo");
+        ligne("escaped runs stay", "\\*a\\* \\_b_", "*a* _b_");
+        ligne("a code span before emphasis", "*a `*`*", "a *");
+        ligne("emphasis does not reach into a link", "*[foo*](/u)", "*foo*", "/u");
+        ligne("nor out of one", "[foo *bar](/u)*", "foo *bar*", "/u");
+        ligne("a link inside emphasis", "*[foo](/u)*", "foo", "/u");
+        ligne("a code span in a link's text", "[a `code` b](/u)", "a code b", "/u");
+        ligne("a code span before a link's end", "[foo`](/uri)`", "[foo](/uri)");
+        ligne("brackets in a link's text", "[link [foo [bar]]](/uri)", "link [foo [bar]]", "/uri");
+        ligne("no link inside a link", "[foo [bar](/uri)](/uri2)", "[foo bar](/uri2)", "/uri");
+        ligne("an image shows its text, its links lead nowhere",
+            "![[[foo](uri1)](uri2)](uri3) [x](/l)", "[foo](uri2) x", "/l");
+        ligne("an autolink before a link", "[foo<http://e.org/?q=](uri)>",
+            "[foohttp://e.org/?q=](uri)", "http://e.org/?q=](uri)");
+        ligne("an e-mail address", "écrire à <a.b@c-d.fr>", "écrire à a.b@c-d.fr",
+            "mailto:a.b@c-d.fr");
+        ligne("not an address", "<a@-b> <1a:b> <ab:c d>", "<a@-b> <1a:b> <ab:c d>");
+        ligne("a tag's attribute before emphasis", "*<img src=\"foo\" title=\"*\"/>", "*");
+        ligne("HTML comment, closing tag, CDATA", "a<!-- b -->c</b >d<![CDATA[x]]>e", "acde");
+        ligne("not tags", "a <b c=d=e> <3 </b x>", "a <b c=d=e> <3 </b x>");
+        ligne("an unclosed code span stays", "``a` b", "``a` b");
+    }
+    void markdownInline()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, legende);
+        QFETCH(QString, url);
+        const ReadResult lu = ExchangeFormats::read(Format::Markdown,
+            QByteArray("# R\n- ") + texte.toUtf8() + '\n', W, H, QStringLiteral("défaut"));
+        QVERIFY(lu.ok());
+        QCOMPARE(lu.nodes.size(), 2);
+        QCOMPARE(lu.nodes[1].Legende, legende);
+        QCOMPARE(lu.nodes[1].URL, url);
+    }
+
     void refused_data()
     {
         QTest::addColumn<Format>("format");

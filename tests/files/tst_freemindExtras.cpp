@@ -348,35 +348,46 @@ private slots:
     }
 
     // One limit for every reader: 2,000 levels below the root, with the same message, whatever
-    // the format and however its root is given.
+    // the format and however its root is given, a root of our own over two top nodes (two
+    // top headings) included.
     void twoThousandLevels_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("niveaux");
+        QTest::addColumn<bool>("deuxRacines");
         QTest::addColumn<bool>("lu");
         for (int f = 0; f < 3; ++f)
-            for (int n : { 2000, 2001 }) {
-                const char *noms[] = { "mm", "opml", "md" };
-                QTest::addRow("%s, %d levels", noms[f], n) << f << n << (n == 2000);
-            }
+            for (int n : { 2000, 2001 })
+                for (bool deux : { false, true }) {
+                    const char *noms[] = { "mm", "opml", "md" };
+                    QTest::addRow("%s, %d levels%s", noms[f], n, deux ? ", two top nodes" : "")
+                        << f << n << deux << (n == 2000);
+                }
     }
     void twoThousandLevels()
     {
         QFETCH(int, format);
         QFETCH(int, niveaux);
+        QFETCH(bool, deuxRacines);
         QFETCH(bool, lu);
+        // Under a root of our own, the first top node is a level down.
+        const int sous = deuxRacines ? niveaux - 1 : niveaux;
         QByteArray octets;
         if (format == 0) {
-            octets = "<map><node TEXT=\"R\">" + QByteArray("<node TEXT=\"n\">").repeated(niveaux)
-                + QByteArray("</node>").repeated(niveaux + 1) + "</map>";
+            octets = "<map><node TEXT=\"R\">" + QByteArray("<node TEXT=\"n\">").repeated(sous)
+                + QByteArray("</node>").repeated(sous + 1)
+                + (deuxRacines ? "<node TEXT=\"B\"/>" : "") + "</map>";
         } else if (format == 1) {
             octets = "<opml><body><outline text=\"R\">"
-                + QByteArray("<outline text=\"n\">").repeated(niveaux)
-                + QByteArray("</outline>").repeated(niveaux + 1) + "</body></opml>";
+                + QByteArray("<outline text=\"n\">").repeated(sous)
+                + QByteArray("</outline>").repeated(sous + 1)
+                + (deuxRacines ? "<outline text=\"B\"/>" : "") + "</body></opml>";
         } else {
             octets = "# R\n";
-            for (int i = 0; i < niveaux; ++i)
+            for (int i = 0; i < sous; ++i)
                 octets += QByteArray(2 * i, ' ') + "- n\n";
+            if (deuxRacines)
+                octets += "# B\n";
         }
         const auto f = format == 0 ? ExchangeFormats::Format::FreeMind
             : format == 1          ? ExchangeFormats::Format::Opml
@@ -384,7 +395,7 @@ private slots:
         const ReadResult r = ExchangeFormats::read(f, octets, W, H, QString());
         QCOMPARE(r.ok(), lu);
         if (lu)
-            QCOMPARE(r.nodes.size(), niveaux + 1);
+            QCOMPARE(r.nodes.size(), deuxRacines ? niveaux + 2 : niveaux + 1);
         else
             QVERIFY2(r.error->text.contains(QStringLiteral("plus de 2000 niveaux")),
                 qPrintable(r.error->text));
