@@ -94,11 +94,17 @@ QImage PictureDrawing::render(const MapPlacement &placement, int percent)
     vue.setZoom(s);
     vue.deplacer((milieu - milieu / s) * s);
     if (!m_doc.Noeuds.isEmpty()) {
-        ViewSurface dessin(*m_surface, vue, FontDesc { -QFontInfo(m_font).pixelSize(), 0 });
-        AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
         DrawOptions options;
         options.layout = m_kind;
-        modMap::drawMap(m_doc, zone, options, m_layout);
+        if (percent == 100) {
+            // Drawn straight, as the window draws at 100 %.
+            AreaSurface zone(*m_surface, QSizeF(placement.area), placement.offset);
+            modMap::drawMap(m_doc, zone, options, m_layout);
+        } else {
+            ViewSurface dessin(*m_surface, vue, FontDesc { -QFontInfo(m_font).pixelSize(), 0 });
+            AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
+            modMap::drawMap(m_doc, zone, options, m_layout);
+        }
     }
     return m_surface->image();
 }
