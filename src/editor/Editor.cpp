@@ -1,6 +1,7 @@
 // The editor's change announcements and its node commands.
 #include "editor/Editor.h"
 
+#include "display/modMap.h"
 #include "editor/Toolkit.h"
 #include "model/NodeFields.h"
 #include "model/modOperations.h"
@@ -35,6 +36,11 @@ void Editor::setLayoutKind(LayoutKind kind)
     m_settings.setValue(LayoutSetting, layoutSettingValue(kind));
     emit layoutKindChanged(kind);
     requestRedraw();
+}
+
+MapLayout Editor::layOut(Surface &measure, CaptionWidthMemo *memo)
+{
+    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind, memo);
 }
 
 void Editor::setDrawingAreaSize(const QSizeF &size)

@@ -23,8 +23,10 @@
 #include <memory>
 #include <optional>
 
+class CaptionWidthMemo;
 class QSettings;
 class QUndoStack;
+class Surface;
 class Toolkit;
 enum class FileKind;
 namespace ExchangeFormats {
@@ -93,6 +95,11 @@ public:
     // flag and file as they are. A change redraws.
     LayoutKind layoutKind() const { return m_layoutKind; }
     void setLayoutKind(LayoutKind kind);
+    // Lays the map out as the map windows show it (folds honoured, the layout chosen), measured
+    // on `measure` with the widths `memo` keeps, and stores the positions in the nodes: the
+    // layout a window draws and hit-tests. No step and no unsaved mark: the rules place the
+    // nodes at every drawing.
+    MapLayout layOut(Surface &measure, CaptionWidthMemo *memo = nullptr);
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one

@@ -5,6 +5,7 @@
 #include "editor/Toolkit.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
+#include "files/ImportSummary.h"
 #include "files/LevelJumps.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
@@ -345,8 +346,12 @@ bool Editor::Ouvrir(const QString &path)
         ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, contenu.bytes, W, H,
             QFileInfo(path).completeBaseName())
         : modES::Ouvrir(contenu.bytes, W, H);
-    // The level messages come in file order, before anything else is said or changed.
-    showLevelJumps(lecture.warnings, lecture.warningLines);
+    // The level messages come in file order, before anything else is said or changed; what a
+    // .mm's reading changed is said once, as its import says it.
+    if (!carteFreeMind(path))
+        showLevelJumps(lecture.warnings, lecture.warningLines);
+    else if (const auto resume = ImportSummary::summary(lecture.warnings))
+        m_toolkit.show(*resume);
     if (lecture.error) {
         m_toolkit.show(*lecture.error);
         return false;

@@ -77,25 +77,6 @@ namespace {
             QStringLiteral("Enregistrement du mindmap..."), MsgIcon::Information };
     }
 
-    Message malForme(const QXmlStreamReader &xml)
-    {
-        return TreeBuilder::refusal(
-            QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind "
-                           "/ Freeplane lisible : le XML est incorrect à la "
-                           "ligne %1, colonne %2. Le fichier n'a pas été "
-                           "importé.")
-                .arg(xml.lineNumber())
-                .arg(xml.columnNumber()));
-    }
-
-    Message malEncode(const XmlSource::Decoded &source)
-    {
-        return TreeBuilder::refusal(QStringLiteral("Erreur : le fichier n'est pas une carte "
-                                                   "FreeMind / Freeplane lisible : %1. Le fichier "
-                                                   "n'a pas été importé.")
-                                        .arg(XmlSource::describeFailure(source)));
-    }
-
     const QLatin1String AttributTexte("TEXT");
     const QLatin1String AttributTexteTraduit("LOCALIZED_TEXT");
     const QLatin1String AttributLien("LINK");
@@ -446,16 +427,11 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
 ReadResult read(const QByteArray &octets, float W, float H, const QString &racineParDefaut)
 {
     ReadResult resultat;
-    // The text is decoded first, so that a byte foreign to the encoding is reported where it
-    // stands, and so that the elements kept as they are can be cut out of it.
-    const XmlSource::Decoded source = XmlSource::decode(octets);
-    if (!source.ok())
-        return ReadResult::failure(malEncode(source));
-    const QString &src = source.text;
-
-    QXmlStreamReader xml(src);
-    // No entity of a document type is ever expanded: a DTD refuses the file before its body.
-    xml.setEntityExpansionLimit(0);
+    // The elements kept as they are are cut out of the decoded text.
+    XmlSource::Reader source(
+        octets, QStringLiteral("une carte FreeMind / Freeplane"), QLatin1String("map"));
+    QXmlStreamReader &xml = source.xml();
+    const QString &src = source.text();
     TreeBuilder::Tree arbre;
     QVector<ExtrasBrouillon> extras(1);
     ExtrasBrouillon carte(new NodeExtras);
@@ -487,12 +463,8 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
         }
     };
 
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            return ReadResult::failure(TreeBuilder::dtdRefusal());
-        case QXmlStreamReader::EntityReference:
-            return ReadResult::failure(malForme(xml));
+    while (source.next()) {
+        switch (xml.tokenType()) {
         case QXmlStreamReader::StartElement: {
             // Deep HTML in a note is bounded as nodes are, with the same message.
             if (ouverts.size() >= TreeBuilder::MaxDepth + 64)
@@ -502,11 +474,6 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
             // A start tag holds no '<' but its first.
             const qsizetype debut = src.lastIndexOf(u'<', std::max<qsizetype>(0, fin - 1));
             if (ouverts.isEmpty()) {
-                if (nom != QLatin1String("map"))
-                    return ReadResult::failure(TreeBuilder::refusal(
-                        QStringLiteral("Erreur : le fichier n'est pas une carte FreeMind / "
-                                       "Freeplane : il ne commence pas par un élément « map ». "
-                                       "Le fichier n'a pas été importé.")));
                 for (const QXmlStreamAttribute &a : xml.attributes())
                     carte->mapAttributes.append(
                         { a.qualifiedName().toString(), a.value().toString() });
@@ -652,8 +619,8 @@ ReadResult read(const QByteArray &octets, float W, float H, const QString &racin
             break;
         }
     }
-    if (xml.hasError())
-        return ReadResult::failure(malForme(xml));
+    if (auto refus = source.refusal())
+        return ReadResult::failure(*refus);
     if (racines == 0)
         return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient aucun noeud : ce n'est pas une carte "

@@ -47,8 +47,9 @@ QString reference(const QString &texte, qsizetype debut, qsizetype &longueur)
         if (!ok || !permisEnXml(code) || code == 0)
             return {};
         longueur = fin - debut + 1;
-        const char32_t c = code;
-        return QString::fromUcs4(&c, 1);
+        // Not QString::fromUcs4, whose decoder takes a first U+FEFF for a byte-order mark and
+        // leaves it out.
+        return QStringView(QChar::fromUcs4(code)).toString();
     }
     const auto it = noms.constFind(nom);
     if (it == noms.constEnd())
@@ -92,7 +93,7 @@ QString attribute(const QString &texte, bool ascii)
             if (ascii && c > 0x7E)
                 out += QStringLiteral("&#x%1;").arg(uint(c), 0, 16);
             else
-                out += QString::fromUcs4(&c, 1);
+                out += QChar::fromUcs4(c);
         }
     }
     return out;

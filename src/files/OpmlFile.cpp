@@ -3,21 +3,13 @@
 
 #include "files/MarkupText.h"
 #include "files/TreeBuilder.h"
+#include "files/XmlSource.h"
 
 #include <QXmlStreamReader>
 
 namespace OpmlFile {
 
 namespace {
-
-    Message malForme(const QXmlStreamReader &xml)
-    {
-        return TreeBuilder::refusal(QStringLiteral("Erreur : le fichier n'est pas un plan OPML "
-                                                   "lisible : le XML est incorrect à la ligne %1, "
-                                                   "colonne %2. Le fichier n'a pas été importé.")
-                                        .arg(xml.lineNumber())
-                                        .arg(xml.columnNumber()));
-    }
 
     QString premier(const QXmlStreamAttributes &attributs, std::initializer_list<const char *> noms)
     {
@@ -175,8 +167,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
 {
     ReadResult resultat;
 
-    QXmlStreamReader xml(octets);
-    xml.setEntityExpansionLimit(0);
+    XmlSource::Reader source(octets, QStringLiteral("un plan OPML"), QLatin1String("opml"));
+    QXmlStreamReader &xml = source.xml();
     // The outlines are read under a provisional root; at the end, a body of exactly one outline
     // makes that outline the root.
     TreeBuilder::Tree arbre;
@@ -186,12 +178,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     QVector<Ouvert> ouverts;
     qint64 ligneTropProfonde = 0;
 
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            return ReadResult::failure(TreeBuilder::dtdRefusal());
-        case QXmlStreamReader::EntityReference:
-            return ReadResult::failure(malForme(xml));
+    while (source.next()) {
+        switch (xml.tokenType()) {
         case QXmlStreamReader::StartElement: {
             // A few elements more than nodes: the document, its body.
             if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
@@ -207,11 +195,6 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 && (ouverts.last().genre == Genre::Outline || ouverts.last().genre == Genre::Body))
                 ligneTropProfonde = xml.lineNumber();
             if (ouverts.isEmpty()) {
-                if (nom != QLatin1String("opml"))
-                    return ReadResult::failure(TreeBuilder::refusal(
-                        QStringLiteral("Erreur : le fichier n'est pas un plan OPML : il ne "
-                                       "commence pas par un élément « opml ». Le fichier n'a "
-                                       "pas été importé.")));
                 ouverts.append({ Genre::Opml });
                 break;
             }
@@ -255,8 +238,8 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             break;
         }
     }
-    if (xml.hasError())
-        return ReadResult::failure(malForme(xml));
+    if (auto refus = source.refusal())
+        return ReadResult::failure(*refus);
 
     NoeudList &noeuds = arbre.noeuds();
     titre = MarkupText::htmlSpaces(titre);

@@ -2,6 +2,7 @@
 #include "files/XmlSource.h"
 
 #include "files/TextCodec.h"
+#include "files/TreeBuilder.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -86,6 +87,20 @@ namespace {
         return m.hasMatch() ? m.captured(1).toLower() : QString();
     }
 
+    // The offset of the first half of a surrogate pair that stands alone, or -1. XML holds no
+    // such character, yet the parser takes one that a decoder gives it (UTF-16, UTF-7...), and our
+    // writers leave it out: the map would not read back as it was read.
+    qsizetype firstLoneSurrogate(const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                return i;
+        }
+        return -1;
+    }
+
 }
 
 Decoded decode(const QByteArray &octets)
@@ -137,6 +152,79 @@ QString describeFailure(const Decoded &decoded)
         .arg(decoded.badByte->line)
         .arg(decoded.badByte->column)
         .arg(QStringLiteral("%1").arg(decoded.badByte->value, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+Reader::Reader(const QByteArray &octets, const QString &document, QLatin1String root)
+    : m_decoded(decode(octets))
+    , m_document(document)
+    , m_root(root)
+    , m_xml(m_decoded.text)
+{
+    m_xml.setEntityExpansionLimit(0);
+    if (!m_decoded.ok()) {
+        m_refusal = TreeBuilder::refusal(
+            QStringLiteral("Erreur : le fichier n'est pas %1 lisible : %2. Le fichier n'a pas été "
+                           "importé.")
+                .arg(m_document, describeFailure(m_decoded)));
+        return;
+    }
+    const qsizetype lone = firstLoneSurrogate(m_decoded.text);
+    if (lone >= 0) {
+        // Placed as the parser places a character XML does not hold: just after it.
+        qint64 line = 1;
+        qsizetype lineStart = 0;
+        const QString &t = m_decoded.text;
+        for (qsizetype i = 0; i < lone; ++i) {
+            if (t[i] == u'\n' || (t[i] == u'\r' && t[i + 1] != u'\n')) {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        m_refusal = malformed(line, lone - lineStart + 1);
+    }
+}
+
+bool Reader::next()
+{
+    if (m_refusal || m_xml.atEnd())
+        return false;
+    switch (m_xml.readNext()) {
+    case QXmlStreamReader::DTD:
+        m_refusal = TreeBuilder::dtdRefusal();
+        return false;
+    case QXmlStreamReader::StartElement:
+        if (m_rootSeen || m_xml.name() == m_root) {
+            m_rootSeen = true;
+            return true;
+        }
+        m_refusal = TreeBuilder::refusal(
+            QStringLiteral("Erreur : le fichier n'est pas %1 : il ne commence pas par un élément "
+                           "« %2 ». Le fichier n'a pas été importé.")
+                .arg(m_document, m_root));
+        return false;
+    // An entity that is not XML's own can only come from a document type, which is never read.
+    case QXmlStreamReader::EntityReference:
+    case QXmlStreamReader::Invalid:
+        m_refusal = malformed(m_xml.lineNumber(), m_xml.columnNumber());
+        return false;
+    default:
+        return true;
+    }
+}
+
+Message Reader::malformed(qint64 line, qint64 column) const
+{
+    return TreeBuilder::refusal(
+        QStringLiteral("Erreur : le fichier n'est pas %1 lisible : le XML est incorrect à la "
+                       "ligne %2, colonne %3. Le fichier n'a pas été importé.")
+            .arg(m_document)
+            .arg(line)
+            .arg(column));
+}
+
+std::optional<Message> Reader::refusal() const
+{
+    return m_refusal;
 }
 
 }

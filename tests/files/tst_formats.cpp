@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTest>
 
 using ExchangeFormats::Format;
@@ -114,6 +115,9 @@ private slots:
             { "accents, symbols and beyond",
                 QStringLiteral(
                     "Écrire à l'œil\n  € ¤ \u00a0insécable\n  日本語 😀\n  \u0081\u009d") },
+            // Written as it is, not taken for a byte-order mark.
+            { "zero-width no-break spaces",
+                QStringLiteral("\uFEFF\n  a\uFEFFb\n  \uFEFFc &#xfeff;") },
             { "blanks and empty captions",
                 QStringLiteral("Racine\n  \n     espaces devant et derrière   \n  a\tb\n"
                                "  \t tab\n     \n       vide plus bas") },
@@ -527,6 +531,106 @@ private slots:
         QCOMPARE(lu.error->icon, MsgIcon::Error);
         QVERIFY(lu.nodes.isEmpty());
         QVERIFY(lu.warnings.isEmpty());
+    }
+
+    // The encodings an XML file may declare, read the same by both XML readers: a file is taken
+    // as its declaration says, read back the same once written, or refused with where it fails.
+    void declaredEncodings_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("octets");
+        // "0:caption" for the node read, else what the refusal says after the file's kind.
+        QTest::addColumn<QString>("resultat");
+        auto utf16 = [](const QString &texte) {
+            return QByteArray("\xff\xfe")
+                + QByteArray(reinterpret_cast<const char *>(texte.utf16()), texte.size() * 2);
+        };
+        // Builds with ICU decode every encoding ICU has; without it, UTF-7 is one Ramifex does
+        // not read, and says so.
+        const bool utf7 = QStringDecoder("UTF-7").isValid();
+        const QString utf7Inconnu
+            = QStringLiteral(" lisible : il est écrit dans l'encodage « utf-7 »");
+        const QChar seul(0xD83D);
+        for (const Format format : { Format::FreeMind, Format::Opml }) {
+            const bool mm = format == Format::FreeMind;
+            const char *f = mm ? "mm" : "opml";
+            // The node's caption stands on line 2, after `colonne` characters.
+            const QByteArray avant = mm ? "<map><node TEXT=\"" : "<opml><body><outline text=\"";
+            const QByteArray apres = mm ? "\"/></map>" : "\"/></body></opml>";
+            const int colonne = int(avant.size());
+            auto fichier = [&](const char *encodage, const QByteArray &legende) {
+                QByteArray out = "<?xml version=\"1.0\"";
+                if (encodage)
+                    out += QByteArray(" encoding=\"") + encodage + '"';
+                return out + "?>\n" + avant + legende + apres;
+            };
+            auto incorrect = [](int ligne, int colonne) {
+                return QStringLiteral(" lisible : le XML est incorrect à la ligne %1, colonne %2.")
+                    .arg(ligne)
+                    .arg(colonne);
+            };
+            QTest::addRow("%s: UTF-8", f)
+                << format << fichier("UTF-8", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac")
+                << QStringLiteral("0:été €");
+            QTest::addRow("%s: US-ASCII with references", f)
+                << format << fichier("us-ascii", "&#xe9;t&#233;") << QStringLiteral("0:été");
+            QTest::addRow("%s: ISO-8859-1", f)
+                << format << fichier("ISO-8859-1", "\xe9t\xe9") << QStringLiteral("0:été");
+            QTest::addRow("%s: windows-1252", f)
+                << format << fichier("windows-1252", "\x80 \x9c\xe9") << QStringLiteral("0:€ œé");
+            QTest::addRow("%s: ISO-8859-15, through the system's decoders", f)
+                << format << fichier("ISO-8859-15", "\xa4") << QStringLiteral("0:€");
+            QTest::addRow("%s: UTF-16 behind its mark", f)
+                << format
+                << utf16(QString::fromUtf8(fichier("UTF-16", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80")))
+                << QStringLiteral("0:été 😀");
+            QTest::addRow("%s: UTF-7", f) << format << fichier("UTF-7", "+AOk-t+AOk-")
+                                          << (utf7 ? QStringLiteral("0:été") : utf7Inconnu);
+            // Half of a surrogate pair, which a decoder gives and XML does not hold: a map
+            // read with it would not read back as it was.
+            QTest::addRow("%s: UTF-7 giving half a surrogate pair", f)
+                << format << fichier("UTF-7", "a+2D0-b\x01")
+                << (utf7 ? incorrect(2, colonne + 2) : utf7Inconnu);
+            QTest::addRow("%s: UTF-16 holding half a surrogate pair", f)
+                << format
+                << utf16(QString::fromLatin1(fichier("UTF-16", "a#b")).replace(u'#', seul))
+                << incorrect(2, colonne + 2);
+            QTest::addRow("%s: UTF-7 with control bytes", f)
+                << format << fichier("UTF-7", "a+AAE-b") << incorrect(2, colonne + 2);
+            QTest::addRow("%s: an encoding Ramifex does not read", f)
+                << format << fichier("x-inconnu", "a")
+                << QStringLiteral(" lisible : il est écrit dans l'encodage « x-inconnu », que "
+                                  "Ramifex ne lit pas.");
+            QTest::addRow("%s: no declaration, a Latin-1 byte", f)
+                << format << fichier(nullptr, "\xe9t\xe9")
+                << QStringLiteral(" lisible : à la ligne 2, l'octet %1 (0xE9) n'est pas du texte "
+                                  "UTF-8 : le fichier est mal encodé")
+                       .arg(colonne + 1);
+        }
+    }
+    void declaredEncodings()
+    {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, resultat);
+        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("défaut"));
+        if (!resultat.startsWith(QLatin1String("0:"))) {
+            QVERIFY(!lu.ok());
+            const QString attendu = QStringLiteral("Erreur : le fichier n'est pas ")
+                + (format == Format::FreeMind ? QStringLiteral("une carte FreeMind / Freeplane")
+                                              : QStringLiteral("un plan OPML"))
+                + resultat;
+            QVERIFY2(lu.error->text.startsWith(attendu), qPrintable(lu.error->text));
+            QVERIFY(lu.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
+            return;
+        }
+        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
+        QCOMPARE(forme(lu.nodes), QStringList { resultat });
+        // Written out (in UTF-8 or ASCII) and read back, the map is the same.
+        const modES::WriteResult ecrit = ExchangeFormats::write(format, lu.nodes, W, H);
+        const ReadResult relu = ExchangeFormats::read(format, ecrit.bytes, W, H, QString());
+        QVERIFY(relu.ok());
+        QCOMPARE(forme(relu.nodes), forme(lu.nodes));
     }
 
     // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
