@@ -21,8 +21,9 @@ Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *pa
     , m_doc(doc)
     , m_toolkit(toolkit)
     , m_settings(settings)
+    , m_steps(doc)
 {
-    makeHistory();
+    connect(&m_steps, &EditHistory::changed, this, &Editor::historyChanged);
     m_layoutKind = layoutFromSetting(m_settings.value(LayoutSetting).toString());
 }
 

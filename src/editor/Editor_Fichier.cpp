@@ -262,7 +262,7 @@ bool Editor::Enregistrer(const QString &path)
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
     commitDrag();
-    m_history->setClean();
+    m_steps.stack().setClean();
     requestTitle();
     emit saved();
     return true;
@@ -303,7 +303,7 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
     m_doc.NoeudCourant = 0;
     clearHistory();
     // Nothing of it is on disk yet: no undo leads back to a saved state.
-    m_history->resetClean();
+    m_steps.stack().resetClean();
     m_doc.Modifie = true;
     emit viewReset();
     requestTitle();

@@ -88,7 +88,7 @@ bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
     m_doc.NoeudCourant = 0;
     m_doc.NomFichier.clear();
     clearHistory();
-    m_history->resetClean();
+    m_steps.stack().resetClean();
     m_doc.Modifie = true;
     requestTitle();
     requestRedraw();
