@@ -64,13 +64,14 @@ QString titleAndVersion()
 
 // Lays the map out on the drawing area, measuring captions as the map window would: printing
 // and the map writer read the positions the layout leaves in the nodes.
-void layOutMap(Document &doc, QSize area)
+MapLayout layOutMap(Document &doc, QSize area)
 {
     BoundsSurface mesure(QSizeF(area), ConversionDpi, QGuiApplication::font());
     Document copie = doc;
     copie.NoeudCourant = -1;
-    modMap::Redessiner(copie, mesure, DrawOptions {});
+    MapLayout valeur = modMap::Redessiner(copie, mesure, DrawOptions {});
     doc.Noeuds = copie.Noeuds;
+    return valeur;
 }
 
 bool canvasFits(QSize canvas, int percent, const QString &path,
@@ -183,7 +184,7 @@ int svgDrawing(const Document &doc, const ConvertRequest &ligne,
 std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
-    layOutMap(doc, ligne.size);
+    const MapLayout disposition = layOutMap(doc, ligne.size);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -200,6 +201,7 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
         modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
             [&ligne] { return ligne.author; }, ligne.page };
         impression.layout = ligne.layout;
+        impression.positions = &disposition;
         impression.font = QGuiApplication::font();
         impression.dpi = ConversionDpi;
         modImpression::Imprimer(page, ligne.copies, impression);
