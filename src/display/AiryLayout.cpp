@@ -689,24 +689,57 @@ struct Layouter {
                 const double half = std::min(size[j], nominal) / 2;
                 ray[j] = ccw ? place[j] + size[j] - half : place[j] + half;
             }
-            // A share that reaches into the next one pushes it on, branch and all; going
-            // round, one pushed past the circle's end pushes the first ones; a few laps settle.
-            for (int lap = 0; lap < 4 && k > 1; ++lap) {
-                bool moved = false;
-                for (std::size_t i = 1; i <= k; ++i) {
-                    const std::size_t j = i % k;
-                    const std::size_t b = i - 1;
-                    const double end = place[b] + size[b] - (j == 0 ? 1.0 : 0.0);
-                    if (end > place[j] + 1e-12) {
-                        ray[j] += end - place[j];
-                        place[j] = end;
-                        moved = true;
+            // Shares that reach into each other move apart as little as they can: each as
+            // near its place as keeping them apart allows (the least squares, pooled), so that
+            // a growing share moves each of its packed neighbours by a part of its growth only.
+            // The circle is cut where the places leave most room.
+            if (k > 1) {
+                std::size_t cut = 0;
+                double roomiest = -std::numeric_limits<double>::infinity();
+                for (std::size_t j = 0; j < k; ++j) {
+                    const std::size_t b = (j + k - 1) % k;
+                    const double room = place[j] + (j == 0 ? 1.0 : 0.0) - (place[b] + size[b]);
+                    if (room > roomiest) {
+                        roomiest = room;
+                        cut = j;
                     }
                 }
-                if (!moved)
-                    break;
+                // Along the cut circle, start i is wanted at target[i]; with the sizes before
+                // it taken off, the starts must not go down: an isotonic fit, pooled.
+                std::vector<double> wanted(k);
+                double before = 0;
+                for (std::size_t i = 0; i < k; ++i) {
+                    const std::size_t j = (cut + i) % k;
+                    wanted[i] = place[j] + (j < cut ? 1.0 : 0.0) - before;
+                    before += size[j];
+                }
+                std::vector<double> mean;
+                std::vector<std::size_t> count;
+                for (std::size_t i = 0; i < k; ++i) {
+                    mean.push_back(wanted[i]);
+                    count.push_back(1);
+                    while (mean.size() > 1 && mean[mean.size() - 2] > mean.back()) {
+                        const std::size_t n = count.back();
+                        const double m = mean.back();
+                        mean.pop_back();
+                        count.pop_back();
+                        mean.back() = (mean.back() * double(count.back()) + m * double(n))
+                            / double(count.back() + n);
+                        count.back() += n;
+                    }
+                }
+                std::size_t i = 0;
+                before = 0;
+                for (std::size_t g = 0; g < mean.size(); ++g)
+                    for (std::size_t c = 0; c < count[g]; ++c, ++i) {
+                        const std::size_t j = (cut + i) % k;
+                        const double start = mean[g] + before - (j < cut ? 1.0 : 0.0);
+                        ray[j] += start - place[j];
+                        place[j] = start;
+                        before += size[j];
+                    }
             }
-            // Shares that still overlap (pushed more than a lap) are laid end to end instead.
+            // Shares that still overlap (the cut circle closing over itself) are laid end to end.
             bool apart = true;
             for (std::size_t j = 0; j + 1 < k; ++j)
                 apart = apart && place[j] + size[j] <= place[j + 1] + 1e-9;
