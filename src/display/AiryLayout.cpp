@@ -330,7 +330,9 @@ struct Layouter {
         for (const qint32 n : order) {
             const qint32 p = parent[std::size_t(n)];
             if (p >= 0)
-                children[std::size_t(firstChild[std::size_t(p)] + filled[std::size_t(p)]++)] = n;
+                children[std::size_t(firstChild[std::size_t(p)])
+                    + std::size_t(filled[std::size_t(p)]++)]
+                    = n;
         }
     }
 
@@ -362,7 +364,7 @@ struct Layouter {
             m.lines = Airy::wrapCaption(noeuds[n].Legende);
             for (const QString &line : std::as_const(m.lines))
                 m.width = std::max(m.width, double(polices.width(line, m.size)));
-            m.height = std::max<qsizetype>(1, m.lines.size()) * h;
+            m.height = double(std::max<qsizetype>(1, m.lines.size())) * h;
             m.offset = std::max(2.0, 0.15 * h);
         }
     }
@@ -406,7 +408,7 @@ struct Layouter {
             double widest = 0;
             double h = 0;
             for (int k = 0; k < childCount[std::size_t(n)]; ++k) {
-                const qint32 c = children[std::size_t(firstChild[std::size_t(n)] + k)];
+                const qint32 c = children[std::size_t(firstChild[std::size_t(n)]) + std::size_t(k)];
                 if (forced(c))
                     continue;
                 sum += need[std::size_t(c)];
@@ -621,7 +623,7 @@ struct Layouter {
         std::vector<Member> members;
         double total = 0;
         for (int i = 0; i < k; ++i) {
-            const qint32 c = children[std::size_t(first + i)];
+            const qint32 c = children[std::size_t(first) + std::size_t(i)];
             if (forced(c)) {
                 placeForced(p, c);
                 continue;
@@ -643,6 +645,9 @@ struct Layouter {
             // neighbours' room demands: a subtree that grows takes the slack beside it before
             // it turns the others.
             const std::size_t k = members.size();
+            // Never 0 (the family has members), which the analyzer cannot tell.
+            if (k == 0)
+                return;
             std::vector<double> size(k);
             std::vector<double> at(k);
             for (std::size_t j = 0; j < k; ++j) {
@@ -801,6 +806,8 @@ struct Layouter {
                 mb.ray = mb.theta;
                 mb.ownSide = -1;
             }
+            // Read by the assertion alone, which a release build leaves out.
+            // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
             ok = fit(members, p, star, root, centre, minDistance, false);
         }
         Q_ASSERT(ok);
@@ -939,8 +946,8 @@ QStringList wrapCaption(const QString &text)
         return { flat };
     // Lines of similar length: as many as the text needs at MaxLineChars, three at most.
     const qsizetype n = std::min<qsizetype>(3, (flat.size() + MaxLineChars - 1) / MaxLineChars);
-    const qsizetype goal
-        = flat.size() <= 3 * MaxLineChars ? (flat.size() + n - 1) / n : qsizetype(MaxLineChars);
+    const qsizetype goal = flat.size() <= qsizetype(3) * MaxLineChars ? (flat.size() + n - 1) / n
+                                                                      : qsizetype(MaxLineChars);
     QStringList words = flat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList lines;
     QString line;
