@@ -135,7 +135,7 @@ int main(int argc, char *argv[])
                 }
             const std::vector<bool> covers = coveringAnother(boxes, counted);
             const long dessus = std::count(covers.begin(), covers.end(), true);
-            std::printf("%-9s %8d %12.2f %12.2f %10.2f %12.1f %10ld\n", sorte.nom, nombre,
+            std::printf("%-9s %8d %12.2f %12.2f %10.2f %12.2f %10ld\n", sorte.nom, nombre,
                 classique, aere, aere / classique, zoom * 100, dessus);
             std::fflush(stdout);
         }

@@ -87,6 +87,8 @@ constexpr double FanFactor = 1.2;
 // The share of the way round the root keeps free between its children's subtrees, where they
 // can grow without turning their neighbours.
 constexpr double RootSlack = 0.05;
+// The steps the ring of leaves goes out by.
+constexpr double RingStep = 1.189207115002721; // 2 to the quarter
 // How many times a family's branches are aimed anew at where their nodes end.
 constexpr int Rounds = 3;
 
@@ -252,6 +254,18 @@ struct Layouter {
     std::vector<double> wedgeHi; // to wedgeHi
     std::vector<double> floor; // its children's boxes start beyond this distance from origin
     std::vector<Placed> placed;
+    // 1 when the node's subtree writes its captions counter-clockwise from their branches
+    // (the left of the map, where that is below the text), else 0.
+    std::vector<char> orient;
+
+    // Below the text of a branch pointing that way (an angle in the mathematical frame).
+    static bool writesCounterClockwise(double angle)
+    {
+        double deg = std::fmod(angle * 180.0 / Pi, 360.0);
+        if (deg < 0)
+            deg += 360;
+        return deg > 90 && deg <= 270;
+    }
 
     double rootRx = 0;
     double rootRy = 0;
@@ -388,7 +402,19 @@ struct Layouter {
                 const Measured &m = measured[std::size_t(n)];
                 ring += NeedFactor * (m.height + m.offset + 2 * Margin);
             }
-        ring /= TwoPi;
+        // What a leaf of one line added under a child of the root asks for, around that ring.
+        const double h3
+            = modEcriture::CaptionFonts(surface).height(QStringLiteral("O"), Airy::captionSize(3));
+        const double leafArc = NeedFactor * (h3 + std::max(2.0, 0.15 * h3) + 2 * Margin);
+        // The ring leaves room free beside each child of the root, for one more leaf at least,
+        // and goes out by steps: a leaf more or less then changes no angle, no share, no aim,
+        // until the room runs out and the ring takes its next step.
+        double rootChildren = 0;
+        for (int k = 0; k < childCount[0]; ++k)
+            rootChildren += forced(children[std::size_t(firstChild[0]) + std::size_t(k)]) ? 0 : 1;
+        const double wanted = ring / (1 - RootSlack) + 1.1 * rootChildren * leafArc;
+        ring = std::max(1.0, wanted / TwoPi);
+        ring = std::pow(RingStep, std::ceil(std::log(ring) / std::log(RingStep) - 1e-9));
         for (const qint32 n : order) {
             if (n == 0)
                 continue;
@@ -648,74 +674,129 @@ struct Layouter {
             // Never 0 (the family has members), which the analyzer cannot tell.
             if (k == 0)
                 return;
+            // The ring leaves room beside every share: the needs are shares of the way round
+            // as they are, unless they come too close to filling it.
+            const double scale = std::min(1.0 / TwoPi, (1 - RootSlack) / std::max(1e-12, total));
+            const double nominal = (1 - RootSlack) / double(k);
             std::vector<double> size(k);
-            std::vector<double> at(k);
+            std::vector<double> place(k);
+            std::vector<double> ray(k);
             for (std::size_t j = 0; j < k; ++j) {
-                size[j] = (1 - RootSlack) * need[std::size_t(members[j].node)] / total;
-                at[j] = (double(j) + 0.5) / double(k);
+                size[j] = scale * need[std::size_t(members[j].node)];
+                // Each child has a place of its own, evenly round; its share starts at one end
+                // of the place and grows towards the other, the one its family's captions are
+                // written away from, into the slack there.
+                const double middle = (double(j) + 0.5) / double(k);
+                const bool ccw = writesCounterClockwise(angleAt(middle));
+                place[j] = ccw ? middle + nominal / 2 - size[j] : middle - nominal / 2;
+                // The branch in the middle of a share of the usual size, measured from the end
+                // that stays: inside the share, and not turned by its growing.
+                const double half = std::min(size[j], nominal) / 2;
+                ray[j] = ccw ? place[j] + size[j] - half : place[j] + half;
             }
-            for (int pass = 0; pass < 400 && k > 1; ++pass) {
-                bool moved = false;
+            // Shares that reach into each other move apart as little as they can: each as
+            // near its place as keeping them apart allows (the least squares, pooled), so that
+            // a growing share moves each of its packed neighbours by a part of its growth only.
+            // The circle is cut where the places leave most room.
+            if (k > 1) {
+                std::size_t cut = 0;
+                double roomiest = -std::numeric_limits<double>::infinity();
                 for (std::size_t j = 0; j < k; ++j) {
-                    const std::size_t n = (j + 1) % k;
-                    const double next = at[n] + (n == 0 ? 1.0 : 0.0);
-                    const double overlap = at[j] + size[j] / 2 - (next - size[n] / 2);
-                    if (overlap > 1e-12) {
-                        at[j] -= overlap / 2;
-                        at[n] += overlap / 2;
-                        moved = true;
+                    const std::size_t b = (j + k - 1) % k;
+                    const double room = place[j] + (j == 0 ? 1.0 : 0.0) - (place[b] + size[b]);
+                    if (room > roomiest) {
+                        roomiest = room;
+                        cut = j;
                     }
                 }
-                if (!moved)
-                    break;
-            }
-            // Whatever the passes left, the shares are made disjoint going round once from the
-            // widest gap.
-            std::size_t start = 0;
-            double widest = -1;
-            for (std::size_t j = 0; j < k; ++j) {
-                const std::size_t p0 = (j + k - 1) % k;
-                double gap = (at[j] - size[j] / 2) - (at[p0] + size[p0] / 2);
-                gap -= std::floor(gap);
-                if (gap > widest) {
-                    widest = gap;
-                    start = j;
-                }
-            }
-            std::vector<double> place(k);
-            double previous = 0;
-            for (std::size_t i = 0; i < k; ++i) {
-                const std::size_t j = (start + i) % k;
-                double c = at[j];
-                if (i > 0) {
-                    while (c < previous - 0.5)
-                        c += 1;
-                    c = std::max(c, place[(j + k - 1) % k] + (size[(j + k - 1) % k] + size[j]) / 2);
-                } else {
-                    c = at[j];
-                }
-                place[j] = c;
-                previous = c;
-            }
-            // Going round once must not bring the last share back over the first: if it does,
-            // the shares are laid end to end from the first one's start.
-            const std::size_t last = (start + k - 1) % k;
-            if (place[last] + size[last] / 2 > place[start] - size[start] / 2 + 1) {
-                double from = place[start] - size[start] / 2;
+                // Along the cut circle, start i is wanted at target[i]; with the sizes before
+                // it taken off, the starts must not go down: an isotonic fit, pooled.
+                std::vector<double> wanted(k);
+                double before = 0;
                 for (std::size_t i = 0; i < k; ++i) {
-                    const std::size_t j = (start + i) % k;
-                    place[j] = from + size[j] / 2;
+                    const std::size_t j = (cut + i) % k;
+                    wanted[i] = place[j] + (j < cut ? 1.0 : 0.0) - before;
+                    before += size[j];
+                }
+                std::vector<double> mean;
+                std::vector<std::size_t> count;
+                for (std::size_t i = 0; i < k; ++i) {
+                    mean.push_back(wanted[i]);
+                    count.push_back(1);
+                    while (mean.size() > 1 && mean[mean.size() - 2] > mean.back()) {
+                        const std::size_t n = count.back();
+                        const double m = mean.back();
+                        mean.pop_back();
+                        count.pop_back();
+                        mean.back() = (mean.back() * double(count.back()) + m * double(n))
+                            / double(count.back() + n);
+                        count.back() += n;
+                    }
+                }
+                std::size_t i = 0;
+                before = 0;
+                for (std::size_t g = 0; g < mean.size(); ++g)
+                    for (std::size_t c = 0; c < count[g]; ++c, ++i) {
+                        const std::size_t j = (cut + i) % k;
+                        const double start = mean[g] + before - (j < cut ? 1.0 : 0.0);
+                        ray[j] += start - place[j];
+                        place[j] = start;
+                        before += size[j];
+                    }
+            }
+            // Shares that still overlap (the cut circle closing over itself) are laid end to end.
+            bool apart = true;
+            for (std::size_t j = 0; j + 1 < k; ++j)
+                apart = apart && place[j] + size[j] <= place[j + 1] + 1e-9;
+            apart = apart && place[k - 1] + size[k - 1] <= place[0] + 1 + 1e-9;
+            if (!apart) {
+                double from = place[0];
+                for (std::size_t j = 0; j < k; ++j) {
+                    place[j] = from;
+                    ray[j] = from + size[j] / 2;
                     from += size[j];
                 }
             }
+            // Each branch stays on its own side of the middles of the gaps around its share,
+            // so that branches keep their order round the root whatever the pushes did.
+            if (k > 1) {
+                std::vector<double> bounded(k);
+                for (std::size_t j = 0; j < k; ++j) {
+                    const std::size_t b = (j + k - 1) % k;
+                    const std::size_t a = (j + 1) % k;
+                    const double before = place[b] + size[b] - (j == 0 ? 1.0 : 0.0);
+                    const double after = place[a] + (a == 0 ? 1.0 : 0.0);
+                    const double from = (before + place[j]) / 2;
+                    const double to = (place[j] + size[j] + after) / 2;
+                    const double inset = std::min(1e-4, (to - from) / 4);
+                    bounded[j] = std::clamp(ray[j], from + inset, to - inset);
+                }
+                ray = bounded;
+            }
             for (std::size_t j = 0; j < k; ++j) {
                 Member &mb = members[j];
-                mb.lo = angleAt(place[j] - size[j] / 2);
-                mb.hi = angleAt(place[j] + size[j] / 2);
-                mb.theta = angleAt(place[j]);
+                mb.lo = angleAt(place[j]);
+                mb.hi = angleAt(place[j] + size[j]);
+                mb.theta = angleAt(ray[j]);
                 mb.aim = mb.theta;
             }
         } else {
+            // In the children's order from the end of the wedge its captions are written away
+            // from: a child added last takes the far end and moves none of its elder siblings.
+            // The family's captions go below the text of its middle branch, and its shares are
+            // laid from the end they are written away from.
+            {
+                const double guess
+                    = std::max(floor[std::size_t(p)], length(position[std::size_t(p)] - centre))
+                    + aimGuess(measured[std::size_t(members.front().node)].spacing);
+                const Vec middle
+                    = centre + guess * direction((lo + hi) / 2) - position[std::size_t(p)];
+                orient[std::size_t(p)]
+                    = writesCounterClockwise(std::atan2(middle.y, middle.x)) ? 1 : 0;
+            }
+            const bool ccw = orient[std::size_t(p)] == 1;
+            if (ccw)
+                std::reverse(members.begin(), members.end());
             double at = lo;
             for (Member &mb : members) {
                 const double share = (hi - lo) * need[std::size_t(mb.node)] / total;
@@ -735,19 +816,16 @@ struct Layouter {
             const double here = std::max(floor[std::size_t(p)], length(from0 - centre));
             // Where the family's captions have the arc they ask for.
             const double ring = demand[std::size_t(p)] / std::max(1e-9, hi - lo);
-            double aim = std::max(here + aimGuess(h), ring + depth[std::size_t(p)]);
-            // One side for the whole family, the one below the text of its middle branch: each
-            // leaf's branch then runs along one edge of its share of the wedge and its caption
-            // fills the share, instead of one caption in half a share at an end.
+            const double aimAt = std::max(here + aimGuess(h), ring + depth[std::size_t(p)]);
+            // One side for the whole subtree, below the text of the branches on its side of
+            // the map: each leaf's branch then runs along one edge of its share of the wedge
+            // and its caption fills the share, instead of one caption in half a share at an end.
             {
-                const Vec middle = centre + aim * direction((lo + hi) / 2) - from0;
-                double deg = std::atan2(middle.y, middle.x) * 180.0 / Pi;
-                deg = std::fmod(deg + 360.0, 360.0);
-                const bool left = deg > 90 && deg <= 270;
+                const bool left = orient[std::size_t(p)] == 1;
                 familySide = left ? 1 : 0;
-                // The caption at the end it is written towards turns back to share the cone
-                // of its neighbour, whose caption faces it: at the edge of the wedge, close to
-                // the parent, there is no room for it.
+                // The caption at the end it is written towards (the eldest child's) turns back
+                // to share the cone of its neighbour, whose caption faces it: at the edge of the
+                // wedge, close to the parent, there is no room for it.
                 Member &end = left ? members.back() : members.front();
                 if (members.size() > 1)
                     end.ownSide = left ? 0 : 1;
@@ -758,8 +836,9 @@ struct Layouter {
                 }
             }
             // Aimed further out, the branches fan out less and fit a narrower wedge.
-            for (int attempt = 0; attempt < 8 && !ok; ++attempt, aim = here + 2 * (aim - here)) {
+            for (int attempt = 0; attempt < 8 && !ok; ++attempt) {
                 for (Member &mb : members) {
+                    const double aim = here + double(1 << attempt) * (aimAt - here);
                     const Vec target = centre + aim * direction(mb.aim);
                     const Vec d = target - from0;
                     mb.ray = std::atan2(d.y, d.x);
@@ -870,6 +949,7 @@ struct Layouter {
         wedgeHi.assign(std::size_t(count), TwoPi);
         floor.assign(std::size_t(count), 0);
         placed.assign(std::size_t(count), Placed {});
+        orient.assign(std::size_t(count), 0);
         for (const qint32 n : order)
             if (childCount[std::size_t(n)] > 0)
                 placeFamily(n);

@@ -196,7 +196,7 @@ void layOut(Layout &p, qint32 index, double debut, double fin, double x, double 
 }
 
 struct Drawing {
-    Document &doc;
+    const Document &doc;
     Surface &surface;
     const DrawOptions &options;
     qint32 profondeur;
@@ -205,7 +205,7 @@ struct Drawing {
 };
 
 Drawing prepareDrawing(
-    Document &doc, Surface &surface, const DrawOptions &options, qint32 profondeur)
+    const Document &doc, Surface &surface, const DrawOptions &options, qint32 profondeur)
 {
     return Drawing { doc, surface, options, profondeur, double(surface.width() / 2.0f),
         double(surface.height() / 2.0f) };
@@ -578,7 +578,8 @@ SlantedBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 i
         double(fonts.height(texte, c->size)) };
 }
 
-void drawMap(Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout)
+void drawMap(
+    const Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout)
 {
     if (doc.Noeuds.isEmpty())
         return;
@@ -614,7 +615,7 @@ MapLayout CalculerPositions(
 }
 
 void DessinerArbre(
-    Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau)
+    const Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau)
 {
     if (!doc.isNode(index))
         return;
@@ -623,7 +624,7 @@ void DessinerArbre(
     drawTree(d, valeur, index, niveau);
 }
 
-void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index)
+void DessinerBulle(const Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index)
 {
     if (!doc.isNode(index))
         return;

@@ -87,16 +87,17 @@ MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options
 
 // Draws the whole map as `layout` places it, without clearing; its positions must be the ones
 // stored in the records.
-void drawMap(Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout);
+void drawMap(
+    const Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout);
 
 // Draws the branches, captions and marks of the subtree of `index`, at level `niveau`; the
 // bubble too when the level is 1. Positions are those already stored.
 void DessinerArbre(
-    Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau);
+    const Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau);
 
 // The bubble of node `index` at (x, y) from the centre: white ellipse, caption and URL, and
 // the dotted box when it is the selected node.
-void DessinerBulle(Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index);
+void DessinerBulle(const Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index);
 
 // Where the classic layout writes a child's caption, for a parent at `niveau` and the letter
 // height `hauteurO` of the surface's own font; from the two nodes' positions.

@@ -1,6 +1,7 @@
 // The editor's change announcements and its node commands.
 #include "editor/Editor.h"
 
+#include "display/modMap.h"
 #include "editor/Toolkit.h"
 #include "model/NodeFields.h"
 #include "model/modOperations.h"
@@ -20,8 +21,9 @@ Editor::Editor(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *pa
     , m_doc(doc)
     , m_toolkit(toolkit)
     , m_settings(settings)
+    , m_steps(doc)
 {
-    makeHistory();
+    connect(&m_steps, &EditHistory::changed, this, &Editor::historyChanged);
     m_layoutKind = layoutFromSetting(m_settings.value(LayoutSetting).toString());
 }
 
@@ -35,6 +37,11 @@ void Editor::setLayoutKind(LayoutKind kind)
     m_settings.setValue(LayoutSetting, layoutSettingValue(kind));
     emit layoutKindChanged(kind);
     requestRedraw();
+}
+
+MapLayout Editor::layOut(Surface &measure, CaptionWidthMemo *memo)
+{
+    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind, memo);
 }
 
 void Editor::setDrawingAreaSize(const QSizeF &size)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/MapLayout.h"
+#include "editor/EditHistory.h"
 #include "export/MapPicture.h"
 #include "files/LevelJumps.h"
 #include "files/OpenFileGuard.h"
@@ -23,8 +24,10 @@
 #include <memory>
 #include <optional>
 
+class CaptionWidthMemo;
 class QSettings;
 class QUndoStack;
+class Surface;
 class Toolkit;
 enum class FileKind;
 namespace ExchangeFormats {
@@ -93,6 +96,11 @@ public:
     // flag and file as they are. A change redraws.
     LayoutKind layoutKind() const { return m_layoutKind; }
     void setLayoutKind(LayoutKind kind);
+    // Lays the map out as the map windows show it (folds honoured, the layout chosen), measured
+    // on `measure` with the widths `memo` keeps, and stores the positions in the nodes: the
+    // layout a window draws and hit-tests. No step and no unsaved mark: the rules place the
+    // nodes at every drawing.
+    MapLayout layOut(Surface &measure, CaptionWidthMemo *memo = nullptr);
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one
@@ -121,7 +129,7 @@ public:
     // --- The edit history ---
     // Every change to the map is one step; New and Open start a fresh history, saving marks
     // the saved step. The steps' memory is bounded: the oldest go first.
-    QUndoStack &history() { return *m_history; }
+    QUndoStack &history() { return m_steps.stack(); }
     void undo();
     void redo();
     bool canUndo() const;
@@ -130,10 +138,10 @@ public:
     QString undoText() const;
     QString redoText() const;
     // The memory the steps hold, and its bound (64 MiB unless changed).
-    qsizetype historyBytes() const { return m_historyBytes; }
-    qsizetype historyBudget() const { return m_historyBudget; }
-    void setHistoryBudget(qsizetype bytes);
-    static constexpr qsizetype DefaultHistoryBudget = qsizetype(64) << 20;
+    qsizetype historyBytes() const { return m_steps.bytes(); }
+    qsizetype historyBudget() const { return m_steps.budget(); }
+    void setHistoryBudget(qsizetype bytes) { m_steps.setBudget(bytes); }
+    static constexpr qsizetype DefaultHistoryBudget = EditHistory::DefaultBudget;
 
     // --- File commands, one entry point each ---
     void newMap();
@@ -282,8 +290,6 @@ signals:
     void noticeGiven(const QString &text);
 
 private:
-    friend class StepCommand;
-
     void flush();
     void ensureMapWindow();
     bool openElsewhere(const QString &path) { return m_openElsewhere && m_openElsewhere(path); }
@@ -300,8 +306,6 @@ private:
     // never named nor placed away again.
     std::optional<bool> editFields(qint32 index);
     void clearHistory();
-    void makeHistory();
-    void trimHistory();
     void afterHistoryMove();
     // A selection that a fold hides moves to the folded node standing for it.
     void keepSelectionShown();
@@ -338,12 +342,10 @@ private:
     std::optional<InPlaceAdd> m_inPlace;
     // Whether saving the map as a map file has said what of its extras the file cannot hold.
     bool m_extrasLossSaid = false;
-    qsizetype m_historyBytes = 0;
-    qsizetype m_historyBudget = DefaultHistoryBudget;
     OpenFileGuard m_fileGuard;
     // The version of the file last asked about at an activation, so that it is asked once.
     TextFile::FileStamp m_stampAsked;
     bool m_checkingFile = false;
-    // Declared last: its steps count their memory out of m_historyBytes as they go.
-    std::unique_ptr<QUndoStack> m_history;
+    // The steps of this map; whatever a step holds goes with it.
+    EditHistory m_steps;
 };

@@ -5,6 +5,7 @@
 #include "editor/Toolkit.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
+#include "files/ImportSummary.h"
 #include "files/LevelJumps.h"
 #include "files/TextFile.h"
 #include "files/modES.h"
@@ -261,7 +262,7 @@ bool Editor::Enregistrer(const QString &path)
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
     commitDrag();
-    m_history->setClean();
+    m_steps.stack().setClean();
     requestTitle();
     emit saved();
     return true;
@@ -302,7 +303,7 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
     m_doc.NoeudCourant = 0;
     clearHistory();
     // Nothing of it is on disk yet: no undo leads back to a saved state.
-    m_history->resetClean();
+    m_steps.stack().resetClean();
     m_doc.Modifie = true;
     emit viewReset();
     requestTitle();
@@ -345,8 +346,12 @@ bool Editor::Ouvrir(const QString &path)
         ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, contenu.bytes, W, H,
             QFileInfo(path).completeBaseName())
         : modES::Ouvrir(contenu.bytes, W, H);
-    // The level messages come in file order, before anything else is said or changed.
-    showLevelJumps(lecture.warnings, lecture.warningLines);
+    // The level messages come in file order, before anything else is said or changed; what a
+    // .mm's reading changed is said once, as its import says it.
+    if (!carteFreeMind(path))
+        showLevelJumps(lecture.warnings, lecture.warningLines);
+    else if (const auto resume = ImportSummary::summary(lecture.warnings))
+        m_toolkit.show(*resume);
     if (lecture.error) {
         m_toolkit.show(*lecture.error);
         return false;

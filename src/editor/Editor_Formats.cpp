@@ -4,6 +4,7 @@
 #include "editor/Toolkit.h"
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
+#include "files/ImportSummary.h"
 #include "files/TextFile.h"
 #include "files/modESTexte.h"
 
@@ -66,10 +67,11 @@ bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
         ? ExchangeFormats::read(*format, contenu.bytes, float(m_drawingAreaSize.width()),
             float(m_drawingAreaSize.height()), QFileInfo(path).completeBaseName())
         : modES::ImporterTexte(contenu.bytes);
-    // What the reader left out, said once; the level jumps of an outline as the import says them.
+    // What the reader left out or changed, said once; the level jumps of an outline as the
+    // import says them.
     if (format) {
-        for (const Message &m : std::as_const(lu.warnings))
-            m_toolkit.show(m);
+        if (const auto resume = ImportSummary::summary(lu.warnings))
+            m_toolkit.show(*resume);
     } else {
         showLevelJumps(lu.warnings, lu.warningLines);
     }
@@ -86,7 +88,7 @@ bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
     m_doc.NoeudCourant = 0;
     m_doc.NomFichier.clear();
     clearHistory();
-    m_history->resetClean();
+    m_steps.stack().resetClean();
     m_doc.Modifie = true;
     requestTitle();
     requestRedraw();

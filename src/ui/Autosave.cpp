@@ -52,7 +52,7 @@ void Autosave::setInterval(int secondes)
 
 void Autosave::writeNow()
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     if (!doc.Modifie) {
         // Saved or opened by a path that did not say so: the file on disk is the map.
         if (!copyPath().isEmpty())

@@ -173,8 +173,7 @@ const QImage &frmMap::image() const
 
 MapLayout frmMap::layOut()
 {
-    return modMap::CalculerPositions(
-        m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
+    return m_editor.layOut(*m_surface, &m_widthMemo);
 }
 
 void frmMap::Redessiner()
@@ -194,7 +193,7 @@ void frmMap::redraw(MapLayout layout)
         updateCount();
     }
     // Only what differs from the picture shown is drawn again.
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     m_layout = std::move(layout);
     if (m_surface->strokes() != m_strokes)
         m_drawn.forget();
@@ -297,7 +296,7 @@ qint32 frmMap::selectionRadius()
 
 qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     // Hidden nodes keep the places of an older layout: they are not there to be hit.
     const std::vector<bool> caches = hiddenNodes();
     const qint32 proche = modOperations::NoeudProche(
@@ -324,7 +323,7 @@ QString frmMap::captionTip(const QPointF &fenetre)
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
@@ -410,7 +409,7 @@ void frmMap::Form_DblClick()
 
 void frmMap::Form_KeyDown(int KeyCode, int)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     qint32 direction = -1;
     switch (KeyCode) {
     case VkDelete:

@@ -141,7 +141,7 @@ void frmMap::scrollBarMoved()
 
 void frmMap::drawView(const QRegion &bandes)
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     DrawOptions options = drawOptions();
     const QRect image(QPoint(0, 0), m_surface->image().size());
     // What lies wholly outside the window, or the strips, is not even sent to the surface.
@@ -262,7 +262,7 @@ void frmMap::actualSize()
 QRectF frmMap::drawingExtent()
 {
     fitImage();
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     BoundsSurface mesure(
         QSizeF(m_surface->width(), m_surface->height()), logicalDpiY(), m_surface->ownFont());
     modMap::drawMap(doc, mesure, drawOptions(), m_layout);

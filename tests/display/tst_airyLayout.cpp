@@ -315,6 +315,81 @@ private slots:
         QVERIFY(zoom >= 0.2);
     }
 
+    // Adding one leaf moves the others only a little: 95 % of the other captions stay within
+    // 12 px, whether the leaf goes under a child of the root or deep down.
+    void oneMoreLeafMovesLittle_data()
+    {
+        QTest::addColumn<NoeudList>("map");
+        QTest::addColumn<qint32>("parent");
+        const struct {
+            const char *name;
+            NoeudList map;
+        } maps[] = { { "balanced 100", carteEquilibree(100) },
+            { "balanced 1000", carteEquilibree(1000) }, { "typed", typedMap() } };
+        for (const auto &m : maps) {
+            for (int k = 0; k < m.map[0].NbFils; ++k)
+                QTest::addRow("%s, under root child %d", m.name, k) << m.map << m.map[0].Fils[k];
+            // The deepest leaves down to five levels below the root's children.
+            std::vector<qint32> level(std::size_t(m.map.size()), 0);
+            level[0] = 1;
+            qint32 first = -1;
+            qint32 last = -1;
+            for (qint32 i = 0; i < m.map.size(); ++i)
+                for (int k = 0; k < m.map[i].NbFils; ++k)
+                    level[std::size_t(m.map[i].Fils[k])] = level[std::size_t(i)] + 1;
+            qint32 deepest = 0;
+            for (qint32 i = 0; i < m.map.size(); ++i)
+                if (m.map[i].NbFils == 0 && level[std::size_t(i)] <= 6)
+                    deepest = std::max(deepest, level[std::size_t(i)]);
+            for (qint32 i = 0; i < m.map.size(); ++i)
+                if (m.map[i].NbFils == 0 && level[std::size_t(i)] == deepest) {
+                    if (first < 0)
+                        first = i;
+                    last = i;
+                }
+            QTest::addRow("%s, under the first deepest leaf", m.name) << m.map << first;
+            QTest::addRow("%s, under the last deepest leaf", m.name) << m.map << last;
+        }
+    }
+    void oneMoreLeafMovesLittle()
+    {
+        QFETCH(NoeudList, map);
+        QFETCH(qint32, parent);
+        RecordingSurface surface(1920, 1010);
+        const AiryLayout before = Airy::layOut(map, surface);
+        addChild(map, parent, QStringLiteral("Nouveau nœud"));
+        const AiryLayout after = Airy::layOut(map, surface);
+        int stayed = 0;
+        int all = 0;
+        for (std::size_t i = 1; i < before.nodes.size(); ++i) {
+            if (!before.nodes[i].hasCaption)
+                continue;
+            ++all;
+            const QPointF d = middle(before.nodes[i].box) - middle(after.nodes[i].box);
+            stayed += std::hypot(d.x(), d.y()) <= 12;
+        }
+        qInfo("%.1f %% stay", 100.0 * stayed / all);
+        // Not reached yet where a large child of the root grows: its share pushes its
+        // neighbours' round the root (and, in the typed map, one more leaf deep down turns a
+        // third caption). Listed so that a row that comes to pass is noticed.
+        static const QStringList notYet = { QStringLiteral("balanced 100, under root child 0"),
+            QStringLiteral("balanced 100, under root child 1"),
+            QStringLiteral("balanced 100, under root child 2"),
+            QStringLiteral("balanced 100, under root child 4"),
+            QStringLiteral("balanced 1000, under root child 0"),
+            QStringLiteral("balanced 1000, under root child 1"),
+            QStringLiteral("balanced 1000, under root child 2"),
+            QStringLiteral("balanced 1000, under root child 3"),
+            QStringLiteral("typed, under root child 1"),
+            QStringLiteral("typed, under root child 2"),
+            QStringLiteral("typed, under root child 3"),
+            QStringLiteral("typed, under the first deepest leaf") };
+        if (notYet.contains(QString::fromLatin1(QTest::currentDataTag())))
+            QEXPECT_FAIL("", "a large child of the root still pushes its neighbours", Continue);
+        QVERIFY2(
+            stayed >= 0.95 * all, qPrintable(QStringLiteral("%1 of %2 stay").arg(stayed).arg(all)));
+    }
+
     // Forced nodes stay where the user put them, their children around them; the map itself
     // is not changed.
     void forcedNodesStay()

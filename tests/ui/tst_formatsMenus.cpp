@@ -453,6 +453,50 @@ private slots:
         QVERIFY(std::abs(image.width() - large * proposee / 100.0) <= 1);
     }
 
+    // What an import left out and changed is told in one box, whose title announces no error,
+    // from "Importer" and from "Ouvrir" alike.
+    void importSummaryIsOneBox_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("ouvrir");
+        QTest::addColumn<QStringList>("dits"); // what the box says, in this order
+        for (bool ouvrir : { false, true }) {
+            const char *comment = ouvrir ? "Ouvrir" : "Importer";
+            QTest::addRow("md, %s: a paragraph left out and a caption cut", comment)
+                << "md" << ouvrir << QStringList { "ignorée", "coupée" };
+            QTest::addRow("mm, %s: a caption cut", comment)
+                << "mm" << ouvrir << QStringList { "coupée" };
+        }
+    }
+    void importSummaryIsOneBox()
+    {
+        QFETCH(QString, ext);
+        QFETCH(bool, ouvrir);
+        QFETCH(QStringList, dits);
+        FrameFixture f;
+        const QString longue(10001, u'x');
+        const QString chemin = f.path(QStringLiteral("notes.") + ext);
+        ecrireFichier(chemin,
+            ext == QLatin1String("md")
+                ? (QStringLiteral("# Notes\n\nUn paragraphe.\n\n- ") + longue + u'\n').toUtf8()
+                : (QStringLiteral("<map><node TEXT=\"Carte\"><node TEXT=\"") + longue
+                    + QStringLiteral("\"/></node></map>"))
+                      .toUtf8());
+        f.toolkit.answerFile(chemin);
+        (ouvrir ? f.frame.mnuFichierOuvrir : importer(f, ext))->trigger();
+        QCOMPARE(f.toolkit.kinds(), QStringList({ "open", "message" }));
+        const ToolkitRequest &resume = f.toolkit.requests[1];
+        QVERIFY2(!resume.title.startsWith(QLatin1String("Erreur")), qPrintable(resume.title));
+        QCOMPARE(resume.icon, MsgIcon::Warning);
+        qsizetype depuis = 0;
+        for (const QString &dit : std::as_const(dits)) {
+            depuis = resume.text.indexOf(dit, depuis);
+            QVERIFY2(depuis >= 0, qPrintable(resume.text));
+        }
+        QCOMPARE(f.doc.Noeuds.size(), 2);
+        QCOMPARE(f.doc.Noeuds[1].Legende.size(), 10000);
+    }
+
     void exportCancelledOrFailed()
     {
         FrameFixture f;

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // The window pixels that differ from the map's own image: what is painted over it.
@@ -56,6 +58,9 @@ private slots:
             f.frame.editor().setLayoutKind(LayoutKind::Airy);
         f.doc.Noeuds = carte(QStringLiteral("Voyage\n  Budget\n    Repas\n  Dates\n  Hôtel"));
         f.doc.NoeudCourant = noeud;
+        // Each zoom draws its refined picture at once, however long drawing takes on a busy
+        // machine: the scaled stand-in would differ from the image all over the window.
+        f.carte().setScaledZoomFrom(std::numeric_limits<double>::infinity());
         f.carte().Redessiner();
         for (int i = 0; i < std::abs(zooms); ++i)
             (zooms > 0 ? f.frame.mnuAffichageZoomAvant : f.frame.mnuAffichageZoomArriere)
