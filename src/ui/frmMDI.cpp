@@ -208,9 +208,12 @@ void frmMDI::createMenus()
         = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
     mnuPopFrmMap->addSeparator();
     popupRenameAction = action(mnuPopFrmMap, QStringLiteral("&Renommer"), &frmMDI::renameSelected);
-    popupCopyAction = action(mnuPopFrmMap, QStringLiteral("&Copier"), &frmMDI::copySelected);
-    popupCutAction = action(mnuPopFrmMap, QStringLiteral("Co&uper"), &frmMDI::cutSelected);
-    popupPasteAction = action(mnuPopFrmMap, QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected);
+    popupCopyAction = action(mnuPopFrmMap, QStringLiteral("&Copier"), nullptr);
+    connectToEditor(popupCopyAction, &Editor::copySelected);
+    popupCutAction = action(mnuPopFrmMap, QStringLiteral("Co&uper"), nullptr);
+    connectToEditor(popupCutAction, &Editor::cutSelected);
+    popupPasteAction = action(mnuPopFrmMap, QStringLiteral("C&oller"), nullptr);
+    connectToEditor(popupPasteAction, &Editor::pasteUnderSelected);
     mnuPopFrmMap->addSeparator();
     mnuPopFrmMapPlier = action(mnuPopFrmMap, QStringLiteral("&Plier / déplier la branche"),
         &frmMDI::mnuPopFrmMapPlier_Click);

@@ -204,11 +204,6 @@ public:
     void mnuFichierQuitter_Click();
     // Edit menu (frmMDI_Edition.cpp).
     void renameSelected();
-    void copySelected();
-    void cutSelected();
-    void pasteUnderSelected();
-    void moveSelectedUp();
-    void moveSelectedDown();
     // Whether a caption is being typed in place on the map.
     bool editingInPlace() const;
     // Node menu.
@@ -275,6 +270,9 @@ private:
     QLabel *m_statusCount = nullptr;
     QLabel *m_statusZoom = nullptr;
     void createMenus();
+    // A menu item that only passes its command on: chosen, it runs `run` on the current map's
+    // editor.
+    void connectToEditor(QAction *action, void (Editor::*run)());
     // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
     void createFormatMenus();
     void createToolbar();

@@ -20,21 +20,29 @@ void frmMDI::createEditItems()
               connect(a, &QAction::triggered, this, handler);
               return a;
           };
+    // The items that only pass the command on go to the current map's editor.
+    auto command
+        = [this](const QString &caption, void (Editor::*run)(), const QKeySequence &shortcut) {
+              QAction *a = editMenu->addAction(caption);
+              a->setShortcut(shortcut);
+              connectToEditor(a, run);
+              return a;
+          };
     editMenu->addSeparator();
     renameAction
         = action(QStringLiteral("&Renommer"), &frmMDI::renameSelected, QKeySequence(Qt::Key_F2));
     editMenu->addSeparator();
-    copyAction = action(
-        QStringLiteral("&Copier"), &frmMDI::copySelected, QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyAction = command(
+        QStringLiteral("&Copier"), &Editor::copySelected, QKeySequence(Qt::CTRL | Qt::Key_C));
     // Ctrl+X is Quit.
-    cutAction = action(
-        QStringLiteral("Co&uper"), &frmMDI::cutSelected, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    pasteAction = action(
-        QStringLiteral("C&oller"), &frmMDI::pasteUnderSelected, QKeySequence(Qt::CTRL | Qt::Key_V));
+    cutAction = command(
+        QStringLiteral("Co&uper"), &Editor::cutSelected, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    pasteAction = command(
+        QStringLiteral("C&oller"), &Editor::pasteUnderSelected, QKeySequence(Qt::CTRL | Qt::Key_V));
     editMenu->addSeparator();
-    moveUpAction = action(QStringLiteral("&Monter le noeud"), &frmMDI::moveSelectedUp,
+    moveUpAction = command(QStringLiteral("&Monter le noeud"), &Editor::moveSelectedUp,
         QKeySequence(Qt::ALT | Qt::Key_Up));
-    moveDownAction = action(QStringLiteral("&Descendre le noeud"), &frmMDI::moveSelectedDown,
+    moveDownAction = command(QStringLiteral("&Descendre le noeud"), &Editor::moveSelectedDown,
         QKeySequence(Qt::ALT | Qt::Key_Down));
     editMenu->addSeparator();
     // Along the tree, beside the arrows that move across the map.
@@ -95,27 +103,8 @@ void frmMDI::renameSelected()
     openMapWindow().startRename();
 }
 
-void frmMDI::copySelected()
+void frmMDI::connectToEditor(QAction *action, void (Editor::*run)())
 {
-    editor().copySelected();
-}
-
-void frmMDI::cutSelected()
-{
-    editor().cutSelected();
-}
-
-void frmMDI::pasteUnderSelected()
-{
-    editor().pasteUnderSelected();
-}
-
-void frmMDI::moveSelectedUp()
-{
-    editor().moveSelectedUp();
-}
-
-void frmMDI::moveSelectedDown()
-{
-    editor().moveSelectedDown();
+    // The editor of the map current when the item is chosen, not when it was made.
+    connect(action, &QAction::triggered, this, [this, run] { (editor().*run)(); });
 }

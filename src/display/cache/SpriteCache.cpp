@@ -53,12 +53,20 @@ SpriteCache::SpriteCache(std::size_t budgetBytes)
 {
 }
 
+SpriteCache::List::iterator SpriteCache::findEntry(const SpriteKey &key, std::size_t hash)
+{
+    const auto [from, to] = m_index.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+        if (it->second->key == key)
+            return it->second;
+    return m_lru.end();
+}
+
 SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
 {
-    const auto it = m_index.find(key);
-    if (it == m_index.end())
+    const List::iterator entry = findEntry(key, qHash(key));
+    if (entry == m_lru.end())
         return {};
-    const List::iterator entry = *it;
     if (entry->frame < m_wholeFrame)
         m_used += entry->bytes;
     entry->frame = m_frame;
@@ -69,8 +77,8 @@ SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
 
 const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 {
-    if (const auto it = m_index.find(key); it != m_index.end())
-        return &(*it)->sprite;
+    if (const List::iterator kept = findEntry(key, qHash(key)); kept != m_lru.end())
+        return &kept->sprite;
     const std::size_t cost = sprite.bytes() + std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     if (cost > m_budget)
         return nullptr;
@@ -90,7 +98,7 @@ SpriteCache::Slot SpriteCache::reserve(SpriteKey key, const QRect &box)
     const std::size_t cost = std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     const std::size_t hash = qHash(key);
     m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame, hash });
-    m_index.insert(m_lru.begin());
+    m_index.emplace(hash, m_lru.begin());
     m_bytes += cost;
     Slot slot;
     slot.m_entry = m_lru.begin();
@@ -108,7 +116,13 @@ void SpriteCache::fill(Slot slot)
 void SpriteCache::erase(List::iterator entry)
 {
     m_bytes -= entry->bytes;
-    m_index.erase(entry);
+    const auto [from, to] = m_index.equal_range(entry->hash);
+    for (auto it = from; it != to; ++it) {
+        if (it->second == entry) {
+            m_index.erase(it);
+            break;
+        }
+    }
     m_lru.erase(entry);
 }
 

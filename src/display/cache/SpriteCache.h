@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <list>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 // One caption line or one line segment as it was rasterised: an 8-bit coverage value per
@@ -57,7 +57,13 @@ struct SpriteKey {
     // to the whole pixel under the start), since the edges cut into the antialiasing.
     QRect clip;
 
-    bool operator==(const SpriteKey &) const = default;
+    // The numbers first: keys that differ mostly differ there, and the text is read only
+    // when they match.
+    bool operator==(const SpriteKey &o) const
+    {
+        return face == o.face && variant == o.variant && phaseX == o.phaseX && phaseY == o.phaseY
+            && endX == o.endX && endY == o.endY && clip == o.clip && text == o.text;
+    }
 };
 
 std::size_t qHash(const SpriteKey &k, std::size_t seed = 0) noexcept;
@@ -141,14 +147,13 @@ private:
     std::uint64_t m_wholeFrame = 1;
     std::size_t m_used = 0;
     List m_lru; // most recently used first
-    // The entries by key, each key kept once, in its entry.
-    struct ByKey {
-        using is_transparent = void;
-        std::size_t operator()(const SpriteKey &k) const noexcept { return qHash(k); }
-        std::size_t operator()(List::iterator e) const noexcept { return e->hash; }
-        bool operator()(List::iterator a, List::iterator b) const { return a == b; }
-        bool operator()(const SpriteKey &k, List::iterator e) const { return k == e->key; }
-        bool operator()(List::iterator e, const SpriteKey &k) const { return k == e->key; }
+    List::iterator findEntry(const SpriteKey &key, std::size_t hash);
+
+    // The entries by their key's hash, each key kept once, in its entry. A lookup walks the
+    // hashes alone and reads only the entry whose hash matches: a frame of a large map looks
+    // up hundreds of thousands of keys, and each entry read is a cache miss.
+    struct Spread {
+        std::size_t operator()(std::size_t h) const noexcept { return h; }
     };
-    std::unordered_set<List::iterator, ByKey, ByKey> m_index;
+    std::unordered_multimap<std::size_t, List::iterator, Spread> m_index;
 };
