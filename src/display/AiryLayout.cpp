@@ -91,6 +91,8 @@ constexpr double RootSlack = 0.05;
 constexpr double RingStep = 1.189207115002721; // 2 to the quarter
 // How many times a family's branches are aimed anew at where their nodes end.
 constexpr int Rounds = 3;
+// A branch turned by less than this when aimed anew is taken as settled.
+constexpr double SettledTurn = 1e-4;
 
 double wrapAngle(double a)
 {
@@ -504,16 +506,25 @@ struct Layouter {
             }
         }
         const Vec coneNormal = std::sin(cone) * u - std::cos(cone) * side;
+        // The box slides along the branch unturned: placed once at the parent, it is moved
+        // rather than placed anew at each try.
+        const Placed start = placeAlong(m, from, u, 0, side);
+        std::array<Vec, 4> corners;
         for (int tries = 0; tries < 2000; ++tries) {
             if (t > most)
                 return -1;
-            out = placeAlong(m, from, u, t, side);
-            bool ok = inside(out.corners, from, side) && inside(out.corners, from, coneNormal)
-                && outsideEllipse(out.corners, centre, axisA, axisB);
+            for (std::size_t c = 0; c < 4; ++c)
+                corners[c] = start.corners[c] + t * u;
+            bool ok = inside(corners, from, side) && inside(corners, from, coneNormal)
+                && outsideEllipse(corners, centre, axisA, axisB);
             if (ok && !star)
-                ok = inside(out.corners, centre, n0) && inside(out.corners, centre, n1);
-            if (ok)
+                ok = inside(corners, centre, n0) && inside(corners, centre, n1);
+            if (ok) {
+                out = start;
+                out.corners = corners;
+                out.caption.anchor = start.caption.anchor + toScreen(t * u);
                 return t;
+            }
             t += std::max(0.5, 0.03 * t);
         }
         return -1;
@@ -862,6 +873,15 @@ struct Layouter {
                     const double along = b + std::sqrt(disc);
                     const Vec v = centre + along * d - from0;
                     mb.ray = std::atan2(v.y, v.x);
+                }
+                // Branches that no longer turn are where the last fit put them.
+                double turned = 0;
+                for (std::size_t j = 0; j < members.size(); ++j)
+                    turned = std::max(turned, std::abs(wrapAngle(members[j].ray - rays[j])));
+                if (turned < SettledTurn) {
+                    for (std::size_t j = 0; j < members.size(); ++j)
+                        members[j].ray = rays[j];
+                    break;
                 }
                 // A member that no longer fits keeps its last branch; the others are aimed anew.
                 bool fits = fit(members, p, false, false, centre, minDistance, true);

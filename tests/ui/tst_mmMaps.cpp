@@ -156,6 +156,50 @@ private slots:
         QCOMPARE(arbreDe(chemin), modifie);
     }
 
+    // A branch with extras cut and pasted under a leaf earlier in the same map: the original
+    // tree with that element moved there, its IDs as they were (each still names one node);
+    // undone, the original again.
+    void cutAndPastedInPlace_data() { editedInPlace_data(); }
+    void cutAndPastedInPlace()
+    {
+        QFETCH(QString, source);
+        FrameFixture f;
+        const QString chemin = f.path(QStringLiteral("carte.mm"));
+        QVERIFY(QFile::copy(source, chemin));
+        XmlElement attendu = parseXml(lireFichier(chemin));
+        const QStringList original = xmlLines(attendu);
+        ouvrir(f, chemin);
+        const QVector<XmlElement *> n = noeudsXml(attendu);
+        QCOMPARE(f.doc.Noeuds.size(), n.size());
+        // The last node with extras whose branch does not hold the whole map, and a leaf before
+        // it outside its branch.
+        qint32 coupe = -1;
+        for (qint32 i = qint32(n.size()) - 1; i > 1 && coupe < 0; --i)
+            if (f.doc.Noeuds[i].extras && !n[i]->children.isEmpty())
+                coupe = i;
+        QVERIFY(coupe > 0);
+        qint32 feuille = -1;
+        for (qint32 i = coupe - 1; i > 0 && feuille < 0; --i)
+            if (f.doc.Noeuds[i].NbFils == 0)
+                feuille = i;
+        QVERIFY(feuille > 0);
+        Editor &e = f.frame.editor();
+        e.select(coupe);
+        e.cutSelected();
+        e.select(feuille);
+        e.pasteUnderSelected();
+        // An element before the one taken out stays where it is.
+        XmlElement branche = retirer(attendu, n[coupe]);
+        n[feuille]->children.append(branche);
+        const QStringList modifie = xmlLines(attendu);
+        f.frame.mnuFichierEnregistrer->trigger();
+        QCOMPARE(arbreDe(chemin), modifie);
+        e.undo();
+        e.undo();
+        f.frame.mnuFichierEnregistrer->trigger();
+        QCOMPARE(arbreDe(chemin), original);
+    }
+
     // A branch copied from one map and pasted into another keeps its extras; undo takes it out,
     // redo puts it back, and the other map is written as it was.
     void copiedBetweenMaps()
