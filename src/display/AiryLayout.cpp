@@ -346,7 +346,9 @@ struct Layouter {
         for (const qint32 n : order) {
             const qint32 p = parent[std::size_t(n)];
             if (p >= 0)
-                children[std::size_t(firstChild[std::size_t(p)] + filled[std::size_t(p)]++)] = n;
+                children[std::size_t(firstChild[std::size_t(p)])
+                    + std::size_t(filled[std::size_t(p)]++)]
+                    = n;
         }
     }
 
@@ -378,7 +380,7 @@ struct Layouter {
             m.lines = Airy::wrapCaption(noeuds[n].Legende);
             for (const QString &line : std::as_const(m.lines))
                 m.width = std::max(m.width, double(polices.width(line, m.size)));
-            m.height = std::max<qsizetype>(1, m.lines.size()) * h;
+            m.height = double(std::max<qsizetype>(1, m.lines.size())) * h;
             m.offset = std::max(2.0, 0.15 * h);
         }
     }
@@ -411,7 +413,7 @@ struct Layouter {
         // until the room runs out and the ring takes its next step.
         double rootChildren = 0;
         for (int k = 0; k < childCount[0]; ++k)
-            rootChildren += forced(children[std::size_t(firstChild[0] + k)]) ? 0 : 1;
+            rootChildren += forced(children[std::size_t(firstChild[0]) + std::size_t(k)]) ? 0 : 1;
         const double wanted = ring / (1 - RootSlack) + 1.1 * rootChildren * leafArc;
         ring = std::max(1.0, wanted / TwoPi);
         ring = std::pow(RingStep, std::ceil(std::log(ring) / std::log(RingStep) - 1e-9));
@@ -434,7 +436,7 @@ struct Layouter {
             double widest = 0;
             double h = 0;
             for (int k = 0; k < childCount[std::size_t(n)]; ++k) {
-                const qint32 c = children[std::size_t(firstChild[std::size_t(n)] + k)];
+                const qint32 c = children[std::size_t(firstChild[std::size_t(n)]) + std::size_t(k)];
                 if (forced(c))
                     continue;
                 sum += need[std::size_t(c)];
@@ -658,7 +660,7 @@ struct Layouter {
         std::vector<Member> members;
         double total = 0;
         for (int i = 0; i < k; ++i) {
-            const qint32 c = children[std::size_t(first + i)];
+            const qint32 c = children[std::size_t(first) + std::size_t(i)];
             if (forced(c)) {
                 placeForced(p, c);
                 continue;
@@ -680,6 +682,9 @@ struct Layouter {
             // neighbours' room demands: a subtree that grows takes the slack beside it before
             // it turns the others.
             const std::size_t k = members.size();
+            // Never 0 (the family has members), which the analyzer cannot tell.
+            if (k == 0)
+                return;
             // The ring leaves room beside every share: the needs are shares of the way round
             // as they are, unless they come too close to filling it.
             const double scale = std::min(1.0 / TwoPi, (1 - RootSlack) / std::max(1e-12, total));
@@ -787,10 +792,10 @@ struct Layouter {
                 mb.aim = mb.theta;
             }
         } else {
-            // In the children's order from the end of the wedge its captions are written away
-            // from: a child added last takes the far end and moves none of its elder siblings.
-            // The family's captions go below the text of its middle branch, and its shares are
-            // laid from the end they are written away from.
+            // The family's captions go below the text of its middle branch; its shares are laid
+            // in the children's order from the end of the wedge they are written towards (where
+            // the eldest child's caption turns back), so that a child added last takes the far
+            // end and moves none of its elder siblings.
             {
                 const double guess
                     = std::max(floor[std::size_t(p)], length(position[std::size_t(p)] - centre))
@@ -900,6 +905,8 @@ struct Layouter {
                 mb.ray = mb.theta;
                 mb.ownSide = -1;
             }
+            // Read by the assertion alone, which a release build leaves out.
+            // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
             ok = fit(members, p, star, root, centre, minDistance, false);
         }
         Q_ASSERT(ok);
@@ -1039,8 +1046,8 @@ QStringList wrapCaption(const QString &text)
         return { flat };
     // Lines of similar length: as many as the text needs at MaxLineChars, three at most.
     const qsizetype n = std::min<qsizetype>(3, (flat.size() + MaxLineChars - 1) / MaxLineChars);
-    const qsizetype goal
-        = flat.size() <= 3 * MaxLineChars ? (flat.size() + n - 1) / n : qsizetype(MaxLineChars);
+    const qsizetype goal = flat.size() <= qsizetype(3) * MaxLineChars ? (flat.size() + n - 1) / n
+                                                                      : qsizetype(MaxLineChars);
     QStringList words = flat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList lines;
     QString line;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -22,7 +23,8 @@ struct Piece {
 
 QRectF extentAt(const std::vector<Piece> &pieces, double k)
 {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    double x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     for (const Piece &p : pieces) {
         x0 = std::min(x0, k * p.ax + p.left);
         y0 = std::min(y0, k * p.ay + p.top);
