@@ -792,10 +792,10 @@ struct Layouter {
                 mb.aim = mb.theta;
             }
         } else {
-            // In the children's order from the end of the wedge its captions are written away
-            // from: a child added last takes the far end and moves none of its elder siblings.
-            // The family's captions go below the text of its middle branch, and its shares are
-            // laid from the end they are written away from.
+            // The family's captions go below the text of its middle branch; its shares are laid
+            // in the children's order from the end of the wedge they are written towards (where
+            // the eldest child's caption turns back), so that a child added last takes the far
+            // end and moves none of its elder siblings.
             {
                 const double guess
                     = std::max(floor[std::size_t(p)], length(position[std::size_t(p)] - centre))
