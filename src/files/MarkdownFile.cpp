@@ -243,9 +243,12 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
     qint64 ignorees = 0;
     qint64 paragraphe = -1; // the line number of a text line just left out, for an underline
     QString texteParagraphe;
+    qint64 lignesParagraphe = 0;
+    bool paragrapheHorsItem = false;
+    qint64 citation = -1; // the line number of the last line of a quotation
     QChar signeCode;
     int longueurCode = 0; // inside a fenced code block while not 0
-    int baseCode = 0; // the fence's column
+    int baseCode = 0; // the content column of the item holding the code, 0 outside items
 
     auto profondeur = [&] { return int(titres.size() + items.size()); };
     auto ajouter = [&](qint32 parent, const QString &texte, qint64 numero,
@@ -299,6 +302,9 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
         const int colonne = indentation(ligne, debut);
         const QString texte = ligne.mid(debut);
 
+        // Code in an item ends with the item: at a line that stands outside it.
+        if (longueurCode > 0 && colonne < baseCode && !blanche(ligne))
+            longueurCode = 0;
         if (longueurCode > 0) {
             QChar signe;
             if (colonne < baseCode + 4 && cloture(texte, signe) >= longueurCode
@@ -312,22 +318,35 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
             paragraphe = -1;
             continue;
         }
-        // An underlined text line is a heading.
-        if (paragraphe == numero - 1 && colonne < 4 && soulignement(texte) > 0) {
-            --ignorees;
+        // Right under a line of text: an indented line goes on with it.
+        const bool suiteParagraphe = paragraphe == numero - 1;
+        // Underlined text lines are a heading.
+        if (suiteParagraphe && colonne < 4 && soulignement(texte) > 0) {
+            ignorees -= lignesParagraphe;
             paragraphe = -1;
             if (auto echec = titrer(soulignement(texte), texteParagraphe, numero - 1))
                 return ReadResult::failure(*echec);
             continue;
         }
         paragraphe = -1;
-        // A fence opens code as far in as the content of the item it stands under.
-        const int base = items.isEmpty() ? 0 : items.last().contenu;
+        // The item the line stands in: the innermost whose content starts at or before it.
+        int conteneur = 0;
+        for (qsizetype k = items.size() - 1; k >= 0; --k)
+            if (colonne >= items[k].contenu) {
+                conteneur = items[k].contenu;
+                break;
+            }
+        auto sortir = [&] {
+            while (!items.isEmpty() && colonne < items.last().contenu)
+                items.removeLast();
+        };
+        // A fence opens code as far in as the content of the item it stands in.
         QChar signeFence;
-        if (colonne < base + 4 && cloture(texte, signeFence) > 0) {
+        if (colonne < conteneur + 4 && cloture(texte, signeFence) > 0) {
+            sortir();
             signeCode = signeFence;
             longueurCode = cloture(texte, signeFence);
-            baseCode = colonne;
+            baseCode = conteneur;
             dernier = -1;
             ++ignorees;
             continue;
@@ -340,12 +359,42 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 continue;
             }
             if (regle(texte)) {
+                // A rule ends the items it stands outside.
+                sortir();
                 dernier = -1;
                 continue;
             }
         }
+        // Four columns past the content of the item the line stands in (or past the margin):
+        // no item, but the text above going on, or else indented code, left out.
+        const bool enRetrait = colonne >= conteneur + 4;
+        if (enRetrait && dernier < 0 && !suiteParagraphe) {
+            sortir();
+            ++ignorees;
+            continue;
+        }
+        // A quotation is left out, with the lines of text that go on with it, and is no part
+        // of the item above it.
+        if (!enRetrait && texte.startsWith(u'>')) {
+            sortir();
+            citation = numero;
+            dernier = -1;
+            ++ignorees;
+            continue;
+        }
         int largeur = 0;
-        if (const int m = marqueur(texte, largeur)) {
+        int m = enRetrait ? 0 : marqueur(texte, largeur);
+        // Under a paragraph outside any item, only a list starting at 1 (or unnumbered), with
+        // text, begins: other lines go on with the paragraph.
+        if (m > 0 && suiteParagraphe && paragrapheHorsItem) {
+            qsizetype chiffres = 0;
+            while (texte[chiffres].isDigit() && texte[chiffres].unicode() < 0x80)
+                ++chiffres;
+            if ((chiffres > 0 && QStringView(texte).left(chiffres).toInt() != 1)
+                || rogner(texte.mid(m)).isEmpty())
+                m = 0;
+        }
+        if (m > 0) {
             while (!items.isEmpty() && colonne < items.last().contenu)
                 items.removeLast();
             racineDonnee = true;
@@ -374,9 +423,25 @@ ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
                 n.URL = url;
             continue;
         }
+        if (citation == numero - 1) {
+            citation = numero;
+            ++ignorees;
+            continue;
+        }
+        // A line of text that does not go on with an item or a paragraph ends the items it
+        // stands outside; the lines of one paragraph go together, for an underline below them.
+        if (!suiteParagraphe)
+            sortir();
+        paragrapheHorsItem = items.isEmpty();
         ++ignorees;
         paragraphe = numero;
-        texteParagraphe = rogner(texte);
+        if (suiteParagraphe) {
+            texteParagraphe += u' ' + rogner(texte);
+            ++lignesParagraphe;
+        } else {
+            texteParagraphe = rogner(texte);
+            lignesParagraphe = 1;
+        }
     }
 
     if (!racineDonnee && ignorees == 0)
