@@ -1,6 +1,8 @@
 // Reading the command line and the help text.
 #include "CommandLine.h"
 
+#include <QCommandLineParser>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <optional>
@@ -30,66 +32,92 @@ std::optional<QSize> readSize(const QString &text)
     return QSize(w, h);
 }
 
+// An unknown option as it was typed, from the name the parser gives it: "--name" (a value after
+// '=' left out) or "-name" as it stands.
+QString asTyped(const QStringList &arguments, const QString &name)
+{
+    for (const QString &arg : arguments) {
+        if (arg == QLatin1String("--"))
+            break;
+        if (arg == QLatin1String("--") + name || arg.startsWith(QLatin1String("--") + name + u'='))
+            return arg.left(name.size() + 2);
+        if (!arg.startsWith(QLatin1String("--"))
+            && (arg == u'-' + name || arg.startsWith(u'-' + name + u'=')))
+            return arg;
+    }
+    return QLatin1String("--") + name;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
+    QCommandLineParser parser;
+    // A word after a single dash is one option, as Qt's own are (-platform, -style): an unknown
+    // one is then named whole, and main can tell Qt's options from a mistake.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QString valueName = QStringLiteral("valeur");
+    parser.addOptions(
+        { QCommandLineOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }),
+            QCommandLineOption(QStringLiteral("version")),
+            QCommandLineOption(QStringLiteral("convert")),
+            QCommandLineOption(QStringLiteral("transparent")),
+            QCommandLineOption(QStringLiteral("size"), QString(), valueName),
+            QCommandLineOption(QStringLiteral("scale"), QString(), valueName),
+            QCommandLineOption(QStringLiteral("page"), QString(), valueName),
+            QCommandLineOption(QStringLiteral("author"), QString(), valueName),
+            QCommandLineOption(QStringLiteral("copies"), QString(), valueName),
+            QCommandLineOption(QStringLiteral("layout"), QString(), valueName) });
+    // The parser's own messages are not shown: each mistake is told below in French, the first
+    // one met, from what the parser found.
+    const bool parsed = parser.parse(QStringList { QStringLiteral("ramifex") } + arguments);
+
+    // The argument that gave `name` a value after '=', or a null string. Only looked for when
+    // the parser failed: an option without a value given one is such a failure.
+    const auto withInlineValue = [&](const QString &name) {
+        if (parsed)
+            return QString();
+        for (const QString &arg : arguments) {
+            if (arg == QLatin1String("--"))
+                break;
+            if (arg.startsWith(QLatin1String("--") + name + u'=')
+                || arg.startsWith(u'-' + name + u'='))
+                return arg;
+        }
+        return QString();
+    };
+
     CommandLine c;
-    QStringList positional;
     bool convert = false;
-    bool optionsEnded = false;
     bool conversionOption = false;
     bool layoutOption = false;
-
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString arg = arguments[i];
-        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            positional << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        // "--option=value" is the same as "--option value".
-        QString value;
-        bool inlineValue = false;
-        if (arg.startsWith(QLatin1String("--"))) {
-            const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            if (eq > 0) {
-                value = arg.mid(eq + 1);
-                arg = arg.left(eq);
-                inlineValue = true;
-            }
-        }
-        const auto takeValue = [&](QString &out) {
-            if (inlineValue) {
-                out = value;
-                return true;
-            }
-            if (i + 1 >= arguments.size())
-                return false;
-            out = arguments[++i];
-            return true;
-        };
-        const QString option = arg;
-        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+    // The options in the order given, each with its own value: the first mistake is reported.
+    QHash<QString, qsizetype> seen;
+    for (const QString &name : parser.optionNames()) {
+        const qsizetype k = seen[name]++;
+        const QStringList values = parser.values(name);
+        // Only the last option can lack its value: the parser takes the next argument whatever
+        // it is.
+        const bool hasValue = k < values.size();
+        const QString text = hasValue ? values[k] : QString();
+        const QString option = QLatin1String("--") + name;
+        if (name == QLatin1String("help") || name == QLatin1String("h")) {
             c.mode = CommandLine::Mode::Help;
             return c;
         }
-        if (option == QLatin1String("--version")) {
+        if (name == QLatin1String("version")) {
             c.mode = CommandLine::Mode::Version;
             return c;
         }
-        if (inlineValue && option == QLatin1String("--convert"))
-            return failure(QStringLiteral("L'option --convert ne prend pas de valeur ; "
-                                          "indiquez ENTRÉE et SORTIE à sa suite."),
-                arguments[i]);
-        if (option == QLatin1String("--convert")) {
+        if (name == QLatin1String("convert")) {
+            const QString faulty = withInlineValue(name);
+            if (!faulty.isNull())
+                return failure(QStringLiteral("L'option --convert ne prend pas de valeur ; "
+                                              "indiquez ENTRÉE et SORTIE à sa suite."),
+                    faulty);
             convert = true;
-        } else if (option == QLatin1String("--size")) {
-            QString text;
-            if (!takeValue(text))
+        } else if (name == QLatin1String("size")) {
+            if (!hasValue)
                 return failure(
                     QStringLiteral("L'option --size attend une taille LARGEURxHAUTEUR."), option);
             const std::optional<QSize> size = readSize(text);
@@ -103,16 +131,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
             c.convert.size = *size;
             c.convert.sizeGiven = true;
             conversionOption = true;
-        } else if (option == QLatin1String("--scale")) {
-            QString text;
-            if (!takeValue(text))
+        } else if (name == QLatin1String("scale")) {
+            if (!hasValue)
                 return failure(
                     QStringLiteral("L'option --scale attend une échelle en pour cent."), option);
-            QString chiffres = text.trimmed();
-            if (chiffres.endsWith(QLatin1Char('%')))
-                chiffres = chiffres.chopped(1).trimmed();
+            QString digits = text.trimmed();
+            if (digits.endsWith(QLatin1Char('%')))
+                digits = digits.chopped(1).trimmed();
             bool ok = false;
-            const int n = chiffres.toInt(&ok);
+            const int n = digits.toInt(&ok);
             if (!ok || n < MinScale || n > MaxScale)
                 return failure(QStringLiteral("Échelle incorrecte « %1 » : attendu un nombre "
                                               "entier de %2 à %3 (pour cent).")
@@ -122,9 +149,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.scale = n;
             conversionOption = true;
-        } else if (option == QLatin1String("--page")) {
-            QString text;
-            if (!takeValue(text))
+        } else if (name == QLatin1String("page")) {
+            if (!hasValue)
                 return failure(
                     QStringLiteral("L'option --page attend window, whole ou tiles=CxR."), option);
             const std::optional<PageSetup> page = readPageSetup(text);
@@ -137,19 +163,20 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.page = *page;
             conversionOption = true;
-        } else if (option == QLatin1String("--transparent")) {
-            if (inlineValue)
+        } else if (name == QLatin1String("transparent")) {
+            const QString faulty = withInlineValue(name);
+            if (!faulty.isNull())
                 return failure(
-                    QStringLiteral("L'option --transparent ne prend pas de valeur."), arguments[i]);
+                    QStringLiteral("L'option --transparent ne prend pas de valeur."), faulty);
             c.convert.transparent = true;
             conversionOption = true;
-        } else if (option == QLatin1String("--author")) {
-            if (!takeValue(c.convert.author))
+        } else if (name == QLatin1String("author")) {
+            if (!hasValue)
                 return failure(QStringLiteral("L'option --author attend un nom."), option);
+            c.convert.author = text;
             conversionOption = true;
-        } else if (option == QLatin1String("--copies")) {
-            QString text;
-            if (!takeValue(text))
+        } else if (name == QLatin1String("copies")) {
+            if (!hasValue)
                 return failure(QStringLiteral("L'option --copies attend un nombre."), option);
             bool ok = false;
             const int n = text.toInt(&ok);
@@ -160,9 +187,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.copies = n;
             conversionOption = true;
-        } else if (option == QLatin1String("--layout")) {
-            QString text;
-            if (!takeValue(text))
+        } else if (name == QLatin1String("layout")) {
+            if (!hasValue)
                 return failure(QStringLiteral("L'option --layout attend classic ou airy."), option);
             const std::optional<LayoutKind> kind = layoutFromName(text);
             if (!kind)
@@ -172,11 +198,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     text);
             c.convert.layout = *kind;
             layoutOption = true;
-        } else {
-            return failure(QStringLiteral("Option inconnue : %1").arg(option), option);
         }
     }
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString option = asTyped(arguments, unknown.first());
+        return failure(QStringLiteral("Option inconnue : %1").arg(option), option);
+    }
 
+    const QStringList positional = parser.positionalArguments();
     if (!convert) {
         if (layoutOption && !conversionOption)
             return failure(

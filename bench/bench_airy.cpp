@@ -1,10 +1,11 @@
 // The spacious layout: its cost against the rules' layout, how much room it takes and how
 // many captions cover another, on generated maps of 1,000 to 100,000 nodes.
 // With "--png <file> <nodes>" it draws a balanced map's layout (branches and boxes) to look at;
-// with "--layout classic|airy <nodes>" it lays a balanced map out once, for timing whole runs
-// of the two in alternation (farm-bench --vs); with "--stability" it reports how many captions
-// stay within 12 px when a leaf is added under each child of the root, or under the first and
-// the last deepest leaf, of balanced maps of 100 and 1,000 nodes.
+// with "--layout classic|airy <nodes> [runs]" it lays a balanced map out once (or that many
+// times), for timing whole runs of the two in alternation (farm-bench --vs) or profiling; with
+// "--stability" it reports how many captions stay within 12 px when a leaf is added under each
+// child of the root, or under the first and the last deepest leaf, of balanced maps of 100 and
+// 1,000 nodes.
 #include "BenchTiming.h"
 #include "CaptionOverlap.h"
 #include "MapBuilder.h"
@@ -93,9 +94,16 @@ int main(int argc, char *argv[])
     }
     if (args.size() >= 4 && args[1] == QStringLiteral("--layout")) {
         NoeudList map = carteEquilibree(args[3].toInt());
-        if (args[2] == QStringLiteral("airy"))
-            return Airy::layOut(map, surface).nodes.size() == std::size_t(map.size()) ? 0 : 1;
-        modMap::CalculerPositions(map, surface);
+        // A number of runs after the size, for profiling a warm layout.
+        const int fois = args.size() >= 5 ? std::max(1, args[4].toInt()) : 1;
+        for (int i = 0; i < fois; ++i) {
+            if (args[2] == QStringLiteral("airy")) {
+                if (Airy::layOut(map, surface).nodes.size() != std::size_t(map.size()))
+                    return EXIT_FAILURE;
+            } else {
+                modMap::CalculerPositions(map, surface);
+            }
+        }
         return EXIT_SUCCESS;
     }
     if (args.size() >= 2 && args[1] == QStringLiteral("--stability")) {

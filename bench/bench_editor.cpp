@@ -5,7 +5,8 @@
 // the time from a key (or a rename, a drop) to the window's pixels painted, and the time a
 // switch of layout (Ctrl+L) takes to the pixels.
 //
-// BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic).
+// BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic); "actions N...",
+// "switch" and "open" run one table alone.
 #include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "editor/Editor.h"
@@ -372,6 +373,15 @@ int main(int argc, char *argv[])
         if (tailles.empty())
             tailles = { 100, 2000, 10000, 100000 };
         tableActions(settings, tailles);
+        return 0;
+    }
+    // "switch" and "open" run only the Ctrl+L table or the opening table.
+    if (argc > 1 && QByteArray(argv[1]) == "switch") {
+        tableDisposition(settings);
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "open") {
+        tableOuverture(settings, dir);
         return 0;
     }
     std::printf("%8s %24s %8s %24s %8s\n", "nodes", "Shift-drag release (ms)", "drawings",

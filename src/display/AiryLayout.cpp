@@ -91,6 +91,8 @@ constexpr double RootSlack = 0.05;
 constexpr double RingStep = 1.189207115002721; // 2 to the quarter
 // How many times a family's branches are aimed anew at where their nodes end.
 constexpr int Rounds = 3;
+// A branch turned by less than this when aimed anew is taken as settled.
+constexpr double SettledTurn = 1e-4;
 
 double wrapAngle(double a)
 {
@@ -344,7 +346,9 @@ struct Layouter {
         for (const qint32 n : order) {
             const qint32 p = parent[std::size_t(n)];
             if (p >= 0)
-                children[std::size_t(firstChild[std::size_t(p)] + filled[std::size_t(p)]++)] = n;
+                children[std::size_t(firstChild[std::size_t(p)])
+                    + std::size_t(filled[std::size_t(p)]++)]
+                    = n;
         }
     }
 
@@ -376,7 +380,7 @@ struct Layouter {
             m.lines = Airy::wrapCaption(noeuds[n].Legende);
             for (const QString &line : std::as_const(m.lines))
                 m.width = std::max(m.width, double(polices.width(line, m.size)));
-            m.height = std::max<qsizetype>(1, m.lines.size()) * h;
+            m.height = double(std::max<qsizetype>(1, m.lines.size())) * h;
             m.offset = std::max(2.0, 0.15 * h);
         }
     }
@@ -409,7 +413,7 @@ struct Layouter {
         // until the room runs out and the ring takes its next step.
         double rootChildren = 0;
         for (int k = 0; k < childCount[0]; ++k)
-            rootChildren += forced(children[std::size_t(firstChild[0] + k)]) ? 0 : 1;
+            rootChildren += forced(children[std::size_t(firstChild[0]) + std::size_t(k)]) ? 0 : 1;
         const double wanted = ring / (1 - RootSlack) + 1.1 * rootChildren * leafArc;
         ring = std::max(1.0, wanted / TwoPi);
         ring = std::pow(RingStep, std::ceil(std::log(ring) / std::log(RingStep) - 1e-9));
@@ -432,7 +436,7 @@ struct Layouter {
             double widest = 0;
             double h = 0;
             for (int k = 0; k < childCount[std::size_t(n)]; ++k) {
-                const qint32 c = children[std::size_t(firstChild[std::size_t(n)] + k)];
+                const qint32 c = children[std::size_t(firstChild[std::size_t(n)]) + std::size_t(k)];
                 if (forced(c))
                     continue;
                 sum += need[std::size_t(c)];
@@ -502,16 +506,25 @@ struct Layouter {
             }
         }
         const Vec coneNormal = std::sin(cone) * u - std::cos(cone) * side;
+        // The box slides along the branch unturned: placed once at the parent, it is moved
+        // rather than placed anew at each try.
+        const Placed start = placeAlong(m, from, u, 0, side);
+        std::array<Vec, 4> corners;
         for (int tries = 0; tries < 2000; ++tries) {
             if (t > most)
                 return -1;
-            out = placeAlong(m, from, u, t, side);
-            bool ok = inside(out.corners, from, side) && inside(out.corners, from, coneNormal)
-                && outsideEllipse(out.corners, centre, axisA, axisB);
+            for (std::size_t c = 0; c < 4; ++c)
+                corners[c] = start.corners[c] + t * u;
+            bool ok = inside(corners, from, side) && inside(corners, from, coneNormal)
+                && outsideEllipse(corners, centre, axisA, axisB);
             if (ok && !star)
-                ok = inside(out.corners, centre, n0) && inside(out.corners, centre, n1);
-            if (ok)
+                ok = inside(corners, centre, n0) && inside(corners, centre, n1);
+            if (ok) {
+                out = start;
+                out.corners = corners;
+                out.caption.anchor = start.caption.anchor + toScreen(t * u);
                 return t;
+            }
             t += std::max(0.5, 0.03 * t);
         }
         return -1;
@@ -647,7 +660,7 @@ struct Layouter {
         std::vector<Member> members;
         double total = 0;
         for (int i = 0; i < k; ++i) {
-            const qint32 c = children[std::size_t(first + i)];
+            const qint32 c = children[std::size_t(first) + std::size_t(i)];
             if (forced(c)) {
                 placeForced(p, c);
                 continue;
@@ -669,6 +682,9 @@ struct Layouter {
             // neighbours' room demands: a subtree that grows takes the slack beside it before
             // it turns the others.
             const std::size_t k = members.size();
+            // Never 0 (the family has members), which the analyzer cannot tell.
+            if (k == 0)
+                return;
             // The ring leaves room beside every share: the needs are shares of the way round
             // as they are, unless they come too close to filling it.
             const double scale = std::min(1.0 / TwoPi, (1 - RootSlack) / std::max(1e-12, total));
@@ -776,10 +792,10 @@ struct Layouter {
                 mb.aim = mb.theta;
             }
         } else {
-            // In the children's order from the end of the wedge its captions are written away
-            // from: a child added last takes the far end and moves none of its elder siblings.
-            // The family's captions go below the text of its middle branch, and its shares are
-            // laid from the end they are written away from.
+            // The family's captions go below the text of its middle branch; its shares are laid
+            // in the children's order from the end of the wedge they are written towards (where
+            // the eldest child's caption turns back), so that a child added last takes the far
+            // end and moves none of its elder siblings.
             {
                 const double guess
                     = std::max(floor[std::size_t(p)], length(position[std::size_t(p)] - centre))
@@ -858,6 +874,15 @@ struct Layouter {
                     const Vec v = centre + along * d - from0;
                     mb.ray = std::atan2(v.y, v.x);
                 }
+                // Branches that no longer turn are where the last fit put them.
+                double turned = 0;
+                for (std::size_t j = 0; j < members.size(); ++j)
+                    turned = std::max(turned, std::abs(wrapAngle(members[j].ray - rays[j])));
+                if (turned < SettledTurn) {
+                    for (std::size_t j = 0; j < members.size(); ++j)
+                        members[j].ray = rays[j];
+                    break;
+                }
                 // A member that no longer fits keeps its last branch; the others are aimed anew.
                 bool fits = fit(members, p, false, false, centre, minDistance, true);
                 for (std::size_t tries = 0; !fits && failed >= 0 && tries < members.size();
@@ -880,6 +905,8 @@ struct Layouter {
                 mb.ray = mb.theta;
                 mb.ownSide = -1;
             }
+            // Read by the assertion alone, which a release build leaves out.
+            // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
             ok = fit(members, p, star, root, centre, minDistance, false);
         }
         Q_ASSERT(ok);
@@ -1019,8 +1046,8 @@ QStringList wrapCaption(const QString &text)
         return { flat };
     // Lines of similar length: as many as the text needs at MaxLineChars, three at most.
     const qsizetype n = std::min<qsizetype>(3, (flat.size() + MaxLineChars - 1) / MaxLineChars);
-    const qsizetype goal
-        = flat.size() <= 3 * MaxLineChars ? (flat.size() + n - 1) / n : qsizetype(MaxLineChars);
+    const qsizetype goal = flat.size() <= qsizetype(3) * MaxLineChars ? (flat.size() + n - 1) / n
+                                                                      : qsizetype(MaxLineChars);
     QStringList words = flat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList lines;
     QString line;

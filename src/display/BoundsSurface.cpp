@@ -20,7 +20,14 @@ QImage deviceAt(qreal dpi)
 BoundsSurface::BoundsSurface(QSizeF area, qreal dpi, const QFont &font)
     : m_area(area)
     , m_device(deviceAt(dpi))
-    , m_measure(&m_device, area, Qt::white, font)
+    , m_own(std::make_unique<PainterSurface>(&m_device, area, Qt::white, font))
+    , m_measure(*m_own)
+{
+}
+
+BoundsSurface::BoundsSurface(QSizeF area, Surface &measure)
+    : m_area(area)
+    , m_measure(measure)
 {
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <memory>
 #include <unordered_map>
 
 // Text is measured in the fonts a PainterSurface at the same resolution would use, so the
@@ -14,6 +15,10 @@
 class BoundsSurface : public Surface {
 public:
     BoundsSurface(QSizeF area, qreal dpi, const QFont &font);
+    // Text measured and fonts made on `measure` instead, which must outlive this surface and
+    // measure as a PainterSurface does: one that keeps the widths it measured (the map
+    // window's cached surface) measures a map it has just laid out at no cost.
+    BoundsSurface(QSizeF area, Surface &measure);
 
     float width() const override { return float(m_area.width()); }
     float height() const override { return float(m_area.height()); }
@@ -42,9 +47,10 @@ private:
     void add(const QRectF &r);
 
     QSizeF m_area;
-    // The measuring surface paints on a one-pixel image that carries the resolution.
+    // The own measuring surface paints on a one-pixel image that carries the resolution.
     QImage m_device;
-    PainterSurface m_measure;
+    std::unique_ptr<PainterSurface> m_own;
+    Surface &m_measure;
     std::unordered_map<FontHandle, qint32> m_escapements;
     QRectF m_bounds;
 };

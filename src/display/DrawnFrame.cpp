@@ -51,7 +51,7 @@ bool severalLines(const QString &s)
 std::size_t DrawnFrame::bytes() const
 {
     return m_nodes.capacity() * sizeof(Node) + m_boxes.capacity() * sizeof(Box)
-        + m_order.capacity() * sizeof(qint32);
+        + m_ranks.capacity() * sizeof(qint64);
 }
 
 std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &layout,
@@ -70,29 +70,46 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
     s.twips = measure.twipsPerPixelY();
     s.showForced = options.showForcedPositions;
     s.folding = options.folding;
-    s.count = noeuds.size();
     s.rootUrl = noeuds.isEmpty() ? QString() : noeuds[0].URL;
 
     const std::size_t count = std::size_t(noeuds.size());
-    const bool same = m_valid && m_nodes.size() == count;
     // The records are written over the last ones, each compared first: most did not change,
-    // and a map's worth of new strings and lists costs more than the comparison.
+    // and a map's worth of new strings and lists costs more than the comparison. Nodes are
+    // told apart by index: an insert adds one at the end, the others keep theirs.
+    const std::size_t before = m_valid ? m_nodes.size() : 0;
     std::vector<Node> nodes;
-    if (same)
-        nodes.swap(m_nodes);
-    else
-        nodes.resize(count);
-    std::vector<qint32> order;
-    order.reserve(count);
-    // Changed nodes; those whose marks alone changed (the selection, the find bar's rings, a
-    // forced mark) are told apart: only the pixels round their point change.
-    std::vector<std::size_t> changed;
-    std::vector<bool> marksOnly;
-    std::vector<Box> oldBoxes;
-    // Nodes the walk does not reach are blank records.
-    std::vector<bool> reached;
-    if (same)
-        reached.assign(count, false);
+    nodes.swap(m_nodes);
+    nodes.resize(std::max(count, before));
+    // Changed nodes with their boxes before; those whose marks alone changed (the selection,
+    // the find bar's rings, a forced mark) are told apart: only the pixels round their point
+    // change. Past MaxChanged, nothing more is noted: the whole picture is drawn.
+    struct Changed {
+        std::size_t node;
+        Box before;
+        bool marksOnly;
+    };
+    std::vector<Changed> changed;
+    const auto note = [&](std::size_t i, bool marksOnly) {
+        if (changed.size() <= MaxChanged)
+            changed.push_back({ i, i < m_boxes.size() ? m_boxes[i] : Box {}, marksOnly });
+    };
+    // The drawing of the nodes that did not change must come in the same order as before (a
+    // node draws its branch and caption as the walk enters it, its marks as it leaves), so
+    // that where they overlap outside what is drawn again, the one on top stays on top. Each
+    // node's entry and exit are ranked in the order of the drawing; the ranks of the last
+    // drawing are read as this one is ranked.
+    m_ranks.resize(2 * count, -1);
+    // The nodes whose branch and caption are drawn as before: whose order counts.
+    std::vector<bool> kept(count, false);
+    std::vector<bool> reached(count, false);
+    qint64 rank = 0;
+    qint64 lastRank = -1;
+    bool sameOrder = m_valid;
+    const auto ranked = [&](std::size_t slot) {
+        const qint64 old = m_ranks[slot];
+        m_ranks[slot] = rank++;
+        return old;
+    };
     walkTree(
         noeuds, 0, 1, options.folding,
         [&](const TreeStep &step) {
@@ -130,55 +147,66 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
                 f |= FoldMark;
                 r.foldCount = Folding::descendantCount(noeuds, step.node);
             }
-            const bool sameTexts
-                = same && nodes[i].legende == n.Legende && nodes[i].lines == *lines;
+            const bool known = i < before;
+            const bool sameText = known && nodes[i].legende == n.Legende;
+            const bool sameTexts = sameText && nodes[i].lines == *lines;
             // Lines of its own the layout did not make start at the drawing area's left edge.
-            if (same && nodes[i].legende == n.Legende)
+            if (sameText)
                 f |= nodes[i].flags & Anywhere;
             else if (severalLines(n.Legende))
                 f |= Anywhere;
             if (!lines->isEmpty())
                 f &= quint8(~Anywhere);
             r.flags = f;
-            order.push_back(step.node);
-            if (same) {
-                reached[i] = true;
-                const Node &b = nodes[i];
-                if (sameTexts && sameFields(r, b, true))
-                    return;
-                if (changed.size() <= MaxChanged) {
-                    changed.push_back(i);
-                    constexpr quint8 marks = Selected | Match | Forced | ForcedMark;
-                    marksOnly.push_back(sameTexts && sameFields(r, b, false)
-                        && ((r.flags ^ b.flags) & ~marks) == 0);
-                    oldBoxes.push_back(i < m_boxes.size() ? m_boxes[i] : Box {});
-                }
+            reached[i] = true;
+            const qint64 old = ranked(2 * i);
+            const Node &b = nodes[i];
+            constexpr quint8 marks = Selected | Match | Forced | ForcedMark;
+            const bool marksOnly
+                = sameTexts && sameFields(r, b, false) && ((r.flags ^ b.flags) & ~marks) == 0;
+            if (marksOnly) {
+                kept[i] = true;
+                sameOrder = sameOrder && old > lastRank;
+                lastRank = old;
             }
+            if (marksOnly && r.flags == b.flags)
+                return;
+            note(i, marksOnly);
             r.legende = n.Legende;
             r.lines = *lines;
             nodes[i] = std::move(r);
         },
-        [](const TreeStep &) {});
-    if (same) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (reached[i] || nodes[i] == Node {})
-                continue;
-            if (changed.size() <= MaxChanged) {
-                changed.push_back(i);
-                marksOnly.push_back(false);
-                oldBoxes.push_back(i < m_boxes.size() ? m_boxes[i] : Box {});
+        [&](const TreeStep &step) {
+            const std::size_t i = std::size_t(step.node);
+            const qint64 old = ranked(2 * i + 1);
+            if (kept[i]) {
+                sameOrder = sameOrder && old > lastRank;
+                lastRank = old;
             }
-            nodes[i] = Node {};
+        });
+    // Nodes no longer reached (hidden by a fold, cut off) or no longer there (removed) were
+    // drawn where their boxes were.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i < count && reached[i])
+            continue;
+        if (i < count) {
+            m_ranks[2 * i] = -1;
+            m_ranks[2 * i + 1] = -1;
         }
+        if (nodes[i] == Node {})
+            continue;
+        note(i, false);
+        nodes[i] = Node {};
     }
+    nodes.resize(count);
+    m_ranks.resize(2 * count);
 
-    const bool comparable = same && s == m_setting && order == m_order;
+    const bool comparable = m_valid && s == m_setting && sameOrder;
     const Box rootBefore = m_root;
     // The boxes of the nodes that did not change stay as they were, when they were made for
     // the same setting.
     const bool keepBoxes = comparable && changed.size() <= MaxChanged;
     m_nodes.swap(nodes);
-    m_order.swap(order);
     m_setting = s;
     m_view = view;
     m_valid = true;
@@ -190,9 +218,11 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
         m_pen[l] = float(modMap::branchWidth(s.profondeur, qint32(l)));
     m_root = noeuds.isEmpty() ? Box {} : rootBox(doc, measure);
     measure.selectFont(avant);
-    if (keepBoxes && m_boxes.size() == m_nodes.size()) {
-        for (const std::size_t i : changed)
-            m_boxes[i] = boxOf(m_nodes[i]);
+    if (keepBoxes) {
+        m_boxes.resize(m_nodes.size());
+        for (const Changed &c : changed)
+            if (c.node < m_boxes.size())
+                m_boxes[c.node] = boxOf(m_nodes[c.node]);
         if (!m_boxes.empty())
             m_boxes[0] = m_root;
     } else {
@@ -213,16 +243,17 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
         pixels += double(r.width()) * r.height();
         damage += r;
     };
-    for (std::size_t k = 0; k < changed.size(); ++k) {
-        const std::size_t i = changed[k];
+    for (const Changed &c : changed) {
+        const std::size_t i = c.node;
         if (i == 0) {
             add(rootBefore);
             add(m_root);
-        } else if (marksOnly[k]) {
+        } else if (c.marksOnly) {
             add(marksBox(m_nodes[i]));
         } else {
-            add(oldBoxes[k]);
-            add(m_boxes[i]);
+            add(c.before);
+            if (i < m_boxes.size())
+                add(m_boxes[i]);
         }
         // The boxes overlap: their sum is a bound to stop at, the region's own area decides.
         if (pixels > 2 * MaxShare * double(whole.width()) * whole.height())

@@ -85,7 +85,6 @@ private:
         LayoutKind kind = LayoutKind::Classic;
         bool showForced = true;
         bool folding = false;
-        qsizetype count = 0;
         QString rootUrl;
         bool operator==(const Setting &) const = default;
     };
@@ -106,8 +105,9 @@ private:
     Box m_root;
     // The caption widths' allowance the boxes were made with.
     float m_boxSlack = 0;
-    // The nodes in the order they are drawn.
-    std::vector<qint32> m_order;
+    // For each node, the rank of its entry and of its exit in the last drawing's order (-1
+    // when it was not drawn).
+    std::vector<qint64> m_ranks;
     // Per caption size, the letter height; per level, the branch width.
     std::vector<float> m_em;
     std::vector<float> m_pen;

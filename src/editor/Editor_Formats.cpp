@@ -125,7 +125,7 @@ void Editor::tellExported()
 QString Editor::askAuthor()
 {
     const QString cle = QStringLiteral("Options/Auteur");
-    const QString auteur = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+    QString auteur = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
         QStringLiteral("Impression"), m_settings.value(cle, QStringLiteral("Anonyme")).toString());
     // Cancel gives the empty text, which is printed as it is but not kept.
     if (!auteur.isEmpty())

@@ -23,6 +23,7 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <future>
 
 FileKind fileKind(const QString &path)
 {
@@ -63,13 +64,14 @@ QString titleAndVersion()
 
 // Lays the map out on the drawing area, measuring captions as the map window would: printing
 // and the map writer read the positions the layout leaves in the nodes.
-void layOutMap(Document &doc, QSize area)
+MapLayout layOutMap(Document &doc, QSize area)
 {
     BoundsSurface mesure(QSizeF(area), ConversionDpi, QGuiApplication::font());
     Document copie = doc;
     copie.NoeudCourant = -1;
-    modMap::Redessiner(copie, mesure, DrawOptions {});
+    MapLayout valeur = modMap::Redessiner(copie, mesure, DrawOptions {});
     doc.Noeuds = copie.Noeuds;
+    return valeur;
 }
 
 bool canvasFits(QSize canvas, int percent, const QString &path,
@@ -94,16 +96,12 @@ bool canvasFits(QSize canvas, int percent, const QString &path,
     return false;
 }
 
-MapPlacement placementFor(const Document &doc, const ConvertRequest &ligne)
-{
-    return MapPicture::place(doc, ligne.size, !ligne.sizeGiven, ConversionMargin, ConversionDpi,
-        QGuiApplication::font(), ligne.layout);
-}
-
 std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
-    const MapPlacement p = placementFor(doc, ligne);
+    auto dessin = std::make_unique<PictureDrawing>(
+        doc, ligne.size, ConversionDpi, QGuiApplication::font(), ligne.layout);
+    const MapPlacement p = dessin->place(!ligne.sizeGiven, ConversionMargin);
     if (!canvasFits(p.canvas, ligne.scale, ligne.output, signaler))
         return std::nullopt;
     const QSize taille = MapPicture::scaledSize(p.canvas, ligne.scale);
@@ -123,9 +121,16 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
             return std::nullopt;
         }
         image.fill(Qt::transparent);
+        // The fonts are measured at the picture's resolution.
+        image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
+        image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
+        if (!MapPicture::paint(
+                doc, &image, p, QGuiApplication::font(), ligne.scale, true, ligne.layout)) {
+            signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
+            return std::nullopt;
+        }
     } else {
-        image = MapPicture::render(
-            doc, p, ConversionDpi, QGuiApplication::font(), ligne.scale, ligne.layout);
+        image = dessin->render(p, ligne.scale);
         if (image.isNull()) {
             manque();
             return std::nullopt;
@@ -133,12 +138,18 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     }
     image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
     image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
-    QByteArray data;
-    QBuffer buffer(&data);
-    const bool peinte = !ligne.transparent
-        || MapPicture::paint(
-            doc, &image, p, QGuiApplication::font(), ligne.scale, true, ligne.layout);
-    if (!peinte || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    // Compressed on another thread while this one lets the drawing go: a big map's captions
+    // take about as long to free as its picture takes to compress.
+    std::future<QByteArray> encodage = std::async(std::launch::async, [&image] {
+        QByteArray data;
+        QBuffer buffer(&data);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return QByteArray();
+        return data;
+    });
+    dessin.reset();
+    QByteArray data = encodage.get();
+    if (data.isEmpty()) {
         signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
     }
@@ -146,18 +157,21 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
 }
 
 // Written to the file as it is drawn: a drawing of any size holds a small buffer only, and
-// has no pixel limit, since nothing is rasterised.
+// has no pixel limit, since nothing is rasterised. The captions are measured once, where the
+// map is laid out.
 int svgDrawing(const Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
-    const MapPlacement p = placementFor(doc, ligne);
+    PictureDrawing dessin(doc, ligne.size, ConversionDpi, QGuiApplication::font(), ligne.layout);
+    const MapPlacement p = dessin.place(!ligne.sizeGiven, ConversionMargin);
     const QString titre = doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende;
     const QString echec
         = TextFile::saveFileStreamed(ligne.output, [&](const TextFile::Sink &ecrire) {
               SvgSurface svg(
                   ecrire, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
+              svg.measureWith(dessin.measure());
               svg.beginDocument(p.canvas, p.offset, titre, titleAndVersion(), MapBackground);
-              MapPicture::draw(doc, svg, ligne.layout);
+              dessin.draw(svg);
               return svg.finishDocument();
           });
     if (!echec.isEmpty()) {
@@ -170,7 +184,7 @@ int svgDrawing(const Document &doc, const ConvertRequest &ligne,
 std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
     const std::function<void(const Message &)> &signaler)
 {
-    layOutMap(doc, ligne.size);
+    const MapLayout disposition = layOutMap(doc, ligne.size);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -187,6 +201,7 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
         modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
             [&ligne] { return ligne.author; }, ligne.page };
         impression.layout = ligne.layout;
+        impression.positions = &disposition;
         impression.font = QGuiApplication::font();
         impression.dpi = ConversionDpi;
         modImpression::Imprimer(page, ligne.copies, impression);

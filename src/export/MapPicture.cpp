@@ -22,22 +22,38 @@ Document withoutSelection(const Document &doc)
 }
 }
 
-namespace MapPicture {
-
-MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
-    const QFont &font, LayoutKind layout)
+// The cached surface starts on one pixel, enough to measure with: its image takes the
+// canvas's size once the layout has told what that is, and the widths stay.
+PictureDrawing::PictureDrawing(
+    const Document &doc, QSize area, qreal dpi, const QFont &font, LayoutKind layout)
+    : m_doc(withoutSelection(doc))
+    , m_area(area)
+    , m_font(font)
+    , m_kind(layout)
+    , m_surface(std::make_unique<CachedImageSurface>(QSize(1, 1), dpi, MapBackground, font))
 {
-    MapPlacement p { area, area, QPointF(0, 0) };
+    if (m_doc.Noeuds.isEmpty())
+        return;
+    // Laid out at 100 % whatever the picture's scale, as the map window lays its map out.
+    AreaSurface zone(*m_surface, QSizeF(area), QPointF(0, 0));
+    m_layout = modMap::CalculerPositions(m_doc.Noeuds, zone, false, layout);
+}
+
+PictureDrawing::~PictureDrawing() = default;
+
+MapPlacement PictureDrawing::place(bool fit, int margin)
+{
+    MapPlacement p { m_area, m_area, QPointF(0, 0) };
     if (!fit)
         return p;
-    Document copie = withoutSelection(doc);
-    BoundsSurface mesure(QSizeF(area), dpi, font);
+    BoundsSurface mesure(QSizeF(m_area), *m_surface);
     DrawOptions options;
-    options.layout = layout;
-    modMap::Redessiner(copie, mesure, options);
+    options.layout = m_kind;
+    if (!m_doc.Noeuds.isEmpty())
+        modMap::drawMap(m_doc, mesure, options, m_layout);
     QRectF etendue = mesure.bounds();
     if (etendue.isNull())
-        etendue = QRectF(QPointF(area.width() / 2.0, area.height() / 2.0), QSizeF(0, 0));
+        etendue = QRectF(QPointF(m_area.width() / 2.0, m_area.height() / 2.0), QSizeF(0, 0));
     const double left = std::floor(etendue.left()) - margin;
     const double top = std::floor(etendue.top()) - margin;
     const double right = std::ceil(etendue.right()) + margin;
@@ -48,6 +64,59 @@ MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal 
     p.canvas = QSize(side(right - left), side(bottom - top));
     p.offset = QPointF(-left, -top);
     return p;
+}
+
+void PictureDrawing::draw(Surface &surface)
+{
+    surface.clear();
+    DrawOptions options;
+    options.layout = m_kind;
+    if (!m_doc.Noeuds.isEmpty())
+        modMap::drawMap(m_doc, surface, options, m_layout);
+}
+
+Surface &PictureDrawing::measure()
+{
+    return *m_surface;
+}
+
+QImage PictureDrawing::render(const MapPlacement &placement, int percent)
+{
+    const QSize taille = MapPicture::scaledSize(placement.canvas, percent);
+    m_surface->resize(taille);
+    if (m_surface->image().size() != taille)
+        return QImage();
+    // The area sits at its place on the canvas at 100 %; the view scales the canvas about its
+    // top-left corner.
+    const double s = percent / 100.0;
+    const QPointF milieu(taille.width() / 2.0, taille.height() / 2.0);
+    MapView vue;
+    vue.setZoom(s);
+    vue.deplacer((milieu - milieu / s) * s);
+    if (!m_doc.Noeuds.isEmpty()) {
+        DrawOptions options;
+        options.layout = m_kind;
+        if (percent == 100) {
+            // Drawn straight, as the window draws at 100 %.
+            AreaSurface zone(*m_surface, QSizeF(placement.area), placement.offset);
+            modMap::drawMap(m_doc, zone, options, m_layout);
+        } else {
+            ViewSurface dessin(*m_surface, vue, FontDesc { -QFontInfo(m_font).pixelSize(), 0 });
+            AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
+            modMap::drawMap(m_doc, zone, options, m_layout);
+        }
+    }
+    return m_surface->image();
+}
+
+namespace MapPicture {
+
+MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal dpi,
+    const QFont &font, LayoutKind layout)
+{
+    if (!fit)
+        return MapPlacement { area, area, QPointF(0, 0) };
+    return PictureDrawing(doc, area, dpi, font, layout).place(fit, margin);
 }
 
 void draw(const Document &doc, Surface &surface, LayoutKind layout)
@@ -79,23 +148,7 @@ int largestScaleThatFits(QSize canvas, int limit, int upTo)
 QImage render(const Document &doc, const MapPlacement &placement, qreal dpi, const QFont &font,
     int percent, LayoutKind layout)
 {
-    const QSize taille = scaledSize(placement.canvas, percent);
-    CachedImageSurface surface(taille, dpi, MapBackground, font);
-    if (surface.image().size() != taille)
-        return QImage();
-    // The area sits at its place on the canvas at 100 %; the view scales the canvas about its
-    // top-left corner.
-    const double s = percent / 100.0;
-    const QPointF milieu(taille.width() / 2.0, taille.height() / 2.0);
-    MapView vue;
-    vue.setZoom(s);
-    vue.deplacer((milieu - milieu / s) * s);
-    {
-        ViewSurface dessin(surface, vue, FontDesc { -QFontInfo(font).pixelSize(), 0 });
-        AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
-        draw(doc, zone, layout);
-    }
-    return surface.image();
+    return PictureDrawing(doc, placement.area, dpi, font, layout).render(placement, percent);
 }
 
 bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,

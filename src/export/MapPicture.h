@@ -11,7 +11,10 @@
 #include <QPointF>
 #include <QSize>
 
+#include <memory>
+
 class QPaintDevice;
+class CachedImageSurface;
 
 // Where the map's drawing area lies on a canvas.
 struct MapPlacement {
@@ -28,6 +31,36 @@ struct PictureChoice {
     int scale = 100;
     // No background: only the map is opaque.
     bool transparent = false;
+};
+
+// The map laid out once, on the map window's cached surface, which keeps every width it
+// measures: where the map falls and its picture are then found without measuring any caption
+// twice, and with the widths measured side by side on the pool's threads.
+class PictureDrawing {
+public:
+    PictureDrawing(const Document &doc, QSize area, qreal dpi, const QFont &font,
+        LayoutKind layout = LayoutKind::Classic);
+    ~PictureDrawing();
+    PictureDrawing(const PictureDrawing &) = delete;
+    PictureDrawing &operator=(const PictureDrawing &) = delete;
+
+    // What MapPicture::place gives for this map, area and font.
+    MapPlacement place(bool fit, int margin);
+    // What MapPicture::render gives for a placement of this area.
+    QImage render(const MapPlacement &placement, int percent = 100);
+    // Clears `surface` and draws the map on it as laid out, as MapPicture::draw does; the
+    // surface must measure as the cached one does, on an area of the same size.
+    void draw(Surface &surface);
+    // The surface the layout measured on, which keeps its widths: to measure the drawing with.
+    Surface &measure();
+
+private:
+    Document m_doc;
+    QSize m_area;
+    QFont m_font;
+    LayoutKind m_kind;
+    std::unique_ptr<CachedImageSurface> m_surface;
+    MapLayout m_layout;
 };
 
 namespace MapPicture {

@@ -38,7 +38,45 @@ SvgSurface::SvgSurface(
     m_out.reserve(FlushSize + 4096);
 }
 
-SvgSurface::~SvgSurface() = default;
+SvgSurface::~SvgSurface()
+{
+    if (m_measure)
+        for (const auto &[hauteur, police] : m_measureFonts)
+            m_measure->deleteFont(police);
+}
+
+void SvgSurface::measureWith(Surface &measure)
+{
+    m_measure = &measure;
+    // The own font is the measuring surface's own font.
+    m_heights[faceOf(0).id] = 0;
+}
+
+FontHandle SvgSurface::createFont(const FontDesc &desc)
+{
+    const FontHandle police = PainterSurface::createFont(desc);
+    if (m_measure)
+        m_heights[faceOf(police).id] = desc.height;
+    return police;
+}
+
+float SvgSurface::advance(const Face &face, const QString &text)
+{
+    const auto hauteur = m_measure ? m_heights.find(face.id) : m_heights.end();
+    if (hauteur == m_heights.end())
+        return PainterSurface::advance(face, text);
+    FontHandle police = 0;
+    if (hauteur->second != 0) {
+        FontHandle &faite = m_measureFonts[hauteur->second];
+        if (faite == 0)
+            faite = m_measure->createFont(FontDesc { hauteur->second, 0 });
+        police = faite;
+    }
+    const FontHandle avant = m_measure->selectFont(police);
+    const float largeur = m_measure->textWidth(text);
+    m_measure->selectFont(avant);
+    return largeur;
+}
 
 void SvgSurface::flushIfFull()
 {

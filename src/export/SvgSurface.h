@@ -38,6 +38,12 @@ public:
     // Closes the document and hands the last bytes over; false when the sink refused any.
     bool finishDocument();
     bool failed() const { return m_failed; }
+    // Text measured on `measure` from now on, in fonts of the same heights: a surface that
+    // keeps what it measured (the one the map was laid out on) saves measuring every caption
+    // again. It must measure as this surface would, and outlive it.
+    void measureWith(Surface &measure);
+
+    FontHandle createFont(const FontDesc &desc) override;
 
     void clear() override;
     void line(float x1, float y1, float x2, float y2) override;
@@ -47,6 +53,7 @@ public:
 
 protected:
     void drawLine(const Font &f, const QString &text, double x, double y) override;
+    float advance(const Face &face, const QString &text) override;
 
 private:
     void number(double v);
@@ -64,4 +71,8 @@ private:
     std::unordered_map<int, QByteArray> m_families;
     bool m_failed = false;
     bool m_open = false;
+    Surface *m_measure = nullptr;
+    // The height each face was made for, and the font of that height on the measuring surface.
+    std::unordered_map<int, qint32> m_heights;
+    std::unordered_map<qint32, FontHandle> m_measureFonts;
 };

@@ -236,7 +236,8 @@ void Copy::remove()
 void Copy::setAside()
 {
     QFile::remove(file("horsservice"));
-    QFile::rename(file("info"), file("horsservice"));
+    // A copy that cannot be set aside is offered again at the next start: nothing is lost.
+    (void)QFile::rename(file("info"), file("horsservice"));
 }
 
 void removeOrphans(const QString &dossier)

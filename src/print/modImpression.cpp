@@ -143,6 +143,18 @@ void ImprimerCarteAeree(Surface &page, const PrintJob &impression)
     modMap::drawMap(copie, sur, options, valeur);
 }
 
+std::vector<QPoint> nodePositions(const PrintJob &impression)
+{
+    const NoeudList &noeuds = impression.nodes;
+    std::vector<QPoint> positions;
+    positions.reserve(std::size_t(noeuds.size()));
+    for (qint32 i = 0; i < noeuds.size(); ++i)
+        positions.push_back(impression.positions && impression.positions->isPlaced(i)
+                ? impression.positions->positions[std::size_t(i)]
+                : QPoint(noeuds[i].X, noeuds[i].Y));
+    return positions;
+}
+
 bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau)
 {
     const NoeudList &noeuds = impression.nodes;
@@ -157,16 +169,16 @@ bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int 
     const float sw = page.width();
     const float sh = page.height();
     // The layout's window fills the printable area: each axis has its own factor.
-    drawTreeAt(page, noeuds, index, niveau, [&](const Noeud &n) {
-        return std::pair { double(sw) * (n.X / mw), double(sh) * (n.Y / mh) };
+    drawTreeAt(page, noeuds, nodePositions(impression), index, niveau, [&](QPoint n) {
+        return std::pair { double(sw) * (n.x() / mw), double(sh) * (n.y() / mh) };
     });
     return true;
 }
 
-void drawTreeAt(
-    Surface &page, const NoeudList &noeuds, qint32 index, int niveau, const PageOffsets &decalage)
+void drawTreeAt(Surface &page, const NoeudList &noeuds, const std::vector<QPoint> &positions,
+    qint32 index, int niveau, const PageOffsets &decalage)
 {
-    if (index < 0 || index >= noeuds.size())
+    if (index < 0 || index >= noeuds.size() || positions.size() != std::size_t(noeuds.size()))
         return;
     const float sw = page.width();
     const float sh = page.height();
@@ -180,8 +192,8 @@ void drawTreeAt(
         if (step.parent < 0)
             return;
         const int l = step.level - 1;
-        const auto [px, py] = decalage(noeuds[step.parent]);
-        const auto [cx, cy] = decalage(noeuds[step.node]);
+        const auto [px, py] = decalage(positions[std::size_t(step.parent)]);
+        const auto [cx, cy] = decalage(positions[std::size_t(step.node)]);
 
         // Whole degrees between -90 and 90, so that no caption reads upside down.
         const qint32 angle
@@ -198,7 +210,7 @@ void drawTreeAt(
     };
     const auto sortir = [&](const TreeStep &step) {
         if (step.level == 1) {
-            const auto [px, py] = decalage(noeuds[step.node]);
+            const auto [px, py] = decalage(positions[std::size_t(step.node)]);
             ImprimerBulle(page, noeuds, px, py, step.node);
         }
     };

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace modImpression {
 
@@ -33,7 +34,14 @@ struct PrintJob {
     LayoutKind layout = LayoutKind::Classic;
     QFont font = QFont();
     qreal dpi = 96;
+    // Where the classic page places the nodes: a layout of this map, as the window reads its
+    // own. The nodes it did not place, and all of them without one, stand where their records
+    // say (where the last layout stored them).
+    const MapLayout *positions = nullptr;
 };
+
+// The layout position of each of the job's nodes, from the drawing area's centre.
+std::vector<QPoint> nodePositions(const PrintJob &impression);
 
 // The print command once the dialog is closed: `copies` copies, each on its own page; a copy
 // whose drawing fails stops there and the next one goes on. Never reports anything.
@@ -52,11 +60,13 @@ bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int 
 // The whole map in the airy layout, fitted to the page above or beside the title block.
 void ImprimerCarteAeree(Surface &page, const PrintJob &impression);
 
-// The page offsets of a node (from the page's centre) wherever the tree is drawn.
-using PageOffsets = std::function<std::pair<double, double>(const Noeud &)>;
+// The page offsets (from the page's centre) of a node at a layout position, wherever the tree
+// is drawn.
+using PageOffsets = std::function<std::pair<double, double>(QPoint position)>;
 // ImprimerArbre with the offsets given: the tree placed otherwise than over the window's area.
-void drawTreeAt(
-    Surface &page, const NoeudList &noeuds, qint32 index, int niveau, const PageOffsets &decalage);
+// `positions` holds one layout position per node.
+void drawTreeAt(Surface &page, const NoeudList &noeuds, const std::vector<QPoint> &positions,
+    qint32 index, int niveau, const PageOffsets &decalage);
 
 // The title block's rectangle on the page, in the page's current font.
 QRectF titleBlockRect(Surface &page);
@@ -71,7 +81,8 @@ struct WholeMapPlacement {
 // The largest scale at which the tree's drawing (branches, captions in their printed size,
 // the root's bubble) fits in `target`, centred there; the scale that comes closest when even
 // the captions alone do not fit.
-WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds, const QRectF &target);
+WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds,
+    const std::vector<QPoint> &positions, const QRectF &target);
 
 // One copy of the whole map, on one sheet or across several: each sheet with its frame, the
 // title block on the last one, and a mark of its place when there are several.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -22,7 +23,8 @@ struct Piece {
 
 QRectF extentAt(const std::vector<Piece> &pieces, double k)
 {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    double x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     for (const Piece &p : pieces) {
         x0 = std::min(x0, k * p.ax + p.left);
         y0 = std::min(y0, k * p.ay + p.top);
@@ -33,10 +35,11 @@ QRectF extentAt(const std::vector<Piece> &pieces, double k)
 }
 
 // The pieces of the tree as drawTreeAt draws it, measured on the page.
-std::vector<Piece> piecesOf(Surface &page, const NoeudList &noeuds)
+std::vector<Piece> piecesOf(
+    Surface &page, const NoeudList &noeuds, const std::vector<QPoint> &positions)
 {
     std::vector<Piece> pieces;
-    if (noeuds.isEmpty())
+    if (noeuds.isEmpty() || positions.size() != std::size_t(noeuds.size()))
         return pieces;
     const qint32 profondeur = modMap::Profondeur(noeuds, 0);
     walkTree(
@@ -45,20 +48,21 @@ std::vector<Piece> piecesOf(Surface &page, const NoeudList &noeuds)
             if (step.parent < 0)
                 return;
             const int l = step.level - 1;
-            const Noeud &p = noeuds[step.parent];
-            const Noeud &c = noeuds[step.node];
+            const QPoint p = positions[std::size_t(step.parent)];
+            const QPoint c = positions[std::size_t(step.node)];
+            const QString &legende = noeuds[step.node].Legende;
             const double hw = std::max(1, modMap::branchWidth(profondeur, l)) / 2.0 + 1;
-            pieces.push_back({ double(p.X), double(p.Y), -hw, -hw, hw, hw });
-            pieces.push_back({ double(c.X), double(c.Y), -hw, -hw, hw, hw });
+            pieces.push_back({ double(p.x()), double(p.y()), -hw, -hw, hw, hw });
+            pieces.push_back({ double(c.x()), double(c.y()), -hw, -hw, hw, hw });
             // The caption's angle does not change with the scale: both axes take the same.
-            const double dx = double(c.X) - p.X;
-            const double dy = double(c.Y) - p.Y;
+            const double dx = double(c.x()) - p.x();
+            const double dy = double(c.y()) - p.y();
             const qint32 angle
                 = dx == 0 ? 90 : qint32(std::nearbyint(-std::atan(dy / dx) * 180 / Pi));
             const quint8 taille = modMap::captionSize(profondeur, l);
             const ScopedFont police(page, modImpression::printerFont(page, taille, 0));
-            const double w = page.textWidth(c.Legende);
-            const double h = page.textHeight(c.Legende);
+            const double w = page.textWidth(legende);
+            const double h = page.textHeight(legende);
             const double theta = angle * Pi / 180;
             const double ux = std::cos(theta), uy = -std::sin(theta);
             const double vx = std::sin(theta), vy = std::cos(theta);
@@ -66,13 +70,14 @@ std::vector<Piece> piecesOf(Surface &page, const NoeudList &noeuds)
             const double xs[4] = { sx, sx + w * ux, sx + h * vx, sx + w * ux + h * vx };
             const double ys[4] = { sy, sy + w * uy, sy + h * vy, sy + w * uy + h * vy };
             // One pixel more each way for the anchor's rounding to whole pixels.
-            pieces.push_back({ (double(p.X) + c.X) / 2, (double(p.Y) + c.Y) / 2,
+            pieces.push_back({ (double(p.x()) + c.x()) / 2, (double(p.y()) + c.y()) / 2,
                 *std::min_element(xs, xs + 4) - 1, *std::min_element(ys, ys + 4) - 1,
                 *std::max_element(xs, xs + 4) + 1, *std::max_element(ys, ys + 4) + 1 });
         },
         [](const TreeStep &) {});
     // The bubble, as ImprimerBulle sizes it, and its URL's line below the caption.
     const Noeud &racine = noeuds[0];
+    const QPoint centre = positions[0];
     const double a = std::nearbyint(page.textWidth(racine.Legende));
     const double b = std::nearbyint(page.textHeight(racine.Legende));
     const double d = std::nearbyint(page.textWidth(QStringLiteral("OO")) + a * 0.5);
@@ -80,9 +85,9 @@ std::vector<Piece> piecesOf(Surface &page, const NoeudList &noeuds)
     const double aspect = d > 0 ? f / d : 1;
     const double rx = (aspect <= 1 ? d : d / aspect) + 2;
     const double ry = (aspect <= 1 ? d * aspect : d) + 2;
-    pieces.push_back({ double(racine.X), double(racine.Y), -rx, -ry, rx, ry });
+    pieces.push_back({ double(centre.x()), double(centre.y()), -rx, -ry, rx, ry });
     if (!racine.URL.isEmpty())
-        pieces.push_back({ double(racine.X), double(racine.Y), 0, -b / 2, 0, 1.5 * b });
+        pieces.push_back({ double(centre.x()), double(centre.y()), 0, -b / 2, 0, 1.5 * b });
     return pieces;
 }
 
@@ -114,9 +119,10 @@ double sheetOverlap(const Surface &page)
     return 10.0 / 25.4 * 1440.0 / double(page.twipsPerPixelY());
 }
 
-WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds, const QRectF &target)
+WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds,
+    const std::vector<QPoint> &positions, const QRectF &target)
 {
-    const std::vector<Piece> pieces = piecesOf(page, noeuds);
+    const std::vector<Piece> pieces = piecesOf(page, noeuds, positions);
     WholeMapPlacement p;
     if (pieces.empty() || target.width() <= 0 || target.height() <= 0)
         return p;
@@ -185,7 +191,8 @@ bool printWholeMap(PrintPage &page, const PrintJob &impression)
     const QRectF bloc = titleBlockRect(s);
     const double dessusBloc = hauteur - (sh - bloc.top());
     const QRectF cible(QPointF(marge, marge), QPointF(largeur - marge, dessusBloc - marge));
-    const WholeMapPlacement place = fitWholeMap(s, impression.nodes, cible);
+    const std::vector<QPoint> positions = nodePositions(impression);
+    const WholeMapPlacement place = fitWholeMap(s, impression.nodes, positions, cible);
     const int feuilles = colonnes * rangees;
     for (int n = 0; n < feuilles; ++n) {
         if (n > 0 && !page.nextSheet())
@@ -202,8 +209,8 @@ bool printWholeMap(PrintPage &page, const PrintJob &impression)
             ImprimerCartouche(s, impression);
         const double ox = place.origin.x() - i * pasX - double(s.width() / 2.0f);
         const double oy = place.origin.y() - j * pasY - double(s.height() / 2.0f);
-        drawTreeAt(s, impression.nodes, 0, 1, [&](const Noeud &nd) {
-            return std::pair { ox + place.scale * nd.X, oy + place.scale * nd.Y };
+        drawTreeAt(s, impression.nodes, positions, 0, 1, [&](QPoint nd) {
+            return std::pair { ox + place.scale * nd.x(), oy + place.scale * nd.y() };
         });
         if (feuilles > 1) {
             // Where the sheet goes among the others, in its top-left corner.

@@ -111,9 +111,12 @@ void frmMDI::printCopies(
     // the hidden nodes at old places and the others where the folds put them, so a copy of
     // the map is laid out whole for the page, and the window keeps its own.
     NoeudList entiere = editor().document().Noeuds;
+    // The page reads the positions from the layout, as the window does.
+    MapLayout disposition = fenetre ? fenetre->layout() : MapLayout {};
     if (fenetre && Folding::anyFolded(entiere))
-        modMap::CalculerPositions(entiere, fenetre->surface());
+        disposition = modMap::CalculerPositions(entiere, fenetre->surface());
     modImpression::PrintJob impression { entiere, zone, auteur, loadPageSetup(m_settings) };
+    impression.positions = &disposition;
     // The page follows the layout the window shows, measured as the window measures.
     impression.layout = editor().layoutKind();
     impression.font = fenetre ? fenetre->surface().ownFont() : QGuiApplication::font();

@@ -412,6 +412,17 @@ private slots:
             "--layout=airy" } << "--layout ne sert qu'aux sorties .png, .svg et .pdf";
         QTest::newRow("layout without convert")
             << QStringList { "--layout", "airy" } << "--layout ne sert qu'avec --convert";
+        QTest::newRow("convert with a value") << QStringList { "--convert=oui", "@in.rfx",
+            "@out.png" } << "--convert ne prend pas de valeur";
+        QTest::newRow("unknown option with a value, named without it")
+            << QStringList { "--frobnicate=1" } << "Option inconnue : --frobnicate\n";
+        QTest::newRow("size without its value") << QStringList { "--convert", "@in.rfx", "@out.png",
+            "--size" } << "--size attend une taille";
+        QTest::newRow("the first mistake is the one told") << QStringList { "--convert", "@in.rfx",
+            "@out.png", "--scale", "10", "--size", "0x10" } << "Échelle incorrecte";
+        QTest::newRow("after --, a name that looks like an option is a file")
+            << QStringList { "--convert", "--", "@in.rfx", "-x.doc" }
+            << "Extension de sortie inconnue : -x.doc";
     }
     void usageErrors()
     {
@@ -427,6 +438,17 @@ private slots:
         QVERIFY(r.out.isEmpty());
         const QStringList fichiers = QDir(m_dir->path()).entryList(QDir::Files);
         QCOMPARE(fichiers, QStringList { QStringLiteral("in.rfx") });
+    }
+
+    // Qt's own options go to Qt, whatever else the command line holds.
+    void qtOptionsPassThrough()
+    {
+        const QString in = chemin(QStringLiteral("in.rfx"));
+        const QString out = chemin(QStringLiteral("out.rfx"));
+        ecrireFichier(in, CarteProjet);
+        const Run r = ramifex({ "-platform", "offscreen", "--convert", in, out });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(lireFichier(out), CarteProjet);
     }
 
     // Files that cannot be read or written: status 1, the message says which file and why,

@@ -3,9 +3,11 @@
 // against the picture at 100 %.
 #include "MapBuilder.h"
 #include "TestFiles.h"
+#include "display/BoundsSurface.h"
 #include "display/modMap.h"
 #include "export/Convert.h"
 #include "export/MapPicture.h"
+#include "export/SvgSurface.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -62,7 +64,40 @@ Document carteDeTest()
     return doc;
 }
 
+// The maps a picture's layout is checked on: captions of every slant, many levels and
+// sizes, captions of one line and of several, both layouts.
+void picturedMaps()
+{
+    QTest::addColumn<NoeudList>("noeuds");
+    QTest::addColumn<LayoutKind>("disposition");
+    QTest::newRow("test map") << carteDeTest().Noeuds << LayoutKind::Classic;
+    QTest::newRow("balanced 3,000") << carteEquilibree(3000) << LayoutKind::Classic;
+    QTest::newRow("airy") << carteEquilibree(400) << LayoutKind::Airy;
+    NoeudList lignes = carte(QStringLiteral("Racine\n  Une\n  Deux\n    Trois"));
+    lignes[1].Legende = QStringLiteral("Première ligne\r\nSeconde, plus longue");
+    QTest::newRow("two-line caption") << lignes << LayoutKind::Classic;
+    QTest::newRow("root only") << carte(QStringLiteral("Seule")) << LayoutKind::Classic;
 }
+
+// The SVG document of `doc` as `dessiner` draws it on a plain SVG surface.
+QByteArray svgOf(const MapPlacement &p, const std::function<void(SvgSurface &)> &dessiner)
+{
+    QByteArray octets;
+    SvgSurface svg(
+        [&octets](const char *data, qint64 size) {
+            octets.append(data, size);
+            return true;
+        },
+        QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
+    svg.beginDocument(p.canvas, p.offset, QStringLiteral("t"), QStringLiteral("d"), MapBackground);
+    dessiner(svg);
+    svg.finishDocument();
+    return octets;
+}
+
+}
+
+Q_DECLARE_METATYPE(LayoutKind)
 
 class tst_mapPictures : public QObject {
     Q_OBJECT
@@ -85,6 +120,54 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+    }
+
+    // The picture's layout is measured once, on the cached surface: the map's extent is the
+    // one a plain painter's fonts give, to the pixel.
+    void extentMeasuredOnceIsThePlainOne_data() { picturedMaps(); }
+    void extentMeasuredOnceIsThePlainOne()
+    {
+        QFETCH(NoeudList, noeuds);
+        QFETCH(LayoutKind, disposition);
+        Document doc;
+        doc.Noeuds = noeuds;
+        const QSize aire(1024, 768);
+        BoundsSurface simple(QSizeF(aire), ConversionDpi, QGuiApplication::font());
+        MapPicture::draw(doc, simple, disposition);
+        const QRectF attendue = simple.bounds();
+        const MapPlacement p
+            = PictureDrawing(doc, aire, ConversionDpi, QGuiApplication::font(), disposition)
+                  .place(true, ConversionMargin);
+        QCOMPARE(p.area, aire);
+        QCOMPARE(p.offset,
+            QPointF(ConversionMargin - std::floor(attendue.left()),
+                ConversionMargin - std::floor(attendue.top())));
+        QCOMPARE(p.canvas.width(),
+            int(std::ceil(attendue.right()) - std::floor(attendue.left())) + 2 * ConversionMargin);
+        QCOMPARE(p.canvas.height(),
+            int(std::ceil(attendue.bottom()) - std::floor(attendue.top())) + 2 * ConversionMargin);
+    }
+
+    // Measured on the surface the layout was made on, the SVG drawing is the very document its
+    // own fonts give.
+    void svgMeasuredOnTheLayoutSurface_data() { picturedMaps(); }
+    void svgMeasuredOnTheLayoutSurface()
+    {
+        QFETCH(NoeudList, noeuds);
+        QFETCH(LayoutKind, disposition);
+        Document doc;
+        doc.Noeuds = noeuds;
+        PictureDrawing dessin(
+            doc, QSize(1024, 768), ConversionDpi, QGuiApplication::font(), disposition);
+        const MapPlacement p = dessin.place(true, ConversionMargin);
+        const QByteArray simple
+            = svgOf(p, [&](SvgSurface &svg) { MapPicture::draw(doc, svg, disposition); });
+        const QByteArray mesuree = svgOf(p, [&](SvgSurface &svg) {
+            svg.measureWith(dessin.measure());
+            dessin.draw(svg);
+        });
+        QVERIFY(simple.contains("<text"));
+        QCOMPARE(mesuree, simple);
     }
 
     void svgDrawsThePicture()

@@ -184,6 +184,44 @@ private slots:
             QCOMPARE(pageSetupText(*s), relu);
     }
 
+    // The pages place the nodes where the layout value says, as the window reads it: records
+    // left elsewhere move nothing, and a node the layout did not place keeps its record's place.
+    void pagesReadTheLayoutPositions_data()
+    {
+        QTest::addColumn<QString>("mise");
+        QTest::newRow("as the window") << "window";
+        QTest::newRow("whole map") << "whole";
+        QTest::newRow("tiles") << "tiles=2x2";
+    }
+    void pagesReadTheLayoutPositions()
+    {
+        QFETCH(QString, mise);
+        const PageSetup setup = *readPageSetup(mise);
+        NoeudList posees = carteEquilibree(40);
+        RecordingSurface mesure(1024, 768, 15);
+        MapLayout valeur = modMap::CalculerPositions(posees, mesure);
+        const auto journal = [&](const NoeudList &noeuds, const MapLayout *positions) {
+            SheetPage p;
+            PrintJob job { noeuds, QSizeF(1024, 768), [] { return QStringLiteral("A"); }, setup };
+            job.positions = positions;
+            ImprimerExemplaire(p, job);
+            return p.s.log;
+        };
+        const QStringList attendu = journal(posees, nullptr);
+        NoeudList ailleurs = posees;
+        for (Noeud &n : ailleurs) {
+            n.X = 7;
+            n.Y = -3;
+        }
+        QCOMPARE(journal(ailleurs, &valeur), attendu);
+        NoeudList deplace = posees;
+        deplace[5].X += 120;
+        valeur.placed[5] = false;
+        const QStringList aSaPlace = journal(deplace, &valeur);
+        QCOMPARE(aSaPlace, journal(deplace, nullptr));
+        QVERIFY(aSaPlace != attendu);
+    }
+
     void wholeMapFitsAboveTheTitleBlock_data()
     {
         QTest::addColumn<QString>("forme");

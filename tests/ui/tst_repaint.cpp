@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("shift-drag a forced leaf's parent") << "dragParent" << false << true;
         QTest::newRow("shift-drag, zoomed out") << "drag" << true << true;
         QTest::newRow("fold") << "fold" << false << false;
-        QTest::newRow("insert") << "insert" << false << false;
+        QTest::newRow("insert") << "insert" << false << true;
         QTest::newRow("insert far out, the view following") << "insertFar" << false << false;
     }
     void changeDrawsWhatItTouches()
