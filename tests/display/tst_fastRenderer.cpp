@@ -509,7 +509,8 @@ private slots:
                 for (int x = 0; x < reference.width(); ++x)
                     differents += reference.pixel(x, y) != obtenue.pixel(x, y);
             QVERIFY2(differents == 0,
-                qPrintable(QStringLiteral("drawing %1: %2 pixels differ").arg(fois).arg(differents)));
+                qPrintable(
+                    QStringLiteral("drawing %1: %2 pixels differ").arg(fois).arg(differents)));
         }
     }
 

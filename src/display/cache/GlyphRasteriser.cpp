@@ -2,7 +2,6 @@
 #include "display/cache/GlyphRasteriser.h"
 #include "display/cache/ThreadFont.h"
 
-#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
