@@ -243,9 +243,12 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
     qint64 skipped = 0;
     qint64 paragraphLine = -1; // the line number of a text line just left out, for an underline
     QString paragraphText;
+    qint64 paragraphLines = 0;
+    bool paragraphOutsideItems = false;
+    qint64 quoteLine = -1; // the line number of the last line of a quotation
     QChar fenceMark;
     int fenceLength = 0; // inside a fenced code block while not 0
-    int fenceColumn = 0; // the fence's column
+    int fenceColumn = 0; // the content column of the item holding the code, 0 outside items
 
     auto depth = [&] { return int(headings.size() + items.size()); };
     auto addNode = [&](qint32 parent, const QString &text, qint64 lineNumber,
@@ -300,6 +303,9 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
         const int column = indentation(line, start);
         const QString text = line.mid(start);
 
+        // Code in an item ends with the item: at a line that stands outside it.
+        if (fenceLength > 0 && column < fenceColumn && !isBlank(line))
+            fenceLength = 0;
         if (fenceLength > 0) {
             QChar mark;
             if (column < fenceColumn + 4 && fence(text, mark) >= fenceLength && mark == fenceMark
@@ -313,22 +319,36 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
             paragraphLine = -1;
             continue;
         }
-        // An underlined text line is a heading.
-        if (paragraphLine == lineNumber - 1 && column < 4 && underlineLevel(text) > 0) {
-            --skipped;
+        // Right under a line of text: an indented line goes on with it.
+        const bool paragraphGoesOn = paragraphLine == lineNumber - 1;
+        // Underlined text lines are a heading, the underline in the item they stand in.
+        if (paragraphGoesOn && column < 4 && underlineLevel(text) > 0
+            && (paragraphOutsideItems || items.isEmpty() || column >= items.last().content)) {
+            skipped -= paragraphLines;
             paragraphLine = -1;
             if (auto error = addHeading(underlineLevel(text), paragraphText, lineNumber - 1))
                 return ReadResult::failure(*error);
             continue;
         }
         paragraphLine = -1;
-        // A fence opens code as far in as the content of the item it stands under.
-        const int base = items.isEmpty() ? 0 : items.last().content;
+        // The item the line stands in: the innermost whose content starts at or before it.
+        int container = 0;
+        for (qsizetype i = items.size() - 1; i >= 0; --i)
+            if (column >= items[i].content) {
+                container = items[i].content;
+                break;
+            }
+        auto leaveItems = [&] {
+            while (!items.isEmpty() && column < items.last().content)
+                items.removeLast();
+        };
+        // A fence opens code as far in as the content of the item it stands in.
         QChar openingMark;
-        if (column < base + 4 && fence(text, openingMark) > 0) {
+        if (column < container + 4 && fence(text, openingMark) > 0) {
+            leaveItems();
             fenceMark = openingMark;
             fenceLength = fence(text, openingMark);
-            fenceColumn = column;
+            fenceColumn = container;
             openItem = -1;
             ++skipped;
             continue;
@@ -341,12 +361,42 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
                 continue;
             }
             if (isRule(text)) {
+                // A rule ends the items it stands outside.
+                leaveItems();
                 openItem = -1;
                 continue;
             }
         }
+        // Four columns past the content of the item the line stands in (or past the margin):
+        // no item, but the text above going on, or else indented code, left out.
+        const bool indented = column >= container + 4;
+        if (indented && openItem < 0 && !paragraphGoesOn) {
+            leaveItems();
+            ++skipped;
+            continue;
+        }
+        // A quotation is left out, with the lines of text that go on with it, and is no part
+        // of the item above it.
+        if (!indented && text.startsWith(u'>')) {
+            leaveItems();
+            quoteLine = lineNumber;
+            openItem = -1;
+            ++skipped;
+            continue;
+        }
         int width = 0;
-        if (const int m = listMarker(text, width)) {
+        int m = indented ? 0 : listMarker(text, width);
+        // Under a paragraph outside any item, only a list starting at 1 (or unnumbered), with
+        // text, begins: other lines go on with the paragraph.
+        if (m > 0 && paragraphGoesOn && paragraphOutsideItems) {
+            qsizetype digits = 0;
+            while (text[digits].isDigit() && text[digits].unicode() < 0x80)
+                ++digits;
+            if ((digits > 0 && QStringView(text).left(digits).toInt() != 1)
+                || trimBlanks(text.mid(m)).isEmpty())
+                m = 0;
+        }
+        if (m > 0) {
             while (!items.isEmpty() && column < items.last().content)
                 items.removeLast();
             rootGiven = true;
@@ -375,9 +425,25 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
                 n.URL = url;
             continue;
         }
+        if (quoteLine == lineNumber - 1) {
+            quoteLine = lineNumber;
+            ++skipped;
+            continue;
+        }
+        // A line of text that does not go on with an item or a paragraph ends the items it
+        // stands outside; the lines of one paragraph go together, for an underline below them.
+        if (!paragraphGoesOn)
+            leaveItems();
+        paragraphOutsideItems = items.isEmpty();
         ++skipped;
         paragraphLine = lineNumber;
-        paragraphText = trimBlanks(text);
+        if (paragraphGoesOn) {
+            paragraphText += u' ' + trimBlanks(text);
+            ++paragraphLines;
+        } else {
+            paragraphText = trimBlanks(text);
+            paragraphLines = 1;
+        }
     }
 
     if (!rootGiven && skipped == 0)
