@@ -34,11 +34,11 @@ QString forTerminal(const QString &text)
     t.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool controle = (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
-        const bool octetBrut = u >= 0xDC80 && u <= 0xDCFF;
-        if (controle || octetBrut)
+        const bool control = (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+        const bool rawByte = u >= 0xDC80 && u <= 0xDCFF;
+        if (control || rawByte)
             t += QStringLiteral("\\x")
-                + QString::number(octetBrut ? u - 0xDC00 : u, 16).toUpper().rightJustified(2, u'0');
+                + QString::number(rawByte ? u - 0xDC00 : u, 16).toUpper().rightJustified(2, u'0');
         else
             t += c;
     }
@@ -124,22 +124,22 @@ int main(int argc, char *argv[])
     // Past the file-size limit (ulimit -f) a write then fails with EFBIG and the save says so,
     // instead of the process dying without a word.
     std::signal(SIGXFSZ, SIG_IGN);
-    CommandLine ligne = parseCommandLine(rawArguments(argc, argv));
+    CommandLine commandLine = parseCommandLine(rawArguments(argc, argv));
     // Qt's own options (-platform, -style...) are for the editor: the application takes them
     // out of the list, and what is left is read again.
-    const bool peutEtreQt
-        = ligne.mode == CommandLine::Mode::Error && isQtOption(ligne.faultyArgument);
-    if (ligne.mode != CommandLine::Mode::Editor && !peutEtreQt)
-        return runWithoutWindow(ligne, argc, argv, nullptr);
+    const bool mayBeQtOption
+        = commandLine.mode == CommandLine::Mode::Error && isQtOption(commandLine.faultyArgument);
+    if (commandLine.mode != CommandLine::Mode::Editor && !mayBeQtOption)
+        return runWithoutWindow(commandLine, argc, argv, nullptr);
 
     QApplication app(argc, argv);
     // The standard dialogs speak French whatever the system's language, like the program.
     loadQtTranslations(app);
     QApplication::setWindowIcon(programIcon());
     // QApplication has taken its own options out of argv.
-    ligne = parseCommandLine(rawArguments(argc, argv));
-    if (ligne.mode != CommandLine::Mode::Editor) {
-        const int status = runWithoutWindow(ligne, argc, argv, &app);
+    commandLine = parseCommandLine(rawArguments(argc, argv));
+    if (commandLine.mode != CommandLine::Mode::Editor) {
+        const int status = runWithoutWindow(commandLine, argc, argv, &app);
         if (status >= 0)
             return status;
     }
@@ -159,6 +159,6 @@ int main(int argc, char *argv[])
     // Each map recovered from a copy left by a crash comes back in a tab of its own; the maps
     // named on the command line open in tabs beside them.
     frame.offerRecovery();
-    openAtStartup(frame, ligne.files);
+    openAtStartup(frame, commandLine.files);
     return app.exec();
 }

@@ -1,9 +1,9 @@
-// libFuzzer target for the .mm file reader (FreeMind, Freeplane): see AllerRetour.h for what every
+// libFuzzer target for the .mm file reader (FreeMind, Freeplane): see RoundTrip.h for what every
 // input must satisfy.
-#include "AllerRetour.h"
+#include "RoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    verifierAllerRetour(ExchangeFormats::Format::FreeMind, data, size);
+    checkRoundTrip(ExchangeFormats::Format::FreeMind, data, size);
     return 0;
 }

@@ -1,6 +1,6 @@
 // libFuzzer target for the map file reader: any bytes must read without a crash, give a sound
 // tree when accepted, and that tree must survive a write and a second read unchanged.
-#include "VerifierArbre.h"
+#include "TreeChecks.h"
 #include "files/modES.h"
 
 #include <QByteArray>
@@ -9,7 +9,7 @@
 
 namespace {
 
-bool memeArbre(const NoeudList &a, const NoeudList &b)
+bool sameTree(const NoeudList &a, const NoeudList &b)
 {
     if (a.size() != b.size())
         return false;
@@ -29,22 +29,22 @@ bool memeArbre(const NoeudList &a, const NoeudList &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // A drawing area whose per-mille values are exact in 15 digits, and an odd one.
     for (float W : { 800.f, 787.f }) {
-        const ReadResult lecture = modES::Ouvrir(octets, W, 600);
-        if (!lecture.ok())
+        const ReadResult reading = modES::Ouvrir(bytes, W, 600);
+        if (!reading.ok())
             continue;
-        verifierArbre(lecture.nodes);
-        verifier(!lecture.nodes[0].PosForcee);
-        const modES::WriteResult ecriture = modES::Enregistrer(lecture.nodes, W, 600);
-        verifier(!ecriture.error);
-        const ReadResult relue = modES::Ouvrir(ecriture.bytes, W, 600);
-        verifier(relue.ok());
-        verifier(relue.warnings.isEmpty());
-        verifier(memeArbre(lecture.nodes, relue.nodes));
+        checkTree(reading.nodes);
+        check(!reading.nodes[0].PosForcee);
+        const modES::WriteResult written = modES::Enregistrer(reading.nodes, W, 600);
+        check(!written.error);
+        const ReadResult reread = modES::Ouvrir(written.bytes, W, 600);
+        check(reread.ok());
+        check(reread.warnings.isEmpty());
+        check(sameTree(reading.nodes, reread.nodes));
         // What we write we read back the same: writing again gives the same bytes.
-        verifier(modES::Enregistrer(relue.nodes, W, 600).bytes == ecriture.bytes);
+        check(modES::Enregistrer(reread.nodes, W, 600).bytes == written.bytes);
     }
     return 0;
 }

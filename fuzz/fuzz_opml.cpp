@@ -1,8 +1,8 @@
-// libFuzzer target for the OPML reader: see AllerRetour.h for what every input must satisfy.
-#include "AllerRetour.h"
+// libFuzzer target for the OPML reader: see RoundTrip.h for what every input must satisfy.
+#include "RoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    verifierAllerRetour(ExchangeFormats::Format::Opml, data, size);
+    checkRoundTrip(ExchangeFormats::Format::Opml, data, size);
     return 0;
 }

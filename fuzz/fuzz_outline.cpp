@@ -1,6 +1,6 @@
 // libFuzzer target for the text outline import: any bytes must import without a crash, give a
 // sound tree when accepted, and that tree must go out and come back with its shape and captions.
-#include "VerifierArbre.h"
+#include "TreeChecks.h"
 #include "files/modESTexte.h"
 
 #include <QByteArray>
@@ -10,27 +10,27 @@
 namespace {
 
 // Nothing read from an outline is forced or placed.
-void verifierSansPosition(const NoeudList &noeuds)
+void checkUnplaced(const NoeudList &nodes)
 {
-    for (const Noeud &n : noeuds)
-        verifier(!n.PosForcee && n.X == 0 && n.Y == 0);
+    for (const Noeud &n : nodes)
+        check(!n.PosForcee && n.X == 0 && n.Y == 0);
 }
 
-// Depth and caption of every node, depth-first. `fidele` turns false for a caption that the
+// Depth and caption of every node, depth-first. `faithful` turns false for a caption that the
 // outline cannot carry back: one that begins with a space (the import drops leading spaces, so
 // no imported tree has one). Empty captions and leading tabs must come back.
-QStringList forme(const NoeudList &noeuds, bool &fidele)
+QStringList shape(const NoeudList &nodes, bool &faithful)
 {
     QStringList out;
-    QVector<std::pair<qint32, int>> pile { { 0, 0 } };
-    while (!pile.isEmpty()) {
-        const auto [i, profondeur] = pile.takeLast();
-        const Noeud &n = noeuds[i];
+    QVector<std::pair<qint32, int>> stack { { 0, 0 } };
+    while (!stack.isEmpty()) {
+        const auto [i, depth] = stack.takeLast();
+        const Noeud &n = nodes[i];
         if (i > 0 && n.Legende.startsWith(QLatin1Char(' ')))
-            fidele = false;
-        out << QString::number(profondeur) + QLatin1Char(':') + n.Legende;
+            faithful = false;
+        out << QString::number(depth) + QLatin1Char(':') + n.Legende;
         for (int k = n.NbFils - 1; k >= 0; --k)
-            pile.append({ n.Fils[k], profondeur + 1 });
+            stack.append({ n.Fils[k], depth + 1 });
     }
     return out;
 }
@@ -39,26 +39,26 @@ QStringList forme(const NoeudList &noeuds, bool &fidele)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
-    const ReadResult lu = modES::ImporterTexte(octets);
-    if (!lu.ok()) {
-        verifier(lu.nodes.isEmpty() && lu.warnings.isEmpty());
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ReadResult reading = modES::ImporterTexte(bytes);
+    if (!reading.ok()) {
+        check(reading.nodes.isEmpty() && reading.warnings.isEmpty());
         return 0;
     }
-    verifierArbre(lu.nodes);
-    verifierSansPosition(lu.nodes);
-    bool fidele = true;
-    const QStringList avant = forme(lu.nodes, fidele);
-    const QByteArray exporte = modES::ExporterTexte(lu.nodes);
-    const ReadResult relu = modES::ImporterTexte(exporte);
-    verifier(relu.ok());
-    verifierArbre(relu.nodes);
-    if (fidele) {
-        bool ignore = true;
-        verifier(relu.warnings.isEmpty());
-        verifier(forme(relu.nodes, ignore) == avant);
+    checkTree(reading.nodes);
+    checkUnplaced(reading.nodes);
+    bool faithful = true;
+    const QStringList before = shape(reading.nodes, faithful);
+    const QByteArray exported = modES::ExporterTexte(reading.nodes);
+    const ReadResult reread = modES::ImporterTexte(exported);
+    check(reread.ok());
+    checkTree(reread.nodes);
+    if (faithful) {
+        bool ignored = true;
+        check(reread.warnings.isEmpty());
+        check(shape(reread.nodes, ignored) == before);
         // What we write we read back the same: exporting again gives the same bytes.
-        verifier(modES::ExporterTexte(relu.nodes) == exporte);
+        check(modES::ExporterTexte(reread.nodes) == exported);
     }
     return 0;
 }

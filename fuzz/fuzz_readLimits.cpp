@@ -9,18 +9,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString titre = QStringLiteral("t");
-    if (!ReadLimits::preScan(octets, ReadLimits::Shape::Lines, titre)) {
-        qsizetype longueur = 0;
-        for (const char c : octets) {
-            longueur = c == '\n' || c == '\r' ? 0 : longueur + 1;
-            if (longueur > ReadLimits::MaxFieldBytes)
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString title = QStringLiteral("t");
+    if (!ReadLimits::preScan(bytes, ReadLimits::Shape::Lines, title)) {
+        qsizetype length = 0;
+        for (const char c : bytes) {
+            length = c == '\n' || c == '\r' ? 0 : length + 1;
+            if (length > ReadLimits::MaxFieldBytes)
                 std::abort();
         }
     }
-    if (!ReadLimits::preScan(octets, ReadLimits::Shape::Xml, titre)) {
-        QXmlStreamReader xml(octets);
+    if (!ReadLimits::preScan(bytes, ReadLimits::Shape::Xml, title)) {
+        QXmlStreamReader xml(bytes);
         while (!xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     // Cut captions are never longer than the limit, nor end in half a character.
-    NoeudList noeuds(1);
-    noeuds[0].Legende = QString::fromUtf8(octets);
-    (void)ReadLimits::cutCaptions(noeuds, titre);
-    const QString &l = noeuds[0].Legende;
+    NoeudList nodes(1);
+    nodes[0].Legende = QString::fromUtf8(bytes);
+    (void)ReadLimits::cutCaptions(nodes, title);
+    const QString &l = nodes[0].Legende;
     if (l.size() > ReadLimits::MaxCaption
         || (!l.isEmpty() && l.back().isHighSurrogate()
-            && QString::fromUtf8(octets).size() > ReadLimits::MaxCaption))
+            && QString::fromUtf8(bytes).size() > ReadLimits::MaxCaption))
         std::abort();
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown|readLimits|branche].
+# and runs it: fuzz.sh [SECONDS (60)] [JOBS (1)] [modES|outline|freemind|opml|markdown|readLimits|branch].
 # "modES" fuzzes the map file reader, "outline" the text outline import, "freemind", "opml" and
-# "markdown" the readers of other editors' files, "readLimits" the readers' pre-scan, "branche" a branch read from the clipboard and
+# "markdown" the readers of other editors' files, "readLimits" the readers' pre-scan, "branch" a branch read from the clipboard and
 # pasted. The corpus grows in fuzz-out/corpus (fuzz-out/corpus_<target> for the others);
 # crashing inputs are kept in fuzz-out/.
 set -euo pipefail
@@ -24,13 +24,13 @@ freemind | opml | markdown)
         src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
         src/files/XmlSource.cpp) ;;
 readLimits) corpus=corpus_readLimits ;;
-branche)
-    corpus=corpus_branche
+branch)
+    corpus=corpus_branch
     files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp
         src/files/FreeMindFile.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
         src/files/XmlSource.cpp)
     ;;
-*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|readLimits|branche]" >&2; exit 2 ;;
+*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|readLimits|branch]" >&2; exit 2 ;;
 esac
 
 out="$here/build-fuzz"

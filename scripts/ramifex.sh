@@ -78,7 +78,7 @@ test)
     echo "--- clang-tidy: no finding ---"
     if command -v clang++ >/dev/null; then
         # The targets run side by side, each on one core, so the pass takes about a minute.
-        targets=(modES outline freemind opml markdown branche)
+        targets=(modES outline freemind opml markdown branch)
         echo "--- fuzzing each reader for 60 seconds: ${targets[*]} ---"
         mkdir -p fuzz-out
         pids=()

@@ -249,6 +249,7 @@ struct Layouter {
     std::vector<double> need; // angle its subtree asks of its parent's wedge
     std::vector<double> demand; // arc its children's captions ask for, in pixels
     std::vector<double> depth; // how far its children's fan reaches beyond it
+    std::vector<char> leafLike; // 1 when its own caption asks for more than its children
 
     std::vector<Vec> position;
     std::vector<Vec> origin; // the centre its children's wedge is measured from
@@ -430,6 +431,7 @@ struct Layouter {
         }
         demand.assign(std::size_t(count), 0);
         depth.assign(std::size_t(count), 0);
+        leafLike.assign(std::size_t(count), 1);
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             const qint32 n = *it;
             double sum = 0;
@@ -446,6 +448,9 @@ struct Layouter {
                 h = m.spacing;
             }
             depth[std::size_t(n)] = 2 * h + 0.5 * widest;
+            // A node whose own caption asks for more than its children is placed as a leaf
+            // is: a first child coming under a leaf then moves nothing.
+            leafLike[std::size_t(n)] = sum <= need[std::size_t(n)] ? 1 : 0;
             need[std::size_t(n)] = std::max(need[std::size_t(n)], sum);
         }
     }
@@ -842,7 +847,7 @@ struct Layouter {
                     end.ownSide = left ? 0 : 1;
                 for (Member &mb : members) {
                     const bool turned = mb.ownSide >= 0;
-                    if (childCount[std::size_t(mb.node)] == 0)
+                    if (leafLike[std::size_t(mb.node)] == 1)
                         mb.aim = mb.theta + (left != turned ? -0.5 : 0.5) * (mb.hi - mb.lo);
                 }
             }

@@ -9,6 +9,6 @@ namespace modMap {
 // the result in the seam's terms: positions rounded to whole pixels, caption anchors in
 // drawing-area pixels, the wrapped lines and their box as the layout measured them.
 // `profondeur` is the tree's height, for the branch widths.
-MapLayout airyMapLayout(const NoeudList &noeuds, Surface &surface, bool folding, qint32 profondeur);
+MapLayout airyMapLayout(const NoeudList &nodes, Surface &surface, bool folding, qint32 profondeur);
 
 }

@@ -19,9 +19,9 @@ std::array<QPointF, 4> corners(const SlantedBox &box)
     // Along the text (right on the screen when unslanted) and down across it.
     const QPointF along(std::cos(r), -std::sin(r));
     const QPointF down(std::sin(r), std::cos(r));
-    const QPointF milieu(box.place.x, box.place.y);
-    const QPointF a = milieu - along * (box.width / 2);
-    const QPointF b = milieu + along * (box.width / 2);
+    const QPointF middle(box.place.x, box.place.y);
+    const QPointF a = middle - along * (box.width / 2);
+    const QPointF b = middle + along * (box.width / 2);
     return { a, b, b + down * box.height, a + down * box.height };
 }
 
@@ -75,7 +75,7 @@ bool overlap(const std::array<QPointF, 4> &a, const std::array<QPointF, 4> &b, d
 }
 
 std::optional<std::pair<qint32, qint32>> firstOverlap(
-    const MapLayout &layout, const NoeudList &noeuds, Surface &surface, const QRectF &within)
+    const MapLayout &layout, const NoeudList &nodes, Surface &surface, const QRectF &within)
 {
     modEcriture::CaptionFonts fonts(surface);
     const float twips = surface.twipsPerPixelY();
@@ -86,21 +86,21 @@ std::optional<std::pair<qint32, qint32>> firstOverlap(
     };
     std::vector<Entry> boxes;
     const qint32 n
-        = qint32(std::min<std::size_t>(std::size_t(noeuds.size()), layout.captions.size()));
+        = qint32(std::min<std::size_t>(std::size_t(nodes.size()), layout.captions.size()));
     for (qint32 i = 0; i < n; ++i) {
         const MapCaption *c = layout.caption(i);
-        if (!c || noeuds[i].Legende.isEmpty())
+        if (!c || nodes[i].Legende.isEmpty())
             continue;
         if (!within.isNull()) {
             // A caption lies within its length of its anchor, and a glyph is at most one and a
             // half of the font's height wide: one far from `within` is left unmeasured.
             const double em = std::abs(double(modEcriture::fontHeight(twips, c->size)));
-            const double e = (0.75 * double(noeuds[i].Legende.size()) + 2.0) * em + 2.0
+            const double e = (0.75 * double(nodes[i].Legende.size()) + 2.0) * em + 2.0
                 + double(std::max(0.0f, c->height));
             if (!within.intersects(QRectF(c->place.x - e, c->place.y - e, 2 * e, 2 * e)))
                 continue;
         }
-        const SlantedBox box = modMap::captionBox(layout, noeuds, i, fonts);
+        const SlantedBox box = modMap::captionBox(layout, nodes, i, fonts);
         if (!(box.width > 0 && box.height > 0))
             continue;
         Entry e { i, corners(box), QRectF() };
@@ -114,19 +114,20 @@ std::optional<std::pair<qint32, qint32>> firstOverlap(
 
     // Cells about the size of a caption's height and a half: a box meets the few cells its
     // bounds cover, and only the boxes met there are compared.
-    double hauteur = 0;
+    double heightSum = 0;
     for (const Entry &e : boxes)
-        hauteur += std::min(e.r.width(), e.r.height());
-    const double cote = std::max(8.0, 1.5 * hauteur / double(boxes.size()));
-    std::unordered_map<qint64, std::vector<std::size_t>> grille;
-    const auto cell
-        = [cote](double v) { return qint64(std::floor(std::clamp(v / cote, -1.0e9, 1.0e9))); };
+        heightSum += std::min(e.r.width(), e.r.height());
+    const double cellSide = std::max(8.0, 1.5 * heightSum / double(boxes.size()));
+    std::unordered_map<qint64, std::vector<std::size_t>> grid;
+    const auto cell = [cellSide](double v) {
+        return qint64(std::floor(std::clamp(v / cellSide, -1.0e9, 1.0e9)));
+    };
     // Boxes spread over very many cells (a caption far longer than the others) stay out of
     // the grid: every box is compared with them instead.
-    std::vector<std::size_t> grandes;
+    std::vector<std::size_t> wide;
     for (std::size_t k = 0; k < boxes.size(); ++k) {
         const Entry &e = boxes[k];
-        for (std::size_t j : grandes)
+        for (std::size_t j : wide)
             if (boxes[j].r.intersects(e.r) && overlap(boxes[j].p, e.p))
                 return std::pair { boxes[j].node, e.node };
         const qint64 cx0 = cell(e.r.left()), cx1 = cell(e.r.right());
@@ -135,16 +136,16 @@ std::optional<std::pair<qint32, qint32>> firstOverlap(
             for (std::size_t j = 0; j < k; ++j)
                 if (boxes[j].r.intersects(e.r) && overlap(boxes[j].p, e.p))
                     return std::pair { boxes[j].node, e.node };
-            grandes.push_back(k);
+            wide.push_back(k);
             continue;
         }
         for (qint64 cx = cx0; cx <= cx1; ++cx)
             for (qint64 cy = cy0; cy <= cy1; ++cy) {
-                std::vector<std::size_t> &dans = grille[(cx << 32) ^ (cy & 0xffffffff)];
-                for (std::size_t j : dans)
+                std::vector<std::size_t> &members = grid[(cx << 32) ^ (cy & 0xffffffff)];
+                for (std::size_t j : members)
                     if (boxes[j].r.intersects(e.r) && overlap(boxes[j].p, e.p))
                         return std::pair { boxes[j].node, e.node };
-                dans.push_back(k);
+                members.push_back(k);
             }
     }
     return std::nullopt;

@@ -27,6 +27,6 @@ bool overlap(
 // overlaps is told at once; captions with no text are skipped, and captions far from `within`
 // are not even measured.
 std::optional<std::pair<qint32, qint32>> firstOverlap(const MapLayout &layout,
-    const NoeudList &noeuds, Surface &surface, const QRectF &within = QRectF());
+    const NoeudList &nodes, Surface &surface, const QRectF &within = QRectF());
 
 }

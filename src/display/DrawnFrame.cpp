@@ -57,22 +57,22 @@ std::size_t DrawnFrame::bytes() const
 std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &layout,
     Surface &measure, const DrawOptions &options, const MapView &view, QSize image)
 {
-    const NoeudList &noeuds = doc.Noeuds;
-    const FontHandle avant = measure.selectFont(0);
+    const NoeudList &records = doc.Noeuds;
+    const FontHandle previousFont = measure.selectFont(0);
     Setting s;
     s.image = image;
     s.area = QSizeF(measure.width(), measure.height());
     s.zoom = view.zoom();
     s.centre = view.centre();
-    s.profondeur = noeuds.isEmpty() ? 0 : layout.profondeur;
+    s.profondeur = records.isEmpty() ? 0 : layout.profondeur;
     s.kind = layout.kind;
-    s.hauteurO = measure.textHeight(QStringLiteral("O"));
+    s.heightO = measure.textHeight(QStringLiteral("O"));
     s.twips = measure.twipsPerPixelY();
     s.showForced = options.showForcedPositions;
     s.folding = options.folding;
-    s.rootUrl = noeuds.isEmpty() ? QString() : noeuds[0].URL;
+    s.rootUrl = records.isEmpty() ? QString() : records[0].URL;
 
-    const std::size_t count = std::size_t(noeuds.size());
+    const std::size_t count = std::size_t(records.size());
     // The records are written over the last ones, each compared first: most did not change,
     // and a map's worth of new strings and lists costs more than the comparison. Nodes are
     // told apart by index: an insert adds one at the end, the others keep theirs.
@@ -111,10 +111,10 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
         return old;
     };
     walkTree(
-        noeuds, 0, 1, options.folding,
+        records, 0, 1, options.folding,
         [&](const TreeStep &step) {
             const std::size_t i = std::size_t(step.node);
-            const Noeud &n = noeuds[step.node];
+            const Noeud &n = records[step.node];
             // The texts are compared where they stand and copied only when they changed.
             static const QStringList noLines;
             const QStringList *lines = &noLines;
@@ -123,8 +123,8 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
             r.y = n.Y;
             r.parent = step.parent;
             if (step.parent >= 0) {
-                r.px = noeuds[step.parent].X;
-                r.py = noeuds[step.parent].Y;
+                r.px = records[step.parent].X;
+                r.py = records[step.parent].Y;
             }
             r.level = step.level;
             if (const auto *c = layout.caption(step.node)) {
@@ -145,10 +145,10 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
                 f |= Match;
             if (options.folding && n.folded && n.NbFils > 0) {
                 f |= FoldMark;
-                r.foldCount = Folding::descendantCount(noeuds, step.node);
+                r.foldCount = Folding::descendantCount(records, step.node);
             }
             const bool known = i < before;
-            const bool sameText = known && nodes[i].legende == n.Legende;
+            const bool sameText = known && nodes[i].caption == n.Legende;
             const bool sameTexts = sameText && nodes[i].lines == *lines;
             // Lines of its own the layout did not make start at the drawing area's left edge.
             if (sameText)
@@ -172,7 +172,7 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
             if (marksOnly && r.flags == b.flags)
                 return;
             note(i, marksOnly);
-            r.legende = n.Legende;
+            r.caption = n.Legende;
             r.lines = *lines;
             nodes[i] = std::move(r);
         },
@@ -216,8 +216,8 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
     m_pen.assign(std::size_t(std::max(s.profondeur, 1)) + 1, 0);
     for (std::size_t l = 1; l < m_pen.size(); ++l)
         m_pen[l] = float(modMap::branchWidth(s.profondeur, qint32(l)));
-    m_root = noeuds.isEmpty() ? Box {} : rootBox(doc, measure);
-    measure.selectFont(avant);
+    m_root = records.isEmpty() ? Box {} : rootBox(doc, measure);
+    measure.selectFont(previousFont);
     if (keepBoxes) {
         m_boxes.resize(m_nodes.size());
         for (const Changed &c : changed)
@@ -304,8 +304,8 @@ DrawnFrame::Box DrawnFrame::boxOf(const Node &n) const
     const double py = ay + n.py;
     const double nx = ax + n.x;
     const double ny = ay + n.y;
-    const std::size_t niveau = std::min(std::size_t(std::max(n.level - 1, 1)), m_pen.size() - 1);
-    const double pen = m_pen[niveau] / 2.0 + 3;
+    const std::size_t level = std::min(std::size_t(std::max(n.level - 1, 1)), m_pen.size() - 1);
+    const double pen = m_pen[level] / 2.0 + 3;
     double left = std::min({ px - pen, nx - pen, nx - 16 });
     double right = std::max({ px + pen, nx + pen, nx + 16 });
     double top = std::min({ py - pen, ny - pen, ny - 16 });
@@ -321,7 +321,7 @@ DrawnFrame::Box DrawnFrame::boxOf(const Node &n) const
             const bool classic
                 = m_setting.kind == LayoutKind::Classic && !(n.flags & Forced) && n.lines.isEmpty();
             w = classic ? std::hypot(nx - px, ny - py) + 2
-                        : (1.5 * double(n.legende.size()) + 1) * em;
+                        : (1.5 * double(n.caption.size()) + 1) * em;
         }
         const double h = n.ch >= 0 ? double(n.ch) : 1.5 * em;
         // Whatever the slant, the lines lie within half their length along it and their height
@@ -334,7 +334,7 @@ DrawnFrame::Box DrawnFrame::boxOf(const Node &n) const
     }
     if (n.flags & FoldMark) {
         // The disc with its plus, and the count beside it in the window's own font.
-        const double h = double(m_setting.hauteurO);
+        const double h = double(m_setting.heightO);
         left = std::min(left, nx - 26 - 16 * h);
         right = std::max(right, nx + 26 + 16 * h);
         top = std::min(top, ny - 10 - h);
@@ -361,7 +361,7 @@ DrawnFrame::Box DrawnFrame::rootBox(const Document &doc, Surface &measure) const
     const double w = measure.textWidth(r.Legende) * k;
     const double h = measure.textHeight(r.Legende) * k;
     const double oo = measure.textWidth(QStringLiteral("OO")) * k;
-    const double o = double(m_setting.hauteurO) * k;
+    const double o = double(m_setting.heightO) * k;
     const double url = r.URL.isEmpty() ? 0 : measure.textWidth(r.URL) * k;
     const double x = m_setting.area.width() / 2.0 + r.X;
     const double y = m_setting.area.height() / 2.0 + r.Y;
@@ -387,9 +387,9 @@ QRect DrawnFrame::toWindow(const Box &b) const
         return QRect();
     const QPointF a = m_view.toWindow(QPointF(b.left, b.top), m_setting.area);
     const QPointF c = m_view.toWindow(QPointF(b.right, b.bottom), m_setting.area);
-    const auto borne = [](double v) { return std::clamp(v, -double(1 << 29), double(1 << 29)); };
-    const QRectF r(QPointF(borne(a.x() - WindowMargin), borne(a.y() - WindowMargin)),
-        QPointF(borne(c.x() + WindowMargin), borne(c.y() + WindowMargin)));
+    const auto bounded = [](double v) { return std::clamp(v, -double(1 << 29), double(1 << 29)); };
+    const QRectF r(QPointF(bounded(a.x() - WindowMargin), bounded(a.y() - WindowMargin)),
+        QPointF(bounded(c.x() + WindowMargin), bounded(c.y() + WindowMargin)));
     return r.normalized().toAlignedRect();
 }
 

@@ -43,7 +43,7 @@ private:
     // What a node's own drawing depends on: its branch from its parent, its caption, its marks
     // and its selection disc (the bubble and the URL for the root).
     struct Node {
-        QString legende;
+        QString caption;
         qint32 x = 0;
         qint32 y = 0;
         // The parent's place: a forced child's branch follows it.
@@ -80,7 +80,7 @@ private:
         double zoom = 1;
         QPointF centre;
         qint32 profondeur = 0;
-        float hauteurO = 0;
+        float heightO = 0;
         float twips = 0;
         LayoutKind kind = LayoutKind::Classic;
         bool showForced = true;

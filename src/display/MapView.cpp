@@ -4,32 +4,32 @@
 #include <algorithm>
 #include <cmath>
 
-QPointF MapView::toWindow(const QPointF &zone, const QSizeF &aire) const
+QPointF MapView::toWindow(const QPointF &areaPoint, const QSizeF &area) const
 {
     // Exactly the same pixels at 100 % centred, with no rounding on the way.
     if (isIdentity())
-        return zone;
-    const QPointF milieu(aire.width() / 2.0, aire.height() / 2.0);
-    return milieu + m_zoom * (zone - milieu - m_centre);
+        return areaPoint;
+    const QPointF middle(area.width() / 2.0, area.height() / 2.0);
+    return middle + m_zoom * (areaPoint - middle - m_centre);
 }
 
-QPointF MapView::toArea(const QPointF &fenetre, const QSizeF &aire) const
+QPointF MapView::toArea(const QPointF &windowPoint, const QSizeF &area) const
 {
     if (isIdentity())
-        return fenetre;
-    const QPointF milieu(aire.width() / 2.0, aire.height() / 2.0);
-    return (fenetre - milieu) / m_zoom + milieu + m_centre;
+        return windowPoint;
+    const QPointF middle(area.width() / 2.0, area.height() / 2.0);
+    return (windowPoint - middle) / m_zoom + middle + m_centre;
 }
 
-bool MapView::zoomBy(double facteur, const QPointF &fixe, const QSizeF &aire)
+bool MapView::zoomBy(double factor, const QPointF &anchor, const QSizeF &area)
 {
-    const double zoom = std::clamp(m_zoom * facteur, std::min(ZoomMin, m_zoom), ZoomMax);
+    const double zoom = std::clamp(m_zoom * factor, std::min(ZoomMin, m_zoom), ZoomMax);
     if (zoom == m_zoom)
         return false;
-    const QPointF point = toArea(fixe, aire);
-    const QPointF milieu(aire.width() / 2.0, aire.height() / 2.0);
+    const QPointF point = toArea(anchor, area);
+    const QPointF middle(area.width() / 2.0, area.height() / 2.0);
     m_zoom = zoom;
-    m_centre = point - milieu - (fixe - milieu) / m_zoom;
+    m_centre = point - middle - (anchor - middle) / m_zoom;
     roundOffset();
     return true;
 }
@@ -40,37 +40,36 @@ void MapView::setZoom(double zoom)
     roundOffset();
 }
 
-void MapView::deplacer(const QPointF &decalage)
+void MapView::deplacer(const QPointF &offset)
 {
-    m_centre -= decalage / m_zoom;
+    m_centre -= offset / m_zoom;
     roundOffset();
 }
 
-void MapView::ajuster(const QRectF &carte, const QSizeF &aire, double marge)
+void MapView::ajuster(const QRectF &map, const QSizeF &area, double margin)
 {
-    const double l = std::max(1.0, aire.width() - 2 * marge);
-    const double h = std::max(1.0, aire.height() - 2 * marge);
-    const double zoom
-        = std::min(l / std::max(1.0, carte.width()), h / std::max(1.0, carte.height()));
+    const double l = std::max(1.0, area.width() - 2 * margin);
+    const double h = std::max(1.0, area.height() - 2 * margin);
+    const double zoom = std::min(l / std::max(1.0, map.width()), h / std::max(1.0, map.height()));
     // A map that already fits is shown at its real size, not blown up.
     m_zoom = std::clamp(zoom, FitMin, 1.0);
-    m_centre = carte.center() - QPointF(aire.width() / 2.0, aire.height() / 2.0);
+    m_centre = map.center() - QPointF(area.width() / 2.0, area.height() / 2.0);
     roundOffset();
 }
 
-QPointF MapView::offsetToShow(const QPointF &zone, const QSizeF &aire, double marge) const
+QPointF MapView::offsetToShow(const QPointF &areaPoint, const QSizeF &area, double margin) const
 {
-    const QPointF p = toWindow(zone, aire);
-    auto axe = [marge](double v, double taille) {
+    const QPointF p = toWindow(areaPoint, area);
+    auto axis = [margin](double v, double size) {
         // A window too small for the margins keeps the point in its middle.
-        const double m = std::min(marge, taille / 2.0);
+        const double m = std::min(margin, size / 2.0);
         if (v < m)
             return std::ceil(m - v);
-        if (v > taille - m)
-            return std::floor(taille - m - v);
+        if (v > size - m)
+            return std::floor(size - m - v);
         return 0.0;
     };
-    return QPointF(axe(p.x(), aire.width()), axe(p.y(), aire.height()));
+    return QPointF(axis(p.x(), area.width()), axis(p.y(), area.height()));
 }
 
 void MapView::roundOffset()

@@ -24,23 +24,23 @@ public:
     bool isIdentity() const { return m_zoom == 1.0 && m_centre.isNull(); }
     void reset() { *this = MapView(); }
 
-    QPointF toWindow(const QPointF &zone, const QSizeF &aire) const;
-    QPointF toArea(const QPointF &fenetre, const QSizeF &aire) const;
+    QPointF toWindow(const QPointF &areaPoint, const QSizeF &area) const;
+    QPointF toArea(const QPointF &windowPoint, const QSizeF &area) const;
 
-    // Zooms by `facteur` (kept within ZoomMin..ZoomMax) so that the drawing point under the
-    // window point `fixe` stays there. False when the zoom was already at its bound.
-    bool zoomBy(double facteur, const QPointF &fixe, const QSizeF &aire);
+    // Zooms by `factor` (kept within ZoomMin..ZoomMax) so that the drawing point under the
+    // window point `anchor` stays there. False when the zoom was already at its bound.
+    bool zoomBy(double factor, const QPointF &anchor, const QSizeF &area);
     // Sets the zoom, keeping the middle of the window where it is.
     void setZoom(double zoom);
-    // Moves what is shown by `decalage` window pixels (the map follows the pointer).
-    void deplacer(const QPointF &decalage);
-    // Zooms and centres so that `carte` (drawing-area pixels) fits the window with `marge`
+    // Moves what is shown by `offset` window pixels (the map follows the pointer).
+    void deplacer(const QPointF &offset);
+    // Zooms and centres so that `map` (drawing-area pixels) fits the window with `margin`
     // window pixels all round; never beyond 100 %, never below FitMin.
-    void ajuster(const QRectF &carte, const QSizeF &aire, double marge);
-    // The whole-pixel move that brings the drawing point `zone` at least `marge` window pixels
-    // inside the window, or (0, 0) when it is already there. Far-off points (a node pinned at
-    // the end of the 32-bit range, at 800 %) give moves no int holds: it stays a double.
-    QPointF offsetToShow(const QPointF &zone, const QSizeF &aire, double marge) const;
+    void ajuster(const QRectF &map, const QSizeF &area, double margin);
+    // The whole-pixel move that brings the drawing point `areaPoint` at least `margin` window
+    // pixels inside the window, or (0, 0) when it is already there. Far-off points (a node pinned
+    // at the end of the 32-bit range, at 800 %) give moves no int holds: it stays a double.
+    QPointF offsetToShow(const QPointF &areaPoint, const QSizeF &area, double margin) const;
 
 private:
     void roundOffset();

@@ -12,7 +12,7 @@ ViewSurface::ViewSurface(
     Surface &inner, const MapView &view, const FontDesc &ownFont, const QRegion &cut)
     : m_inner(inner)
     , m_view(view)
-    , m_aire(inner.width(), inner.height())
+    , m_area(inner.width(), inner.height())
     , m_zoom(view.zoom())
     , m_cut(cut)
 {
@@ -23,7 +23,7 @@ ViewSurface::ViewSurface(
     setDrawStyle(inner.drawStyle());
     setTransparentText(inner.transparentText());
     m_own = m_inner.createFont(scaledFont(ownFont));
-    m_avant = m_inner.selectFont(m_own);
+    m_previousFont = m_inner.selectFont(m_own);
 }
 
 ViewSurface::~ViewSurface()
@@ -38,17 +38,17 @@ ViewSurface::~ViewSurface()
     m_inner.setDrawWidth(drawWidth());
     m_inner.setCurrentX(currentX());
     m_inner.setCurrentY(currentY());
-    m_inner.selectFont(m_avant);
-    for (const auto &[ici, faite] : m_fonts)
-        m_inner.deleteFont(faite.below);
-    for (const auto &[hauteur, dessous] : m_fullFonts)
-        m_inner.deleteFont(dessous);
+    m_inner.selectFont(m_previousFont);
+    for (const auto &[handle, made] : m_fonts)
+        m_inner.deleteFont(made.below);
+    for (const auto &[fontHeight, below] : m_fullFonts)
+        m_inner.deleteFont(below);
     m_inner.deleteFont(m_own);
 }
 
-QPointF ViewSurface::vers(float x, float y) const
+QPointF ViewSurface::windowPoint(float x, float y) const
 {
-    return m_view.toWindow(QPointF(x, y), m_aire);
+    return m_view.toWindow(QPointF(x, y), m_area);
 }
 
 FontDesc ViewSurface::scaledFont(const FontDesc &desc) const
@@ -62,7 +62,7 @@ FontDesc ViewSurface::scaledFont(const FontDesc &desc) const
     return d;
 }
 
-void ViewSurface::etat()
+void ViewSurface::applyState()
 {
     m_inner.setForeColor(foreColor());
     m_inner.setFillColor(fillColor());
@@ -77,17 +77,17 @@ bool ViewSurface::outside(const QRectF &r) const
     if (m_cut.isEmpty())
         return false;
     // Coordinates beyond what a rectangle holds are far outside any window.
-    constexpr double limite = 1 << 29;
-    const QRectF borne = r.intersected(QRectF(-limite, -limite, 2 * limite, 2 * limite));
-    return borne.isEmpty() || !m_cut.intersects(borne.toAlignedRect());
+    constexpr double limit = 1 << 29;
+    const QRectF bounded = r.intersected(QRectF(-limit, -limit, 2 * limit, 2 * limit));
+    return bounded.isEmpty() || !m_cut.intersects(bounded.toAlignedRect());
 }
 
 bool ViewSurface::mayShow(const QRectF &area) const
 {
     if (m_cut.isEmpty())
         return true;
-    const QPointF a = vers(float(area.left()), float(area.top()));
-    const QPointF b = vers(float(area.right()), float(area.bottom()));
+    const QPointF a = windowPoint(float(area.left()), float(area.top()));
+    const QPointF b = windowPoint(float(area.right()), float(area.bottom()));
     return !outside(QRectF(a, b).normalized().adjusted(-2, -2, 2, 2));
 }
 
@@ -99,34 +99,34 @@ bool ViewSurface::penOutside(QPointF a, QPointF b) const
 
 void ViewSurface::line(float x1, float y1, float x2, float y2)
 {
-    const QPointF a = vers(x1, y1);
-    const QPointF b = vers(x2, y2);
+    const QPointF a = windowPoint(x1, y1);
+    const QPointF b = windowPoint(x2, y2);
     if (penOutside(a, b))
         return;
-    etat();
+    applyState();
     m_inner.line(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
 }
 
 void ViewSurface::box(float x1, float y1, float x2, float y2)
 {
-    const QPointF a = vers(x1, y1);
-    const QPointF b = vers(x2, y2);
+    const QPointF a = windowPoint(x1, y1);
+    const QPointF b = windowPoint(x2, y2);
     if (penOutside(a, b))
         return;
-    etat();
+    applyState();
     m_inner.box(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
 }
 
 void ViewSurface::ellipse(
     float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
 {
-    const QPointF c = vers(cx, cy);
+    const QPointF c = windowPoint(cx, cy);
     const double r = double(radius) * m_zoom;
-    const double etendue
+    const double reach
         = std::abs(r) * std::max(1.0, aspect > 0 ? 1.0 / aspect : 1.0) + drawWidth() * m_zoom + 2;
-    if (outside(QRectF(c.x() - etendue, c.y() - etendue, 2 * etendue, 2 * etendue)))
+    if (outside(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach)))
         return;
-    etat();
+    applyState();
     m_inner.ellipse(float(c.x()), float(c.y()), float(r), aspect, outline);
 }
 
@@ -135,49 +135,49 @@ void ViewSurface::print(const QString &text)
     if (greeked() && !text.contains(QLatin1Char('\r'))) {
         // A line of the text's colour and length, through the middle of where it would be.
         const FontDesc &desc = m_fonts.at(m_current).desc;
-        const double longueur = double(fullWidth(text)) * m_zoom;
+        const double length = double(fullWidth(text)) * m_zoom;
         const double angle = desc.escapement / 10.0 * Pi / 180.0;
-        const QPointF le_long(std::cos(angle), -std::sin(angle));
-        const QPointF travers(std::sin(angle), std::cos(angle));
+        const QPointF along(std::cos(angle), -std::sin(angle));
+        const QPointF across(std::sin(angle), std::cos(angle));
         const QPointF a
-            = vers(currentX(), currentY()) + travers * (std::abs(desc.height) * m_zoom / 2.0);
-        const QPointF b = a + le_long * longueur;
-        if (longueur <= 0 || penOutside(a, b))
+            = windowPoint(currentX(), currentY()) + across * (std::abs(desc.height) * m_zoom / 2.0);
+        const QPointF b = a + along * length;
+        if (length <= 0 || penOutside(a, b))
             return;
-        etat();
+        applyState();
         m_inner.setDrawWidth(1);
         m_inner.line(float(a.x()), float(a.y()), float(b.x()), float(b.y()));
         return;
     }
-    const double hauteur = m_inner.textHeight(QStringLiteral("O"));
-    const QPointF debut = vers(currentX(), currentY());
+    const double lineHeight = m_inner.textHeight(QStringLiteral("O"));
+    const QPointF start = windowPoint(currentX(), currentY());
     // Whatever the slant, a line lies within its length and a line height of its start; no
     // glyph is wider than two line heights, which bounds the length without measuring it.
     if (!m_cut.isEmpty() && !text.contains(QLatin1Char('\r'))) {
-        const double e = (double(text.size()) * 2 + 1) * hauteur;
-        if (outside(QRectF(debut.x() - e, debut.y() - e, 2 * e, 2 * e)))
+        const double e = (double(text.size()) * 2 + 1) * lineHeight;
+        if (outside(QRectF(start.x() - e, start.y() - e, 2 * e, 2 * e)))
             return;
     }
-    etat();
+    applyState();
     // Each line is written on its own, so that the lines after a CR LF start at the drawing
     // area's left edge as seen through the view.
-    const QStringList lignes = text.split(QStringLiteral("\r\n"));
-    QPointF p = debut;
-    const double gauche = vers(0, 0).x();
-    for (const QString &ligne : lignes) {
-        if (!ligne.isEmpty()) {
-            bool cache = false;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QPointF p = start;
+    const double left = windowPoint(0, 0).x();
+    for (const QString &textLine : lines) {
+        if (!textLine.isEmpty()) {
+            bool hidden = false;
             if (!m_cut.isEmpty()) {
-                const double e = m_inner.textWidth(ligne) + hauteur;
-                cache = outside(QRectF(p.x() - e, p.y() - e, 2 * e, 2 * e));
+                const double e = m_inner.textWidth(textLine) + lineHeight;
+                hidden = outside(QRectF(p.x() - e, p.y() - e, 2 * e, 2 * e));
             }
-            if (!cache) {
+            if (!hidden) {
                 m_inner.setCurrentX(float(p.x()));
                 m_inner.setCurrentY(float(p.y()));
-                m_inner.print(ligne);
+                m_inner.print(textLine);
             }
         }
-        p = QPointF(gauche, p.y() + hauteur);
+        p = QPointF(left, p.y() + lineHeight);
     }
 }
 
@@ -197,10 +197,10 @@ float ViewSurface::fullWidth(const QString &text)
     if (it == m_fullFonts.end())
         it = m_fullFonts.emplace(desc.height, m_inner.createFont(FontDesc { desc.height, 0 }))
                  .first;
-    const FontHandle avant = m_inner.selectFont(it->second);
-    const float largeur = m_inner.textWidth(text);
-    m_inner.selectFont(avant);
-    return largeur;
+    const FontHandle previous = m_inner.selectFont(it->second);
+    const float measured = m_inner.textWidth(text);
+    m_inner.selectFont(previous);
+    return measured;
 }
 
 float ViewSurface::textWidth(const QString &text)
@@ -219,25 +219,25 @@ float ViewSurface::textHeight(const QString &text)
 
 FontHandle ViewSurface::createFont(const FontDesc &desc)
 {
-    const FontHandle dessous = m_inner.createFont(scaledFont(desc));
-    const FontHandle ici = m_nextHandle++;
-    m_fonts.emplace(ici, Made { dessous, desc });
-    return ici;
+    const FontHandle below = m_inner.createFont(scaledFont(desc));
+    const FontHandle handle = m_nextHandle++;
+    m_fonts.emplace(handle, Made { below, desc });
+    return handle;
 }
 
 FontHandle ViewSurface::selectFont(FontHandle font)
 {
-    FontHandle dessous = m_own;
+    FontHandle below = m_own;
     if (font != 0) {
         const auto it = m_fonts.find(font);
         if (it == m_fonts.end())
             return 0;
-        dessous = it->second.below;
+        below = it->second.below;
     }
-    m_inner.selectFont(dessous);
-    const FontHandle avant = m_current;
+    m_inner.selectFont(below);
+    const FontHandle previous = m_current;
     m_current = font;
-    return avant;
+    return previous;
 }
 
 void ViewSurface::deleteFont(FontHandle font)

@@ -52,23 +52,23 @@ public:
     FontHandle currentFont() const override { return m_current; }
 
 private:
-    QPointF vers(float x, float y) const;
+    QPointF windowPoint(float x, float y) const;
     FontDesc scaledFont(const FontDesc &desc) const;
     // Copies the drawing state to the surface below, the line width zoomed.
-    void etat();
+    void applyState();
     bool outside(const QRectF &r) const;
     // Whether a pen stroke from a to b (window pixels), widened by the pen, misses the strip.
     bool penOutside(QPointF a, QPointF b) const;
 
     Surface &m_inner;
     MapView m_view;
-    QSizeF m_aire;
+    QSizeF m_area;
     double m_zoom;
     QRegion m_cut;
     float m_twips = 0;
     // The own font at the zoomed height, made below for as long as this surface lives.
     FontHandle m_own = 0;
-    FontHandle m_avant = 0;
+    FontHandle m_previousFont = 0;
     FontHandle m_current = 0;
     // Whether text in the current font is drawn as a line rather than written.
     bool greeked() const;

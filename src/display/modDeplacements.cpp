@@ -13,9 +13,9 @@ namespace {
     // Bearings and distances are single precision on purpose: the sector bounds below are
     // single-precision values, and which of two keys reaches a node near a diagonal depends on
     // the rounding.
-    constexpr float sectorBound(int quarts, double marge)
+    constexpr float sectorBound(int quarters, double margin)
     {
-        return float(quarts * Pi / 4 + marge);
+        return float(quarters * Pi / 4 + margin);
     }
 
     // Each sector is the quarter-turn around its axis widened by 0.05 rad on both sides, so
@@ -50,12 +50,12 @@ namespace {
 }
 
 qint32 ChercherVoisin(
-    const NoeudList &noeuds, qint32 x0, qint32 y0, qint32 d, const std::vector<bool> *hidden)
+    const NoeudList &nodes, qint32 x0, qint32 y0, qint32 d, const std::vector<bool> *hidden)
 {
-    qint32 meilleur = -1;
-    float meilleureDistance = 0;
-    for (qint32 i = 0; i < noeuds.size(); ++i) {
-        const Noeud &n = noeuds[i];
+    qint32 best = -1;
+    float bestDistance = 0;
+    for (qint32 i = 0; i < nodes.size(); ++i) {
+        const Noeud &n = nodes[i];
         if (n.X == x0 && n.Y == y0)
             continue;
         // Hidden nodes keep the places of an older layout: they are not on the screen.
@@ -76,27 +76,27 @@ qint32 ChercherVoisin(
             continue;
         const float distance = float(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)));
         // Strictly nearer only: among equal distances the lowest index stays.
-        if (meilleur == -1 || distance < meilleureDistance) {
-            meilleur = i;
-            meilleureDistance = distance;
+        if (best == -1 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
         }
     }
-    return meilleur;
+    return best;
 }
 
 qint32 ChercherVoisin(
-    NoeudList &noeuds, Surface &surface, qint32 depart, qint32 d, bool folding, LayoutKind kind)
+    NoeudList &nodes, Surface &surface, qint32 from, qint32 d, bool folding, LayoutKind kind)
 {
-    if (depart < 0 || depart >= noeuds.size())
+    if (from < 0 || from >= nodes.size())
         return -1;
     // Search from where the layout puts the node now: a node just dragged is searched from
     // its forced place.
-    modMap::CalculerPositions(noeuds, surface, folding, kind);
+    modMap::CalculerPositions(nodes, surface, folding, kind);
     if (!folding)
-        return ChercherVoisin(noeuds, noeuds[depart].X, noeuds[depart].Y, d);
-    const std::vector<bool> caches = Folding::hiddenNodes(noeuds);
+        return ChercherVoisin(nodes, nodes[from].X, nodes[from].Y, d);
+    const std::vector<bool> caches = Folding::hiddenNodes(nodes);
     return ChercherVoisin(
-        noeuds, noeuds[depart].X, noeuds[depart].Y, d, caches.empty() ? nullptr : &caches);
+        nodes, nodes[from].X, nodes[from].Y, d, caches.empty() ? nullptr : &caches);
 }
 
 bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options)

@@ -657,8 +657,7 @@ MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options
     if (surface.measuresAhead() && options.layout == LayoutKind::Classic)
         surface.measureAhead(
             widthsAhead(doc.Noeuds, surface, profondeur, options.folding, nullptr));
-    const MapLayout valeur
-        = layOutMap(doc.Noeuds, surface, options.layout, options.folding, profondeur);
+    MapLayout valeur = layOutMap(doc.Noeuds, surface, options.layout, options.folding, profondeur);
     storePositions(doc.Noeuds, valeur);
     drawMap(doc, surface, options, valeur);
     return valeur;

@@ -137,7 +137,7 @@ void Editor::insertChild()
     ChangeScope scope(*this);
     commitDrag();
     const qint32 parent = m_doc.NoeudCourant;
-    const Noeud avant = m_doc.isNode(parent) ? m_doc.Noeuds[parent] : Noeud {};
+    const Noeud before = m_doc.isNode(parent) ? m_doc.Noeuds[parent] : Noeud {};
     // A missing selection or a parent with 255 children is refused before anything is
     // appended, so the dialog never opens on a node that is not there.
     if (const auto refus = modOperations::InsererFils(m_doc.Noeuds, parent)) {
@@ -147,16 +147,16 @@ void Editor::insertChild()
     // The new child must show: a folded parent opens.
     m_doc.Noeuds[parent].folded = false;
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
-    const qint32 enfant = qint32(m_doc.Noeuds.size() - 1);
-    if (m_propertiesDialog && editFields(enfant)) {
+    const qint32 child = qint32(m_doc.Noeuds.size() - 1);
+    if (m_propertiesDialog && editFields(child)) {
         requestTitle();
         requestRedraw();
     }
     // Whatever closed the dialog, a child still there is a change to take back, and is
     // brought into view.
-    if (m_doc.isNode(enfant)) {
-        push(insertedChild(m_doc, parent, avant));
-        requestReveal(enfant);
+    if (m_doc.isNode(child)) {
+        push(insertedChild(m_doc, parent, before));
+        requestReveal(child);
     }
 }
 
@@ -216,11 +216,11 @@ void Editor::toggleForcedSelected()
     // The node keeps the place the last layout gave it; freed, it goes back to its computed one.
     const qint32 i = m_doc.NoeudCourant;
     if (m_doc.isNode(i)) {
-        const Noeud avant = m_doc.Noeuds[i];
+        const Noeud before = m_doc.Noeuds[i];
         Noeud &n = m_doc.Noeuds[i];
         n.PosForcee = !n.PosForcee;
         push(nodeFieldsChanged(
-            n.PosForcee ? FieldsChange::Pin : FieldsChange::Unpin, i, avant, n, i, i));
+            n.PosForcee ? FieldsChange::Pin : FieldsChange::Unpin, i, before, n, i, i));
         markModified();
     }
     requestRedraw();
@@ -243,14 +243,14 @@ void Editor::editProperties(qint32 index)
     if (!m_propertiesDialog)
         return;
     const bool noeud = m_doc.isNode(index);
-    const Noeud avant = noeud ? m_doc.Noeuds[index] : Noeud {};
+    const Noeud before = noeud ? m_doc.Noeuds[index] : Noeud {};
     const qint32 selection = m_doc.NoeudCourant;
     if (const std::optional<bool> changed = editFields(index)) {
         // The title is rebuilt even when the unsaved flag was already set.
         requestTitle();
         requestRedraw();
         if (*changed)
-            push(nodeFieldsChanged(FieldsChange::Properties, index, avant, m_doc.Noeuds[index],
+            push(nodeFieldsChanged(FieldsChange::Properties, index, before, m_doc.Noeuds[index],
                 selection, m_doc.NoeudCourant));
     }
 }

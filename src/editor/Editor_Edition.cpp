@@ -59,14 +59,14 @@ qint32 Editor::addNodeInPlace(bool sibling)
     // With nothing selected, Tab and Enter act on the root, as they do once it is selected.
     if (!m_doc.isNode(m_doc.NoeudCourant))
         m_doc.NoeudCourant = 0;
-    const qint32 courant = m_doc.NoeudCourant;
-    qint32 parent = courant;
+    const qint32 current = m_doc.NoeudCourant;
+    qint32 parent = current;
     int position = -1;
-    if (sibling && courant != 0) {
-        const auto [pere, rang] = BranchOps::parentOf(m_doc.Noeuds, courant);
-        if (pere >= 0) {
-            parent = pere;
-            position = rang + 1;
+    if (sibling && current != 0) {
+        const auto [parentOfCurrent, rank] = BranchOps::parentOf(m_doc.Noeuds, current);
+        if (parentOfCurrent >= 0) {
+            parent = parentOfCurrent;
+            position = rank + 1;
         }
     }
     auto r = BranchOps::insertBranch(m_doc, parent, NoeudList(1), position);
@@ -144,13 +144,13 @@ void Editor::cutSelected()
         m_toolkit.show(noSelection(QStringLiteral("de couper")));
         return;
     }
-    NoeudList branche = BranchOps::extractBranch(m_doc.Noeuds, node);
+    NoeudList branch = BranchOps::extractBranch(m_doc.Noeuds, node);
     auto r = BranchOps::removeBranch(m_doc, node);
     if (r.refusal) {
         m_toolkit.show(*r.refusal);
         return;
     }
-    QGuiApplication::clipboard()->setMimeData(BranchClipboard::toMimeData(branche));
+    QGuiApplication::clipboard()->setMimeData(BranchClipboard::toMimeData(branch));
     push(branchCut(std::move(*r.change), node));
     afterEdit();
 }
@@ -164,37 +164,37 @@ void Editor::pasteUnderSelected()
         m_toolkit.show(noSelection(QStringLiteral("de coller")));
         return;
     }
-    BranchClipboard::Reading lu
+    BranchClipboard::Reading reading
         = BranchClipboard::fromMimeData(QGuiApplication::clipboard()->mimeData());
-    if (!lu.ok()) {
-        m_toolkit.show(*lu.error);
+    if (!reading.ok()) {
+        m_toolkit.show(*reading.error);
         return;
     }
-    const qsizetype nombre = 1 + lu.siblings.size();
-    if (nombre > 1 && m_doc.Noeuds[parent].NbFils + nombre > MaxFils) {
+    const qsizetype count = 1 + reading.siblings.size();
+    if (count > 1 && m_doc.Noeuds[parent].NbFils + count > MaxFils) {
         m_toolkit.show(Message {
             QStringLiteral("Le noeud « %1 » a %2 fils : les %3 lignes collées lui en donneraient "
                            "plus de 255. Rien n'a été collé.")
                 .arg(m_doc.Noeuds[parent].Legende)
                 .arg(m_doc.Noeuds[parent].NbFils)
-                .arg(nombre),
+                .arg(count),
             QStringLiteral("Erreur..."), MsgIcon::Warning });
         return;
     }
     // A flat list goes in as that many siblings, one step for them all.
-    std::vector<std::unique_ptr<EditStep>> etapes;
+    std::vector<std::unique_ptr<EditStep>> steps;
     qint32 first = -1;
-    for (qsizetype k = 0; k < nombre; ++k) {
-        NoeudList branche;
+    for (qsizetype k = 0; k < count; ++k) {
+        NoeudList branch;
         if (k == 0) {
-            branche = std::move(lu.branch);
+            branch = std::move(reading.branch);
         } else {
-            branche.resize(1);
-            branche[0].Legende = lu.siblings[k - 1];
+            branch.resize(1);
+            branch[0].Legende = reading.siblings[k - 1];
         }
-        auto r = BranchOps::insertBranch(m_doc, parent, branche);
+        auto r = BranchOps::insertBranch(m_doc, parent, branch);
         if (r.refusal) {
-            for (auto it = etapes.rbegin(); it != etapes.rend(); ++it)
+            for (auto it = steps.rbegin(); it != steps.rend(); ++it)
                 (*it)->undo(m_doc);
             m_toolkit.show(*r.refusal);
             return;
@@ -203,12 +203,12 @@ void Editor::pasteUnderSelected()
             continue;
         if (first < 0)
             first = r.change->first;
-        etapes.push_back(branchInserted(
-            InsertionKind::Paste, std::move(*r.change), parent, -1, std::move(branche)));
+        steps.push_back(branchInserted(
+            InsertionKind::Paste, std::move(*r.change), parent, -1, std::move(branch)));
     }
-    if (etapes.empty())
+    if (steps.empty())
         return;
-    push(etapes.size() == 1 ? std::move(etapes.front()) : branchesPasted(std::move(etapes)));
+    push(steps.size() == 1 ? std::move(steps.front()) : branchesPasted(std::move(steps)));
     afterEdit();
     // What was pasted is shown where it can be read.
     requestCentre(first);

@@ -20,19 +20,19 @@
 #include <utility>
 
 namespace {
-const QString FiltreCartes = QStringLiteral(
+const QString MapFilter = QStringLiteral(
     "Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)|*.rfx;*.mm;*.opml;*.md;*.txt|"
     "Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
     "Plans OPML (*.opml)|*.opml|Textes Markdown (*.md *.markdown)|*.md;*.markdown|"
     "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
-const QString FiltreTexte
+const QString TextFilter
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
-const QString PaireRfx = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|");
-const QString PaireMm = QStringLiteral("Cartes FreeMind / Freeplane (*.mm)|*.mm|");
-const QString PaireTous = QStringLiteral("Tous les fichiers (*.*)|*.*");
+const QString RfxPair = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|");
+const QString MmPair = QStringLiteral("Cartes FreeMind / Freeplane (*.mm)|*.mm|");
+const QString AllFilesPair = QStringLiteral("Tous les fichiers (*.*)|*.*");
 
 // A map of another editor's format is written back in it: a .mm opened or saved as such.
-bool carteFreeMind(const QString &path)
+bool isFreeMindMap(const QString &path)
 {
     return ExchangeFormats::formatOf(path) == ExchangeFormats::Format::FreeMind;
 }
@@ -57,33 +57,33 @@ bool Editor::askToSave(const QString &title)
 bool Editor::saveAs()
 {
     ChangeScope scope(*this);
-    const QString nom = EnregistrerSous_DemanderNomFichier();
-    if (nom.isEmpty())
+    const QString fileName = EnregistrerSous_DemanderNomFichier();
+    if (fileName.isEmpty())
         return false;
-    return Enregistrer(nom);
+    return Enregistrer(fileName);
 }
 
 QString Editor::askNameToWrite(
-    const QString &titre, const QString &filtre, const QString &extension)
+    const QString &title, const QString &filter, const QString &extension)
 {
     for (;;) {
-        QString nom = m_toolkit.saveFileName(titre, filtre).value_or(QString());
-        if (nom.isEmpty())
-            return nom;
+        QString fileName = m_toolkit.saveFileName(title, filter).value_or(QString());
+        if (fileName.isEmpty())
+            return fileName;
         // A name typed without an extension gets the one of the kind of file written, so that
         // the file can be found and opened again by its type.
-        if (QFileInfo(nom).suffix().isEmpty() && !nom.endsWith(QLatin1Char('/')))
-            nom += QLatin1Char('.') + extension;
-        if (!QFileInfo::exists(nom))
-            return nom;
+        if (QFileInfo(fileName).suffix().isEmpty() && !fileName.endsWith(QLatin1Char('/')))
+            fileName += QLatin1Char('.') + extension;
+        if (!QFileInfo::exists(fileName))
+            return fileName;
         // The dialog keeps the last name chosen, so a careless Enter would otherwise replace
         // the map it came from. No goes back to the dialog.
         if (m_toolkit.messageBox(
                 QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?")
-                    .arg(QFileInfo(nom).fileName()),
-                titre, MsgIcon::Warning, MsgButtons::YesNo)
+                    .arg(QFileInfo(fileName).fileName()),
+                title, MsgIcon::Warning, MsgButtons::YesNo)
             == MsgAnswer::Yes)
-            return nom;
+            return fileName;
     }
 }
 
@@ -91,27 +91,27 @@ QString Editor::EnregistrerSous_DemanderNomFichier()
 {
     // A map may go out as a map file or as a .mm; a map that came from a .mm is offered as one
     // first, so that a name typed without an extension keeps its format.
-    const bool mm = carteFreeMind(m_doc.NomFichier);
+    const bool mm = isFreeMindMap(m_doc.NomFichier);
     return askNameToWrite(QStringLiteral("Enregistrement du mindmap..."),
-        mm ? PaireMm + PaireRfx + PaireTous : PaireRfx + PaireMm + PaireTous,
+        mm ? MmPair + RfxPair + AllFilesPair : RfxPair + MmPair + AllFilesPair,
         mm ? QStringLiteral("mm") : QStringLiteral("rfx"));
 }
 
 QString Editor::Ouvrir_DemanderNomFichier()
 {
-    return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), FiltreCartes)
+    return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), MapFilter)
         .value_or(QString());
 }
 
 QString Editor::Exporter_DemanderNomFichier()
 {
     return askNameToWrite(
-        QStringLiteral("Exportation du mindmap..."), FiltreTexte, QStringLiteral("txt"));
+        QStringLiteral("Exportation du mindmap..."), TextFilter, QStringLiteral("txt"));
 }
 
 QString Editor::Importer_DemanderNomFichier()
 {
-    return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), FiltreTexte)
+    return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), TextFilter)
         .value_or(QString());
 }
 
@@ -139,11 +139,11 @@ void Editor::openAsked()
     ChangeScope scope(*this);
     if (!askToSave())
         return;
-    const QString nom = Ouvrir_DemanderNomFichier();
-    if (nom.isEmpty() || openElsewhere(nom))
+    const QString fileName = Ouvrir_DemanderNomFichier();
+    if (fileName.isEmpty() || openElsewhere(fileName))
         return;
     ensureMapWindow();
-    Ouvrir(nom);
+    Ouvrir(fileName);
     requestRedraw();
 }
 
@@ -158,14 +158,14 @@ void Editor::save()
 
 void Editor::exportText()
 {
-    const QString nom = Exporter_DemanderNomFichier();
-    if (nom.isEmpty()) {
+    const QString fileName = Exporter_DemanderNomFichier();
+    if (fileName.isEmpty()) {
         m_toolkit.messageBox(QStringLiteral("L'exportation a echoué !"),
             QStringLiteral("Erreur à l'exportation..."), MsgIcon::Warning);
         return;
     }
-    if (const auto echec = modES::ExporterTexte(m_doc.Noeuds, nom)) {
-        m_toolkit.show(*echec);
+    if (const auto error = modES::ExporterTexte(m_doc.Noeuds, fileName)) {
+        m_toolkit.show(*error);
         return;
     }
     m_toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
@@ -175,29 +175,29 @@ void Editor::exportText()
 void Editor::importText()
 {
     ChangeScope scope(*this);
-    const QString nom = Importer_DemanderNomFichier();
-    if (nom.isEmpty()) {
+    const QString fileName = Importer_DemanderNomFichier();
+    if (fileName.isEmpty()) {
         m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"),
             QStringLiteral("Erreur à l'importation..."), MsgIcon::Warning);
         return;
     }
     // The file is read in full before anything changes, so a file that cannot be imported
     // leaves the map as it was.
-    ReadResult lu = modES::ImporterTexte(nom);
-    showLevelJumps(lu.warnings, lu.warningLines);
-    if (!lu.ok()) {
-        m_toolkit.show(*lu.error);
+    ReadResult reading = modES::ImporterTexte(fileName);
+    showLevelJumps(reading.warnings, reading.warningLines);
+    if (!reading.ok()) {
+        m_toolkit.show(*reading.error);
         return;
     }
     // The imported tree takes the place of the map under the same file name and flag.
     ensureMapWindow();
     commitDrag();
-    NoeudList avant = std::move(m_doc.Noeuds);
+    NoeudList before = std::move(m_doc.Noeuds);
     const qint32 selection = m_doc.NoeudCourant;
-    m_doc.Noeuds = std::move(lu.nodes);
+    m_doc.Noeuds = std::move(reading.nodes);
     emit viewReset();
     m_doc.NoeudCourant = 0;
-    push(mapReplaced(std::move(avant), selection, m_doc));
+    push(mapReplaced(std::move(before), selection, m_doc));
     requestRedraw();
 }
 
@@ -222,23 +222,23 @@ bool Editor::Enregistrer(const QString &path)
         emit redrawRequested();
     const float W = float(m_drawingAreaSize.width());
     const float H = float(m_drawingAreaSize.height());
-    const bool mm = carteFreeMind(path);
-    const modES::WriteResult ecriture = mm
+    const bool mm = isFreeMindMap(path);
+    const modES::WriteResult written = mm
         ? ExchangeFormats::write(ExchangeFormats::Format::FreeMind, m_doc.Noeuds, W, H)
         : modES::Enregistrer(m_doc.Noeuds, W, H);
-    if (ecriture.error) {
-        m_toolkit.show(*ecriture.error);
+    if (written.error) {
+        m_toolkit.show(*written.error);
         return false;
     }
     // What another editor's file gave the nodes beyond Ramifex's fields stays in memory, but a
     // map file cannot hold it, nor a .mm what came from an OPML file: said once for the map,
     // not at every save.
     if (!m_extrasLossSaid)
-        if (const auto perdu = mm
+        if (const auto lost = mm
                 ? FreeMindFile::lostInMapFile(m_doc.Noeuds,
                     QStringLiteral("Une carte FreeMind / Freeplane"), NodeExtras::Origin::FreeMind)
                 : FreeMindFile::lostInMapFile(m_doc.Noeuds)) {
-            m_toolkit.show(*perdu);
+            m_toolkit.show(*lost);
             m_extrasLossSaid = true;
         }
     // Another program (or another instance) wrote the file since it was read here: replacing it
@@ -250,10 +250,10 @@ bool Editor::Enregistrer(const QString &path)
                QStringLiteral("Enregistrement du mindmap..."), MsgIcon::Warning, MsgButtons::YesNo)
             != MsgAnswer::Yes)
         return false;
-    const QString erreur = TextFile::saveFile(path, ecriture.bytes);
-    if (!erreur.isEmpty()) {
+    const QString saveError = TextFile::saveFile(path, written.bytes);
+    if (!saveError.isEmpty()) {
         m_toolkit.messageBox(
-            erreur, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
+            saveError, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error);
         return false;
     }
     m_fileGuard.attach(path, TextFile::stampOf(path));
@@ -273,20 +273,20 @@ void Editor::checkFileOnDisk()
     if (m_checkingFile || !m_fileGuard.takeNotice() || m_fileGuard.path() != m_doc.NomFichier
         || !m_fileGuard.changedOnDisk())
         return;
-    const TextFile::FileStamp maintenant = TextFile::stampOf(m_doc.NomFichier);
-    if (maintenant == m_stampAsked)
+    const TextFile::FileStamp now = TextFile::stampOf(m_doc.NomFichier);
+    if (now == m_stampAsked)
         return;
-    m_stampAsked = maintenant;
+    m_stampAsked = now;
     // Unsaved changes are never dropped for the file's new version: the save asks instead.
     if (m_doc.Modifie)
         return;
     m_checkingFile = true;
-    const MsgAnswer reponse = m_toolkit.messageBox(
+    const MsgAnswer answer = m_toolkit.messageBox(
         QStringLiteral("Le fichier « %1 » a été modifié par un autre programme. "
                        "Voulez-vous le recharger ?")
             .arg(QFileInfo(m_doc.NomFichier).fileName()),
         QStringLiteral("Ouverture d'un mindmap..."), MsgIcon::Warning, MsgButtons::YesNo);
-    if (reponse == MsgAnswer::Yes)
+    if (answer == MsgAnswer::Yes)
         Ouvrir(m_doc.NomFichier);
     m_checkingFile = false;
 }
@@ -315,11 +315,11 @@ bool Editor::Ouvrir(const QString &path)
     ChangeScope scope(*this);
     // OPML, Markdown and text outlines open as their import makes them: a new map, not yet
     // saved, so that "Enregistrer" never writes a map file over them.
-    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(path);
-    const bool plan
+    const std::optional<ExchangeFormats::Format> otherFormat = ExchangeFormats::formatOf(path);
+    const bool outline
         = QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-    if ((autre && *autre != ExchangeFormats::Format::FreeMind) || plan) {
-        if (!openAsNewMap(path, plan ? std::nullopt : autre))
+    if ((otherFormat && *otherFormat != ExchangeFormats::Format::FreeMind) || outline) {
+        if (!openAsNewMap(path, outline ? std::nullopt : otherFormat))
             return false;
         RecentFiles::AjouterDernierFichier(m_settings, path);
         emit recentFilesChanged();
@@ -333,33 +333,33 @@ bool Editor::Ouvrir(const QString &path)
                QStringLiteral("Ouverture d'un mindmap..."), MsgIcon::Warning, MsgButtons::YesNo)
             != MsgAnswer::Yes)
         return false;
-    const TextFile::FileContent contenu = TextFile::readFileChecked(path);
-    if (!contenu.ok()) {
+    const TextFile::FileContent content = TextFile::readFileChecked(path);
+    if (!content.ok()) {
         m_toolkit.messageBox(
-            contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
+            content.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
         return false;
     }
     const float W = float(m_drawingAreaSize.width());
     const float H = float(m_drawingAreaSize.height());
     // A .mm becomes the current map under its own name, and "Enregistrer" writes it back as one.
-    ReadResult lecture = carteFreeMind(path)
-        ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, contenu.bytes, W, H,
+    ReadResult reading = isFreeMindMap(path)
+        ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, content.bytes, W, H,
             QFileInfo(path).completeBaseName())
-        : modES::Ouvrir(contenu.bytes, W, H);
+        : modES::Ouvrir(content.bytes, W, H);
     // The level messages come in file order, before anything else is said or changed; what a
     // .mm's reading changed is said once, as its import says it.
-    if (!carteFreeMind(path))
-        showLevelJumps(lecture.warnings, lecture.warningLines);
-    else if (const auto resume = ImportSummary::summary(lecture.warnings))
-        m_toolkit.show(*resume);
-    if (lecture.error) {
-        m_toolkit.show(*lecture.error);
+    if (!isFreeMindMap(path))
+        showLevelJumps(reading.warnings, reading.warningLines);
+    else if (const auto summary = ImportSummary::summary(reading.warnings))
+        m_toolkit.show(*summary);
+    if (reading.error) {
+        m_toolkit.show(*reading.error);
         return false;
     }
     // The whole file was read: only now does it take the place of the current map.
-    m_doc.Noeuds = std::move(lecture.nodes);
+    m_doc.Noeuds = std::move(reading.nodes);
     emit viewReset();
-    m_fileGuard.attach(path, contenu.stamp);
+    m_fileGuard.attach(path, content.stamp);
     m_stampAsked = {};
     RecentFiles::AjouterDernierFichier(m_settings, path);
     emit recentFilesChanged();
@@ -372,18 +372,18 @@ bool Editor::Ouvrir(const QString &path)
     return true;
 }
 
-QString Editor::lineList(const QVector<qint64> &lignes)
+QString Editor::lineList(const QVector<qint64> &lineNumbers)
 {
-    return LevelJumps::lineList(lignes);
+    return LevelJumps::lineList(lineNumbers);
 }
 
-void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes)
+void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lineNumbers)
 {
     // A file with thousands of jumps would open as many boxes one after another: after the
     // first ones, the rest are told at once.
-    const qsizetype montres = std::min<qsizetype>(messages.size(), MaxLevelJumpMessages);
-    for (qsizetype i = 0; i < montres; ++i)
+    const qsizetype shown = std::min<qsizetype>(messages.size(), MaxLevelJumpMessages);
+    for (qsizetype i = 0; i < shown; ++i)
         m_toolkit.show(messages[i]);
-    if (const auto resume = LevelJumps::summary(messages, lignes))
-        m_toolkit.show(*resume);
+    if (const auto summary = LevelJumps::summary(messages, lineNumbers))
+        m_toolkit.show(*summary);
 }

@@ -50,10 +50,10 @@ FileKind fileKind(const QString &path)
 
 namespace {
 
-Message writeFailure(const QString &path, const QString &raison)
+Message writeFailure(const QString &path, const QString &reason)
 {
     return { QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : %2.")
-                 .arg(path, raison),
+                 .arg(path, reason),
         QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error };
 }
 
@@ -66,58 +66,58 @@ QString titleAndVersion()
 // and the map writer read the positions the layout leaves in the nodes.
 MapLayout layOutMap(Document &doc, QSize area)
 {
-    BoundsSurface mesure(QSizeF(area), ConversionDpi, QGuiApplication::font());
-    Document copie = doc;
-    copie.NoeudCourant = -1;
-    MapLayout valeur = modMap::Redessiner(copie, mesure, DrawOptions {});
-    doc.Noeuds = copie.Noeuds;
-    return valeur;
+    BoundsSurface measuring(QSizeF(area), ConversionDpi, QGuiApplication::font());
+    Document copy = doc;
+    copy.NoeudCourant = -1;
+    MapLayout laidOut = modMap::Redessiner(copy, measuring, DrawOptions {});
+    doc.Noeuds = copy.Noeuds;
+    return laidOut;
 }
 
 bool canvasFits(QSize canvas, int percent, const QString &path,
-    const std::function<void(const Message &)> &signaler)
+    const std::function<void(const Message &)> &report)
 {
     const QSize image = MapPicture::scaledSize(canvas, percent);
     if (image.width() <= MaxCanvasSide && image.height() <= MaxCanvasSide)
         return true;
-    const int echelle = MapPicture::largestScaleThatFits(canvas, MaxCanvasSide, percent);
-    QString conseil = QStringLiteral("choisissez une taille avec --size");
-    if (echelle >= MinScale)
-        conseil = QStringLiteral("choisissez une échelle d'au plus %1 % avec --scale, ou une "
-                                 "taille avec --size")
-                      .arg(echelle);
-    signaler(writeFailure(path,
+    const int fittingScale = MapPicture::largestScaleThatFits(canvas, MaxCanvasSide, percent);
+    QString hint = QStringLiteral("choisissez une taille avec --size");
+    if (fittingScale >= MinScale)
+        hint = QStringLiteral("choisissez une échelle d'au plus %1 % avec --scale, ou une "
+                              "taille avec --size")
+                   .arg(fittingScale);
+    report(writeFailure(path,
         QStringLiteral("la carte couvrirait %1 × %2 pixels, plus que les %3 "
                        "permis de chaque côté ; %4")
             .arg(image.width())
             .arg(image.height())
             .arg(MaxCanvasSide)
-            .arg(conseil)));
+            .arg(hint)));
     return false;
 }
 
-std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
-    auto dessin = std::make_unique<PictureDrawing>(
-        doc, ligne.size, ConversionDpi, QGuiApplication::font(), ligne.layout);
-    const MapPlacement p = dessin->place(!ligne.sizeGiven, ConversionMargin);
-    if (!canvasFits(p.canvas, ligne.scale, ligne.output, signaler))
+    auto drawing = std::make_unique<PictureDrawing>(
+        doc, request.size, ConversionDpi, QGuiApplication::font(), request.layout);
+    const MapPlacement p = drawing->place(!request.sizeGiven, ConversionMargin);
+    if (!canvasFits(p.canvas, request.scale, request.output, report))
         return std::nullopt;
-    const QSize taille = MapPicture::scaledSize(p.canvas, ligne.scale);
-    const auto manque = [&] {
-        signaler(writeFailure(ligne.output,
+    const QSize pictureSize = MapPicture::scaledSize(p.canvas, request.scale);
+    const auto outOfMemory = [&] {
+        report(writeFailure(request.output,
             QStringLiteral("mémoire insuffisante pour une image de %1 × %2 pixels")
-                .arg(taille.width())
-                .arg(taille.height())));
+                .arg(pictureSize.width())
+                .arg(pictureSize.height())));
     };
     // On the map's colour, the map window's own caption path draws it; a transparent picture
     // needs an alpha channel, which only the plain painter gives.
     QImage image;
-    if (ligne.transparent) {
-        image = QImage(taille, QImage::Format_ARGB32_Premultiplied);
+    if (request.transparent) {
+        image = QImage(pictureSize, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) {
-            manque();
+            outOfMemory();
             return std::nullopt;
         }
         image.fill(Qt::transparent);
@@ -125,14 +125,14 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
         image.setDotsPerMeterX(dotsPerMeter(ConversionDpi));
         image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
         if (!MapPicture::paint(
-                doc, &image, p, QGuiApplication::font(), ligne.scale, true, ligne.layout)) {
-            signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
+                doc, &image, p, QGuiApplication::font(), request.scale, true, request.layout)) {
+            report(writeFailure(request.output, QStringLiteral("l'image n'a pu être produite")));
             return std::nullopt;
         }
     } else {
-        image = dessin->render(p, ligne.scale);
+        image = drawing->render(p, request.scale);
         if (image.isNull()) {
-            manque();
+            outOfMemory();
             return std::nullopt;
         }
     }
@@ -140,17 +140,17 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
     image.setDotsPerMeterY(dotsPerMeter(ConversionDpi));
     // Compressed on another thread while this one lets the drawing go: a big map's captions
     // take about as long to free as its picture takes to compress.
-    std::future<QByteArray> encodage = std::async(std::launch::async, [&image] {
+    std::future<QByteArray> encoded = std::async(std::launch::async, [&image] {
         QByteArray data;
         QBuffer buffer(&data);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
             return QByteArray();
         return data;
     });
-    dessin.reset();
-    QByteArray data = encodage.get();
+    drawing.reset();
+    QByteArray data = encoded.get();
     if (data.isEmpty()) {
-        signaler(writeFailure(ligne.output, QStringLiteral("l'image n'a pu être produite")));
+        report(writeFailure(request.output, QStringLiteral("l'image n'a pu être produite")));
         return std::nullopt;
     }
     return data;
@@ -159,188 +159,191 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &li
 // Written to the file as it is drawn: a drawing of any size holds a small buffer only, and
 // has no pixel limit, since nothing is rasterised. The captions are measured once, where the
 // map is laid out.
-int svgDrawing(const Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+int svgDrawing(const Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
-    PictureDrawing dessin(doc, ligne.size, ConversionDpi, QGuiApplication::font(), ligne.layout);
-    const MapPlacement p = dessin.place(!ligne.sizeGiven, ConversionMargin);
+    PictureDrawing drawing(
+        doc, request.size, ConversionDpi, QGuiApplication::font(), request.layout);
+    const MapPlacement p = drawing.place(!request.sizeGiven, ConversionMargin);
     const QString titre = doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende;
-    const QString echec
-        = TextFile::saveFileStreamed(ligne.output, [&](const TextFile::Sink &ecrire) {
+    const QString error
+        = TextFile::saveFileStreamed(request.output, [&](const TextFile::Sink &sink) {
               SvgSurface svg(
-                  ecrire, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
-              svg.measureWith(dessin.measure());
+                  sink, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
+              svg.measureWith(drawing.measure());
               svg.beginDocument(p.canvas, p.offset, titre, titleAndVersion(), MapBackground);
-              dessin.draw(svg);
+              drawing.draw(svg);
               return svg.finishDocument();
           });
-    if (!echec.isEmpty()) {
-        signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
+    if (!error.isEmpty()) {
+        report({ error, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;
     }
     return ExitOk;
 }
 
-std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
-    const MapLayout disposition = layOutMap(doc, ligne.size);
+    const MapLayout disposition = layOutMap(doc, request.size);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
         pdf.setResolution(600);
-        pdf.setPageOrientation(ligne.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        pdf.setPageOrientation(request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         // The margins a printer would keep, so that the page frame is drawn whole.
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         pdf.setCreator(titleAndVersion());
         pdf.setTitle(doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende);
         // A file holds every copy as one of its pages.
         DevicePage page(pdf, DevicePage::Copies::PagesOfOneDocument);
-        modImpression::PrintJob impression { doc.Noeuds, QSizeF(ligne.size),
-            [&ligne] { return ligne.author; }, ligne.page };
-        impression.layout = ligne.layout;
-        impression.positions = &disposition;
-        impression.font = QGuiApplication::font();
-        impression.dpi = ConversionDpi;
-        modImpression::Imprimer(page, ligne.copies, impression);
+        modImpression::PrintJob job { doc.Noeuds, QSizeF(request.size),
+            [&request] { return request.author; }, request.page };
+        job.layout = request.layout;
+        job.positions = &disposition;
+        job.font = QGuiApplication::font();
+        job.dpi = ConversionDpi;
+        modImpression::Imprimer(page, request.copies, job);
         page.finish();
     }
     if (data.isEmpty()) {
-        signaler(writeFailure(ligne.output, QStringLiteral("la page n'a pu être imprimée")));
+        report(writeFailure(request.output, QStringLiteral("la page n'a pu être imprimée")));
         return std::nullopt;
     }
     return data;
 }
 
 // A message about the input, prefixed with its path unless it names it already.
-Message aboutInput(const ConvertRequest &ligne, Message m)
+Message aboutInput(const ConvertRequest &request, Message m)
 {
-    if (!m.text.contains(ligne.input))
-        m.text = QStringLiteral("%1: %2").arg(ligne.input, m.text);
+    if (!m.text.contains(request.input))
+        m.text = QStringLiteral("%1: %2").arg(request.input, m.text);
     return m;
 }
 
-bool readInput(Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+bool readInput(Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
-    const TextFile::FileContent contenu = TextFile::readFileChecked(ligne.input);
-    if (!contenu.ok()) {
-        signaler({ contenu.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error });
+    const TextFile::FileContent content = TextFile::readFileChecked(request.input);
+    if (!content.ok()) {
+        report({ content.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error });
         return false;
     }
-    const float W = float(ligne.size.width());
-    const float H = float(ligne.size.height());
+    const float W = float(request.size.width());
+    const float H = float(request.size.height());
     // Both readers report level jumps as warnings and refuse a file with a message.
-    const std::optional<ExchangeFormats::Format> autre = ExchangeFormats::formatOf(ligne.input);
+    const std::optional<ExchangeFormats::Format> otherFormat
+        = ExchangeFormats::formatOf(request.input);
     // A root with no caption of its own is named after the file.
-    ReadResult lu = autre ? ExchangeFormats::read(
-                        *autre, contenu.bytes, W, H, QFileInfo(ligne.input).completeBaseName())
-        : fileKind(ligne.input) == FileKind::Map ? modES::Ouvrir(contenu.bytes, W, H)
-                                                 : modES::ImporterTexte(contenu.bytes);
+    ReadResult reading = otherFormat ? ExchangeFormats::read(*otherFormat, content.bytes, W, H,
+                             QFileInfo(request.input).completeBaseName())
+        : fileKind(request.input) == FileKind::Map ? modES::Ouvrir(content.bytes, W, H)
+                                                   : modES::ImporterTexte(content.bytes);
     // One line for each of the first jumps, with its line; then one for all the others, as
     // the window gathers them.
-    for (qsizetype i = 0; i < std::min<qsizetype>(lu.warnings.size(), LevelJumps::Shown); ++i) {
-        Message m = lu.warnings[i];
-        m.text = LevelJumps::forCommandLine(m, lu.warningLines.value(i));
-        signaler(aboutInput(ligne, m));
+    for (qsizetype i = 0; i < std::min<qsizetype>(reading.warnings.size(), LevelJumps::Shown);
+         ++i) {
+        Message m = reading.warnings[i];
+        m.text = LevelJumps::forCommandLine(m, reading.warningLines.value(i));
+        report(aboutInput(request, m));
     }
-    if (auto resume = LevelJumps::summary(lu.warnings, lu.warningLines)) {
-        resume->text = LevelJumps::forCommandLine(*resume, 0);
-        signaler(aboutInput(ligne, *resume));
+    if (auto summary = LevelJumps::summary(reading.warnings, reading.warningLines)) {
+        summary->text = LevelJumps::forCommandLine(*summary, 0);
+        report(aboutInput(request, *summary));
     }
-    if (lu.error) {
-        signaler(aboutInput(ligne, *lu.error));
+    if (reading.error) {
+        report(aboutInput(request, *reading.error));
         return false;
     }
     // What a .mm holds beyond the nodes goes only into a .mm again, and an OPML outline's other
     // attributes only into an OPML file: said once otherwise.
-    const FileKind sortie = fileKind(ligne.output);
-    const std::optional<NodeExtras::Origin> garde = sortie == FileKind::FreeMind
+    const FileKind outputKind = fileKind(request.output);
+    const std::optional<NodeExtras::Origin> kept = outputKind == FileKind::FreeMind
         ? std::optional(NodeExtras::Origin::FreeMind)
-        : sortie == FileKind::Opml ? std::optional(NodeExtras::Origin::Opml)
-                                   : std::nullopt;
-    if (const auto perdu = FreeMindFile::lostInMapFile(lu.nodes,
-            sortie == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
-                                    : QStringLiteral("Le fichier écrit"),
-            garde))
-        signaler(aboutInput(ligne, *perdu));
-    doc.Noeuds = std::move(lu.nodes);
+        : outputKind == FileKind::Opml ? std::optional(NodeExtras::Origin::Opml)
+                                       : std::nullopt;
+    if (const auto lost = FreeMindFile::lostInMapFile(reading.nodes,
+            outputKind == FileKind::Map ? QStringLiteral("Un fichier Ramifex")
+                                        : QStringLiteral("Le fichier écrit"),
+            kept))
+        report(aboutInput(request, *lost));
+    doc.Noeuds = std::move(reading.nodes);
     doc.NoeudCourant = 0;
-    doc.NomFichier = ligne.input;
+    doc.NomFichier = request.input;
     doc.Modifie = false;
     return true;
 }
 
-std::optional<QByteArray> mapFile(const Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> mapFile(const Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
-    const float W = float(ligne.size.width());
-    const float H = float(ligne.size.height());
-    const modES::WriteResult ecriture = modES::Enregistrer(doc.Noeuds, W, H);
-    if (ecriture.error) {
-        signaler(*ecriture.error);
+    const float W = float(request.size.width());
+    const float H = float(request.size.height());
+    const modES::WriteResult written = modES::Enregistrer(doc.Noeuds, W, H);
+    if (written.error) {
+        report(*written.error);
         return std::nullopt;
     }
-    return ecriture.bytes;
+    return written.bytes;
 }
 
-std::optional<QByteArray> autreFormat(const Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+std::optional<QByteArray> otherFormatFile(const Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
-    const modES::WriteResult ecriture
-        = ExchangeFormats::write(*ExchangeFormats::formatOf(ligne.output), doc.Noeuds,
-            float(ligne.size.width()), float(ligne.size.height()));
-    if (ecriture.error) {
-        signaler(*ecriture.error);
+    const modES::WriteResult written
+        = ExchangeFormats::write(*ExchangeFormats::formatOf(request.output), doc.Noeuds,
+            float(request.size.width()), float(request.size.height()));
+    if (written.error) {
+        report(*written.error);
         return std::nullopt;
     }
-    return ecriture.bytes;
+    return written.bytes;
 }
 
 } // namespace
 
-int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler)
+int convertFile(const ConvertRequest &request, const std::function<void(const Message &)> &report)
 {
     // The platform's default family may be an alias ("Sans Serif") that an SVG viewer would not
     // know; the family it stands for is named instead, so the captions keep their widths there.
-    QFont police = QGuiApplication::font();
-    police.setFamily(QFontInfo(police).family());
-    QGuiApplication::setFont(police);
+    QFont font = QGuiApplication::font();
+    font.setFamily(QFontInfo(font).family());
+    QGuiApplication::setFont(font);
 
     Document doc;
-    if (!readInput(doc, ligne, signaler))
+    if (!readInput(doc, request, report))
         return ExitFileError;
-    return exportMap(doc, ligne, signaler);
+    return exportMap(doc, request, report);
 }
 
-int exportMap(Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler)
+int exportMap(Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report)
 {
     std::optional<QByteArray> data;
-    switch (fileKind(ligne.output)) {
+    switch (fileKind(request.output)) {
     case FileKind::Png:
-        data = pngImage(doc, ligne, signaler);
+        data = pngImage(doc, request, report);
         break;
     case FileKind::Svg:
-        return svgDrawing(doc, ligne, signaler);
+        return svgDrawing(doc, request, report);
     case FileKind::Pdf:
-        data = pdfPages(doc, ligne, signaler);
+        data = pdfPages(doc, request, report);
         break;
     case FileKind::Map:
-        data = mapFile(doc, ligne, signaler);
+        data = mapFile(doc, request, report);
         break;
     case FileKind::FreeMind:
     case FileKind::Opml:
     case FileKind::Markdown:
-        data = autreFormat(doc, ligne, signaler);
+        data = otherFormatFile(doc, request, report);
         break;
     case FileKind::Outline:
         // The export writes its file in one piece itself, and refuses an outline that could
         // not be read back.
-        if (const std::optional<Message> echec = modES::ExporterTexte(doc.Noeuds, ligne.output)) {
-            signaler(*echec);
+        if (const std::optional<Message> error = modES::ExporterTexte(doc.Noeuds, request.output)) {
+            report(*error);
             return ExitFileError;
         }
         return ExitOk;
@@ -349,9 +352,9 @@ int exportMap(Document &doc, const ConvertRequest &ligne,
     }
     if (!data)
         return ExitFileError;
-    const QString echec = TextFile::saveFile(ligne.output, *data);
-    if (!echec.isEmpty()) {
-        signaler({ echec, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
+    const QString error = TextFile::saveFile(request.output, *data);
+    if (!error.isEmpty()) {
+        report({ error, QStringLiteral("Erreur à l'enregistrement..."), MsgIcon::Error });
         return ExitFileError;
     }
     return ExitOk;

@@ -58,12 +58,12 @@ inline constexpr int ConversionDpi = 96;
 // The room left around the map on a canvas fitted to it.
 inline constexpr int ConversionMargin = 20;
 
-// Reads `ligne.input`, writes `ligne.output` (only once it is whole) and returns the exit
+// Reads `request.input`, writes `request.output` (only once it is whole) and returns the exit
 // status. Every message the editor would show in a box, warnings met while reading included,
-// goes to `signaler` in order; a failure's message names the file and the reason.
-int convertFile(const ConvertRequest &ligne, const std::function<void(const Message &)> &signaler);
-// Writes the map of `doc` into `ligne.output`, in the kind its extension chooses, as a
+// goes to `report` in order; a failure's message names the file and the reason.
+int convertFile(const ConvertRequest &request, const std::function<void(const Message &)> &report);
+// Writes the map of `doc` into `request.output`, in the kind its extension chooses, as a
 // conversion with those options would: the editor's exports give the same files. `doc` is laid
-// out on `ligne.size` for a PDF. Failures go to `signaler`.
-int exportMap(Document &doc, const ConvertRequest &ligne,
-    const std::function<void(const Message &)> &signaler);
+// out on `request.size` for a PDF. Failures go to `report`.
+int exportMap(Document &doc, const ConvertRequest &request,
+    const std::function<void(const Message &)> &report);

@@ -12,12 +12,12 @@ namespace BranchClipboard {
 
 namespace {
 
-    const QByteArray Entete = QByteArrayLiteral("Ramifex branche 1");
-    const QString TitreErreur = QStringLiteral("Erreur...");
+    const QByteArray Header = QByteArrayLiteral("Ramifex branche 1");
+    const QString ErrorTitle = QStringLiteral("Erreur...");
 
-    Message error(const QString &texte)
+    Message error(const QString &text)
     {
-        return Message { texte, TitreErreur, MsgIcon::Warning };
+        return Message { text, ErrorTitle, MsgIcon::Warning };
     }
 
     Message nothingToPaste()
@@ -81,11 +81,11 @@ namespace {
         return out;
     }
 
-    void appendChild(NoeudList &noeuds, qint32 parent, Noeud n)
+    void appendChild(NoeudList &nodes, qint32 parent, Noeud n)
     {
-        const qint32 q = qint32(noeuds.size());
-        noeuds.append(std::move(n));
-        Noeud &p = noeuds[parent];
+        const qint32 q = qint32(nodes.size());
+        nodes.append(std::move(n));
+        Noeud &p = nodes[parent];
         p.Fils.append(q);
         ++p.NbFils;
     }
@@ -98,43 +98,43 @@ QString toText(const NoeudList &branch)
     if (branch.isEmpty())
         return out;
     walkTree(branch, 0, 0, [&](const TreeStep &step) {
-        const QString &legende = branch[step.node].Legende;
+        const QString &caption = branch[step.node].Legende;
         out += QString(step.level, QLatin1Char('\t'));
         // A caption's own leading tab would read as one more level; the reader drops the space.
-        if (legende.startsWith(QLatin1Char('\t')))
+        if (caption.startsWith(QLatin1Char('\t')))
             out += QLatin1Char(' ');
-        out += legende + QLatin1Char('\n');
+        out += caption + QLatin1Char('\n');
     });
     return out;
 }
 
 QByteArray toRamifex(const NoeudList &branch)
 {
-    QByteArray out = Entete + '\n';
+    QByteArray out = Header + '\n';
     if (branch.isEmpty())
         return out;
     // Children are pushed last first so that they come off in list order.
-    QVector<std::pair<qint32, qint32>> pile { { 0, 0 } };
-    QVector<bool> ecrit(branch.size(), false);
-    while (!pile.isEmpty()) {
-        const auto [i, profondeur] = pile.takeLast();
-        if (i < 0 || i >= branch.size() || ecrit[i])
+    QVector<std::pair<qint32, qint32>> stack { { 0, 0 } };
+    QVector<bool> written(branch.size(), false);
+    while (!stack.isEmpty()) {
+        const auto [i, depth] = stack.takeLast();
+        if (i < 0 || i >= branch.size() || written[i])
             continue;
-        ecrit[i] = true;
+        written[i] = true;
         const Noeud &n = branch[i];
-        QString ligne = QString(profondeur, QLatin1Char('\t')) + escaped(n.Legende)
-            + QLatin1Char('\t') + escaped(n.URL);
+        QString line = QString(depth, QLatin1Char('\t')) + escaped(n.Legende) + QLatin1Char('\t')
+            + escaped(n.URL);
         if (n.PosForcee)
-            ligne += QStringLiteral("\t%1\t%2").arg(n.X).arg(n.Y);
+            line += QStringLiteral("\t%1\t%2").arg(n.X).arg(n.Y);
         // What another editor's file gave the node goes along, so that a branch pasted into
         // another map (or another Ramifex) keeps it.
         if (n.extras)
-            ligne += QLatin1String("\tx:")
+            line += QLatin1String("\tx:")
                 + QString::fromLatin1(NodeExtrasOps::toBytes(*n.extras).toBase64());
-        out += ligne.toUtf8() + '\n';
-        const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-        for (int k = nb - 1; k >= 0; --k)
-            pile.append({ n.Fils[k], profondeur + 1 });
+        out += line.toUtf8() + '\n';
+        const int count = std::min<int>(n.NbFils, int(n.Fils.size()));
+        for (int k = count - 1; k >= 0; --k)
+            stack.append({ n.Fils[k], depth + 1 });
     }
     return out;
 }
@@ -160,50 +160,50 @@ Reading fromText(const QString &text)
             "Le texte du presse-papiers dépasse 64 millions de caractères : rien n'a été collé."));
         return r;
     }
-    struct Ligne {
-        qint32 niveau;
-        QString legende;
+    struct Line {
+        qint32 level;
+        QString caption;
     };
-    QVector<Ligne> lignes;
-    bool plate = true;
-    for (QStringView ligne : QStringView(text).split(QLatin1Char('\n'))) {
-        if (ligne.endsWith(QLatin1Char('\r')))
-            ligne.chop(1);
-        if (ligne.trimmed().isEmpty())
+    QVector<Line> lines;
+    bool flat = true;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
             continue;
-        qint32 niveau = 0;
-        while (niveau < ligne.size() && ligne[niveau] == QLatin1Char('\t'))
-            ++niveau;
-        qsizetype debut = niveau;
-        while (debut < ligne.size() && ligne[debut] == QLatin1Char(' '))
-            ++debut;
+        qint32 level = 0;
+        while (level < line.size() && line[level] == QLatin1Char('\t'))
+            ++level;
+        qsizetype start = level;
+        while (start < line.size() && line[start] == QLatin1Char(' '))
+            ++start;
         // No map holds a NUL character: it is dropped with the rest of the line kept.
-        QString legende = ligne.mid(debut).toString();
-        legende.remove(QChar(0));
-        if (!lignes.isEmpty() && niveau != lignes.first().niveau)
-            plate = false;
-        lignes.append({ niveau, std::move(legende) });
+        QString caption = line.mid(start).toString();
+        caption.remove(QChar(0));
+        if (!lines.isEmpty() && level != lines.first().level)
+            flat = false;
+        lines.append({ level, std::move(caption) });
     }
-    if (lignes.isEmpty()) {
+    if (lines.isEmpty()) {
         r.error = nothingToPaste();
         return r;
     }
     r.branch.resize(1);
-    r.branch[0].Legende = lignes.first().legende;
-    if (plate) {
-        for (qsizetype k = 1; k < lignes.size(); ++k)
-            r.siblings.append(lignes[k].legende);
+    r.branch[0].Legende = lines.first().caption;
+    if (flat) {
+        for (qsizetype k = 1; k < lines.size(); ++k)
+            r.siblings.append(lines[k].caption);
         return r;
     }
     // The first line's depth is taken off every line; a line less indented sits at depth 0.
     // Each reader holds its node and that node's depth, innermost last; the root's is -1.
-    const qint32 base = lignes.first().niveau;
-    QVector<std::pair<qint32, qint32>> lecteurs { { 0, -1 } };
-    for (qsizetype k = 1; k < lignes.size(); ++k) {
-        const qint32 niveau = std::max(lignes[k].niveau - base, 0);
-        while (lecteurs.size() > 1 && niveau <= lecteurs.last().second)
-            lecteurs.removeLast();
-        const qint32 parent = lecteurs.last().first;
+    const qint32 base = lines.first().level;
+    QVector<std::pair<qint32, qint32>> readers { { 0, -1 } };
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const qint32 level = std::max(lines[k].level - base, 0);
+        while (readers.size() > 1 && level <= readers.last().second)
+            readers.removeLast();
+        const qint32 parent = readers.last().first;
         if (r.branch[parent].NbFils >= MaxFils) {
             r.error = error(QStringLiteral("Le noeud « %1 » de la branche aurait plus de 255 "
                                            "fils : rien n'a été collé.")
@@ -212,9 +212,9 @@ Reading fromText(const QString &text)
             return r;
         }
         Noeud n;
-        n.Legende = std::move(lignes[k].legende);
+        n.Legende = std::move(lines[k].caption);
         appendChild(r.branch, parent, std::move(n));
-        lecteurs.append({ qint32(r.branch.size() - 1), niveau });
+        readers.append({ qint32(r.branch.size() - 1), level });
     }
     return r;
 }
@@ -222,86 +222,86 @@ Reading fromText(const QString &text)
 Reading fromRamifex(const QByteArray &bytes)
 {
     Reading r;
-    const Message invalide
+    const Message invalid
         = error(QStringLiteral("Le presse-papiers ne contient pas une branche lisible."));
     if (bytes.size() > TextFile::MaxFileSize) {
-        r.error = invalide;
+        r.error = invalid;
         return r;
     }
-    QList<QByteArray> lignes = bytes.split('\n');
-    if (!lignes.isEmpty() && lignes.last().isEmpty())
-        lignes.removeLast();
-    if (lignes.size() < 2 || lignes.first() != Entete) {
-        r.error = invalide;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() < 2 || lines.first() != Header) {
+        r.error = invalid;
         return r;
     }
-    NoeudList noeuds;
+    NoeudList nodes;
     // The last node read at each depth: the parents of the next lines.
     QVector<qint32> parents;
-    for (qsizetype l = 1; l < lignes.size(); ++l) {
+    for (qsizetype l = 1; l < lines.size(); ++l) {
         // Our writer never puts a NUL there (no reader lets one into a map): the data is
         // damaged, as the map file reader would judge it.
-        if (lignes[l].contains('\0')) {
-            r.error = invalide;
+        if (lines[l].contains('\0')) {
+            r.error = invalid;
             return r;
         }
-        const QString ligne = QString::fromUtf8(lignes[l]);
-        const qint32 profondeur = modES::NiveauTabulations(ligne);
-        QStringList champs = QStringView(ligne).mid(profondeur).toString().split(QLatin1Char('\t'));
+        const QString line = QString::fromUtf8(lines[l]);
+        const qint32 depth = modES::NiveauTabulations(line);
+        QStringList fields = QStringView(line).mid(depth).toString().split(QLatin1Char('\t'));
         NodeExtrasRef extras;
-        if ((champs.size() == 3 || champs.size() == 5)
-            && champs.last().startsWith(QLatin1String("x:"))) {
+        if ((fields.size() == 3 || fields.size() == 5)
+            && fields.last().startsWith(QLatin1String("x:"))) {
             extras = NodeExtrasOps::fromBytes(QByteArray::fromBase64(
-                champs.takeLast().mid(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
+                fields.takeLast().mid(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
             if (!extras || !FreeMindFile::soundExtras(*extras)) {
-                r.error = invalide;
+                r.error = invalid;
                 return r;
             }
         }
-        const bool premier = noeuds.isEmpty();
-        if ((premier ? profondeur != 0 : (profondeur < 1 || profondeur > parents.size()))
-            || (champs.size() != 2 && champs.size() != 4)) {
-            r.error = invalide;
+        const bool isFirst = nodes.isEmpty();
+        if ((isFirst ? depth != 0 : (depth < 1 || depth > parents.size()))
+            || (fields.size() != 2 && fields.size() != 4)) {
+            r.error = invalid;
             return r;
         }
         Noeud n;
-        const auto legende = unescaped(champs[0]);
-        const auto url = unescaped(champs[1]);
-        if (!legende || !url) {
-            r.error = invalide;
+        const auto caption = unescaped(fields[0]);
+        const auto url = unescaped(fields[1]);
+        if (!caption || !url) {
+            r.error = invalid;
             return r;
         }
-        n.Legende = *legende;
+        n.Legende = *caption;
         n.URL = *url;
         n.extras = std::move(extras);
-        if (champs.size() == 4) {
+        if (fields.size() == 4) {
             bool okX = false;
             bool okY = false;
-            n.X = champs[2].toInt(&okX);
-            n.Y = champs[3].toInt(&okY);
+            n.X = fields[2].toInt(&okX);
+            n.Y = fields[3].toInt(&okY);
             if (!okX || !okY) {
-                r.error = invalide;
+                r.error = invalid;
                 return r;
             }
             n.PosForcee = true;
         }
-        if (premier) {
-            noeuds.append(std::move(n));
+        if (isFirst) {
+            nodes.append(std::move(n));
             parents = { 0 };
             continue;
         }
-        const qint32 parent = parents[profondeur - 1];
-        if (noeuds[parent].NbFils >= MaxFils) {
+        const qint32 parent = parents[depth - 1];
+        if (nodes[parent].NbFils >= MaxFils) {
             r.error = error(QStringLiteral("Le noeud « %1 » de la branche aurait plus de 255 "
                                            "fils : rien n'a été collé.")
-                                .arg(noeuds[parent].Legende));
+                                .arg(nodes[parent].Legende));
             return r;
         }
-        appendChild(noeuds, parent, std::move(n));
-        parents.resize(profondeur);
-        parents.append(qint32(noeuds.size() - 1));
+        appendChild(nodes, parent, std::move(n));
+        parents.resize(depth);
+        parents.append(qint32(nodes.size() - 1));
     }
-    r.branch = std::move(noeuds);
+    r.branch = std::move(nodes);
     return r;
 }
 

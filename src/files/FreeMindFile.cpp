@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <utility>
 
 namespace FreeMindFile {
 
@@ -196,18 +199,61 @@ namespace {
 
 namespace {
 
-    // The writer's view of one node's extras: which of its pieces go out and in what form.
+    // The file being written: QXmlStreamWriter makes the elements and escapes the attribute
+    // values, the kept pieces go in as they were read. Two things stay ours, so that the files
+    // keep FreeMind's bytes: the characters XML cannot hold are left out first (Qt would stop
+    // on them), and every character of a value beyond ASCII, and a tab or line end (which Qt
+    // writes as a decimal reference), is written as a hexadecimal character reference, which
+    // Qt 6 cannot write in an attribute.
     struct Sortie {
         QString texte;
         QHash<qint32, QString> nouveauxId;
 
+        Sortie()
+            : m_xml(&m_pending)
+        {
+        }
+        QXmlStreamWriter &xml() { return m_xml; }
+
+        // What the writer wrote, added to the text as it stands.
+        void flush() { texte += std::exchange(m_pending, QString()); }
+        void lineEnd()
+        {
+            m_xml.writeCharacters(QStringLiteral("\n"));
+            flush();
+        }
+        // A kept element or comment, on a line of its own.
+        void piece(const QString &xml)
+        {
+            flush();
+            texte += xml + u'\n';
+        }
+
         void attribut(const QString &nom, const QString &valeur)
         {
-            texte += u' ';
-            texte += nom;
-            texte += QLatin1String("=\"");
-            texte += MarkupText::attribute(valeur, true);
-            texte += u'"';
+            flush();
+            m_xml.writeAttribute(nom, MarkupText::xmlCharacters(valeur));
+            // Qt wrote ` nom="value"`: the name goes as it stands, the value is made ASCII.
+            const qsizetype debut = nom.size() + 3;
+            texte += QStringView(m_pending).left(debut);
+            QString ecrit = m_pending.mid(debut);
+            m_pending.clear();
+            // Only Qt's escaping writes "&#" in a value: an ampersand goes out as "&amp;".
+            ecrit.replace(QLatin1String("&#9;"), QLatin1String("&#x9;"))
+                .replace(QLatin1String("&#10;"), QLatin1String("&#xa;"))
+                .replace(QLatin1String("&#13;"), QLatin1String("&#xd;"));
+            for (qsizetype i = 0; i < ecrit.size(); ++i) {
+                char32_t c = ecrit[i].unicode();
+                if (ecrit[i].isHighSurrogate() && i + 1 < ecrit.size()
+                    && ecrit[i + 1].isLowSurrogate()) {
+                    c = QChar::surrogateToUcs4(ecrit[i], ecrit[i + 1]);
+                    ++i;
+                }
+                if (c > 0x7E)
+                    texte += QStringLiteral("&#x%1;").arg(uint(c), 0, 16);
+                else
+                    texte += ecrit[i];
+            }
         }
 
         static QString noteSimple(const QString &note)
@@ -215,6 +261,10 @@ namespace {
             return QLatin1String("<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\">\n<text>")
                 + MarkupText::attribute(note, true) + QLatin1String("</text></richcontent>");
         }
+
+    private:
+        QString m_pending;
+        QXmlStreamWriter m_xml;
     };
 
     bool deFreeMind(const Noeud &n)
@@ -293,19 +343,21 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
     if (noeuds.isEmpty())
         return resultat;
     Sortie s;
+    QXmlStreamWriter &xml = s.xml();
     const Noeud &racine = noeuds[0];
     const NodeExtras *carte
         = deFreeMind(racine) && racine.extras->hasMap ? racine.extras.data() : nullptr;
+    xml.writeStartElement(QStringLiteral("map"));
     if (carte) {
-        s.texte = QStringLiteral("<map");
         for (const NodeExtras::Attribute &a : carte->mapAttributes)
             s.attribut(a.name, a.value);
-        s.texte += QLatin1String(">\n");
+        s.lineEnd();
         for (const NodeExtras::Piece &p : carte->mapPieces)
             if (p.before == 0)
-                s.texte += p.xml + u'\n';
+                s.piece(p.xml);
     } else {
-        s.texte = QStringLiteral("<map version=\"1.0.1\">\n");
+        s.attribut(QStringLiteral("version"), QStringLiteral("1.0.1"));
+        s.lineEnd();
     }
     s.nouveauxId = idsRenommes(noeuds);
 
@@ -331,13 +383,25 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
         // as the text of a rich-text node instead.
         const bool riche = !memeLegende
             && n.Legende.trimmed().startsWith(QLatin1String("<html"), Qt::CaseInsensitive);
-        s.texte += QLatin1String("<node");
         const bool texteLu = e
             && std::any_of(
                 e->attributes.cbegin(), e->attributes.cend(), [](const NodeExtras::Attribute &a) {
                     return a.name == AttributTexte || a.name == AttributTexteTraduit;
                 });
         const bool legendeParPiece = memeLegende && (e->captionPiece >= 0 || n.Legende.isEmpty());
+        Cadre c { i, 0, 0, 0, {} };
+        c.nb = std::min<int>(n.NbFils, int(n.Fils.size()));
+        c.pieces = piecesEcrites(n, memeLegende);
+        if (riche)
+            c.pieces.prepend({ QLatin1String("<richcontent TYPE=\"NODE\"><html><body><p>")
+                    + MarkupText::attribute(n.Legende, true)
+                    + QLatin1String("</p></body></html></richcontent>"),
+                0, NodeExtras::Piece::Kind::Caption });
+        const bool vide = c.nb == 0 && c.pieces.isEmpty();
+        if (vide)
+            xml.writeEmptyElement(QStringLiteral("node"));
+        else
+            xml.writeStartElement(QStringLiteral("node"));
         // A new caption goes where the file had its own, or first when it had none.
         if (!riche && !texteLu && !legendeParPiece)
             s.attribut(QString(AttributTexte), n.Legende);
@@ -368,33 +432,23 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
         }
         if (!lienMis && !n.URL.isEmpty())
             s.attribut(QString(AttributLien), n.URL);
-        if (n.PosForcee && i != 0)
-            s.texte += QStringLiteral(" %1=\"%2\" %3=\"%4\"")
-                           .arg(AttributX, TreeBuilder::perMille(n.X, racine.X, W), AttributY,
-                               TreeBuilder::perMille(n.Y, racine.Y, H));
-        Cadre c { i, 0, 0, 0, {} };
-        c.nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-        c.pieces = piecesEcrites(n, memeLegende);
-        if (riche)
-            c.pieces.prepend({ QLatin1String("<richcontent TYPE=\"NODE\"><html><body><p>")
-                    + MarkupText::attribute(n.Legende, true)
-                    + QLatin1String("</p></body></html></richcontent>"),
-                0, NodeExtras::Piece::Kind::Caption });
-        if (c.nb == 0 && c.pieces.isEmpty()) {
-            s.texte += QLatin1String("/>\n");
-            return;
+        if (n.PosForcee && i != 0) {
+            s.attribut(QString(AttributX), TreeBuilder::perMille(n.X, racine.X, W));
+            s.attribut(QString(AttributY), TreeBuilder::perMille(n.Y, racine.Y, H));
         }
-        s.texte += QLatin1String(">\n");
-        pile.append(std::move(c));
+        s.lineEnd();
+        if (!vide)
+            pile.append(std::move(c));
     };
 
     ouvrir(0);
     while (!pile.isEmpty()) {
         Cadre &c = pile.last();
         while (c.piece < c.pieces.size() && (c.pieces[c.piece].before <= c.fils || c.fils >= c.nb))
-            s.texte += c.pieces[c.piece++].xml + u'\n';
+            s.piece(c.pieces[c.piece++].xml);
         if (c.fils >= c.nb) {
-            s.texte += QLatin1String("</node>\n");
+            xml.writeEndElement();
+            s.lineEnd();
             pile.removeLast();
             continue;
         }
@@ -410,8 +464,9 @@ modES::WriteResult write(const NoeudList &noeuds, float W, float H)
     if (carte)
         for (const NodeExtras::Piece &p : carte->mapPieces)
             if (p.before != 0)
-                s.texte += p.xml + u'\n';
-    s.texte += QLatin1String("</map>\n");
+                s.piece(p.xml);
+    xml.writeEndElement();
+    s.lineEnd();
     // Our own text is ASCII; a kept piece may hold any character, then the file is UTF-8, which
     // XML reads when no declaration says otherwise.
     const bool ascii

@@ -10,63 +10,63 @@ namespace MarkdownFile {
 namespace {
 
     // What the writer puts after the marker of an empty item, and the reader takes back.
-    constexpr const char *ItemVide = "&#32;";
+    constexpr const char *EmptyItem = "&#32;";
 
     // The columns of leading white space (a tab reaches the next multiple of 4) and where the
     // text begins.
-    int indentation(const QString &ligne, qsizetype &debut)
+    int indentation(const QString &line, qsizetype &start)
     {
-        int colonnes = 0;
-        debut = 0;
-        while (debut < ligne.size() && (ligne[debut] == u' ' || ligne[debut] == u'\t')) {
-            colonnes = ligne[debut] == u'\t' ? (colonnes / 4 + 1) * 4 : colonnes + 1;
-            ++debut;
+        int columns = 0;
+        start = 0;
+        while (start < line.size() && (line[start] == u' ' || line[start] == u'\t')) {
+            columns = line[start] == u'\t' ? (columns / 4 + 1) * 4 : columns + 1;
+            ++start;
         }
-        return colonnes;
+        return columns;
     }
 
     // Blanks are spaces and tabs only, as Markdown has them: other white space is text.
-    QString rogner(const QString &texte)
+    QString trimBlanks(const QString &text)
     {
-        qsizetype debut = 0;
-        qsizetype fin = texte.size();
-        while (debut < fin && (texte[debut] == u' ' || texte[debut] == u'\t'))
-            ++debut;
-        while (fin > debut && (texte[fin - 1] == u' ' || texte[fin - 1] == u'\t'))
-            --fin;
-        return texte.mid(debut, fin - debut);
+        qsizetype start = 0;
+        qsizetype end = text.size();
+        while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+            ++start;
+        while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+            --end;
+        return text.mid(start, end - start);
     }
 
-    bool blanche(const QString &ligne)
+    bool isBlank(const QString &line)
     {
-        for (const QChar c : ligne)
+        for (const QChar c : line)
             if (c != u' ' && c != u'\t')
                 return false;
         return true;
     }
 
     // "***", "- - -", "___": a rule, not a list.
-    bool regle(const QString &texte)
+    bool isRule(const QString &text)
     {
-        QChar signe;
+        QChar mark;
         int n = 0;
-        for (const QChar c : texte) {
+        for (const QChar c : text) {
             if (c == u' ' || c == u'\t')
                 continue;
             if (c != u'-' && c != u'*' && c != u'_')
                 return false;
-            if (n > 0 && c != signe)
+            if (n > 0 && c != mark)
                 return false;
-            signe = c;
+            mark = c;
             ++n;
         }
         return n >= 3;
     }
 
     // A line that underlines a heading: "===" (level 1) or "---" (level 2); 0 when it is not.
-    int soulignement(const QString &texte)
+    int underlineLevel(const QString &text)
     {
-        const QString t = rogner(texte);
+        const QString t = trimBlanks(text);
         if (t.isEmpty())
             return 0;
         for (const QChar c : t)
@@ -76,73 +76,73 @@ namespace {
     }
 
     // An opening or closing code fence: its character and length, or a length of 0.
-    int cloture(const QString &texte, QChar &signe)
+    int fence(const QString &text, QChar &mark)
     {
-        if (texte.isEmpty() || (texte[0] != u'`' && texte[0] != u'~'))
+        if (text.isEmpty() || (text[0] != u'`' && text[0] != u'~'))
             return 0;
-        signe = texte[0];
+        mark = text[0];
         int n = 0;
-        while (n < texte.size() && texte[n] == signe)
+        while (n < text.size() && text[n] == mark)
             ++n;
         return n >= 3 ? n : 0;
     }
 
-    // A list marker at the start of `texte`: its length (the marker and the blanks after it,
+    // A list marker at the start of `text`: its length (the marker and the blanks after it,
     // up to the content), or 0.
-    int marqueur(const QString &texte, int &largeur)
+    int listMarker(const QString &text, int &width)
     {
         qsizetype n = 0;
-        if (!texte.isEmpty() && (texte[0] == u'-' || texte[0] == u'*' || texte[0] == u'+')) {
+        if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'*' || text[0] == u'+')) {
             n = 1;
         } else {
-            while (n < texte.size() && n < 9 && texte[n].isDigit() && texte[n].unicode() < 0x80)
+            while (n < text.size() && n < 9 && text[n].isDigit() && text[n].unicode() < 0x80)
                 ++n;
-            if (n == 0 || n >= texte.size() || (texte[n] != u'.' && texte[n] != u')'))
+            if (n == 0 || n >= text.size() || (text[n] != u'.' && text[n] != u')'))
                 return 0;
             ++n;
         }
-        if (n < texte.size() && texte[n] != u' ' && texte[n] != u'\t')
+        if (n < text.size() && text[n] != u' ' && text[n] != u'\t')
             return 0;
         // The content starts after one to four blanks; more belong to the content.
-        qsizetype blancs = 0;
-        while (n + blancs < texte.size() && texte[n + blancs] == u' ' && blancs < 5)
-            ++blancs;
-        if (blancs == 0 || blancs == 5 || n + blancs >= texte.size())
-            blancs = 1;
-        largeur = int(n + blancs);
-        return int(std::min<qsizetype>(n + blancs, texte.size()));
+        qsizetype blanks = 0;
+        while (n + blanks < text.size() && text[n + blanks] == u' ' && blanks < 5)
+            ++blanks;
+        if (blanks == 0 || blanks == 5 || n + blanks >= text.size())
+            blanks = 1;
+        width = int(n + blanks);
+        return int(std::min<qsizetype>(n + blanks, text.size()));
     }
 
-    // A heading "# Titre #": its level, and its text in `titre`; 0 when it is not one.
-    int titre(const QString &texte, QString &titre)
+    // A heading "# Titre #": its level, and its text in `title`; 0 when it is not one.
+    int heading(const QString &text, QString &title)
     {
         int n = 0;
-        while (n < texte.size() && texte[n] == u'#')
+        while (n < text.size() && text[n] == u'#')
             ++n;
-        if (n == 0 || n > 6 || (n < texte.size() && texte[n] != u' ' && texte[n] != u'\t'))
+        if (n == 0 || n > 6 || (n < text.size() && text[n] != u' ' && text[n] != u'\t'))
             return 0;
-        QString reste = rogner(texte.mid(n));
+        QString rest = trimBlanks(text.mid(n));
         // A closing run of '#' after a blank goes, unless escaped.
-        qsizetype fin = reste.size();
-        while (fin > 0 && reste[fin - 1] == u'#')
-            --fin;
-        if (fin == 0)
-            reste.clear();
-        else if (fin < reste.size() && (reste[fin - 1] == u' ' || reste[fin - 1] == u'\t'))
-            reste = rogner(reste.left(fin));
-        titre = reste;
+        qsizetype end = rest.size();
+        while (end > 0 && rest[end - 1] == u'#')
+            --end;
+        if (end == 0)
+            rest.clear();
+        else if (end < rest.size() && (rest[end - 1] == u' ' || rest[end - 1] == u'\t'))
+            rest = trimBlanks(rest.left(end));
+        title = rest;
         return n;
     }
 
-    Message avertissement(qint64 lignes)
+    Message skippedLinesWarning(qint64 lines)
     {
         return Message { QStringLiteral(
                              "Ramifex ne lit que les titres et les listes d'un texte Markdown ; %1 "
                              "(paragraphes, code, citations, tableaux...) %2.")
-                             .arg(lignes > 1 ? QStringLiteral("%1 autres lignes").arg(lignes)
-                                             : QStringLiteral("une autre ligne"),
-                                 lignes > 1 ? QStringLiteral("ont été ignorées")
-                                            : QStringLiteral("a été ignorée")),
+                             .arg(lines > 1 ? QStringLiteral("%1 autres lignes").arg(lines)
+                                            : QStringLiteral("une autre ligne"),
+                                 lines > 1 ? QStringLiteral("ont été ignorées")
+                                           : QStringLiteral("a été ignorée")),
             QStringLiteral("Importation d'un texte Markdown"), MsgIcon::Information };
     }
 
@@ -151,256 +151,323 @@ namespace {
     // the same.
     QString linkText(const Noeud &n)
     {
-        const QString texte = MarkdownInline::link(n.Legende, n.URL);
-        return texte == QLatin1String(ItemVide) ? QStringLiteral("&#x20;") : texte;
+        const QString text = MarkdownInline::link(n.Legende, n.URL);
+        return text == QLatin1String(EmptyItem) ? QStringLiteral("&#x20;") : text;
     }
 
 }
 
-modES::WriteResult write(const NoeudList &noeuds)
+modES::WriteResult write(const NoeudList &nodes)
 {
-    modES::WriteResult resultat;
-    if (noeuds.isEmpty())
-        return resultat;
-    const Noeud &racine = noeuds[0];
-    QString texte = QStringLiteral("#");
-    if (!racine.Legende.isEmpty() || !racine.URL.isEmpty())
-        texte += u' ' + linkText(racine);
-    texte += u'\n';
-    const int nbRacine = std::min<int>(racine.NbFils, int(racine.Fils.size()));
-    if (nbRacine > 0)
-        texte += u'\n';
-    QVector<bool> ecrit(noeuds.size(), false);
-    ecrit[0] = true;
-    QVector<std::pair<qint32, int>> pile;
-    for (int k = nbRacine - 1; k >= 0; --k)
-        pile.append({ racine.Fils[k], 0 });
-    qint64 octets = 0;
-    while (!pile.isEmpty()) {
-        const auto [i, niveau] = pile.takeLast();
-        if (i < 0 || i >= noeuds.size() || ecrit[i])
+    modES::WriteResult result;
+    if (nodes.isEmpty())
+        return result;
+    const Noeud &root = nodes[0];
+    QString text = QStringLiteral("#");
+    if (!root.Legende.isEmpty() || !root.URL.isEmpty())
+        text += u' ' + linkText(root);
+    text += u'\n';
+    const int rootCount = std::min<int>(root.NbFils, int(root.Fils.size()));
+    if (rootCount > 0)
+        text += u'\n';
+    QVector<bool> written(nodes.size(), false);
+    written[0] = true;
+    QVector<std::pair<qint32, int>> stack;
+    for (int k = rootCount - 1; k >= 0; --k)
+        stack.append({ root.Fils[k], 0 });
+    qint64 textLength = 0;
+    while (!stack.isEmpty()) {
+        const auto [i, level] = stack.takeLast();
+        if (i < 0 || i >= nodes.size() || written[i])
             continue;
-        ecrit[i] = true;
-        const Noeud &n = noeuds[i];
+        written[i] = true;
+        const Noeud &n = nodes[i];
         // An empty item is a space written as a reference: a bare "-" under an item would
         // underline it as a heading, and the empty node would be lost.
-        const QString corps
-            = n.Legende.isEmpty() && n.URL.isEmpty() ? QLatin1String(ItemVide) : linkText(n);
-        const QString ligne
-            = QString(2 * qsizetype(niveau), u' ') + QStringLiteral("- ") + corps + u'\n';
-        octets += ligne.size();
-        if (auto echec = TreeBuilder::tooLargeToReadBack(octets)) {
-            resultat.error = echec;
-            return resultat;
+        const QString body
+            = n.Legende.isEmpty() && n.URL.isEmpty() ? QLatin1String(EmptyItem) : linkText(n);
+        const QString line
+            = QString(2 * qsizetype(level), u' ') + QStringLiteral("- ") + body + u'\n';
+        textLength += line.size();
+        if (auto error = TreeBuilder::tooLargeToReadBack(textLength)) {
+            result.error = error;
+            return result;
         }
-        texte += ligne;
-        const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-        for (int k = nb - 1; k >= 0; --k)
-            pile.append({ n.Fils[k], niveau + 1 });
+        text += line;
+        const int count = std::min<int>(n.NbFils, int(n.Fils.size()));
+        for (int k = count - 1; k >= 0; --k)
+            stack.append({ n.Fils[k], level + 1 });
     }
-    resultat.bytes = texte.toUtf8();
-    if (auto echec = TreeBuilder::tooLargeToReadBack(resultat.bytes.size())) {
-        resultat.bytes.clear();
-        resultat.error = echec;
+    result.bytes = text.toUtf8();
+    if (auto error = TreeBuilder::tooLargeToReadBack(result.bytes.size())) {
+        result.bytes.clear();
+        result.error = error;
     }
-    return resultat;
+    return result;
 }
 
-ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
+ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
 {
-    ReadResult resultat;
+    ReadResult result;
 
     // Read as the outline import reads its text: UTF-8, Windows-1252 or UTF-16 behind its mark,
     // and no NUL character, which no text holds.
-    TextCodec::LineReader lecteur(octets);
-    if (lecteur.holdsNul())
+    TextCodec::LineReader reader(bytes);
+    if (reader.holdsNul())
         return ReadResult::failure(TreeBuilder::refusal(QStringLiteral(
             "Erreur : le fichier contient des caractères nuls ; ce n'est pas un "
             "texte Markdown que Ramifex sait lire. Le fichier n'a pas été importé.")));
-    QStringList lignes;
-    while (!lecteur.atEnd())
-        lignes << lecteur.readLine();
-    TreeBuilder::Tree arbre;
+    QStringList lines;
+    while (!reader.atEnd())
+        lines << reader.readLine();
+    TreeBuilder::Tree tree;
     // Headings nest by level under a root named after the file; a file whose one top heading
     // holds everything makes that heading the root, once read.
-    arbre.racine().Legende = racineParDefaut;
-    bool racineDonnee = false; // whether a heading or an item was read
-    qint32 titresSousRacine = 0; // headings among the root's children
-    qint64 ligneTropProfonde = 0; // the first line one level deeper than a root of its own allows
+    tree.racine().Legende = defaultRootCaption;
+    bool rootGiven = false; // whether a heading or an item was read
+    qint32 headingsUnderRoot = 0; // headings among the root's children
+    qint64 tooDeepLine = 0; // the first line one level deeper than a root of its own allows
     // Open headings and open list items, innermost last.
-    struct Titre {
-        int niveau;
-        qint32 noeud;
+    struct Heading {
+        int level;
+        qint32 node;
     };
     struct Item {
-        int colonne; // where its marker stands
-        int contenu; // where its content starts: a deeper item stands at least there
-        qint32 noeud;
+        int column; // where its marker stands
+        int content; // where its content starts: a deeper item stands at least there
+        qint32 node;
     };
-    QVector<Titre> titres;
+    QVector<Heading> headings;
     QVector<Item> items;
-    qint32 dernier = -1; // the item whose lines may go on, or -1
-    qint64 ignorees = 0;
-    qint64 paragraphe = -1; // the line number of a text line just left out, for an underline
-    QString texteParagraphe;
-    QChar signeCode;
-    int longueurCode = 0; // inside a fenced code block while not 0
-    int baseCode = 0; // the fence's column
+    qint32 openItem = -1; // the item whose lines may go on, or -1
+    qint64 skipped = 0;
+    qint64 paragraphLine = -1; // the line number of a text line just left out, for an underline
+    QString paragraphText;
+    qint64 paragraphLines = 0;
+    bool paragraphOutsideItems = false;
+    qint64 quoteLine = -1; // the line number of the last line of a quotation
+    QChar fenceMark;
+    int fenceLength = 0; // inside a fenced code block while not 0
+    int fenceColumn = 0; // the content column of the item holding the code, 0 outside items
 
-    auto profondeur = [&] { return int(titres.size() + items.size()); };
-    auto ajouter = [&](qint32 parent, const QString &texte, qint64 numero,
+    auto depth = [&] { return int(headings.size() + items.size()); };
+    auto addNode = [&](qint32 parent, const QString &text, qint64 lineNumber,
                        qint32 &q) -> std::optional<Message> {
         // One level more than the limit is allowed while the top heading may become the root.
-        if (profondeur() >= TreeBuilder::MaxDepth + 1)
-            return TreeBuilder::tooDeep(numero);
-        if (profondeur() == TreeBuilder::MaxDepth && ligneTropProfonde == 0)
-            ligneTropProfonde = numero;
-        if (auto echec = arbre.append(parent, numero, q))
-            return echec;
-        Noeud &n = arbre.noeuds()[q];
-        if (texte != QLatin1String(ItemVide))
-            MarkdownInline::split(texte, n.Legende, n.URL);
+        if (depth() >= TreeBuilder::MaxDepth + 1)
+            return TreeBuilder::tooDeep(lineNumber);
+        if (depth() == TreeBuilder::MaxDepth && tooDeepLine == 0)
+            tooDeepLine = lineNumber;
+        if (auto error = tree.append(parent, lineNumber, q))
+            return error;
+        Noeud &n = tree.noeuds()[q];
+        if (text != QLatin1String(EmptyItem))
+            MarkdownInline::split(text, n.Legende, n.URL);
         return std::nullopt;
     };
 
-    auto titrer = [&](int niveau, const QString &texte, qint64 numero) -> std::optional<Message> {
+    auto addHeading
+        = [&](int level, const QString &text, qint64 lineNumber) -> std::optional<Message> {
         items.clear();
-        dernier = -1;
-        racineDonnee = true;
-        while (!titres.isEmpty() && titres.last().niveau >= niveau)
-            titres.removeLast();
+        openItem = -1;
+        rootGiven = true;
+        while (!headings.isEmpty() && headings.last().level >= level)
+            headings.removeLast();
         // A heading with no heading of a lower level above it is one of the root's children.
-        const qint32 parent = titres.isEmpty() ? 0 : titres.last().noeud;
+        const qint32 parent = headings.isEmpty() ? 0 : headings.last().node;
         if (parent == 0)
-            ++titresSousRacine;
+            ++headingsUnderRoot;
         qint32 q = -1;
-        if (auto echec = ajouter(parent, texte, numero, q))
-            return echec;
-        titres.append({ niveau, q });
+        if (auto error = addNode(parent, text, lineNumber, q))
+            return error;
+        headings.append({ level, q });
         return std::nullopt;
     };
 
     // A front matter block ("---" first, up to "---" or "...") is the file's settings, not its
     // text.
-    qint64 premiere = 0;
-    if (!lignes.isEmpty() && rogner(lignes[0]) == QLatin1String("---")) {
-        for (qint64 k = 1; k < lignes.size(); ++k) {
-            const QString fin = rogner(lignes[k]);
-            if (fin == QLatin1String("---") || fin == QLatin1String("...")) {
-                premiere = k + 1;
+    qint64 firstLine = 0;
+    if (!lines.isEmpty() && trimBlanks(lines[0]) == QLatin1String("---")) {
+        for (qint64 k = 1; k < lines.size(); ++k) {
+            const QString end = trimBlanks(lines[k]);
+            if (end == QLatin1String("---") || end == QLatin1String("...")) {
+                firstLine = k + 1;
                 break;
             }
         }
     }
-    for (qint64 k = premiere; k < lignes.size(); ++k) {
-        const QString &ligne = lignes[k];
-        const qint64 numero = k + 1;
-        qsizetype debut = 0;
-        const int colonne = indentation(ligne, debut);
-        const QString texte = ligne.mid(debut);
+    for (qint64 k = firstLine; k < lines.size(); ++k) {
+        const QString &line = lines[k];
+        const qint64 lineNumber = k + 1;
+        qsizetype start = 0;
+        const int column = indentation(line, start);
+        const QString text = line.mid(start);
 
-        if (longueurCode > 0) {
-            QChar signe;
-            if (colonne < baseCode + 4 && cloture(texte, signe) >= longueurCode
-                && signe == signeCode && blanche(texte.mid(cloture(texte, signe))))
-                longueurCode = 0;
-            ++ignorees;
+        // Code in an item ends with the item: at a line that stands outside it.
+        if (fenceLength > 0 && column < fenceColumn && !isBlank(line))
+            fenceLength = 0;
+        if (fenceLength > 0) {
+            QChar mark;
+            if (column < fenceColumn + 4 && fence(text, mark) >= fenceLength && mark == fenceMark
+                && isBlank(text.mid(fence(text, mark))))
+                fenceLength = 0;
+            ++skipped;
             continue;
         }
-        if (blanche(ligne)) {
-            dernier = -1;
-            paragraphe = -1;
+        if (isBlank(line)) {
+            openItem = -1;
+            paragraphLine = -1;
             continue;
         }
-        // An underlined text line is a heading.
-        if (paragraphe == numero - 1 && colonne < 4 && soulignement(texte) > 0) {
-            --ignorees;
-            paragraphe = -1;
-            if (auto echec = titrer(soulignement(texte), texteParagraphe, numero - 1))
-                return ReadResult::failure(*echec);
+        // Right under a line of text: an indented line goes on with it.
+        const bool paragraphGoesOn = paragraphLine == lineNumber - 1;
+        // Underlined text lines are a heading, the underline in the item they stand in.
+        if (paragraphGoesOn && column < 4 && underlineLevel(text) > 0
+            && (paragraphOutsideItems || items.isEmpty() || column >= items.last().content)) {
+            skipped -= paragraphLines;
+            paragraphLine = -1;
+            if (auto error = addHeading(underlineLevel(text), paragraphText, lineNumber - 1))
+                return ReadResult::failure(*error);
             continue;
         }
-        paragraphe = -1;
-        // A fence opens code as far in as the content of the item it stands under.
-        const int base = items.isEmpty() ? 0 : items.last().contenu;
-        QChar signeFence;
-        if (colonne < base + 4 && cloture(texte, signeFence) > 0) {
-            signeCode = signeFence;
-            longueurCode = cloture(texte, signeFence);
-            baseCode = colonne;
-            dernier = -1;
-            ++ignorees;
-            continue;
-        }
-        if (colonne < 4) {
-            QString titreTexte;
-            if (const int niveau = titre(texte, titreTexte)) {
-                if (auto echec = titrer(niveau, titreTexte, numero))
-                    return ReadResult::failure(*echec);
-                continue;
+        paragraphLine = -1;
+        // The item the line stands in: the innermost whose content starts at or before it.
+        int container = 0;
+        for (qsizetype i = items.size() - 1; i >= 0; --i)
+            if (column >= items[i].content) {
+                container = items[i].content;
+                break;
             }
-            if (regle(texte)) {
-                dernier = -1;
-                continue;
-            }
-        }
-        int largeur = 0;
-        if (const int m = marqueur(texte, largeur)) {
-            while (!items.isEmpty() && colonne < items.last().contenu)
+        auto leaveItems = [&] {
+            while (!items.isEmpty() && column < items.last().content)
                 items.removeLast();
-            racineDonnee = true;
-            const qint32 parent = !items.isEmpty() ? items.last().noeud
-                : !titres.isEmpty()                ? titres.last().noeud
+        };
+        // A fence opens code as far in as the content of the item it stands in.
+        QChar openingMark;
+        if (column < container + 4 && fence(text, openingMark) > 0) {
+            leaveItems();
+            fenceMark = openingMark;
+            fenceLength = fence(text, openingMark);
+            fenceColumn = container;
+            openItem = -1;
+            ++skipped;
+            continue;
+        }
+        if (column < 4) {
+            QString headingText;
+            if (const int level = heading(text, headingText)) {
+                if (auto error = addHeading(level, headingText, lineNumber))
+                    return ReadResult::failure(*error);
+                continue;
+            }
+            if (isRule(text)) {
+                // A rule ends the items it stands outside.
+                leaveItems();
+                openItem = -1;
+                continue;
+            }
+        }
+        // Four columns past the content of the item the line stands in (or past the margin):
+        // no item, but the text above going on, or else indented code, left out.
+        const bool indented = column >= container + 4;
+        if (indented && openItem < 0 && !paragraphGoesOn) {
+            leaveItems();
+            ++skipped;
+            continue;
+        }
+        // A quotation is left out, with the lines of text that go on with it, and is no part
+        // of the item above it.
+        if (!indented && text.startsWith(u'>')) {
+            leaveItems();
+            quoteLine = lineNumber;
+            openItem = -1;
+            ++skipped;
+            continue;
+        }
+        int width = 0;
+        int m = indented ? 0 : listMarker(text, width);
+        // Under a paragraph outside any item, only a list starting at 1 (or unnumbered), with
+        // text, begins: other lines go on with the paragraph.
+        if (m > 0 && paragraphGoesOn && paragraphOutsideItems) {
+            qsizetype digits = 0;
+            while (text[digits].isDigit() && text[digits].unicode() < 0x80)
+                ++digits;
+            if ((digits > 0 && QStringView(text).left(digits).toInt() != 1)
+                || trimBlanks(text.mid(m)).isEmpty())
+                m = 0;
+        }
+        if (m > 0) {
+            while (!items.isEmpty() && column < items.last().content)
+                items.removeLast();
+            rootGiven = true;
+            const qint32 parent = !items.isEmpty() ? items.last().node
+                : !headings.isEmpty()              ? headings.last().node
                                                    : 0;
             qint32 q = -1;
-            if (auto echec = ajouter(parent, rogner(texte.mid(m)), numero, q))
-                return ReadResult::failure(*echec);
-            items.append({ colonne, colonne + largeur, q });
-            dernier = q;
+            if (auto error = addNode(parent, trimBlanks(text.mid(m)), lineNumber, q))
+                return ReadResult::failure(*error);
+            items.append({ column, column + width, q });
+            openItem = q;
             continue;
         }
-        if (dernier >= 0) {
+        if (openItem >= 0) {
             // A line that goes on with the item above it.
-            Noeud &n = arbre.noeuds()[dernier];
-            QString suite;
+            Noeud &n = tree.noeuds()[openItem];
+            QString continuation;
             QString url;
-            MarkdownInline::split(rogner(texte), suite, url);
+            MarkdownInline::split(trimBlanks(text), continuation, url);
             // Appended in place: an item going on over many lines is joined once, in time
             // linear in its length.
             if (!n.Legende.isEmpty())
                 n.Legende += u' ';
-            n.Legende += suite;
+            n.Legende += continuation;
             if (n.URL.isEmpty())
                 n.URL = url;
             continue;
         }
-        ++ignorees;
-        paragraphe = numero;
-        texteParagraphe = rogner(texte);
+        if (quoteLine == lineNumber - 1) {
+            quoteLine = lineNumber;
+            ++skipped;
+            continue;
+        }
+        // A line of text that does not go on with an item or a paragraph ends the items it
+        // stands outside; the lines of one paragraph go together, for an underline below them.
+        if (!paragraphGoesOn)
+            leaveItems();
+        paragraphOutsideItems = items.isEmpty();
+        ++skipped;
+        paragraphLine = lineNumber;
+        if (paragraphGoesOn) {
+            paragraphText += u' ' + trimBlanks(text);
+            ++paragraphLines;
+        } else {
+            paragraphText = trimBlanks(text);
+            paragraphLines = 1;
+        }
     }
 
-    if (!racineDonnee && ignorees == 0)
+    if (!rootGiven && skipped == 0)
         return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste : il n'y a rien à "
                            "importer. Le fichier n'a pas été importé.")));
-    if (!racineDonnee)
+    if (!rootGiven)
         return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste que Ramifex puisse "
                            "lire. Le fichier n'a pas été importé.")));
-    NoeudList &noeuds = arbre.noeuds();
+    NoeudList &nodes = tree.noeuds();
     // One top heading holding everything: it is the root. Every index moves up by one.
-    if (noeuds[0].NbFils == 1 && titresSousRacine == 1) {
-        noeuds.removeFirst();
-        for (Noeud &n : noeuds)
+    if (nodes[0].NbFils == 1 && headingsUnderRoot == 1) {
+        nodes.removeFirst();
+        for (Noeud &n : nodes)
             for (qint32 &f : n.Fils)
                 --f;
-    } else if (ligneTropProfonde > 0) {
-        return ReadResult::failure(TreeBuilder::tooDeep(ligneTropProfonde));
+    } else if (tooDeepLine > 0) {
+        return ReadResult::failure(TreeBuilder::tooDeep(tooDeepLine));
     }
-    resultat.nodes = std::move(noeuds);
-    if (ignorees > 0)
-        resultat.warnings << avertissement(ignorees);
-    return resultat;
+    result.nodes = std::move(nodes);
+    if (skipped > 0)
+        result.warnings << skippedLinesWarning(skipped);
+    return result;
 }
 
 }

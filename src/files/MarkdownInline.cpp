@@ -14,31 +14,30 @@ namespace MarkdownInline {
 
 namespace {
 
-    bool ponctuationAscii(QChar c)
+    bool isAsciiPunctuation(QChar c)
     {
         return c.unicode() < 0x80 && c.isPrint() && !c.isLetterOrNumber() && c != u' ';
     }
 
     // A caption that Markdown shows as it stands.
-    QString echapper(const QString &texte)
+    QString escaped(const QString &text)
     {
-        static const QString speciaux = QStringLiteral("\\`*_[]<>#&~|!");
+        static const QString specials = QStringLiteral("\\`*_[]<>#&~|!");
         QString out;
-        out.reserve(texte.size() + 4);
-        for (const QChar c : texte) {
-            if (speciaux.contains(c))
+        out.reserve(text.size() + 4);
+        for (const QChar c : text) {
+            if (specials.contains(c))
                 out += u'\\';
             out += c;
         }
         // What would open a list, a heading rule or a numbered item at the start of a line.
         if (out.startsWith(u'-') || out.startsWith(u'+') || out.startsWith(u'='))
             out.prepend(u'\\');
-        qsizetype chiffres = 0;
-        while (chiffres < out.size() && out[chiffres].isDigit() && out[chiffres].unicode() < 0x80)
-            ++chiffres;
-        if (chiffres > 0 && chiffres < out.size()
-            && (out[chiffres] == u'.' || out[chiffres] == u')'))
-            out.insert(chiffres, u'\\');
+        qsizetype digits = 0;
+        while (digits < out.size() && out[digits].isDigit() && out[digits].unicode() < 0x80)
+            ++digits;
+        if (digits > 0 && digits < out.size() && (out[digits] == u'.' || out[digits] == u')'))
+            out.insert(digits, u'\\');
         // Leading and trailing blanks would be trimmed, tabs read as indentation: references
         // keep them.
         if (out.startsWith(u' '))
@@ -49,10 +48,10 @@ namespace {
         return out;
     }
 
-    QString lien(const QString &legende, const QString &url)
+    QString markdownLink(const QString &caption, const QString &url)
     {
         if (url.isEmpty())
-            return echapper(legende);
+            return escaped(caption);
         bool simple = true;
         for (const QChar c : url)
             if (c == u' ' || c == u'\t' || c == u'(' || c == u')' || c == u'<' || c == u'>'
@@ -71,25 +70,25 @@ namespace {
             }
             destination += u'>';
         }
-        QString texte = echapper(legende);
-        return u'[' + texte + QStringLiteral("](") + destination + u')';
+        QString text = escaped(caption);
+        return u'[' + text + QStringLiteral("](") + destination + u')';
     }
 
     // Escapes and references of a run of text, nothing else.
-    QString litteral(const QString &texte)
+    QString literal(const QString &text)
     {
         QString out;
-        out.reserve(texte.size());
-        for (qsizetype i = 0; i < texte.size(); ++i) {
-            const QChar c = texte[i];
-            if (c == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1])) {
-                out += texte[++i];
+        out.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\\' && i + 1 < text.size() && isAsciiPunctuation(text[i + 1])) {
+                out += text[++i];
             } else if (c == u'&') {
-                qsizetype longueur = 0;
-                const QString r = MarkupText::reference(texte, i, longueur);
-                if (longueur > 0) {
+                qsizetype length = 0;
+                const QString r = MarkupText::reference(text, i, length);
+                if (length > 0) {
                     out += r;
-                    i += longueur - 1;
+                    i += length - 1;
                 } else {
                     out += c;
                 }
@@ -104,44 +103,44 @@ namespace {
     // character: a line made of thousands of '[' or "[a](" cannot take quadratic time, while
     // any real line is read in full.
     struct Budget {
-        qint64 reste;
-        bool epuise() { return --reste < 0; }
+        qint64 left;
+        bool spent() { return --left < 0; }
     };
 
-    // The destination of a link, after its '(' at `debut`: the address and the position just
-    // past the closing ')', or -1 for `fin` when it is not a link.
-    QString destination(const QString &texte, qsizetype debut, qsizetype &fin, Budget &budget)
+    // The destination of a link, after its '(' at `start`: the address and the position just
+    // past the closing ')', or -1 for `end` when it is not a link.
+    QString destination(const QString &text, qsizetype start, qsizetype &end, Budget &budget)
     {
-        fin = -1;
-        qsizetype i = debut;
-        while (i < texte.size() && texte[i] == u' ')
+        end = -1;
+        qsizetype i = start;
+        while (i < text.size() && text[i] == u' ')
             ++i;
         QString url;
-        if (i < texte.size() && texte[i] == u'<') {
-            for (++i; i < texte.size() && texte[i] != u'>'; ++i) {
-                if (budget.epuise())
+        if (i < text.size() && text[i] == u'<') {
+            for (++i; i < text.size() && text[i] != u'>'; ++i) {
+                if (budget.spent())
                     return {};
                 // Escapes stay as they are until the whole address is decoded, once.
-                if (texte[i] == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1]))
-                    url += texte[i++];
-                else if (texte[i] == u'<')
+                if (text[i] == u'\\' && i + 1 < text.size() && isAsciiPunctuation(text[i + 1]))
+                    url += text[i++];
+                else if (text[i] == u'<')
                     return {};
-                url += texte[i];
+                url += text[i];
             }
-            if (i >= texte.size())
+            if (i >= text.size())
                 return {};
             ++i;
         } else {
             // Parentheses only in balanced pairs; an empty address only right before ')'.
             int parentheses = 0;
-            const qsizetype depart = i;
-            for (; i < texte.size(); ++i) {
-                if (budget.epuise())
+            const qsizetype addressStart = i;
+            for (; i < text.size(); ++i) {
+                if (budget.spent())
                     return {};
-                const QChar c = texte[i];
-                if (c == u'\\' && i + 1 < texte.size() && ponctuationAscii(texte[i + 1])) {
+                const QChar c = text[i];
+                if (c == u'\\' && i + 1 < text.size() && isAsciiPunctuation(text[i + 1])) {
                     url += c;
-                    url += texte[++i];
+                    url += text[++i];
                     continue;
                 }
                 if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r')
@@ -152,58 +151,58 @@ namespace {
                     break;
                 url += c;
             }
-            if (parentheses > 0 || (i == depart && (i >= texte.size() || texte[i] != u')')))
+            if (parentheses > 0 || (i == addressStart && (i >= text.size() || text[i] != u')')))
                 return {};
         }
         // A title ("...", '...' or (...)) may follow, after a blank; it is not kept.
-        const qsizetype apresAdresse = i;
-        while (i < texte.size() && texte[i] == u' ')
+        const qsizetype afterAddress = i;
+        while (i < text.size() && text[i] == u' ')
             ++i;
-        if (i > apresAdresse && i < texte.size()
-            && (texte[i] == u'"' || texte[i] == u'\'' || texte[i] == u'(')) {
-            const QChar ferme = texte[i] == u'(' ? u')' : texte[i];
-            for (++i; i < texte.size() && texte[i] != ferme; ++i) {
-                if (budget.epuise())
+        if (i > afterAddress && i < text.size()
+            && (text[i] == u'"' || text[i] == u'\'' || text[i] == u'(')) {
+            const QChar closingMark = text[i] == u'(' ? u')' : text[i];
+            for (++i; i < text.size() && text[i] != closingMark; ++i) {
+                if (budget.spent())
                     return {};
-                if (texte[i] == u'\\')
+                if (text[i] == u'\\')
                     ++i;
-                else if (ferme == u')' && texte[i] == u'(')
+                else if (closingMark == u')' && text[i] == u'(')
                     return {};
             }
-            if (i >= texte.size())
+            if (i >= text.size())
                 return {};
             ++i;
-            while (i < texte.size() && texte[i] == u' ')
+            while (i < text.size() && text[i] == u' ')
                 ++i;
         }
-        if (i >= texte.size() || texte[i] != u')')
+        if (i >= text.size() || text[i] != u')')
             return {};
-        fin = i + 1;
-        return litteral(url);
+        end = i + 1;
+        return literal(url);
     }
 
-    // The code point at `i` (or ending at `i` when `avant`), for the classes below; a line's
+    // The code point at `i` (or ending at `i` when `before`), for the classes below; a line's
     // start and end count as a blank.
-    char32_t pointA(const QString &texte, qsizetype i, bool avant)
+    char32_t codePointAt(const QString &text, qsizetype i, bool before)
     {
-        if (i < 0 || i >= texte.size())
+        if (i < 0 || i >= text.size())
             return U' ';
-        const QChar c = texte[i];
-        if (avant && c.isLowSurrogate() && i > 0 && texte[i - 1].isHighSurrogate())
-            return QChar::surrogateToUcs4(texte[i - 1], c);
-        if (!avant && c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate())
-            return QChar::surrogateToUcs4(c, texte[i + 1]);
+        const QChar c = text[i];
+        if (before && c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+            return QChar::surrogateToUcs4(text[i - 1], c);
+        if (!before && c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, text[i + 1]);
         return c.unicode();
     }
 
-    bool blanc(char32_t c)
+    bool isBlank(char32_t c)
     {
         return c == U'\t' || c == U'\n' || c == U'\f' || c == U'\r'
             || QChar::category(c) == QChar::Separator_Space;
     }
 
     // Punctuation for emphasis: every character of the Unicode punctuation and symbol classes.
-    bool ponctuation(char32_t c)
+    bool isPunctuation(char32_t c)
     {
         switch (QChar::category(c)) {
         case QChar::Punctuation_Connector:
@@ -223,32 +222,32 @@ namespace {
         }
     }
 
-    bool lettreAscii(QChar c)
+    bool isAsciiLetter(QChar c)
     {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     }
 
-    bool alnumAscii(QChar c)
+    bool isAsciiAlnum(QChar c)
     {
-        return lettreAscii(c) || (c >= u'0' && c <= u'9');
+        return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
     }
 
-    // The end of an autolink "<scheme:address>" or "<name@domain>" starting at `debut` (on
+    // The end of an autolink "<scheme:address>" or "<name@domain>" starting at `start` (on
     // '<'), just past its '>', or -1; `url` gets its address.
-    qsizetype finAdresse(const QString &texte, qsizetype debut, QString &url)
+    qsizetype autolinkEnd(const QString &text, qsizetype start, QString &url)
     {
-        qsizetype i = debut + 1;
+        qsizetype i = start + 1;
         // A scheme: a letter, then 1 to 31 letters, digits, '+', '.' or '-', then ':'.
         qsizetype j = i;
-        while (j < texte.size() && j - i < 33
-            && (alnumAscii(texte[j]) || texte[j] == u'+' || texte[j] == u'.' || texte[j] == u'-'))
+        while (j < text.size() && j - i < 33
+            && (isAsciiAlnum(text[j]) || text[j] == u'+' || text[j] == u'.' || text[j] == u'-'))
             ++j;
-        if (j < texte.size() && texte[j] == u':' && j - i >= 2 && j - i <= 32
-            && lettreAscii(texte[i])) {
-            for (++j; j < texte.size(); ++j) {
-                const QChar c = texte[j];
+        if (j < text.size() && text[j] == u':' && j - i >= 2 && j - i <= 32
+            && isAsciiLetter(text[i])) {
+            for (++j; j < text.size(); ++j) {
+                const QChar c = text[j];
                 if (c == u'>') {
-                    url = texte.mid(i, j - i);
+                    url = text.mid(i, j - i);
                     return j + 1;
                 }
                 if (c == u'<' || c.unicode() <= 0x20 || c.unicode() == 0x7F)
@@ -257,123 +256,123 @@ namespace {
             return -1;
         }
         // An e-mail address.
-        static const QString locaux = QStringLiteral(".!#$%&'*+/=?^_`{|}~-");
+        static const QString localChars = QStringLiteral(".!#$%&'*+/=?^_`{|}~-");
         j = i;
-        while (j < texte.size() && (alnumAscii(texte[j]) || locaux.contains(texte[j])))
+        while (j < text.size() && (isAsciiAlnum(text[j]) || localChars.contains(text[j])))
             ++j;
-        if (j == i || j >= texte.size() || texte[j] != u'@')
+        if (j == i || j >= text.size() || text[j] != u'@')
             return -1;
         ++j;
         for (;;) {
             // A label: letters, digits and inner '-', at most 63.
-            const qsizetype etiquette = j;
-            while (j < texte.size() && (alnumAscii(texte[j]) || texte[j] == u'-'))
+            const qsizetype label = j;
+            while (j < text.size() && (isAsciiAlnum(text[j]) || text[j] == u'-'))
                 ++j;
-            if (j == etiquette || j - etiquette > 63 || texte[etiquette] == u'-'
-                || texte[j - 1] == u'-')
+            if (j == label || j - label > 63 || text[label] == u'-' || text[j - 1] == u'-')
                 return -1;
-            if (j < texte.size() && texte[j] == u'.') {
+            if (j < text.size() && text[j] == u'.') {
                 ++j;
                 continue;
             }
-            if (j < texte.size() && texte[j] == u'>') {
-                url = QStringLiteral("mailto:") + texte.mid(i, j - i);
+            if (j < text.size() && text[j] == u'>') {
+                url = QStringLiteral("mailto:") + text.mid(i, j - i);
                 return j + 1;
             }
             return -1;
         }
     }
 
-    // Inline HTML starting at `debut` (on '<'): an open or closing tag, a comment, a
+    // Inline HTML starting at `start` (on '<'): an open or closing tag, a comment, a
     // processing instruction, a declaration or a CDATA section; its end just past the '>', or
     // -1.
-    qsizetype finHtml(const QString &texte, qsizetype debut, Budget &budget)
+    qsizetype htmlEnd(const QString &text, qsizetype start, Budget &budget)
     {
-        const qsizetype n = texte.size();
-        auto blanche = [&](qsizetype k) {
-            return k < n && (texte[k] == u' ' || texte[k] == u'\t' || texte[k] == u'\n');
+        const qsizetype n = text.size();
+        auto blankAt = [&](qsizetype k) {
+            return k < n && (text[k] == u' ' || text[k] == u'\t' || text[k] == u'\n');
         };
-        // Up to and past `fin`, or -1.
-        auto jusqua = [&](qsizetype depuis, QLatin1String fin) -> qsizetype {
-            for (qsizetype k = depuis; k + fin.size() <= n; ++k) {
-                if (budget.epuise())
+        // Up to and past `end`, or -1.
+        auto pastNext = [&](qsizetype from, QLatin1String end) -> qsizetype {
+            for (qsizetype k = from; k + end.size() <= n; ++k) {
+                if (budget.spent())
                     return -1;
-                if (QStringView(texte).mid(k, fin.size()) == fin)
-                    return k + fin.size();
+                if (QStringView(text).mid(k, end.size()) == end)
+                    return k + end.size();
             }
             return -1;
         };
-        qsizetype i = debut + 1;
+        qsizetype i = start + 1;
         if (i >= n)
             return -1;
-        const QStringView reste = QStringView(texte).mid(i);
-        if (reste.startsWith(QLatin1String("!--"))) {
-            if (reste.startsWith(QLatin1String("!-->")))
+        const QStringView rest = QStringView(text).mid(i);
+        if (rest.startsWith(QLatin1String("!--"))) {
+            if (rest.startsWith(QLatin1String("!-->")))
                 return i + 4;
-            if (reste.startsWith(QLatin1String("!--->")))
+            if (rest.startsWith(QLatin1String("!--->")))
                 return i + 5;
-            return jusqua(i + 3, QLatin1String("-->"));
+            return pastNext(i + 3, QLatin1String("-->"));
         }
-        if (reste.startsWith(QLatin1String("![CDATA[")))
-            return jusqua(i + 8, QLatin1String("]]>"));
-        if (reste.startsWith(u'?'))
-            return jusqua(i + 1, QLatin1String("?>"));
-        if (reste.startsWith(u'!'))
-            return i + 1 < n && lettreAscii(texte[i + 1]) ? jusqua(i + 2, QLatin1String(">")) : -1;
-        const bool fermante = texte[i] == u'/';
-        if (fermante)
+        if (rest.startsWith(QLatin1String("![CDATA[")))
+            return pastNext(i + 8, QLatin1String("]]>"));
+        if (rest.startsWith(u'?'))
+            return pastNext(i + 1, QLatin1String("?>"));
+        if (rest.startsWith(u'!'))
+            return i + 1 < n && isAsciiLetter(text[i + 1]) ? pastNext(i + 2, QLatin1String(">"))
+                                                           : -1;
+        const bool closingTag = text[i] == u'/';
+        if (closingTag)
             ++i;
-        if (i >= n || !lettreAscii(texte[i]))
+        if (i >= n || !isAsciiLetter(text[i]))
             return -1;
-        while (i < n && (alnumAscii(texte[i]) || texte[i] == u'-'))
+        while (i < n && (isAsciiAlnum(text[i]) || text[i] == u'-'))
             ++i;
-        if (fermante) {
-            while (blanche(i))
+        if (closingTag) {
+            while (blankAt(i))
                 ++i;
-            return i < n && texte[i] == u'>' ? i + 1 : -1;
+            return i < n && text[i] == u'>' ? i + 1 : -1;
         }
         for (;;) {
-            if (budget.epuise())
+            if (budget.spent())
                 return -1;
-            const qsizetype avantBlancs = i;
-            while (blanche(i))
+            const qsizetype beforeBlanks = i;
+            while (blankAt(i))
                 ++i;
-            if (i < n && texte[i] == u'>')
+            if (i < n && text[i] == u'>')
                 return i + 1;
-            if (i + 1 < n && texte[i] == u'/' && texte[i + 1] == u'>')
+            if (i + 1 < n && text[i] == u'/' && text[i + 1] == u'>')
                 return i + 2;
             // An attribute, after at least one blank.
-            if (i == avantBlancs || i >= n
-                || !(lettreAscii(texte[i]) || texte[i] == u'_' || texte[i] == u':'))
+            if (i == beforeBlanks || i >= n
+                || !(isAsciiLetter(text[i]) || text[i] == u'_' || text[i] == u':'))
                 return -1;
             while (i < n
-                && (alnumAscii(texte[i]) || texte[i] == u'_' || texte[i] == u'.' || texte[i] == u':'
-                    || texte[i] == u'-'))
+                && (isAsciiAlnum(text[i]) || text[i] == u'_' || text[i] == u'.' || text[i] == u':'
+                    || text[i] == u'-'))
                 ++i;
             qsizetype k = i;
-            while (blanche(k))
+            while (blankAt(k))
                 ++k;
-            if (k >= n || texte[k] != u'=')
+            if (k >= n || text[k] != u'=')
                 continue;
             ++k;
-            while (blanche(k))
+            while (blankAt(k))
                 ++k;
             if (k >= n)
                 return -1;
-            if (texte[k] == u'"' || texte[k] == u'\'') {
-                const QChar guillemet = texte[k];
-                for (++k; k < n && texte[k] != guillemet; ++k)
-                    if (budget.epuise())
+            if (text[k] == u'"' || text[k] == u'\'') {
+                const QChar quote = text[k];
+                for (++k; k < n && text[k] != quote; ++k)
+                    if (budget.spent())
                         return -1;
                 if (k >= n)
                     return -1;
                 i = k + 1;
             } else {
-                static const QString interdits = QStringLiteral(" \t\n\"'=<>`");
-                const qsizetype valeur = k;
-                while (k < n && !interdits.contains(texte[k]))
+                static const QString forbidden = QStringLiteral(" \t\n\"'=<>`");
+                const qsizetype value = k;
+                while (k < n && !forbidden.contains(text[k]))
                     ++k;
-                if (k == valeur)
+                if (k == value)
                     return -1;
                 i = k;
             }
@@ -386,166 +385,166 @@ namespace {
     // image may close, its own emphasis paired inside it; what pairs nowhere stays as typed.
     // Emphasis is paired by the flanking rules and the rule of three, with the bounds that keep
     // the pairing linear; the look-aheads draw on the budget.
-    class LectureEnLigne {
+    class InlineReader {
     public:
-        explicit LectureEnLigne(const QString &texte)
-            : m_texte(texte)
-            , m_budget { 8 * qint64(texte.size()) + 4096 }
+        explicit InlineReader(const QString &text)
+            : m_text(text)
+            , m_budget { 8 * qint64(text.size()) + 4096 }
         {
         }
 
-        void lire(QString &legende, QString &url)
+        void read(QString &caption, QString &url)
         {
-            lireMorceaux();
-            emphases(-1);
+            readPieces();
+            pairEmphasis(-1);
             QString out;
-            out.reserve(m_texte.size());
-            for (const Morceau &m : std::as_const(m_morceaux)) {
-                if (m.genre == Genre::Delim)
-                    out += QString(m.reste, m.signe);
+            out.reserve(m_text.size());
+            for (const Piece &m : std::as_const(m_pieces)) {
+                if (m.kind == Kind::Delim)
+                    out += QString(m.remaining, m.sign);
                 else
-                    out += m.texte;
+                    out += m.text;
             }
-            legende = out;
-            url = m_adresses.isEmpty() ? QString() : m_adresses.first();
+            caption = out;
+            url = m_addresses.isEmpty() ? QString() : m_addresses.first();
         }
 
     private:
-        enum class Genre : quint8 { Texte, Delim, Crochet };
-        struct Morceau {
-            Genre genre = Genre::Texte;
+        enum class Kind : quint8 { Text, Delim, Bracket };
+        struct Piece {
+            Kind kind = Kind::Text;
             // What the piece shows; a bracket's "[" or "![" until a link takes it.
-            QString texte;
+            QString text;
             // A run of '*' or '_': its sign, its length as typed and what emphasis left of it,
             // whether it may open or close, and its neighbours in the list of runs still open.
-            QChar signe;
-            int longueur = 0;
-            int reste = 0;
-            bool ouvre = false;
-            bool ferme = false;
-            qsizetype precedent = -1;
-            qsizetype suivant = -1;
+            QChar sign;
+            int length = 0;
+            int remaining = 0;
+            bool canOpen = false;
+            bool canClose = false;
+            qsizetype previous = -1;
+            qsizetype next = -1;
         };
-        struct Crochet {
-            qsizetype morceau;
+        struct Bracket {
+            qsizetype piece;
             // The last run in the list when the bracket opened: the bound of its emphasis.
-            qsizetype dernierDelim;
+            qsizetype lastRun;
             bool image;
-            bool actif = true;
+            bool active = true;
         };
 
-        void texte(const QString &t)
+        void appendText(const QString &t)
         {
-            if (m_morceaux.isEmpty() || m_morceaux.last().genre != Genre::Texte)
-                m_morceaux.append(Morceau {});
-            m_morceaux.last().texte += t;
+            if (m_pieces.isEmpty() || m_pieces.last().kind != Kind::Text)
+                m_pieces.append(Piece {});
+            m_pieces.last().text += t;
         }
-        void texte(QChar c) { texte(QString(c)); }
+        void appendText(QChar c) { appendText(QString(c)); }
 
-        void retirer(qsizetype d)
+        void unlink(qsizetype d)
         {
-            Morceau &m = m_morceaux[d];
-            if (m.precedent >= 0)
-                m_morceaux[m.precedent].suivant = m.suivant;
-            if (m.suivant >= 0)
-                m_morceaux[m.suivant].precedent = m.precedent;
+            Piece &m = m_pieces[d];
+            if (m.previous >= 0)
+                m_pieces[m.previous].next = m.next;
+            if (m.next >= 0)
+                m_pieces[m.next].previous = m.previous;
             else
-                m_dernierDelim = m.precedent;
-            m.precedent = m.suivant = -1;
+                m_lastRun = m.previous;
+            m.previous = m.next = -1;
         }
 
-        // Pairs the runs after `fond` (a run, or -1 for all) and takes them off the list.
-        void emphases(qsizetype fond)
+        // Pairs the runs after `floor` (a run, or -1 for all) and takes them off the list.
+        void pairEmphasis(qsizetype floor)
         {
             // Where the search for an opener stops, by sign, closer length modulo 3 and
             // whether the closer may open: nothing below it can pair with such a closer.
-            qsizetype bas[2][6];
-            for (auto &ligne : bas)
-                for (qsizetype &b : ligne)
-                    b = fond;
-            qsizetype fermant = m_dernierDelim;
-            while (fermant >= 0 && m_morceaux[fermant].precedent != fond)
-                fermant = m_morceaux[fermant].precedent;
-            if (fermant == fond)
-                fermant = -1;
-            while (fermant >= 0) {
-                Morceau &f = m_morceaux[fermant];
-                if (!f.ferme) {
-                    fermant = f.suivant;
+            qsizetype stops[2][6];
+            for (auto &row : stops)
+                for (qsizetype &b : row)
+                    b = floor;
+            qsizetype closer = m_lastRun;
+            while (closer >= 0 && m_pieces[closer].previous != floor)
+                closer = m_pieces[closer].previous;
+            if (closer == floor)
+                closer = -1;
+            while (closer >= 0) {
+                Piece &f = m_pieces[closer];
+                if (!f.canClose) {
+                    closer = f.next;
                     continue;
                 }
-                const int signe = f.signe == u'*' ? 0 : 1;
-                qsizetype &borne = bas[signe][(f.ouvre ? 3 : 0) + f.longueur % 3];
-                qsizetype ouvrant = f.precedent;
-                bool trouve = false;
-                while (ouvrant >= 0 && ouvrant != fond && ouvrant != borne) {
-                    const Morceau &o = m_morceaux[ouvrant];
-                    if (o.ouvre && o.signe == f.signe) {
+                const int signIndex = f.sign == u'*' ? 0 : 1;
+                qsizetype &bound = stops[signIndex][(f.canOpen ? 3 : 0) + f.length % 3];
+                qsizetype opener = f.previous;
+                bool found = false;
+                while (opener >= 0 && opener != floor && opener != bound) {
+                    const Piece &o = m_pieces[opener];
+                    if (o.canOpen && o.sign == f.sign) {
                         // The rule of three: a run that may both open and close pairs only
                         // where the two lengths do not add up to a multiple of 3, unless both
                         // are.
-                        const bool impair = (f.ouvre || o.ferme) && f.longueur % 3 != 0
-                            && (o.longueur + f.longueur) % 3 == 0;
-                        if (!impair) {
-                            trouve = true;
+                        const bool ruleOfThree = (f.canOpen || o.canClose) && f.length % 3 != 0
+                            && (o.length + f.length) % 3 == 0;
+                        if (!ruleOfThree) {
+                            found = true;
                             break;
                         }
                     }
-                    ouvrant = o.precedent;
+                    opener = o.previous;
                 }
-                if (!trouve) {
-                    borne = f.precedent;
-                    const qsizetype suivant = f.suivant;
-                    if (!f.ouvre)
-                        retirer(fermant);
-                    fermant = suivant;
+                if (!found) {
+                    bound = f.previous;
+                    const qsizetype next = f.next;
+                    if (!f.canOpen)
+                        unlink(closer);
+                    closer = next;
                     continue;
                 }
-                Morceau &o = m_morceaux[ouvrant];
-                const int pris = o.reste >= 2 && f.reste >= 2 ? 2 : 1;
-                o.reste -= pris;
-                f.reste -= pris;
+                Piece &o = m_pieces[opener];
+                const int taken = o.remaining >= 2 && f.remaining >= 2 ? 2 : 1;
+                o.remaining -= taken;
+                f.remaining -= taken;
                 // The runs between them stay as typed.
-                while (o.suivant != fermant)
-                    retirer(o.suivant);
-                if (o.reste == 0)
-                    retirer(ouvrant);
-                if (f.reste == 0) {
-                    const qsizetype suivant = f.suivant;
-                    retirer(fermant);
-                    fermant = suivant;
+                while (o.next != closer)
+                    unlink(o.next);
+                if (o.remaining == 0)
+                    unlink(opener);
+                if (f.remaining == 0) {
+                    const qsizetype next = f.next;
+                    unlink(closer);
+                    closer = next;
                 }
             }
-            while (m_dernierDelim >= 0 && m_dernierDelim != fond)
-                retirer(m_dernierDelim);
+            while (m_lastRun >= 0 && m_lastRun != floor)
+                unlink(m_lastRun);
         }
 
-        void delimiteurs(qsizetype &i)
+        void delimiterRun(qsizetype &i)
         {
-            const QChar c = m_texte[i];
-            qsizetype fin = i;
-            while (fin < m_texte.size() && m_texte[fin] == c)
-                ++fin;
-            const char32_t avant = pointA(m_texte, i - 1, true);
-            const char32_t apres = pointA(m_texte, fin, false);
-            const bool blancAvant = blanc(avant), blancApres = blanc(apres);
-            const bool ponctAvant = ponctuation(avant), ponctApres = ponctuation(apres);
-            const bool gauche = !blancApres && (!ponctApres || blancAvant || ponctAvant);
-            const bool droite = !blancAvant && (!ponctAvant || blancApres || ponctApres);
-            Morceau m;
-            m.genre = Genre::Delim;
-            m.signe = c;
-            m.longueur = m.reste = int(std::min<qsizetype>(fin - i, 1 << 30));
+            const QChar c = m_text[i];
+            qsizetype end = i;
+            while (end < m_text.size() && m_text[end] == c)
+                ++end;
+            const char32_t before = codePointAt(m_text, i - 1, true);
+            const char32_t after = codePointAt(m_text, end, false);
+            const bool blankBefore = isBlank(before), blankAfter = isBlank(after);
+            const bool punctBefore = isPunctuation(before), punctAfter = isPunctuation(after);
+            const bool leftFlanking = !blankAfter && (!punctAfter || blankBefore || punctBefore);
+            const bool rightFlanking = !blankBefore && (!punctBefore || blankAfter || punctAfter);
+            Piece m;
+            m.kind = Kind::Delim;
+            m.sign = c;
+            m.length = m.remaining = int(std::min<qsizetype>(end - i, 1 << 30));
             // '_' inside a word (snake_case) neither opens nor closes.
-            m.ouvre = c == u'*' ? gauche : gauche && (!droite || ponctAvant);
-            m.ferme = c == u'*' ? droite : droite && (!gauche || ponctApres);
-            m.precedent = m_dernierDelim;
-            const qsizetype q = m_morceaux.size();
-            if (m_dernierDelim >= 0)
-                m_morceaux[m_dernierDelim].suivant = q;
-            m_dernierDelim = q;
-            m_morceaux.append(m);
-            i = fin - 1;
+            m.canOpen = c == u'*' ? leftFlanking : leftFlanking && (!rightFlanking || punctBefore);
+            m.canClose = c == u'*' ? rightFlanking : rightFlanking && (!leftFlanking || punctAfter);
+            m.previous = m_lastRun;
+            const qsizetype q = m_pieces.size();
+            if (m_lastRun >= 0)
+                m_pieces[m_lastRun].next = q;
+            m_lastRun = q;
+            m_pieces.append(m);
+            i = end - 1;
         }
 
         // A code span at the run of backticks at `i`: its text as it stands, up to a run of as
@@ -553,168 +552,168 @@ namespace {
         void code(qsizetype &i)
         {
             qsizetype n = i;
-            while (n < m_texte.size() && m_texte[n] == u'`')
+            while (n < m_text.size() && m_text[n] == u'`')
                 ++n;
-            const qsizetype longueur = n - i;
-            qsizetype fermeture = -1;
+            const qsizetype length = n - i;
+            qsizetype closingRun = -1;
             // A length with no closing run after some point has none after any later point.
-            if (!m_sansFermeture.contains(longueur)) {
-                for (qsizetype j = n; j < m_texte.size();) {
-                    if (m_texte[j] != u'`') {
+            if (!m_unclosedLengths.contains(length)) {
+                for (qsizetype j = n; j < m_text.size();) {
+                    if (m_text[j] != u'`') {
                         ++j;
                         continue;
                     }
                     qsizetype k = j;
-                    while (k < m_texte.size() && m_texte[k] == u'`')
+                    while (k < m_text.size() && m_text[k] == u'`')
                         ++k;
-                    if (k - j == longueur) {
-                        fermeture = j;
+                    if (k - j == length) {
+                        closingRun = j;
                         break;
                     }
                     j = k;
                 }
-                if (fermeture < 0)
-                    m_sansFermeture.insert(longueur);
+                if (closingRun < 0)
+                    m_unclosedLengths.insert(length);
             }
-            if (fermeture < 0) {
-                texte(m_texte.mid(i, longueur));
+            if (closingRun < 0) {
+                appendText(m_text.mid(i, length));
                 i = n - 1;
                 return;
             }
-            QString contenu = m_texte.mid(n, fermeture - n);
-            if (contenu.size() >= 2 && contenu.startsWith(u' ') && contenu.endsWith(u' ')
-                && !contenu.trimmed().isEmpty())
-                contenu = contenu.mid(1, contenu.size() - 2);
-            texte(contenu);
-            i = fermeture + longueur - 1;
+            QString content = m_text.mid(n, closingRun - n);
+            if (content.size() >= 2 && content.startsWith(u' ') && content.endsWith(u' ')
+                && !content.trimmed().isEmpty())
+                content = content.mid(1, content.size() - 2);
+            appendText(content);
+            i = closingRun + length - 1;
         }
 
         // At ']': the innermost bracket open, with "(destination)" after it, becomes a link
         // or an image showing its text.
-        void crochetFerme(qsizetype &i)
+        void closeBracket(qsizetype &i)
         {
-            if (m_crochets.isEmpty()) {
-                texte(u']');
+            if (m_brackets.isEmpty()) {
+                appendText(u']');
                 return;
             }
-            const Crochet ouvert = m_crochets.last();
-            qsizetype fin = -1;
-            QString adresse;
-            if (ouvert.actif && i + 1 < m_texte.size() && m_texte[i + 1] == u'(')
-                adresse = destination(m_texte, i + 2, fin, m_budget);
-            m_crochets.removeLast();
-            m_inactifs = std::min(m_inactifs, m_crochets.size());
-            if (fin < 0) {
-                texte(u']');
+            const Bracket opened = m_brackets.last();
+            qsizetype end = -1;
+            QString address;
+            if (opened.active && i + 1 < m_text.size() && m_text[i + 1] == u'(')
+                address = destination(m_text, i + 2, end, m_budget);
+            m_brackets.removeLast();
+            m_inactive = std::min(m_inactive, m_brackets.size());
+            if (end < 0) {
+                appendText(u']');
                 return;
             }
-            emphases(ouvert.dernierDelim);
-            m_morceaux[ouvert.morceau].texte.clear();
-            if (ouvert.image) {
+            pairEmphasis(opened.lastRun);
+            m_pieces[opened.piece].text.clear();
+            if (opened.image) {
                 // An image shows its text and links nowhere, nor do the links inside it.
-                m_adresses.erase(m_adresses.upperBound(ouvert.morceau), m_adresses.end());
+                m_addresses.erase(m_addresses.upperBound(opened.piece), m_addresses.end());
             } else {
-                m_adresses.insert(ouvert.morceau, adresse);
+                m_addresses.insert(opened.piece, address);
                 // No link holds another: the brackets still open around it are text. Those
                 // below the mark were made so by an earlier link.
-                for (qsizetype k = m_inactifs; k < m_crochets.size(); ++k)
-                    if (!m_crochets[k].image)
-                        m_crochets[k].actif = false;
-                m_inactifs = m_crochets.size();
+                for (qsizetype k = m_inactive; k < m_brackets.size(); ++k)
+                    if (!m_brackets[k].image)
+                        m_brackets[k].active = false;
+                m_inactive = m_brackets.size();
             }
-            i = fin - 1;
+            i = end - 1;
         }
 
-        void lireMorceaux()
+        void readPieces()
         {
-            const qsizetype n = m_texte.size();
+            const qsizetype n = m_text.size();
             for (qsizetype i = 0; i < n; ++i) {
-                const QChar c = m_texte[i];
-                if (c == u'\\' && i + 1 < n && ponctuationAscii(m_texte[i + 1])) {
-                    texte(m_texte[++i]);
+                const QChar c = m_text[i];
+                if (c == u'\\' && i + 1 < n && isAsciiPunctuation(m_text[i + 1])) {
+                    appendText(m_text[++i]);
                 } else if (c == u'&') {
-                    qsizetype longueur = 0;
-                    const QString r = MarkupText::reference(m_texte, i, longueur);
-                    if (longueur > 0) {
-                        texte(r);
-                        i += longueur - 1;
+                    qsizetype length = 0;
+                    const QString r = MarkupText::reference(m_text, i, length);
+                    if (length > 0) {
+                        appendText(r);
+                        i += length - 1;
                     } else {
-                        texte(c);
+                        appendText(c);
                     }
                 } else if (c == u'`') {
                     code(i);
                 } else if (c == u'*' || c == u'_') {
-                    delimiteurs(i);
-                } else if (c == u'[' || (c == u'!' && i + 1 < n && m_texte[i + 1] == u'[')) {
+                    delimiterRun(i);
+                } else if (c == u'[' || (c == u'!' && i + 1 < n && m_text[i + 1] == u'[')) {
                     const bool image = c == u'!';
-                    m_morceaux.append(Morceau {});
-                    m_morceaux.last().texte = image ? QStringLiteral("![") : QStringLiteral("[");
-                    m_crochets.append({ m_morceaux.size() - 1, m_dernierDelim, image });
+                    m_pieces.append(Piece {});
+                    m_pieces.last().text = image ? QStringLiteral("![") : QStringLiteral("[");
+                    m_brackets.append({ m_pieces.size() - 1, m_lastRun, image });
                     // The next piece of text starts a piece of its own.
-                    m_morceaux.append(Morceau {});
+                    m_pieces.append(Piece {});
                     if (image)
                         ++i;
                 } else if (c == u']') {
-                    crochetFerme(i);
+                    closeBracket(i);
                 } else if (c == u'<') {
-                    QString adresse;
-                    qsizetype fin = finAdresse(m_texte, i, adresse);
-                    if (fin > 0) {
+                    QString address;
+                    qsizetype end = autolinkEnd(m_text, i, address);
+                    if (end > 0) {
                         // An address shows as it stands, escapes included.
-                        texte(adresse.startsWith(QLatin1String("mailto:")) ? adresse.mid(7)
-                                                                           : adresse);
-                        m_adresses.insert(m_morceaux.size() - 1, adresse);
-                        m_morceaux.append(Morceau {});
-                        i = fin - 1;
-                    } else if ((fin = finHtml(m_texte, i, m_budget)) > 0) {
+                        appendText(address.startsWith(QLatin1String("mailto:")) ? address.mid(7)
+                                                                                : address);
+                        m_addresses.insert(m_pieces.size() - 1, address);
+                        m_pieces.append(Piece {});
+                        i = end - 1;
+                    } else if ((end = htmlEnd(m_text, i, m_budget)) > 0) {
                         // Inline HTML shows nothing of its tags.
-                        i = fin - 1;
+                        i = end - 1;
                     } else {
-                        texte(c);
+                        appendText(c);
                     }
                 } else {
-                    texte(c);
+                    appendText(c);
                 }
             }
         }
 
-        const QString &m_texte;
+        const QString &m_text;
         Budget m_budget;
-        QVector<Morceau> m_morceaux;
-        QVector<Crochet> m_crochets;
+        QVector<Piece> m_pieces;
+        QVector<Bracket> m_brackets;
         // The brackets below this index are all text, but for images.
-        qsizetype m_inactifs = 0;
-        qsizetype m_dernierDelim = -1;
-        QSet<qsizetype> m_sansFermeture;
+        qsizetype m_inactive = 0;
+        qsizetype m_lastRun = -1;
+        QSet<qsizetype> m_unclosedLengths;
         // The addresses of links and autolinks, by the piece where each starts: the first one
         // is the node's URL.
-        QMap<qsizetype, QString> m_adresses;
+        QMap<qsizetype, QString> m_addresses;
     };
 
-    void enLigne(const QString &texte, QString &legende, QString &url)
+    void readInline(const QString &text, QString &caption, QString &url)
     {
-        LectureEnLigne(texte).lire(legende, url);
+        InlineReader(text).read(caption, url);
         // A reference may stand for a line end, which a caption cannot hold; tags left out may
         // leave blanks doubled.
-        legende = TreeBuilder::onOneLine(legende);
+        caption = TreeBuilder::onOneLine(caption);
         url = TreeBuilder::onOneLine(url);
     }
 
 }
 
-QString escape(const QString &texte)
+QString escape(const QString &text)
 {
-    return echapper(texte);
+    return escaped(text);
 }
 
-QString link(const QString &legende, const QString &url)
+QString link(const QString &caption, const QString &url)
 {
-    return lien(legende, url);
+    return markdownLink(caption, url);
 }
 
-void split(const QString &texte, QString &legende, QString &url)
+void split(const QString &text, QString &caption, QString &url)
 {
-    enLigne(texte, legende, url);
+    readInline(text, caption, url);
 }
 
 }

@@ -58,6 +58,23 @@ QString reference(const QString &texte, qsizetype debut, qsizetype &longueur)
     return *it;
 }
 
+QString xmlCharacters(const QString &texte)
+{
+    QString out;
+    out.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i].isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(texte[i], texte[i + 1]);
+            if (permisEnXml(c))
+                out += QStringView(texte).mid(i, 2);
+            ++i;
+        } else if (permisEnXml(texte[i].unicode())) {
+            out += texte[i];
+        }
+    }
+    return out;
+}
+
 QString attribute(const QString &texte, bool ascii)
 {
     QString out;

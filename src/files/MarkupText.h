@@ -11,6 +11,9 @@ namespace MarkupText {
 // FreeMind does, so that no reader can mistake the file's encoding.
 QString attribute(const QString &texte, bool ascii);
 
+// `texte` without the characters XML 1.0 cannot hold, which `attribute` leaves out too.
+QString xmlCharacters(const QString &texte);
+
 // The plain text of an HTML fragment given as text ("<html><body><p>Un <b>mot</b></p>..."): tags
 // left out (those that separate words leave a space), the usual entities and numeric references
 // decoded, every run of white space made one space, the ends trimmed. Never recursive.

@@ -15,8 +15,8 @@ namespace {
 // share one (the frame shows them as one), and neither takes the other for another instance.
 QHash<QString, std::weak_ptr<QLockFile>> &locksHeld()
 {
-    static QHash<QString, std::weak_ptr<QLockFile>> verrous;
-    return verrous;
+    static QHash<QString, std::weak_ptr<QLockFile>> locks;
+    return locks;
 }
 
 }
@@ -33,98 +33,99 @@ OpenFileGuard::~OpenFileGuard()
 
 QString OpenFileGuard::lockPath(const QString &path) const
 {
-    if (m_dossierVerrous.isEmpty() || path.isEmpty())
+    if (m_lockFolder.isEmpty() || path.isEmpty())
         return {};
     // The same file reached by another name (a link, a relative path) has the same lock.
-    QString absolu = QFileInfo(path).canonicalFilePath();
-    if (absolu.isEmpty())
-        absolu = QFileInfo(path).absoluteFilePath();
-    const QByteArray empreinte
-        = QCryptographicHash::hash(TextFile::encodeName(absolu), QCryptographicHash::Sha1).toHex();
-    return m_dossierVerrous + QStringLiteral("/ouverte-") + QString::fromLatin1(empreinte)
+    QString absolute = QFileInfo(path).canonicalFilePath();
+    if (absolute.isEmpty())
+        absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray fingerprint
+        = QCryptographicHash::hash(TextFile::encodeName(absolute), QCryptographicHash::Sha1)
+              .toHex();
+    return m_lockFolder + QStringLiteral("/ouverte-") + QString::fromLatin1(fingerprint)
         + QStringLiteral(".lock");
 }
 
 bool OpenFileGuard::openElsewhere(const QString &path) const
 {
-    const QString chemin = lockPath(path);
-    if (chemin.isEmpty() || !locksHeld().value(chemin).expired())
+    const QString lockFile = lockPath(path);
+    if (lockFile.isEmpty() || !locksHeld().value(lockFile).expired())
         return false;
-    QLockFile essai(chemin);
+    QLockFile probe(lockFile);
     // Stale only once the instance that took it is gone, however long a map stays open.
-    essai.setStaleLockTime(0);
-    if (essai.tryLock(0))
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0))
         return false; // free; unlocked again as it goes
-    return essai.error() == QLockFile::LockFailedError;
+    return probe.error() == QLockFile::LockFailedError;
 }
 
 void OpenFileGuard::attach(const QString &path, const TextFile::FileStamp &stamp)
 {
-    const QString chemin = lockPath(path);
-    if (chemin.isEmpty() || !m_verrou || m_verrou->fileName() != chemin) {
-        m_verrou.reset();
-        if (!chemin.isEmpty()) {
-            std::shared_ptr<QLockFile> v = locksHeld().value(chemin).lock();
-            if (!v && QDir().mkpath(m_dossierVerrous)) {
-                v = std::make_shared<QLockFile>(chemin);
+    const QString lockFile = lockPath(path);
+    if (lockFile.isEmpty() || !m_lock || m_lock->fileName() != lockFile) {
+        m_lock.reset();
+        if (!lockFile.isEmpty()) {
+            std::shared_ptr<QLockFile> v = locksHeld().value(lockFile).lock();
+            if (!v && QDir().mkpath(m_lockFolder)) {
+                v = std::make_shared<QLockFile>(lockFile);
                 v->setStaleLockTime(0);
                 // Taken when free; a map opened all the same while another instance has it
                 // open goes without.
                 if (v->tryLock(0))
-                    locksHeld().insert(chemin, v);
+                    locksHeld().insert(lockFile, v);
                 else
                     v.reset();
             }
-            m_verrou = std::move(v);
+            m_lock = std::move(v);
         }
     }
-    m_chemin = path;
+    m_path = path;
     m_stamp = stamp;
-    m_vu = false;
+    m_noticed = false;
     watch();
 }
 
 void OpenFileGuard::detach()
 {
-    m_verrou.reset();
-    m_chemin.clear();
+    m_lock.reset();
+    m_path.clear();
     m_stamp = {};
-    m_vu = false;
-    if (m_guet && !m_guet->files().isEmpty())
-        m_guet->removePaths(m_guet->files());
-    if (m_guet && !m_guet->directories().isEmpty())
-        m_guet->removePaths(m_guet->directories());
+    m_noticed = false;
+    if (m_watcher && !m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+    if (m_watcher && !m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
 }
 
 void OpenFileGuard::watch()
 {
-    if (m_chemin.isEmpty())
+    if (m_path.isEmpty())
         return;
-    if (!m_guet) {
-        m_guet = std::make_unique<QFileSystemWatcher>();
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
         // A save by another program often replaces the file (a new one renamed over it): the
         // folder's watch sees that, the file's watch the writes in place.
-        const auto vu = [this] {
-            m_vu = true;
+        const auto notice = [this] {
+            m_noticed = true;
             watch();
         };
-        connect(m_guet.get(), &QFileSystemWatcher::fileChanged, this, vu);
-        connect(m_guet.get(), &QFileSystemWatcher::directoryChanged, this, [this, vu] {
-            if (TextFile::stampOf(m_chemin) != m_stamp)
-                vu();
+        connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, notice);
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this, notice] {
+            if (TextFile::stampOf(m_path) != m_stamp)
+                notice();
         });
     }
-    const QString dossier = QFileInfo(m_chemin).absolutePath();
-    if (!m_guet->files().contains(m_chemin) && QFileInfo::exists(m_chemin))
-        m_guet->addPath(m_chemin);
-    if (!m_guet->directories().contains(dossier))
-        m_guet->addPath(dossier);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!m_watcher->files().contains(m_path) && QFileInfo::exists(m_path))
+        m_watcher->addPath(m_path);
+    if (!m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
 }
 
 bool OpenFileGuard::changedOnDisk() const
 {
-    if (m_chemin.isEmpty() || !m_stamp.valid())
+    if (m_path.isEmpty() || !m_stamp.valid())
         return false;
-    const TextFile::FileStamp maintenant = TextFile::stampOf(m_chemin);
-    return maintenant.valid() && maintenant != m_stamp;
+    const TextFile::FileStamp now = TextFile::stampOf(m_path);
+    return now.valid() && now != m_stamp;
 }

@@ -21,8 +21,8 @@ public:
 
     // Where the locks go (beside the recovery copies, never beside the user's file); none is
     // taken while it is empty.
-    void setLockFolder(const QString &dossier) { m_dossierVerrous = dossier; }
-    QString lockFolder() const { return m_dossierVerrous; }
+    void setLockFolder(const QString &folder) { m_lockFolder = folder; }
+    QString lockFolder() const { return m_lockFolder; }
 
     // Whether another running instance has `path` open. This process's own maps do not count.
     bool openElsewhere(const QString &path) const;
@@ -33,23 +33,23 @@ public:
     // The map has no file any more: the lock goes, the watch stops.
     void detach();
 
-    QString path() const { return m_chemin; }
+    QString path() const { return m_path; }
     TextFile::FileStamp stamp() const { return m_stamp; }
     // The file on disk is there and is no longer the one read or written.
     bool changedOnDisk() const;
-    bool noticed() const { return m_vu; }
+    bool noticed() const { return m_noticed; }
     // Whether the watch saw the file or its folder change since the last call.
-    bool takeNotice() { return std::exchange(m_vu, false); }
+    bool takeNotice() { return std::exchange(m_noticed, false); }
 
 private:
     QString lockPath(const QString &path) const;
     void watch();
 
-    QString m_dossierVerrous;
-    QString m_chemin;
+    QString m_lockFolder;
+    QString m_path;
     TextFile::FileStamp m_stamp;
-    std::shared_ptr<QLockFile> m_verrou;
+    std::shared_ptr<QLockFile> m_lock;
     // Made at the first file watched: a map never saved costs no watch (one per tab).
-    std::unique_ptr<QFileSystemWatcher> m_guet;
-    bool m_vu = false;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    bool m_noticed = false;
 };

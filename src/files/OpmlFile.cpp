@@ -6,10 +6,63 @@
 #include "files/XmlSource.h"
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <utility>
 
 namespace OpmlFile {
 
 namespace {
+
+    // The writer's XML: QXmlStreamWriter makes the elements and escapes the text, taken a piece
+    // at a time. Two things stay ours, so that the files keep the bytes they have always had:
+    // the characters XML cannot hold are left out first (Qt would stop on them), and a tab or a
+    // line end, which Qt writes as a decimal reference in an attribute and as it stands in the
+    // title, is written as the hexadecimal reference those files hold.
+    class Output {
+    public:
+        Output()
+            : m_xml(&m_text)
+        {
+        }
+        QXmlStreamWriter &xml() { return m_xml; }
+
+        void attribute(const QString &name, const QString &value)
+        {
+            m_xml.writeAttribute(name, MarkupText::xmlCharacters(value));
+        }
+        // An element's text, its tabs and line ends as references.
+        void text(const QString &value)
+        {
+            const QString sound = MarkupText::xmlCharacters(value);
+            qsizetype start = 0;
+            for (qsizetype i = 0; i <= sound.size(); ++i) {
+                if (i < sound.size() && sound[i] != u'\t' && sound[i] != u'\n' && sound[i] != u'\r')
+                    continue;
+                // Also what closes the start tag of an empty title: <title></title>.
+                m_xml.writeCharacters(sound.mid(start, i - start));
+                if (i < sound.size())
+                    m_xml.writeEntityReference(
+                        QStringLiteral("#x%1").arg(sound[i].unicode(), 0, 16));
+                start = i + 1;
+            }
+        }
+        void lineEnd() { m_xml.writeCharacters(QStringLiteral("\n")); }
+        // What was written since the last call, in UTF-8.
+        QByteArray take()
+        {
+            QString out = std::exchange(m_text, QString());
+            // Only Qt's escaping writes "&#" here: an ampersand of a text goes out as "&amp;".
+            out.replace(QLatin1String("&#9;"), QLatin1String("&#x9;"))
+                .replace(QLatin1String("&#10;"), QLatin1String("&#xa;"))
+                .replace(QLatin1String("&#13;"), QLatin1String("&#xd;"));
+            return out.toUtf8();
+        }
+
+    private:
+        QString m_text;
+        QXmlStreamWriter m_xml;
+    };
 
     QString premier(const QXmlStreamAttributes &attributs, std::initializer_list<const char *> noms)
     {
@@ -58,9 +111,9 @@ namespace {
         return NodeExtrasRef(e);
     }
 
-    // An outline with the attributes it was read with: its caption and URL where they stood,
+    // An outline's attributes as it was read with them: its caption and URL where they stood,
     // changed if they were, the others as they were.
-    QString baliseAvecExtras(const Noeud &n, const NodeExtras &e)
+    void attributsAvecExtras(Output &out, const Noeud &n, const NodeExtras &e)
     {
         const bool memeLegende = n.Legende == e.captionRead;
         const bool memeLien = n.URL == e.urlRead;
@@ -68,10 +121,8 @@ namespace {
         for (const NodeExtras::Attribute &a : e.attributes)
             lus.append(a.name, a.value);
         const QLatin1String lien = attributUrl(lus);
-        QString out = QStringLiteral("<outline");
-        auto ecrire = [&](const QString &nom, const QString &valeur) {
-            out += u' ' + nom + QLatin1String("=\"") + MarkupText::attribute(valeur, false) + u'"';
-        };
+        auto ecrire
+            = [&](const QString &nom, const QString &valeur) { out.attribute(nom, valeur); };
         bool texteMis = false;
         bool lienMis = false;
         for (const NodeExtras::Attribute &a : e.attributes) {
@@ -96,7 +147,6 @@ namespace {
             ecrire(QStringLiteral("text"), n.Legende);
         if (!lienMis && !n.URL.isEmpty())
             ecrire(QStringLiteral("url"), n.URL);
-        return out;
     }
 
     enum class Genre { Opml, Head, Titre, Body, Outline, Ignore };
@@ -113,53 +163,71 @@ modES::WriteResult write(const NoeudList &noeuds)
     modES::WriteResult resultat;
     if (noeuds.isEmpty())
         return resultat;
-    QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<opml version=\"2.0\">\n<head>\n<title>%1</title>\n"
-                                   "</head>\n<body>\n")
-                        .arg(MarkupText::attribute(noeuds[0].Legende, false));
+    Output out;
+    QXmlStreamWriter &xml = out.xml();
+    // Written into a string, Qt's own declaration would leave out the encoding.
+    xml.writeProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    out.lineEnd();
+    xml.writeStartElement(QStringLiteral("opml"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
+    out.lineEnd();
+    xml.writeStartElement(QStringLiteral("head"));
+    out.lineEnd();
+    xml.writeStartElement(QStringLiteral("title"));
+    out.text(noeuds[0].Legende);
+    xml.writeEndElement();
+    out.lineEnd();
+    xml.writeEndElement();
+    out.lineEnd();
+    xml.writeStartElement(QStringLiteral("body"));
+    out.lineEnd();
+    QByteArray octets = out.take();
     // As for .mm files: an explicit stack, closing entries -1 - index, each node written once.
     QVector<bool> ecrit(noeuds.size(), false);
     QVector<qint32> pile { 0 };
-    qint64 octets = texte.toUtf8().size();
     while (!pile.isEmpty()) {
         const qint32 i = pile.takeLast();
-        QString element;
         if (i < 0) {
-            element = QStringLiteral("</outline>\n");
+            xml.writeEndElement();
         } else {
             if (i >= noeuds.size() || ecrit[i])
                 continue;
             ecrit[i] = true;
             const Noeud &n = noeuds[i];
-            if (n.extras && n.extras->origin == NodeExtras::Origin::Opml) {
-                element = baliseAvecExtras(n, *n.extras);
-            } else {
-                element = QLatin1String("<outline text=\"")
-                    + MarkupText::attribute(n.Legende, false) + u'"';
-                if (!n.URL.isEmpty())
-                    element += QLatin1String(" type=\"link\" url=\"")
-                        + MarkupText::attribute(n.URL, false) + u'"';
-            }
             const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-            if (nb == 0) {
-                element += QLatin1String("/>\n");
+            if (nb == 0)
+                xml.writeEmptyElement(QStringLiteral("outline"));
+            else
+                xml.writeStartElement(QStringLiteral("outline"));
+            if (n.extras && n.extras->origin == NodeExtras::Origin::Opml) {
+                attributsAvecExtras(out, n, *n.extras);
             } else {
-                element += QLatin1String(">\n");
+                out.attribute(QStringLiteral("text"), n.Legende);
+                if (!n.URL.isEmpty()) {
+                    out.attribute(QStringLiteral("type"), QStringLiteral("link"));
+                    out.attribute(QStringLiteral("url"), n.URL);
+                }
+            }
+            if (nb > 0) {
                 pile.append(-1 - i);
                 for (int k = nb - 1; k >= 0; --k)
                     pile.append(n.Fils[k]);
             }
         }
-        const QByteArray utf8 = element.toUtf8();
-        octets += utf8.size();
-        if (auto echec = TreeBuilder::tooLargeToReadBack(octets + 20)) {
+        out.lineEnd();
+        const QByteArray element = out.take();
+        if (auto echec = TreeBuilder::tooLargeToReadBack(octets.size() + element.size() + 20)) {
             resultat.error = echec;
             return resultat;
         }
-        resultat.bytes += utf8;
+        octets += element;
     }
-    resultat.bytes.prepend(texte.toUtf8());
-    resultat.bytes += "</body>\n</opml>\n";
+    xml.writeEndElement();
+    out.lineEnd();
+    xml.writeEndElement();
+    out.lineEnd();
+    resultat.bytes = octets + out.take();
     return resultat;
 }
 

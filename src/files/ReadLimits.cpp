@@ -7,7 +7,7 @@ namespace ReadLimits {
 
 namespace {
 
-    QString nombre(qint64 n)
+    QString grouped(qint64 n)
     {
         // "1 000" with the no-break space French puts between thousands.
         QString t = QString::number(n);
@@ -16,40 +16,40 @@ namespace {
         return t;
     }
 
-    Message tropDAttributs(qint64 ligne, const QString &titre)
+    Message tooManyAttributes(qint64 line, const QString &title)
     {
         return Message { QStringLiteral("Erreur : à la ligne %1, un élément du fichier a plus de "
                                         "%2 attributs, le plus que Ramifex puisse lire. Le "
                                         "fichier n'a pas été lu.")
-                             .arg(ligne)
-                             .arg(nombre(MaxAttributes)),
-            titre, MsgIcon::Error };
+                             .arg(line)
+                             .arg(grouped(MaxAttributes)),
+            title, MsgIcon::Error };
     }
 
-    Message tropLong(qint64 ligne, const QString &titre)
+    Message tooLong(qint64 line, const QString &title)
     {
         return Message { QStringLiteral("Erreur : à la ligne %1, le fichier contient un texte de "
                                         "plus de 1 Mo, trop long pour une légende. Le fichier "
                                         "n'a pas été lu.")
-                             .arg(ligne),
-            titre, MsgIcon::Error };
+                             .arg(line),
+            title, MsgIcon::Error };
     }
 
-    std::optional<Message> lignes(const QByteArray &octets, const QString &titre)
+    std::optional<Message> scanLines(const QByteArray &bytes, const QString &title)
     {
-        qint64 ligne = 1;
-        qsizetype debut = 0;
-        const qsizetype n = octets.size();
-        const char *p = octets.constData();
+        qint64 line = 1;
+        qsizetype start = 0;
+        const qsizetype n = bytes.size();
+        const char *p = bytes.constData();
         for (qsizetype i = 0; i <= n; ++i) {
             if (i < n && p[i] != '\n' && p[i] != '\r')
                 continue;
-            if (i - debut > MaxFieldBytes)
-                return tropLong(ligne, titre);
+            if (i - start > MaxFieldBytes)
+                return tooLong(line, title);
             if (i < n && p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
                 ++i;
-            ++ligne;
-            debut = i + 1;
+            ++line;
+            start = i + 1;
         }
         return std::nullopt;
     }
@@ -57,79 +57,80 @@ namespace {
     // One pass of a small state machine: text, a tag (its quoted values counted and measured),
     // and the constructs whose content is not markup (comments, CDATA, processing
     // instructions, declarations).
-    std::optional<Message> xml(const QByteArray &octets, const QString &titre)
+    std::optional<Message> xml(const QByteArray &bytes, const QString &title)
     {
-        const char *p = octets.constData();
-        const qsizetype n = octets.size();
-        qint64 ligne = 1;
-        qsizetype texte = 0;
+        const char *p = bytes.constData();
+        const qsizetype n = bytes.size();
+        qint64 line = 1;
+        qsizetype textRun = 0;
         qsizetype i = 0;
-        auto avancer = [&](qsizetype jusqua) {
-            for (; i < jusqua; ++i)
+        auto advanceTo = [&](qsizetype end) {
+            for (; i < end; ++i)
                 if (p[i] == '\n')
-                    ++ligne;
+                    ++line;
         };
-        // Moves past the next `fin`; its length (the content) or -1 at the end of the file.
-        auto sauterA = [&](const char *fin, qsizetype longueurFin) -> qsizetype {
-            const qsizetype debut = i;
-            const qsizetype j = octets.indexOf(QByteArray::fromRawData(fin, longueurFin), i);
+        // Moves past the next `terminator`; its length (the content) or -1 at the end of the file.
+        auto skipPast = [&](const char *terminator, qsizetype terminatorLength) -> qsizetype {
+            const qsizetype start = i;
+            const qsizetype j
+                = bytes.indexOf(QByteArray::fromRawData(terminator, terminatorLength), i);
             if (j < 0) {
-                avancer(n);
-                return n - debut;
+                advanceTo(n);
+                return n - start;
             }
-            avancer(j + longueurFin);
-            return j - debut;
+            advanceTo(j + terminatorLength);
+            return j - start;
         };
         while (i < n) {
             const char c = p[i];
             if (c != '<') {
                 if (c == '\n')
-                    ++ligne;
-                if (++texte > MaxFieldBytes)
-                    return tropLong(ligne, titre);
+                    ++line;
+                if (++textRun > MaxFieldBytes)
+                    return tooLong(line, title);
                 ++i;
                 continue;
             }
-            texte = 0;
-            const QByteArray reste = QByteArray::fromRawData(p + i, std::min<qsizetype>(n - i, 9));
-            const qint64 ligneBalise = ligne;
-            if (reste.startsWith("<!--")) {
+            textRun = 0;
+            const QByteArray ahead = QByteArray::fromRawData(p + i, std::min<qsizetype>(n - i, 9));
+            const qint64 tagLine = line;
+            if (ahead.startsWith("<!--")) {
                 i += 4;
-                sauterA("-->", 3);
-            } else if (reste.startsWith("<![CDATA[")) {
+                skipPast("-->", 3);
+            } else if (ahead.startsWith("<![CDATA[")) {
                 i += 9;
-                if (sauterA("]]>", 3) > MaxFieldBytes)
-                    return tropLong(ligneBalise, titre);
-            } else if (reste.startsWith("<?")) {
+                if (skipPast("]]>", 3) > MaxFieldBytes)
+                    return tooLong(tagLine, title);
+            } else if (ahead.startsWith("<?")) {
                 i += 2;
-                sauterA("?>", 2);
-            } else if (reste.startsWith("<!")) {
+                skipPast("?>", 2);
+            } else if (ahead.startsWith("<!")) {
                 i += 2;
-                sauterA(">", 1);
+                skipPast(">", 1);
             } else {
                 // A tag: each quoted value is one attribute's.
                 ++i;
-                int attributs = 0;
+                int attributes = 0;
                 while (i < n && p[i] != '>') {
                     const char q = p[i];
                     if (q != '"' && q != '\'') {
                         if (q == '\n')
-                            ++ligne;
+                            ++line;
                         ++i;
                         continue;
                     }
-                    const qint64 ligneValeur = ligne;
+                    const qint64 valueLine = line;
                     ++i;
-                    const qsizetype debut = i;
+                    const qsizetype start = i;
                     while (i < n && p[i] != q) {
                         if (p[i] == '\n')
-                            ++ligne;
+                            ++line;
                         ++i;
                     }
-                    if (i - debut > MaxFieldBytes)
-                        return tropLong(ligneValeur, titre);
-                    if (++attributs > MaxAttributes)
-                        return tropDAttributs(ligneBalise, titre);
+                    if (i - start > MaxFieldBytes)
+                        return tooLong(valueLine, title);
+                    if (++attributes > MaxAttributes)
+                        return tooManyAttributes(tagLine, title);
                     ++i;
                 }
                 ++i;
@@ -142,42 +143,42 @@ namespace {
 
 std::optional<Message> preScan(const QByteArray &bytes, Shape shape, const QString &title)
 {
-    return shape == Shape::Xml ? xml(bytes, title) : lignes(bytes, title);
+    return shape == Shape::Xml ? xml(bytes, title) : scanLines(bytes, title);
 }
 
 std::optional<Message> cutCaptions(NoeudList &nodes, const QString &title)
 {
-    qint64 coupees = 0;
+    qint64 cutCount = 0;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (nodes.at(i).Legende.size() <= MaxCaption)
             continue;
-        QString &legende = nodes[i].Legende;
+        QString &caption = nodes[i].Legende;
         // Never between the two halves of a character outside the basic plane.
-        const qsizetype fin
-            = legende.at(MaxCaption - 1).isHighSurrogate() ? MaxCaption - 1 : MaxCaption;
-        legende.truncate(fin);
-        ++coupees;
+        const qsizetype cut
+            = caption.at(MaxCaption - 1).isHighSurrogate() ? MaxCaption - 1 : MaxCaption;
+        caption.truncate(cut);
+        ++cutCount;
     }
-    if (coupees == 0)
+    if (cutCount == 0)
         return std::nullopt;
-    return Message { coupees == 1
+    return Message { cutCount == 1
             ? QStringLiteral("Une légende de plus de %1 caractères a été coupée à %1 caractères.")
-                  .arg(nombre(MaxCaption))
+                  .arg(grouped(MaxCaption))
             : QStringLiteral("%1 légendes de plus de %2 caractères ont été coupées à %2 "
                              "caractères.")
-                  .arg(nombre(coupees), nombre(MaxCaption)),
+                  .arg(grouped(cutCount), grouped(MaxCaption)),
         title, MsgIcon::Warning };
 }
 
 ReadResult within(const QByteArray &bytes, Shape shape, const QString &title,
     const std::function<ReadResult()> &read)
 {
-    if (auto refus = preScan(bytes, shape, title))
-        return ReadResult::failure(*refus);
+    if (auto refusal = preScan(bytes, shape, title))
+        return ReadResult::failure(*refusal);
     ReadResult r = read();
     if (r.ok())
-        if (auto coupe = cutCaptions(r.nodes, title))
-            r.warnings << *coupe;
+        if (auto cutWarning = cutCaptions(r.nodes, title))
+            r.warnings << *cutWarning;
     return r;
 }
 

@@ -23,72 +23,72 @@ namespace {
 
     // A lock is stale only when the process that took it is gone: never because of its age,
     // since an instance may keep a map unsaved for hours.
-    std::unique_ptr<QLockFile> verrou(const QString &chemin)
+    std::unique_ptr<QLockFile> makeLock(const QString &path)
     {
-        auto v = std::make_unique<QLockFile>(chemin);
+        auto v = std::make_unique<QLockFile>(path);
         v->setStaleLockTime(0);
         return v;
     }
 
-    const QByteArray EnteteExtras = QByteArrayLiteral("Ramifex extras 1");
+    const QByteArray ExtrasHeader = QByteArrayLiteral("Ramifex extras 1");
 
-    QByteArray empreinte(const QByteArray &carte)
+    QByteArray fingerprint(const QByteArray &mapBytes)
     {
-        return QCryptographicHash::hash(carte, QCryptographicHash::Sha256);
+        return QCryptographicHash::hash(mapBytes, QCryptographicHash::Sha256);
     }
 
 }
 
-QByteArray extrasOf(const NoeudList &noeuds, const QByteArray &carte)
+QByteArray extrasOf(const NoeudList &nodes, const QByteArray &mapBytes)
 {
     // Numbered as the map file's lines, which is how the map file reader numbers the nodes.
-    QVector<std::pair<qint32, QByteArray>> parNoeud;
-    qint32 ligne = 0;
-    walkTree(noeuds, 0, 0, [&](const TreeStep &step) {
-        if (const NodeExtrasRef &e = noeuds[step.node].extras)
-            parNoeud.append({ ligne, NodeExtrasOps::toBytes(*e) });
-        ++ligne;
+    QVector<std::pair<qint32, QByteArray>> byNode;
+    qint32 line = 0;
+    walkTree(nodes, 0, 0, [&](const TreeStep &step) {
+        if (const NodeExtrasRef &e = nodes[step.node].extras)
+            byNode.append({ line, NodeExtrasOps::toBytes(*e) });
+        ++line;
     });
-    if (parNoeud.isEmpty())
+    if (byNode.isEmpty())
         return {};
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_0);
-    s << EnteteExtras << empreinte(carte) << qint32(ligne) << qint32(parNoeud.size());
-    for (const auto &[i, octets] : std::as_const(parNoeud))
-        s << i << octets;
+    s << ExtrasHeader << fingerprint(mapBytes) << qint32(line) << qint32(byNode.size());
+    for (const auto &[i, bytes] : std::as_const(byNode))
+        s << i << bytes;
     return out;
 }
 
-bool restoreExtras(NoeudList &noeuds, const QByteArray &extras, const QByteArray &carte)
+bool restoreExtras(NoeudList &nodes, const QByteArray &extras, const QByteArray &mapBytes)
 {
     QDataStream s(extras);
     s.setVersion(QDataStream::Qt_6_0);
-    QByteArray entete, pour;
-    qint32 total = 0, nombre = 0;
-    s >> entete >> pour >> total >> nombre;
-    if (s.status() != QDataStream::Ok || entete != EnteteExtras || pour != empreinte(carte)
-        || total != noeuds.size() || nombre < 0 || nombre > total)
+    QByteArray header, forMap;
+    qint32 total = 0, count = 0;
+    s >> header >> forMap >> total >> count;
+    if (s.status() != QDataStream::Ok || header != ExtrasHeader || forMap != fingerprint(mapBytes)
+        || total != nodes.size() || count < 0 || count > total)
         return false;
-    QVector<std::pair<qint32, NodeExtrasRef>> lus;
-    lus.reserve(nombre);
-    for (qint32 k = 0; k < nombre; ++k) {
+    QVector<std::pair<qint32, NodeExtrasRef>> entries;
+    entries.reserve(count);
+    for (qint32 k = 0; k < count; ++k) {
         qint32 i = -1;
-        QByteArray octets;
-        s >> i >> octets;
+        QByteArray bytes;
+        s >> i >> bytes;
         if (s.status() != QDataStream::Ok || i < 0 || i >= total
-            || (!lus.isEmpty() && i <= lus.last().first))
+            || (!entries.isEmpty() && i <= entries.last().first))
             return false;
         // The file lies in the user's folder: damaged extras must not reach a .mm.
-        NodeExtrasRef e = NodeExtrasOps::fromBytes(octets);
+        NodeExtrasRef e = NodeExtrasOps::fromBytes(bytes);
         if (!e || !FreeMindFile::soundExtras(*e))
             return false;
-        lus.append({ i, std::move(e) });
+        entries.append({ i, std::move(e) });
     }
     if (!s.atEnd())
         return false;
-    for (auto &[i, e] : lus)
-        noeuds[i].extras = std::move(e);
+    for (auto &[i, e] : entries)
+        nodes[i].extras = std::move(e);
     return true;
 }
 
@@ -100,10 +100,10 @@ QString defaultFolder()
     return base + QStringLiteral("/ramifex/recovery");
 }
 
-Copy::Copy(QString dossier, QString id, std::unique_ptr<QLockFile> v)
-    : m_dossier(std::move(dossier))
+Copy::Copy(QString folder, QString id, std::unique_ptr<QLockFile> v)
+    : m_folder(std::move(folder))
     , m_id(std::move(id))
-    , m_verrou(std::move(v))
+    , m_lock(std::move(v))
 {
 }
 
@@ -111,7 +111,7 @@ Copy::~Copy() = default;
 
 QString Copy::file(const char *extension) const
 {
-    return m_dossier + QLatin1Char('/') + m_id + QLatin1Char('.') + QLatin1String(extension);
+    return m_folder + QLatin1Char('/') + m_id + QLatin1Char('.') + QLatin1String(extension);
 }
 
 QString Copy::path() const
@@ -119,108 +119,108 @@ QString Copy::path() const
     return file("rfx");
 }
 
-std::unique_ptr<Copy> Copy::create(const QString &dossier, QString *why)
+std::unique_ptr<Copy> Copy::create(const QString &folder, QString *why)
 {
-    if (!QDir().mkpath(dossier)) {
+    if (!QDir().mkpath(folder)) {
         if (why)
-            *why = QStringLiteral("le dossier « %1 » ne peut pas être créé").arg(dossier);
+            *why = QStringLiteral("le dossier « %1 » ne peut pas être créé").arg(folder);
         return nullptr;
     }
     // The time first, so that names sort by age; the process and a counter keep them apart.
-    static std::atomic<int> compteur { 0 };
+    static std::atomic<int> counter { 0 };
     const QString id
         = QStringLiteral("%1-%2-%3")
               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
               .arg(QCoreApplication::applicationPid())
-              .arg(++compteur);
-    auto v = verrou(dossier + QLatin1Char('/') + id + QStringLiteral(".lock"));
+              .arg(++counter);
+    auto v = makeLock(folder + QLatin1Char('/') + id + QStringLiteral(".lock"));
     // Taken before any file of the copy exists, so no other instance can ever see it unlocked.
     if (!v->tryLock(0)) {
         if (why)
             *why = QStringLiteral("aucun fichier ne peut être écrit dans le dossier « %1 » "
                                   "(disque plein ou accès refusé)")
-                       .arg(dossier);
+                       .arg(folder);
         return nullptr;
     }
-    return std::unique_ptr<Copy>(new Copy(dossier, id, std::move(v)));
+    return std::unique_ptr<Copy>(new Copy(folder, id, std::move(v)));
 }
 
-std::vector<std::unique_ptr<Copy>> Copy::leftBehind(const QString &dossier)
+std::vector<std::unique_ptr<Copy>> Copy::leftBehind(const QString &folder)
 {
     std::vector<std::unique_ptr<Copy>> copies;
-    QStringList notes = QDir(dossier).entryList({ QStringLiteral("*.info") }, QDir::Files);
+    QStringList notes = QDir(folder).entryList({ QStringLiteral("*.info") }, QDir::Files);
     std::sort(notes.begin(), notes.end());
     for (const QString &note : std::as_const(notes)) {
         const QString id = note.chopped(5);
-        auto v = verrou(dossier + QLatin1Char('/') + id + QStringLiteral(".lock"));
+        auto v = makeLock(folder + QLatin1Char('/') + id + QStringLiteral(".lock"));
         if (!v->tryLock(0))
             continue; // held by a running instance
-        copies.push_back(std::unique_ptr<Copy>(new Copy(dossier, id, std::move(v))));
+        copies.push_back(std::unique_ptr<Copy>(new Copy(folder, id, std::move(v))));
     }
     return copies;
 }
 
-QString Copy::write(const QByteArray &carte, const CopyInfo &infos, const QByteArray &extras)
+QString Copy::write(const QByteArray &mapBytes, const CopyInfo &info, const QByteArray &extras)
 {
     QByteArray note;
     // The name's own bytes, readable where they are printable ASCII, escaped where they could
     // end the line or are not text.
-    static const QByteArray lisibles = [] {
+    static const QByteArray readable = [] {
         QByteArray b;
         for (char c = ' '; c < 0x7F; ++c)
             if (c != '%')
                 b += c;
         return b;
     }();
-    note += "fichier=" + TextFile::encodeName(infos.fileName).toPercentEncoding(lisibles) + '\n';
-    note += "heure=" + infos.time.toString(Qt::ISODateWithMs).toLatin1() + '\n';
-    note += "largeur=" + QByteArray::number(double(infos.W)) + '\n';
-    note += "hauteur=" + QByteArray::number(double(infos.H)) + '\n';
+    note += "fichier=" + TextFile::encodeName(info.fileName).toPercentEncoding(readable) + '\n';
+    note += "heure=" + info.time.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    note += "largeur=" + QByteArray::number(double(info.W)) + '\n';
+    note += "hauteur=" + QByteArray::number(double(info.H)) + '\n';
     // The map before its note: a note is only ever found beside a whole copy.
-    QString echec = TextFile::writeFileAtomically(path(), carte);
-    if (echec.isEmpty()) {
+    QString error = TextFile::writeFileAtomically(path(), mapBytes);
+    if (error.isEmpty()) {
         if (!extras.isEmpty())
-            echec = TextFile::writeFileAtomically(file("extras"), extras);
+            error = TextFile::writeFileAtomically(file("extras"), extras);
         else if (QFileInfo::exists(file("extras")) && !QFile::remove(file("extras")))
-            echec
+            error
                 = QStringLiteral("le fichier « %1 » ne peut pas être supprimé").arg(file("extras"));
     }
-    if (echec.isEmpty())
-        echec = TextFile::writeFileAtomically(file("info"), note);
-    return echec;
+    if (error.isEmpty())
+        error = TextFile::writeFileAtomically(file("info"), note);
+    return error;
 }
 
-bool Copy::read(QByteArray &carte, CopyInfo &infos, QByteArray *extras) const
+bool Copy::read(QByteArray &mapBytes, CopyInfo &info, QByteArray *extras) const
 {
     const TextFile::FileContent note = TextFile::readFileChecked(file("info"));
-    const TextFile::FileContent contenu = TextFile::readFileChecked(path());
-    if (!note.ok() || !contenu.ok())
+    const TextFile::FileContent content = TextFile::readFileChecked(path());
+    if (!note.ok() || !content.ok())
         return false;
     if (extras) {
         extras->clear();
         if (QFileInfo::exists(file("extras"))) {
-            const TextFile::FileContent lus = TextFile::readFileChecked(file("extras"));
-            if (!lus.ok())
+            const TextFile::FileContent extrasFile = TextFile::readFileChecked(file("extras"));
+            if (!extrasFile.ok())
                 return false;
-            *extras = lus.bytes;
+            *extras = extrasFile.bytes;
         }
     }
-    infos = {};
-    for (const QByteArray &ligne : note.bytes.split('\n')) {
-        const qsizetype egal = ligne.indexOf('=');
-        if (egal < 0)
+    info = {};
+    for (const QByteArray &line : note.bytes.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
             continue;
-        const QByteArray cle = ligne.left(egal), valeur = ligne.mid(egal + 1);
-        if (cle == "fichier")
-            infos.fileName = TextFile::decodeName(QByteArray::fromPercentEncoding(valeur));
-        else if (cle == "heure")
-            infos.time = QDateTime::fromString(QString::fromLatin1(valeur), Qt::ISODateWithMs);
-        else if (cle == "largeur")
-            infos.W = valeur.toFloat();
-        else if (cle == "hauteur")
-            infos.H = valeur.toFloat();
+        const QByteArray key = line.left(equals), value = line.mid(equals + 1);
+        if (key == "fichier")
+            info.fileName = TextFile::decodeName(QByteArray::fromPercentEncoding(value));
+        else if (key == "heure")
+            info.time = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs);
+        else if (key == "largeur")
+            info.W = value.toFloat();
+        else if (key == "hauteur")
+            info.H = value.toFloat();
     }
-    carte = contenu.bytes;
+    mapBytes = content.bytes;
     return true;
 }
 
@@ -236,47 +236,48 @@ void Copy::remove()
 void Copy::setAside()
 {
     QFile::remove(file("horsservice"));
-    QFile::rename(file("info"), file("horsservice"));
+    // A copy that cannot be set aside is offered again at the next start: nothing is lost.
+    (void)QFile::rename(file("info"), file("horsservice"));
 }
 
-void removeOrphans(const QString &dossier)
+void removeOrphans(const QString &folder)
 {
-    QDir rep(dossier);
-    const QDateTime limite = QDateTime::currentDateTime().addSecs(-60);
+    QDir dir(folder);
+    const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-60);
     // The halves of each copy by its id; the locks of other kinds (maps held open) are not
     // copies' and stay.
-    QHash<QString, QStringList> parties;
-    for (const QFileInfo &f : rep.entryInfoList(
+    QHash<QString, QStringList> halves;
+    for (const QFileInfo &f : dir.entryInfoList(
              { QStringLiteral("*.rfx"), QStringLiteral("*.info"), QStringLiteral("*.horsservice"),
                  QStringLiteral("*.extras"), QStringLiteral("*.lock") },
              QDir::Files | QDir::Hidden))
-        parties[f.completeBaseName()] << f.suffix();
-    for (auto it = parties.cbegin(); it != parties.cend(); ++it) {
+        halves[f.completeBaseName()] << f.suffix();
+    for (auto it = halves.cbegin(); it != halves.cend(); ++it) {
         const QStringList &p = it.value();
-        const bool carte = p.contains(QStringLiteral("rfx"));
+        const bool hasMap = p.contains(QStringLiteral("rfx"));
         const bool note
             = p.contains(QStringLiteral("info")) || p.contains(QStringLiteral("horsservice"));
-        if (carte && note)
+        if (hasMap && note)
             continue;
-        if (!carte && !note && !p.contains(QStringLiteral("lock"))
+        if (!hasMap && !note && !p.contains(QStringLiteral("lock"))
             && !p.contains(QStringLiteral("extras")))
             continue;
-        if (!carte && !note && it.key().startsWith(QStringLiteral("ouverte-")))
+        if (!hasMap && !note && it.key().startsWith(QStringLiteral("ouverte-")))
             continue;
-        const QString base = dossier + QLatin1Char('/') + it.key();
-        auto v = verrou(base + QStringLiteral(".lock"));
+        const QString base = folder + QLatin1Char('/') + it.key();
+        auto v = makeLock(base + QStringLiteral(".lock"));
         if (!v->tryLock(0))
             continue; // a running instance is writing it
         bool recent = false;
-        for (const QString &suffixe : p)
-            if (suffixe != QLatin1String("lock")
-                && QFileInfo(base + QLatin1Char('.') + suffixe).lastModified() > limite)
+        for (const QString &suffix : p)
+            if (suffix != QLatin1String("lock")
+                && QFileInfo(base + QLatin1Char('.') + suffix).lastModified() > cutoff)
                 recent = true;
         if (recent)
             continue;
-        for (const QString &suffixe : p)
-            if (suffixe != QLatin1String("lock"))
-                QFile::remove(base + QLatin1Char('.') + suffixe);
+        for (const QString &suffix : p)
+            if (suffix != QLatin1String("lock"))
+                QFile::remove(base + QLatin1Char('.') + suffix);
         // The lock goes with v.
     }
 }

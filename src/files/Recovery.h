@@ -31,29 +31,29 @@ struct CopyInfo {
 };
 
 // The extras of the nodes (what another editor's file gave them), in the order the map file
-// writes the nodes, and tied to that map file's bytes `carte`; empty when no node has any.
-QByteArray extrasOf(const NoeudList &noeuds, const QByteArray &carte);
-// Gives `noeuds`, read from the map file `carte`, the extras that `extrasOf` wrote for it. False,
+// writes the nodes, and tied to that map file's bytes `mapBytes`; empty when no node has any.
+QByteArray extrasOf(const NoeudList &nodes, const QByteArray &mapBytes);
+// Gives `nodes`, read from the map file `mapBytes`, the extras that `extrasOf` wrote for it. False,
 // and the nodes left as they were, when the bytes are damaged or were written for another
 // version of the map (a write cut short between the two files).
-bool restoreExtras(NoeudList &noeuds, const QByteArray &extras, const QByteArray &carte);
+bool restoreExtras(NoeudList &nodes, const QByteArray &extras, const QByteArray &mapBytes);
 
 // Removes what a copy left behind when its other half is missing (a map without its note, a
 // note without its map) and the locks of copies that are gone, unless a running instance holds
 // that copy's lock or the file is less than a minute old.
-void removeOrphans(const QString &dossier);
+void removeOrphans(const QString &folder);
 
 // One copy, held by this process under its lock for as long as the object lives: no other
 // instance lists it as left behind or takes it. The files stay when the object goes, so a
 // crash leaves the copy and its stale lock for the next start-up.
 class Copy {
 public:
-    // A new copy in `dossier`, its lock taken; null when the folder cannot be made or locked,
+    // A new copy in `folder`, its lock taken; null when the folder cannot be made or locked,
     // and then `why` (when given) says so in a sentence for the user.
-    static std::unique_ptr<Copy> create(const QString &dossier, QString *why = nullptr);
-    // The copies in `dossier` that no running instance holds, oldest first, each now locked by
+    static std::unique_ptr<Copy> create(const QString &folder, QString *why = nullptr);
+    // The copies in `folder` that no running instance holds, oldest first, each now locked by
     // this process.
-    static std::vector<std::unique_ptr<Copy>> leftBehind(const QString &dossier);
+    static std::vector<std::unique_ptr<Copy>> leftBehind(const QString &folder);
 
     ~Copy();
     Copy(const Copy &) = delete;
@@ -61,10 +61,10 @@ public:
 
     // Writes the map's bytes, then its extras (`extrasOf`; none when empty), then the note,
     // each atomically. The empty text on success, else why it failed.
-    QString write(const QByteArray &carte, const CopyInfo &infos, const QByteArray &extras = {});
+    QString write(const QByteArray &mapBytes, const CopyInfo &info, const QByteArray &extras = {});
     // Reads the copy back, and its extras when `extras` is given (empty when it has none);
     // false when its files are missing or cannot be read.
-    bool read(QByteArray &carte, CopyInfo &infos, QByteArray *extras = nullptr) const;
+    bool read(QByteArray &mapBytes, CopyInfo &info, QByteArray *extras = nullptr) const;
     // Removes the copy's files; the lock goes with the object.
     void remove();
     // A copy that could not be recovered and that the user kept: no longer offered, its files
@@ -74,12 +74,12 @@ public:
     QString path() const;
 
 private:
-    Copy(QString dossier, QString id, std::unique_ptr<QLockFile> verrou);
+    Copy(QString folder, QString id, std::unique_ptr<QLockFile> lock);
     QString file(const char *extension) const;
 
-    QString m_dossier;
+    QString m_folder;
     QString m_id;
-    std::unique_ptr<QLockFile> m_verrou;
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 }

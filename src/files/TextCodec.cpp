@@ -49,18 +49,18 @@ namespace {
                 ++i;
                 continue;
             }
-            int suite;
+            int trailing;
             unsigned char min2 = 0x80, max2 = 0xBF;
             if (c >= 0xC2 && c <= 0xDF) {
-                suite = 1;
+                trailing = 1;
             } else if (c >= 0xE0 && c <= 0xEF) {
-                suite = 2;
+                trailing = 2;
                 if (c == 0xE0)
                     min2 = 0xA0;
                 else if (c == 0xED)
                     max2 = 0x9F;
             } else if (c >= 0xF0 && c <= 0xF4) {
-                suite = 3;
+                trailing = 3;
                 if (c == 0xF0)
                     min2 = 0x90;
                 else if (c == 0xF4)
@@ -69,18 +69,18 @@ namespace {
                 scan.valid = false;
                 return scan;
             }
-            if (n - i <= suite || p[i + 1] < min2 || p[i + 1] > max2) {
+            if (n - i <= trailing || p[i + 1] < min2 || p[i + 1] > max2) {
                 scan.valid = false;
                 return scan;
             }
-            for (int k = 2; k <= suite; ++k) {
+            for (int k = 2; k <= trailing; ++k) {
                 if ((p[i + k] & 0xC0) != 0x80) {
                     scan.valid = false;
                     return scan;
                 }
             }
             scan.multiByte = true;
-            i += suite + 1;
+            i += trailing + 1;
         }
         return scan;
     }
@@ -127,14 +127,14 @@ QByteArray encode(const QString &text, Encoding encoding)
 {
     if (encoding == Encoding::Utf8)
         return text.toUtf8();
-    QByteArray octets(text.size(), Qt::Uninitialized);
-    char *out = octets.data();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
     for (QChar c : text) {
         const int b = windows1252Byte(c.unicode());
         // Callers choose Windows-1252 only when everything fits; '?' keeps the length.
         *out++ = char(b >= 0 ? b : '?');
     }
-    return octets;
+    return bytes;
 }
 
 QByteArray encodeText(const QString &text)
@@ -142,10 +142,10 @@ QByteArray encodeText(const QString &text)
     EncodingChooser chooser;
     chooser.add(text);
     const Encoding encoding = chooser.encoding();
-    QByteArray octets = encode(text, encoding);
+    QByteArray bytes = encode(text, encoding);
     if (encoding == Encoding::Utf8 && text.startsWith(QChar(0xFEFF)))
-        octets.prepend("\xEF\xBB\xBF");
-    return octets;
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
 }
 
 Encoding detectEncoding(QByteArrayView bytes, qsizetype *bomLength)
@@ -186,21 +186,21 @@ QString decodeText(const QByteArray &bytes)
 
 QStringList splitLines(const QString &text)
 {
-    QStringList lignes;
+    QStringList lines;
     const qsizetype n = text.size();
-    qsizetype debut = 0;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        lignes.append(text.mid(debut, i - debut));
+        lines.append(text.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
-        debut = i + 1;
+        start = i + 1;
     }
-    if (debut < n)
-        lignes.append(text.mid(debut));
-    return lignes;
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
 }
 
 LineReader::LineReader(const QByteArray &bytes)
@@ -211,8 +211,8 @@ LineReader::LineReader(const QByteArray &bytes)
         // Converted once to UTF-8, so that lines are found and decoded as in any other file;
         // an odd last byte or a lone surrogate becomes U+FFFD.
         QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString texte = utf16.decode(QByteArrayView(bytes).sliced(2));
-        m_bytes = texte.toUtf8();
+        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        m_bytes = text.toUtf8();
         m_encoding = Encoding::Utf8;
         return;
     }
@@ -227,15 +227,15 @@ QString LineReader::readLine()
         return {};
     const char *p = m_bytes.constData();
     const qsizetype n = m_bytes.size();
-    qsizetype fin = m_pos;
-    while (fin < n && p[fin] != '\r' && p[fin] != '\n')
-        ++fin;
-    QString ligne = decode(QByteArrayView(p + m_pos, fin - m_pos), m_encoding);
-    if (fin < n)
-        fin += (p[fin] == '\r' && fin + 1 < n && p[fin + 1] == '\n') ? 2 : 1;
-    m_pos = fin;
+    qsizetype end = m_pos;
+    while (end < n && p[end] != '\r' && p[end] != '\n')
+        ++end;
+    QString line = decode(QByteArrayView(p + m_pos, end - m_pos), m_encoding);
+    if (end < n)
+        end += (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? 2 : 1;
+    m_pos = end;
     ++m_lineNumber;
-    return ligne;
+    return line;
 }
 
 }

@@ -19,67 +19,67 @@ namespace {
     const QString LoadTitle = QStringLiteral("Erreur au chargement...");
     const QString SaveTitle = QStringLiteral("Erreur à l'enregistrement...");
 
-    QString withoutLeadingSpaces(const QString &texte)
+    QString withoutLeadingSpaces(const QString &text)
     {
         qsizetype i = 0;
-        while (i < texte.size() && texte[i] == u' ')
+        while (i < text.size() && text[i] == u' ')
             ++i;
-        return texte.mid(i);
+        return text.mid(i);
     }
 
-    QString withoutTrailingSpaces(const QString &texte)
+    QString withoutTrailingSpaces(const QString &text)
     {
-        qsizetype n = texte.size();
-        while (n > 0 && texte[n - 1] == u' ')
+        qsizetype n = text.size();
+        while (n > 0 && text[n - 1] == u' ')
             --n;
-        return texte.left(n);
+        return text.left(n);
     }
 
     struct Commas {
-        qsizetype premiere = -1, deuxieme = -1, troisieme = -1;
+        qsizetype first = -1, second = -1, third = -1;
     };
 
-    Commas commas(const QString &ligne)
+    Commas commas(const QString &line)
     {
         Commas v;
-        v.premiere = ligne.indexOf(u',');
-        if (v.premiere >= 0)
-            v.deuxieme = ligne.indexOf(u',', v.premiere + 1);
-        if (v.deuxieme >= 0)
-            v.troisieme = ligne.indexOf(u',', v.deuxieme + 1);
+        v.first = line.indexOf(u',');
+        if (v.first >= 0)
+            v.second = line.indexOf(u',', v.first + 1);
+        if (v.second >= 0)
+            v.third = line.indexOf(u',', v.second + 1);
         return v;
     }
 
-    double perMille(qint32 position, qint32 origine, float taille)
+    double perMille(qint32 position, qint32 origin, float size)
     {
         // In 64 bits, so that no pair of positions can overflow the difference.
-        const qint64 ecart = qint64(position) - qint64(origine);
-        return taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0;
+        const qint64 offset = qint64(position) - qint64(origin);
+        return size > 0 ? double(offset) / double(size) * 1000.0 : 0.0;
     }
 
     // The fields of a node line, everything after the indentation. A comma would end its
     // field: a caption's is written as "‚" (U+201A, which the reader turns back), a URL's as
     // %2C, which means the same in an address.
-    QString fields(const Noeud &noeud, const Noeud &racine, float W, float H)
+    QString fields(const Noeud &node, const Noeud &root, float W, float H)
     {
-        QString ligne = captionForFile(noeud.Legende) + u',' + urlForFile(noeud.URL);
-        if (noeud.PosForcee) {
-            ligne += u',' + writeNumber(perMille(noeud.X, racine.X, W)) + u','
-                + writeNumber(perMille(noeud.Y, racine.Y, H));
+        QString line = captionForFile(node.Legende) + u',' + urlForFile(node.URL);
+        if (node.PosForcee) {
+            line += u',' + writeNumber(perMille(node.X, root.X, W)) + u','
+                + writeNumber(perMille(node.Y, root.Y, H));
         }
-        return ligne;
+        return line;
     }
 
-    Message loadError(const QString &texte)
+    Message loadError(const QString &text)
     {
-        return Message { texte, LoadTitle, MsgIcon::Error };
+        return Message { text, LoadTitle, MsgIcon::Error };
     }
 
 }
 
-QString captionForFile(QString legende)
+QString captionForFile(QString caption)
 {
-    return legende.replace(u',', CaptionComma);
+    return caption.replace(u',', CaptionComma);
 }
 
 QString urlForFile(QString url)
@@ -87,218 +87,218 @@ QString urlForFile(QString url)
     return url.replace(QStringLiteral(","), QStringLiteral("%2C"));
 }
 
-QString captionFromFile(QString legende)
+QString captionFromFile(QString caption)
 {
-    return legende.replace(CaptionComma, u',');
+    return caption.replace(CaptionComma, u',');
 }
 
-QString ExtraireLegende(const QString &ligne)
+QString ExtraireLegende(const QString &line)
 {
-    const qsizetype virgule = ligne.indexOf(u',');
-    return withoutLeadingSpaces(virgule < 0 ? ligne : ligne.left(virgule));
+    const qsizetype comma = line.indexOf(u',');
+    return withoutLeadingSpaces(comma < 0 ? line : line.left(comma));
 }
 
-QString ExtraireURL(const QString &ligne)
+QString ExtraireURL(const QString &line)
 {
-    const Commas v = commas(ligne);
-    if (v.premiere < 0 || v.premiere == ligne.size() - 1)
+    const Commas v = commas(line);
+    if (v.first < 0 || v.first == line.size() - 1)
         return {};
-    const qsizetype fin = v.deuxieme < 0 ? ligne.size() : v.deuxieme;
-    return withoutTrailingSpaces(ligne.mid(v.premiere + 1, fin - v.premiere - 1));
+    const qsizetype end = v.second < 0 ? line.size() : v.second;
+    return withoutTrailingSpaces(line.mid(v.first + 1, end - v.first - 1));
 }
 
-QString ExtraireX(const QString &ligne)
+QString ExtraireX(const QString &line)
 {
-    const Commas v = commas(ligne);
-    if (v.troisieme < 0)
+    const Commas v = commas(line);
+    if (v.third < 0)
         return QStringLiteral("-1");
-    return withoutTrailingSpaces(ligne.mid(v.deuxieme + 1, v.troisieme - v.deuxieme - 1));
+    return withoutTrailingSpaces(line.mid(v.second + 1, v.third - v.second - 1));
 }
 
-QString ExtraireY(const QString &ligne)
+QString ExtraireY(const QString &line)
 {
-    const Commas v = commas(ligne);
-    if (v.troisieme < 0)
+    const Commas v = commas(line);
+    if (v.third < 0)
         return QStringLiteral("-1");
-    return withoutTrailingSpaces(ligne.mid(v.troisieme + 1));
+    return withoutTrailingSpaces(line.mid(v.third + 1));
 }
 
-qint32 NiveauEspaces(const QString &ligne)
+qint32 NiveauEspaces(const QString &line)
 {
-    qint32 espaces = 0;
-    while (espaces < ligne.size() && ligne[espaces] == u' ')
-        ++espaces;
+    qint32 spaces = 0;
+    while (spaces < line.size() && line[spaces] == u' ')
+        ++spaces;
     // Divided by 4, halves to even: 2 spaces give 0, 6 give 2, 10 give 2.
-    const qint32 quotient = espaces / 4;
-    const qint32 reste = espaces % 4;
-    if (reste < 2)
+    const qint32 quotient = spaces / 4;
+    const qint32 remainder = spaces % 4;
+    if (remainder < 2)
         return quotient;
-    if (reste > 2)
+    if (remainder > 2)
         return quotient + 1;
     return quotient % 2 == 0 ? quotient : quotient + 1;
 }
 
-double readNumber(const QString &champ)
+double readNumber(const QString &field)
 {
-    std::string texte;
-    texte.reserve(size_t(champ.size()));
-    for (QChar c : champ) {
+    std::string ascii;
+    ascii.reserve(size_t(field.size()));
+    for (QChar c : field) {
         if (c != u' ' && c != u'\t')
-            texte.push_back(c.unicode() < 0x80 ? char(c.unicode()) : '\x7F');
+            ascii.push_back(c.unicode() < 0x80 ? char(c.unicode()) : '\x7F');
     }
     size_t i = 0;
-    const size_t n = texte.size();
-    auto chiffre = [&](size_t k) { return k < n && texte[k] >= '0' && texte[k] <= '9'; };
+    const size_t n = ascii.size();
+    auto isDigitAt = [&](size_t k) { return k < n && ascii[k] >= '0' && ascii[k] <= '9'; };
 
-    bool negatif = false;
-    if (i < n && (texte[i] == '+' || texte[i] == '-'))
-        negatif = texte[i++] == '-';
-    const size_t debutEntier = i;
-    while (chiffre(i))
+    bool negative = false;
+    if (i < n && (ascii[i] == '+' || ascii[i] == '-'))
+        negative = ascii[i++] == '-';
+    const size_t integerStart = i;
+    while (isDigitAt(i))
         ++i;
-    std::string entier = texte.substr(debutEntier, i - debutEntier);
+    std::string integerPart = ascii.substr(integerStart, i - integerStart);
     std::string fraction;
-    if (i < n && texte[i] == '.') {
-        const size_t debut = ++i;
-        while (chiffre(i))
+    if (i < n && ascii[i] == '.') {
+        const size_t start = ++i;
+        while (isDigitAt(i))
             ++i;
-        fraction = texte.substr(debut, i - debut);
+        fraction = ascii.substr(start, i - start);
     }
-    if (entier.empty() && fraction.empty())
+    if (integerPart.empty() && fraction.empty())
         return 0.0;
 
     // The exponent counts only when digits follow the letter ("1E" reads 1).
-    long long exposant = 0;
-    if (i < n && (texte[i] == 'E' || texte[i] == 'e' || texte[i] == 'D' || texte[i] == 'd')) {
+    long long exponent = 0;
+    if (i < n && (ascii[i] == 'E' || ascii[i] == 'e' || ascii[i] == 'D' || ascii[i] == 'd')) {
         size_t k = i + 1;
-        bool exposantNegatif = false;
-        if (k < n && (texte[k] == '+' || texte[k] == '-'))
-            exposantNegatif = texte[k++] == '-';
-        if (chiffre(k)) {
-            while (chiffre(k)) {
+        bool negativeExponent = false;
+        if (k < n && (ascii[k] == '+' || ascii[k] == '-'))
+            negativeExponent = ascii[k++] == '-';
+        if (isDigitAt(k)) {
+            while (isDigitAt(k)) {
                 // Saturates far beyond any exponent a double can carry.
-                if (exposant < 1000000000)
-                    exposant = exposant * 10 + (texte[k] - '0');
+                if (exponent < 1000000000)
+                    exponent = exponent * 10 + (ascii[k] - '0');
                 ++k;
             }
-            if (exposantNegatif)
-                exposant = -exposant;
+            if (negativeExponent)
+                exponent = -exponent;
         }
     }
 
-    const std::string nombre = (entier.empty() ? std::string("0") : entier) + '.'
-        + (fraction.empty() ? std::string("0") : fraction) + 'e' + std::to_string(exposant);
-    double valeur = 0.0;
-    const auto [fin, erreur]
-        = std::from_chars(nombre.data(), nombre.data() + nombre.size(), valeur);
-    (void)fin;
-    if (erreur == std::errc::result_out_of_range) {
+    const std::string normalized = (integerPart.empty() ? std::string("0") : integerPart) + '.'
+        + (fraction.empty() ? std::string("0") : fraction) + 'e' + std::to_string(exponent);
+    double value = 0.0;
+    const auto [end, error]
+        = std::from_chars(normalized.data(), normalized.data() + normalized.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: the order of magnitude of the first significant
         // digit decides between an infinity and zero.
-        const size_t premier = entier.find_first_not_of('0');
-        long long grandeur;
-        if (premier != std::string::npos) {
-            grandeur = (long long)(entier.size() - premier) - 1 + exposant;
+        const size_t firstSignificant = integerPart.find_first_not_of('0');
+        long long magnitude;
+        if (firstSignificant != std::string::npos) {
+            magnitude = (long long)(integerPart.size() - firstSignificant) - 1 + exponent;
         } else {
-            const size_t premierFraction = fraction.find_first_not_of('0');
-            if (premierFraction == std::string::npos)
+            const size_t firstInFraction = fraction.find_first_not_of('0');
+            if (firstInFraction == std::string::npos)
                 return 0.0;
-            grandeur = exposant - (long long)premierFraction - 1;
+            magnitude = exponent - (long long)firstInFraction - 1;
         }
-        valeur = grandeur > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    return negatif ? -valeur : valeur;
+    return negative ? -value : value;
 }
 
-QString writeNumber(double valeur)
+QString writeNumber(double value)
 {
-    if (!std::isfinite(valeur) || valeur == 0.0)
+    if (!std::isfinite(value) || value == 0.0)
         return QStringLiteral("0");
     // Fifteen significant digits, rounded, as d.dddddddddddddde±x; then written out in full.
-    char tampon[64];
-    const auto resultat = std::to_chars(
-        tampon, tampon + sizeof tampon, std::fabs(valeur), std::chars_format::scientific, 14);
-    const std::string scientifique(tampon, resultat.ptr);
-    const size_t e = scientifique.find('e');
-    std::string chiffres = scientifique.substr(0, 1) + scientifique.substr(2, e - 2);
-    const int exposant = std::stoi(scientifique.substr(e + 1));
-    while (chiffres.size() > 1 && chiffres.back() == '0')
-        chiffres.pop_back();
+    char buffer[64];
+    const auto result = std::to_chars(
+        buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string scientific(buffer, result.ptr);
+    const size_t e = scientific.find('e');
+    std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
+    const int exponent = std::stoi(scientific.substr(e + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
-    std::string texte = valeur < 0 ? "-" : "";
-    if (exposant < 0) {
-        texte += "0." + std::string(size_t(-exposant - 1), '0') + chiffres;
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < 0) {
+        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
     } else {
-        const size_t entiers = size_t(exposant) + 1;
-        if (chiffres.size() <= entiers) {
-            texte += chiffres + std::string(entiers - chiffres.size(), '0');
+        const size_t integerDigits = size_t(exponent) + 1;
+        if (digits.size() <= integerDigits) {
+            out += digits + std::string(integerDigits - digits.size(), '0');
         } else {
-            texte += chiffres.substr(0, entiers) + '.' + chiffres.substr(entiers);
+            out += digits.substr(0, integerDigits) + '.' + digits.substr(integerDigits);
         }
     }
-    return QString::fromLatin1(texte.data(), qsizetype(texte.size()));
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
-QString EcrireNoeud(const Noeud &noeud, const Noeud &racine, qint64 indentation, float W, float H)
+QString EcrireNoeud(const Noeud &node, const Noeud &root, qint64 indentation, float W, float H)
 {
-    return QString(qsizetype(indentation), u' ') + fields(noeud, racine, W, H);
+    return QString(qsizetype(indentation), u' ') + fields(node, root, W, H);
 }
 
-WriteResult Enregistrer(const NoeudList &noeuds, float W, float H)
+WriteResult Enregistrer(const NoeudList &nodes, float W, float H)
 {
-    WriteResult resultat;
-    static const NoeudList racineSeule(1);
-    const NoeudList &carte = noeuds.isEmpty() ? racineSeule : noeuds;
+    WriteResult result;
+    static const NoeudList rootOnly(1);
+    const NoeudList &map = nodes.isEmpty() ? rootOnly : nodes;
 
     // Depth-first pre-order: a node, then its children's subtrees in the order of its child
     // list; a node is written once even if a damaged child list names it twice.
-    struct Ligne {
+    struct Line {
         qint32 index;
-        qint64 profondeur;
+        qint64 depth;
     };
-    QVector<Ligne> ordre;
-    ordre.reserve(carte.size());
+    QVector<Line> order;
+    order.reserve(map.size());
     TextCodec::EncodingChooser chooser;
-    qint64 indentationTotale = 0;
-    walkTree(carte, 0, 0, [&](const TreeStep &step) {
-        ordre.append({ step.node, step.level });
-        const Noeud &noeud = carte[step.node];
+    qint64 totalIndentation = 0;
+    walkTree(map, 0, 0, [&](const TreeStep &step) {
+        order.append({ step.node, step.level });
+        const Noeud &node = map[step.node];
         // The texts as written: a caption comma becomes "‚", whose byte can make the file
         // look like UTF-8 ("â‚¬" is the UTF-8 of "€").
-        chooser.add(captionForFile(noeud.Legende));
-        chooser.add(urlForFile(noeud.URL));
-        indentationTotale += 4 * qint64(step.level);
+        chooser.add(captionForFile(node.Legende));
+        chooser.add(urlForFile(node.URL));
+        totalIndentation += 4 * qint64(step.level);
     });
 
-    const Message tropGrand {
+    const Message tooLarge {
         QStringLiteral("Erreur : la carte est trop volumineuse pour être enregistrée : le fichier "
                        "dépasserait 256 Mo et ne pourrait plus être ouvert !"),
         SaveTitle, MsgIcon::Error
     };
     // A very deep map is mostly indentation: refuse it before building anything.
-    if (indentationTotale > TextFile::MaxFileSize) {
-        resultat.error = tropGrand;
-        return resultat;
+    if (totalIndentation > TextFile::MaxFileSize) {
+        result.error = tooLarge;
+        return result;
     }
 
     const TextCodec::Encoding encoding = chooser.encoding();
-    QByteArray &octets = resultat.bytes;
-    octets.append(FormatLine);
-    octets.append("\r\n ");
-    octets.append(QByteArray::number(carte.size() - 1));
-    octets.append(" \r\n");
-    const Noeud &racine = carte[0];
-    for (const Ligne &ligne : ordre) {
-        octets.append(TextCodec::encode(
-            EcrireNoeud(carte[ligne.index], racine, 4 * ligne.profondeur, W, H), encoding));
-        octets.append("\r\n");
-        if (octets.size() > TextFile::MaxFileSize) {
-            resultat.bytes.clear();
-            resultat.error = tropGrand;
-            return resultat;
+    QByteArray &bytes = result.bytes;
+    bytes.append(FormatLine);
+    bytes.append("\r\n ");
+    bytes.append(QByteArray::number(map.size() - 1));
+    bytes.append(" \r\n");
+    const Noeud &root = map[0];
+    for (const Line &line : order) {
+        bytes.append(
+            TextCodec::encode(EcrireNoeud(map[line.index], root, 4 * line.depth, W, H), encoding));
+        bytes.append("\r\n");
+        if (bytes.size() > TextFile::MaxFileSize) {
+            result.bytes.clear();
+            result.error = tooLarge;
+            return result;
         }
     }
-    return resultat;
+    return result;
 }
 
 Message formatError()
@@ -306,12 +306,12 @@ Message formatError()
     return loadError(QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
 }
 
-Message nulError(const QString &titre)
+Message nulError(const QString &title)
 {
     return Message { QStringLiteral("Erreur : le fichier contient des caractères nuls ; ce "
                                     "n'est pas un fichier texte que Ramifex sait lire. Il n'a "
                                     "pas été chargé."),
-        titre, MsgIcon::Error };
+        title, MsgIcon::Error };
 }
 
 Message levelJumpWarning()
@@ -327,59 +327,59 @@ namespace {
 
     // Reads every line after the root's into the tree, as children of the nearest preceding node
     // whose level is lower, with an explicit stack instead of one nested call per level.
-    std::optional<Message> LireFils(TextCodec::LineReader &lecteur, NoeudList &noeuds,
-        QVector<Message> &avertissements, QVector<qint64> &lignes, float W, float H)
+    std::optional<Message> LireFils(TextCodec::LineReader &reader, NoeudList &nodes,
+        QVector<Message> &warnings, QVector<qint64> &warningLines, float W, float H)
     {
         // The children's readers, innermost last: each holds its node and that node's level. A line
         // at a level no deeper than the innermost reader's ends that reader and goes to the one
         // below; an empty line ends the reader that reads it and is consumed.
-        struct Lecteur {
+        struct Reader {
             qint32 parent;
-            qint32 niveau;
+            qint32 level;
         };
-        QVector<Lecteur> pile { { 0, 0 } };
-        while (!lecteur.atEnd()) {
-            const QString ligne = lecteur.readLine();
-            if (ligne.isEmpty()) {
-                if (pile.size() > 1)
-                    pile.removeLast();
+        QVector<Reader> stack { { 0, 0 } };
+        while (!reader.atEnd()) {
+            const QString line = reader.readLine();
+            if (line.isEmpty()) {
+                if (stack.size() > 1)
+                    stack.removeLast();
                 continue;
             }
-            qint32 niveau = NiveauEspaces(ligne);
-            while (pile.size() > 1 && niveau <= pile.last().niveau)
-                pile.removeLast();
-            const Lecteur haut = pile.last();
-            if (niveau <= haut.niveau) {
+            qint32 level = NiveauEspaces(line);
+            while (stack.size() > 1 && level <= stack.last().level)
+                stack.removeLast();
+            const Reader top = stack.last();
+            if (level <= top.level) {
                 // Only the root's reader is left and the line is at level 0: it has no parent of a
                 // lower level, so it becomes a child of the root as if indented once.
-                niveau = 1;
-            } else if (niveau > haut.niveau + 1) {
-                avertissements.append(levelJumpWarning());
-                lignes.append(lecteur.lineNumber());
+                level = 1;
+            } else if (level > top.level + 1) {
+                warnings.append(levelJumpWarning());
+                warningLines.append(reader.lineNumber());
             }
 
-            Noeud &parent = noeuds[haut.parent];
+            Noeud &parent = nodes[top.parent];
             if (parent.NbFils == MaxFils) {
                 return loadError(QStringLiteral(
                     "Erreur : la ligne %1 donnerait un 256e fils au noeud « %2 » ; un noeud a "
                     "au plus 255 fils. Le fichier n'a pas été chargé.")
-                                     .arg(lecteur.lineNumber())
+                                     .arg(reader.lineNumber())
                                      .arg(parent.Legende));
             }
-            const qint32 q = qint32(noeuds.size());
+            const qint32 q = qint32(nodes.size());
             parent.Fils.append(q);
             ++parent.NbFils;
 
-            Noeud noeud;
-            noeud.Legende = captionFromFile(ExtraireLegende(ligne));
-            noeud.URL = ExtraireURL(ligne);
-            if (commas(ligne).troisieme >= 0) {
-                noeud.X = roundToInt32(readNumber(ExtraireX(ligne)) * double(W) / 1000.0);
-                noeud.Y = roundToInt32(readNumber(ExtraireY(ligne)) * double(H) / 1000.0);
-                noeud.PosForcee = true;
+            Noeud node;
+            node.Legende = captionFromFile(ExtraireLegende(line));
+            node.URL = ExtraireURL(line);
+            if (commas(line).third >= 0) {
+                node.X = roundToInt32(readNumber(ExtraireX(line)) * double(W) / 1000.0);
+                node.Y = roundToInt32(readNumber(ExtraireY(line)) * double(H) / 1000.0);
+                node.PosForcee = true;
             }
-            noeuds.append(std::move(noeud));
-            pile.append({ q, niveau });
+            nodes.append(std::move(node));
+            stack.append({ q, level });
         }
         return std::nullopt;
     }
@@ -387,59 +387,59 @@ namespace {
 }
 
 // The reader itself; Ouvrir holds it to the limits of every reader.
-ReadResult ouvrirSansLimites(const QByteArray &octets, float W, float H);
+ReadResult openWithoutLimits(const QByteArray &bytes, float W, float H);
 
-ReadResult Ouvrir(const QByteArray &octets, float W, float H)
+ReadResult Ouvrir(const QByteArray &bytes, float W, float H)
 {
-    return ReadLimits::within(octets, ReadLimits::Shape::Lines, LoadTitle,
-        [&] { return ouvrirSansLimites(octets, W, H); });
+    return ReadLimits::within(
+        bytes, ReadLimits::Shape::Lines, LoadTitle, [&] { return openWithoutLimits(bytes, W, H); });
 }
 
-ReadResult ouvrirSansLimites(const QByteArray &octets, float W, float H)
+ReadResult openWithoutLimits(const QByteArray &bytes, float W, float H)
 {
-    ReadResult resultat;
-    TextCodec::LineReader lecteur(octets);
-    const Message incomplet = loadError(QStringLiteral(
+    ReadResult result;
+    TextCodec::LineReader reader(bytes);
+    const Message incomplete = loadError(QStringLiteral(
         "Erreur : le fichier spécifié est incomplet : il s'arrête avant la ligne de la racine !"));
 
-    if (lecteur.holdsNul()) {
-        resultat.error = nulError(LoadTitle);
-        return resultat;
+    if (reader.holdsNul()) {
+        result.error = nulError(LoadTitle);
+        return result;
     }
     // The format line is read as one item: leading spaces skipped, up to the first comma; what
     // follows a comma stands for the count line.
-    if (lecteur.atEnd()) {
-        resultat.error = formatError();
-        return resultat;
+    if (reader.atEnd()) {
+        result.error = formatError();
+        return result;
     }
-    const QString premiere = lecteur.readLine();
-    const QString item = withoutLeadingSpaces(premiere);
-    const qsizetype virgule = item.indexOf(u',');
-    if (!(virgule < 0 ? item : item.left(virgule)).startsWith(QLatin1String("RFX v1"))) {
-        resultat.error = formatError();
-        return resultat;
+    const QString firstLine = reader.readLine();
+    const QString item = withoutLeadingSpaces(firstLine);
+    const qsizetype comma = item.indexOf(u',');
+    if (!(comma < 0 ? item : item.left(comma)).startsWith(QLatin1String("RFX v1"))) {
+        result.error = formatError();
+        return result;
     }
     // The count line plays no part in reading.
-    if (virgule < 0) {
-        if (lecteur.atEnd()) {
-            resultat.error = incomplet;
-            return resultat;
+    if (comma < 0) {
+        if (reader.atEnd()) {
+            result.error = incomplete;
+            return result;
         }
-        lecteur.readLine();
+        reader.readLine();
     }
-    if (lecteur.atEnd()) {
-        resultat.error = incomplet;
-        return resultat;
+    if (reader.atEnd()) {
+        result.error = incomplete;
+        return result;
     }
 
-    NoeudList &noeuds = resultat.nodes;
-    const QString ligneRacine = lecteur.readLine();
-    noeuds.resize(1);
-    noeuds[0].Legende = captionFromFile(ExtraireLegende(ligneRacine));
-    noeuds[0].URL = ExtraireURL(ligneRacine);
+    NoeudList &nodes = result.nodes;
+    const QString rootLine = reader.readLine();
+    nodes.resize(1);
+    nodes[0].Legende = captionFromFile(ExtraireLegende(rootLine));
+    nodes[0].URL = ExtraireURL(rootLine);
 
-    resultat.error = LireFils(lecteur, noeuds, resultat.warnings, resultat.warningLines, W, H);
-    return resultat;
+    result.error = LireFils(reader, nodes, result.warnings, result.warningLines, W, H);
+    return result;
 }
 
 }

@@ -8,11 +8,11 @@ namespace BranchOps {
 
 namespace {
 
-    const QString TitreErreur = QStringLiteral("Erreur...");
+    const QString ErrorTitle = QStringLiteral("Erreur...");
 
-    Message warning(const QString &texte)
+    Message warning(const QString &text)
     {
-        return Message { texte, TitreErreur, MsgIcon::Warning };
+        return Message { text, ErrorTitle, MsgIcon::Warning };
     }
 
     Message fullRefusal(const Noeud &n)
@@ -22,15 +22,15 @@ namespace {
                 .arg(n.Legende));
     }
 
-    ChildList keepList(const NoeudList &noeuds, qint32 i)
+    ChildList keepList(const NoeudList &nodes, qint32 i)
     {
-        return ChildList { i, noeuds[i].Fils, noeuds[i].NbFils };
+        return ChildList { i, nodes[i].Fils, nodes[i].NbFils };
     }
 
-    void restoreList(NoeudList &noeuds, const ChildList &liste)
+    void restoreList(NoeudList &nodes, const ChildList &list)
     {
-        noeuds[liste.node].Fils = liste.fils;
-        noeuds[liste.node].NbFils = liste.nbFils;
+        nodes[list.node].Fils = list.fils;
+        nodes[list.node].NbFils = list.nbFils;
     }
 
     int childCount(const Noeud &n)
@@ -39,21 +39,21 @@ namespace {
     }
 
     // The records of the branch of `top`, ascending; a node listed twice is taken once.
-    QVector<qint32> branchRecords(const NoeudList &noeuds, qint32 top)
+    QVector<qint32> branchRecords(const NoeudList &nodes, qint32 top)
     {
-        QVector<bool> vu(noeuds.size(), false);
-        QVector<qint32> pile { top };
+        QVector<bool> seen(nodes.size(), false);
+        QVector<qint32> stack { top };
         QVector<qint32> out;
-        vu[top] = true;
-        while (!pile.isEmpty()) {
-            const qint32 i = pile.takeLast();
+        seen[top] = true;
+        while (!stack.isEmpty()) {
+            const qint32 i = stack.takeLast();
             out.append(i);
-            const Noeud &n = noeuds[i];
+            const Noeud &n = nodes[i];
             for (int k = 0; k < childCount(n); ++k) {
                 const qint32 c = n.Fils[k];
-                if (c >= 0 && c < noeuds.size() && !vu[c]) {
-                    vu[c] = true;
-                    pile.append(c);
+                if (c >= 0 && c < nodes.size() && !seen[c]) {
+                    seen[c] = true;
+                    stack.append(c);
                 }
             }
         }
@@ -63,94 +63,94 @@ namespace {
 
     IndexRuns toRuns(const QVector<qint32> &indices)
     {
-        IndexRuns plages;
+        IndexRuns runs;
         for (const qint32 i : indices) {
-            if (!plages.isEmpty() && plages.last().first + plages.last().second == i)
-                ++plages.last().second;
+            if (!runs.isEmpty() && runs.last().first + runs.last().second == i)
+                ++runs.last().second;
             else
-                plages.append({ i, 1 });
+                runs.append({ i, 1 });
         }
-        return plages;
+        return runs;
     }
 
-    // For each index of an array of `taille` records, whether the runs hold it.
-    QVector<bool> inRuns(const IndexRuns &plages, qsizetype taille)
+    // For each index of an array of `size` records, whether the runs hold it.
+    QVector<bool> inRuns(const IndexRuns &runs, qsizetype size)
     {
-        QVector<bool> dedans(taille, false);
-        for (const auto &[debut, nombre] : plages)
-            std::fill(dedans.begin() + debut, dedans.begin() + debut + nombre, true);
-        return dedans;
+        QVector<bool> inside(size, false);
+        for (const auto &[start, count] : runs)
+            std::fill(inside.begin() + start, inside.begin() + start + count, true);
+        return inside;
     }
 
-    qint32 renumbered(qint32 i, const QVector<qint32> &vers)
+    qint32 renumbered(qint32 i, const QVector<qint32> &newIndex)
     {
-        return i >= 0 && i < vers.size() ? vers[i] : i;
+        return i >= 0 && i < newIndex.size() ? newIndex[i] : i;
     }
 
-    // Puts record i at index vers[i] (a permutation) and renumbers the references held by the
-    // first `aRenumeroter` records (all of them when negative).
-    void permute(NoeudList &noeuds, const QVector<qint32> &vers, qsizetype aRenumeroter = -1)
+    // Puts record i at index newIndex[i] (a permutation) and renumbers the references held by the
+    // first `renumberUpTo` records (all of them when negative).
+    void permute(NoeudList &nodes, const QVector<qint32> &newIndex, qsizetype renumberUpTo = -1)
     {
-        if (aRenumeroter < 0)
-            aRenumeroter = noeuds.size();
-        NoeudList nouveaux(noeuds.size());
-        for (qint32 i = 0; i < noeuds.size(); ++i) {
-            Noeud &n = noeuds[i];
-            if (i < aRenumeroter)
+        if (renumberUpTo < 0)
+            renumberUpTo = nodes.size();
+        NoeudList reordered(nodes.size());
+        for (qint32 i = 0; i < nodes.size(); ++i) {
+            Noeud &n = nodes[i];
+            if (i < renumberUpTo)
                 for (int k = 0; k < childCount(n); ++k)
-                    n.Fils[k] = renumbered(n.Fils[k], vers);
-            nouveaux[vers[i]] = std::move(n);
+                    n.Fils[k] = renumbered(n.Fils[k], newIndex);
+            reordered[newIndex[i]] = std::move(n);
         }
-        noeuds = std::move(nouveaux);
+        nodes = std::move(reordered);
     }
 
     // The permutation that sends the records of the runs to the end, in their order, and
     // closes up the others in theirs.
-    QVector<qint32> toEnd(const IndexRuns &plages, qsizetype taille)
+    QVector<qint32> toEnd(const IndexRuns &runs, qsizetype size)
     {
-        const QVector<bool> dedans = inRuns(plages, taille);
-        qint32 nombre = 0;
-        for (const auto &plage : plages)
-            nombre += plage.second;
-        QVector<qint32> vers(taille);
-        qint32 reste = 0;
-        qint32 fin = qint32(taille) - nombre;
-        for (qint32 i = 0; i < taille; ++i)
-            vers[i] = dedans[i] ? fin++ : reste++;
-        return vers;
+        const QVector<bool> inside = inRuns(runs, size);
+        qint32 count = 0;
+        for (const auto &run : runs)
+            count += run.second;
+        QVector<qint32> newIndex(size);
+        qint32 kept = 0;
+        qint32 atEnd = qint32(size) - count;
+        for (qint32 i = 0; i < size; ++i)
+            newIndex[i] = inside[i] ? atEnd++ : kept++;
+        return newIndex;
     }
 
-    QVector<qint32> inverted(const QVector<qint32> &vers)
+    QVector<qint32> inverted(const QVector<qint32> &newIndex)
     {
-        QVector<qint32> retour(vers.size());
-        for (qint32 i = 0; i < vers.size(); ++i)
-            retour[vers[i]] = i;
-        return retour;
+        QVector<qint32> inverse(newIndex.size());
+        for (qint32 i = 0; i < newIndex.size(); ++i)
+            inverse[newIndex[i]] = i;
+        return inverse;
     }
 
-    Result<Swap> swapWithSibling(Document &doc, qint32 node, int sens)
+    Result<Swap> swapWithSibling(Document &doc, qint32 node, int direction)
     {
         if (!doc.isNode(node))
             return {};
         const auto [parent, position] = parentOf(doc.Noeuds, node);
         if (parent < 0)
             return {};
-        const int autre = position + sens;
-        if (autre < 0 || autre >= childCount(doc.Noeuds[parent]))
+        const int other = position + direction;
+        if (other < 0 || other >= childCount(doc.Noeuds[parent]))
             return {};
-        const Swap s { parent, std::min(position, autre) };
+        const Swap s { parent, std::min(position, other) };
         revert(doc, s); // a swap is its own revert
         return { s, {} };
     }
 
 }
 
-std::pair<qint32, int> parentOf(const NoeudList &noeuds, qint32 node)
+std::pair<qint32, int> parentOf(const NoeudList &nodes, qint32 node)
 {
     if (node <= 0)
         return { -1, -1 };
-    for (qint32 i = 0; i < noeuds.size(); ++i) {
-        const Noeud &n = noeuds[i];
+    for (qint32 i = 0; i < nodes.size(); ++i) {
+        const Noeud &n = nodes[i];
         for (int k = 0; k < childCount(n); ++k)
             if (n.Fils[k] == node)
                 return { i, k };
@@ -158,11 +158,11 @@ std::pair<qint32, int> parentOf(const NoeudList &noeuds, qint32 node)
     return { -1, -1 };
 }
 
-bool inBranch(const NoeudList &noeuds, qint32 top, qint32 node)
+bool inBranch(const NoeudList &nodes, qint32 top, qint32 node)
 {
-    if (top < 0 || top >= noeuds.size())
+    if (top < 0 || top >= nodes.size())
         return false;
-    const QVector<qint32> b = branchRecords(noeuds, top);
+    const QVector<qint32> b = branchRecords(nodes, top);
     return std::binary_search(b.begin(), b.end(), node);
 }
 
@@ -178,47 +178,47 @@ Result<Swap> moveAfter(Document &doc, qint32 node)
 
 void revert(Document &doc, const Swap &s)
 {
-    QVector<qint32> &fils = doc.Noeuds[s.parent].Fils;
-    std::swap(fils[s.position], fils[s.position + 1]);
+    QVector<qint32> &children = doc.Noeuds[s.parent].Fils;
+    std::swap(children[s.position], children[s.position + 1]);
 }
 
 Result<Reparent> reparent(Document &doc, qint32 node, qint32 target)
 {
-    NoeudList &noeuds = doc.Noeuds;
+    NoeudList &nodes = doc.Noeuds;
     if (node == 0)
         return { {}, warning(QStringLiteral("impossible de déplacer le premier noeud !")) };
     if (!doc.isNode(node) || !doc.isNode(target))
         return { {}, warning(QStringLiteral("Tentative de déplacement d'un noeud inexistant")) };
-    const auto [parent, position] = parentOf(noeuds, node);
+    const auto [parent, position] = parentOf(nodes, node);
     if (parent < 0)
         return { {}, warning(QStringLiteral("Tentative de déplacement d'un noeud inexistant")) };
-    const QVector<qint32> b = branchRecords(noeuds, node);
+    const QVector<qint32> b = branchRecords(nodes, node);
     if (std::binary_search(b.begin(), b.end(), target))
         return { {},
             warning(QStringLiteral("Impossible de déplacer le noeud « %1 » dans sa propre branche.")
-                        .arg(noeuds[node].Legende)) };
-    if (target == parent && position == noeuds[parent].NbFils - 1)
+                        .arg(nodes[node].Legende)) };
+    if (target == parent && position == nodes[parent].NbFils - 1)
         return {};
-    if (target != parent && noeuds[target].NbFils >= MaxFils)
-        return { {}, fullRefusal(noeuds[target]) };
+    if (target != parent && nodes[target].NbFils >= MaxFils)
+        return { {}, fullRefusal(nodes[target]) };
 
-    Reparent r { keepList(noeuds, parent), keepList(noeuds, target), {}, doc.NoeudCourant };
-    Noeud &ancien = noeuds[parent];
-    ancien.Fils.resize(ancien.NbFils);
-    ancien.Fils.remove(position);
-    --ancien.NbFils;
-    Noeud &nouveau = noeuds[target];
-    nouveau.Fils.resize(nouveau.NbFils);
-    nouveau.Fils.append(node);
-    ++nouveau.NbFils;
+    Reparent r { keepList(nodes, parent), keepList(nodes, target), {}, doc.NoeudCourant };
+    Noeud &from = nodes[parent];
+    from.Fils.resize(from.NbFils);
+    from.Fils.remove(position);
+    --from.NbFils;
+    Noeud &to = nodes[target];
+    to.Fils.resize(to.NbFils);
+    to.Fils.append(node);
+    ++to.NbFils;
     doc.NoeudCourant = node;
     // A parent must come before its children: a branch placed under a later node goes to the
     // end of the array.
     if (target > node) {
         r.moved = toRuns(b);
-        const QVector<qint32> vers = toEnd(r.moved, noeuds.size());
-        permute(noeuds, vers);
-        doc.NoeudCourant = vers[node];
+        const QVector<qint32> newIndex = toEnd(r.moved, nodes.size());
+        permute(nodes, newIndex);
+        doc.NoeudCourant = newIndex[node];
     }
     return { std::move(r), {} };
 }
@@ -232,36 +232,36 @@ void revert(Document &doc, const Reparent &r)
     doc.NoeudCourant = r.selection;
 }
 
-NoeudList extractBranch(const NoeudList &noeuds, qint32 node)
+NoeudList extractBranch(const NoeudList &nodes, qint32 node)
 {
     NoeudList out;
-    if (node < 0 || node >= noeuds.size())
+    if (node < 0 || node >= nodes.size())
         return out;
     // Depth-first, children in list order, so that the copy reads like a map file.
-    QVector<bool> vu(noeuds.size(), false);
-    QVector<std::pair<qint32, qint32>> pile { { node, -1 } }; // record, parent in the copy
-    vu[node] = true;
-    while (!pile.isEmpty()) {
-        const auto [i, pere] = pile.takeLast();
-        const Noeud &source = noeuds[i];
-        Noeud copie;
-        copie.Legende = source.Legende;
-        copie.URL = source.URL;
-        copie.X = source.X;
-        copie.Y = source.Y;
-        copie.PosForcee = source.PosForcee;
-        copie.extras = source.extras;
+    QVector<bool> seen(nodes.size(), false);
+    QVector<std::pair<qint32, qint32>> stack { { node, -1 } }; // record, parent in the copy
+    seen[node] = true;
+    while (!stack.isEmpty()) {
+        const auto [i, parentCopy] = stack.takeLast();
+        const Noeud &source = nodes[i];
+        Noeud copy;
+        copy.Legende = source.Legende;
+        copy.URL = source.URL;
+        copy.X = source.X;
+        copy.Y = source.Y;
+        copy.PosForcee = source.PosForcee;
+        copy.extras = source.extras;
         const qint32 q = qint32(out.size());
-        out.append(std::move(copie));
-        if (pere >= 0) {
-            out[pere].Fils.append(q);
-            ++out[pere].NbFils;
+        out.append(std::move(copy));
+        if (parentCopy >= 0) {
+            out[parentCopy].Fils.append(q);
+            ++out[parentCopy].NbFils;
         }
         for (int k = childCount(source) - 1; k >= 0; --k) {
             const qint32 c = source.Fils[k];
-            if (c >= 0 && c < noeuds.size() && !vu[c]) {
-                vu[c] = true;
-                pile.append({ c, q });
+            if (c >= 0 && c < nodes.size() && !seen[c]) {
+                seen[c] = true;
+                stack.append({ c, q });
             }
         }
     }
@@ -270,29 +270,29 @@ NoeudList extractBranch(const NoeudList &noeuds, qint32 node)
 
 Result<Insertion> insertBranch(Document &doc, qint32 parent, const NoeudList &branch, int position)
 {
-    NoeudList &noeuds = doc.Noeuds;
+    NoeudList &nodes = doc.Noeuds;
     if (!doc.isNode(parent))
         return { {},
             warning(QStringLiteral(
                 "Aucun noeud n'est sélectionné : impossible d'y ajouter une branche.")) };
     if (branch.isEmpty())
         return {};
-    if (noeuds[parent].NbFils >= MaxFils)
-        return { {}, fullRefusal(noeuds[parent]) };
+    if (nodes[parent].NbFils >= MaxFils)
+        return { {}, fullRefusal(nodes[parent]) };
     // A copy in the shape extractBranch gives, whatever the list handed in.
-    const NoeudList propre = extractBranch(branch, 0);
-    for (const Noeud &n : propre)
+    const NoeudList clean = extractBranch(branch, 0);
+    for (const Noeud &n : clean)
         if (n.NbFils > MaxFils)
             return { {}, fullRefusal(n) };
 
-    Insertion ins { keepList(noeuds, parent), qint32(noeuds.size()), doc.NoeudCourant };
-    noeuds.reserve(noeuds.size() + propre.size());
-    for (Noeud n : propre) {
+    Insertion ins { keepList(nodes, parent), qint32(nodes.size()), doc.NoeudCourant };
+    nodes.reserve(nodes.size() + clean.size());
+    for (Noeud n : clean) {
         for (qint32 &c : n.Fils)
             c += ins.first;
-        noeuds.append(std::move(n));
+        nodes.append(std::move(n));
     }
-    Noeud &p = noeuds[parent];
+    Noeud &p = nodes[parent];
     p.Fils.resize(p.NbFils);
     if (position < 0 || position > p.NbFils)
         position = p.NbFils;
@@ -311,40 +311,39 @@ void revert(Document &doc, const Insertion &ins)
 
 Result<Removal> removeBranch(Document &doc, qint32 node)
 {
-    NoeudList &noeuds = doc.Noeuds;
+    NoeudList &nodes = doc.Noeuds;
     if (node == 0)
         return { {}, warning(QStringLiteral("impossible de couper le premier noeud !")) };
-    const auto [parent, position]
-        = doc.isNode(node) ? parentOf(noeuds, node) : std::pair { -1, -1 };
+    const auto [parent, position] = doc.isNode(node) ? parentOf(nodes, node) : std::pair { -1, -1 };
     if (parent < 0)
         return { {}, warning(QStringLiteral("Tentative de suppression d'un noeud inexistant")) };
 
-    const QVector<qint32> b = branchRecords(noeuds, node);
-    Removal r { keepList(noeuds, parent), toRuns(b), {}, doc.NoeudCourant };
+    const QVector<qint32> b = branchRecords(nodes, node);
+    Removal r { keepList(nodes, parent), toRuns(b), {}, doc.NoeudCourant };
     r.records.reserve(b.size());
     for (const qint32 i : b)
-        r.records.append(noeuds[i]);
-    Noeud &p = noeuds[parent];
+        r.records.append(nodes[i]);
+    Noeud &p = nodes[parent];
     p.Fils.resize(p.NbFils);
     p.Fils.remove(position);
     --p.NbFils;
 
     // The others close up in order; no reference to the branch is left to renumber.
-    const QVector<qint32> vers = toEnd(r.where, noeuds.size());
-    permute(noeuds, vers);
-    noeuds.resize(noeuds.size() - b.size());
-    doc.NoeudCourant = vers[parent];
+    const QVector<qint32> newIndex = toEnd(r.where, nodes.size());
+    permute(nodes, newIndex);
+    nodes.resize(nodes.size() - b.size());
+    doc.NoeudCourant = newIndex[parent];
     return { std::move(r), {} };
 }
 
 void revert(Document &doc, const Removal &r)
 {
-    NoeudList &noeuds = doc.Noeuds;
-    const qsizetype restes = noeuds.size();
-    noeuds.append(r.records);
+    NoeudList &nodes = doc.Noeuds;
+    const qsizetype remaining = nodes.size();
+    nodes.append(r.records);
     // The stored records kept their own numbering: only the others are renumbered.
-    permute(noeuds, inverted(toEnd(r.where, noeuds.size())), restes);
-    restoreList(noeuds, r.parent);
+    permute(nodes, inverted(toEnd(r.where, nodes.size())), remaining);
+    restoreList(nodes, r.parent);
     doc.NoeudCourant = r.selection;
 }
 

@@ -15,10 +15,10 @@ qsizetype extraBytes(const Noeud &n)
 
 namespace {
 
-qsizetype listBytes(const NoeudList &noeuds)
+qsizetype listBytes(const NoeudList &nodes)
 {
-    qsizetype total = noeuds.capacity() * qsizetype(sizeof(Noeud));
-    for (const Noeud &n : noeuds)
+    qsizetype total = nodes.capacity() * qsizetype(sizeof(Noeud));
+    for (const Noeud &n : nodes)
         total += extraBytes(n);
     return total;
 }
@@ -118,11 +118,11 @@ public:
 class FieldsStep : public EditStep {
 public:
     struct Fields {
-        QString legende;
+        QString caption;
         QString url;
         qint32 x = 0;
         qint32 y = 0;
-        bool posForcee = false;
+        bool forced = false;
         qint32 selection = -1;
         // The note lives there: shared with the record, so it costs one pointer here.
         NodeExtrasRef extras;
@@ -139,11 +139,11 @@ public:
     static void put(Document &doc, qint32 index, const Fields &f)
     {
         Noeud &n = doc.Noeuds[index];
-        n.Legende = f.legende;
+        n.Legende = f.caption;
         n.URL = f.url;
         n.X = f.x;
         n.Y = f.y;
-        n.PosForcee = f.posForcee;
+        n.PosForcee = f.forced;
         n.extras = f.extras;
         doc.NoeudCourant = f.selection;
     }
@@ -153,7 +153,7 @@ public:
     qsizetype bytes() const override
     {
         return qsizetype(sizeof(*this))
-            + (before.legende.capacity() + before.url.capacity() + after.legende.capacity()
+            + (before.caption.capacity() + before.url.capacity() + after.caption.capacity()
                   + after.url.capacity())
             * qsizetype(sizeof(QChar));
     }
@@ -224,42 +224,42 @@ public:
 
 DeleteResult deleteBranch(Document &doc, qint32 p)
 {
-    NoeudList &noeuds = doc.Noeuds;
+    NoeudList &nodes = doc.Noeuds;
     DeleteResult result;
-    if (p < 0 || p >= noeuds.size() || p == 0) {
+    if (p < 0 || p >= nodes.size() || p == 0) {
         // Refused: the message is the program's own.
-        result.refusal = modOperations::SupprimerNoeud(noeuds, p);
+        result.refusal = modOperations::SupprimerNoeud(nodes, p);
         return result;
     }
     auto step = std::make_unique<DeleteStep>();
     step->p = p;
     step->selection = doc.NoeudCourant;
-    step->oldSize = qint32(noeuds.size());
+    step->oldSize = qint32(nodes.size());
 
     // The branch, walked by the rule the deletion follows: children within NbFils, in range,
     // the root never, each node once.
-    QVector<bool> removed(noeuds.size(), false);
-    QVector<qint32> pile { p };
-    while (!pile.isEmpty()) {
-        const qint32 i = pile.takeLast();
+    QVector<bool> removed(nodes.size(), false);
+    QVector<qint32> stack { p };
+    while (!stack.isEmpty()) {
+        const qint32 i = stack.takeLast();
         if (removed[i])
             continue;
         removed[i] = true;
-        const Noeud &n = noeuds[i];
+        const Noeud &n = nodes[i];
         for (int k = 0; k < n.NbFils && k < n.Fils.size(); ++k) {
             const qint32 c = n.Fils[k];
-            if (c > 0 && c < noeuds.size())
-                pile.append(c);
+            if (c > 0 && c < nodes.size())
+                stack.append(c);
         }
     }
     qint32 parent = -1;
-    for (qint32 i = 0; i < noeuds.size() && parent < 0; ++i) {
-        const int pos = int(noeuds[i].Fils.indexOf(p));
-        if (pos >= 0 && pos < noeuds[i].NbFils)
+    for (qint32 i = 0; i < nodes.size() && parent < 0; ++i) {
+        const int pos = int(nodes[i].Fils.indexOf(p));
+        if (pos >= 0 && pos < nodes[i].NbFils)
             parent = i;
     }
-    for (qint32 i = 0; i < noeuds.size(); ++i) {
-        const Noeud &n = noeuds[i];
+    for (qint32 i = 0; i < nodes.size(); ++i) {
+        const Noeud &n = nodes[i];
         if (removed[i]) {
             step->removedIndices.append(i);
             step->removed.append(n);
@@ -268,12 +268,12 @@ DeleteResult deleteBranch(Document &doc, qint32 p)
         bool damaged = i == parent || n.Fils.size() != n.NbFils;
         for (qsizetype k = 0; k < n.Fils.size() && !damaged; ++k) {
             const qint32 c = n.Fils[k];
-            damaged = c < 0 || c >= noeuds.size() || removed[c];
+            damaged = c < 0 || c >= nodes.size() || removed[c];
         }
         if (damaged)
             step->keptLists.append({ i, n.Fils, n.NbFils });
     }
-    modOperations::SupprimerNoeud(noeuds, p);
+    modOperations::SupprimerNoeud(nodes, p);
     result.step = std::move(step);
     return result;
 }

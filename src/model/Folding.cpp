@@ -10,9 +10,9 @@ namespace Folding {
 
 namespace {
 
-    bool inRange(const NoeudList &noeuds, qint32 index)
+    bool inRange(const NoeudList &nodes, qint32 index)
     {
-        return index >= 0 && index < noeuds.size();
+        return index >= 0 && index < nodes.size();
     }
 
     // The children actually listed: NbFils counts, Fils may be shorter in a damaged record.
@@ -22,113 +22,113 @@ namespace {
     }
 
     // The parent of every node reached from the root; -1 for the root and the others.
-    std::vector<qint32> parents(const NoeudList &noeuds)
+    std::vector<qint32> parents(const NoeudList &nodes)
     {
-        std::vector<qint32> p(std::size_t(noeuds.size()), -1);
+        std::vector<qint32> p(std::size_t(nodes.size()), -1);
         walkTree(
-            noeuds, 0, 1, [&](const TreeStep &step) { p[std::size_t(step.node)] = step.parent; });
+            nodes, 0, 1, [&](const TreeStep &step) { p[std::size_t(step.node)] = step.parent; });
         return p;
     }
 
 }
 
-bool canFold(const NoeudList &noeuds, qint32 index)
+bool canFold(const NoeudList &nodes, qint32 index)
 {
-    return inRange(noeuds, index) && childCount(noeuds[index]) > 0;
+    return inRange(nodes, index) && childCount(nodes[index]) > 0;
 }
 
-bool anyFolded(const NoeudList &noeuds)
+bool anyFolded(const NoeudList &nodes)
 {
     // Most maps have nothing folded: a straight pass over the records says so without a walk.
-    if (std::none_of(noeuds.begin(), noeuds.end(), [](const Noeud &n) { return n.folded; }))
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Noeud &n) { return n.folded; }))
         return false;
-    bool plie = false;
-    walkTree(noeuds, 0, 1, [&](const TreeStep &step) { plie = plie || noeuds[step.node].folded; });
-    return plie;
+    bool found = false;
+    walkTree(nodes, 0, 1, [&](const TreeStep &step) { found = found || nodes[step.node].folded; });
+    return found;
 }
 
-std::vector<bool> hiddenNodes(const NoeudList &noeuds)
+std::vector<bool> hiddenNodes(const NoeudList &nodes)
 {
-    if (!anyFolded(noeuds))
+    if (!anyFolded(nodes))
         return {};
-    std::vector<bool> cache(std::size_t(noeuds.size()), false);
-    walkTree(noeuds, 0, 1, [&](const TreeStep &step) {
+    std::vector<bool> hidden(std::size_t(nodes.size()), false);
+    walkTree(nodes, 0, 1, [&](const TreeStep &step) {
         const qint32 parent = step.parent;
-        if (parent >= 0 && (cache[std::size_t(parent)] || noeuds[parent].folded))
-            cache[std::size_t(step.node)] = true;
+        if (parent >= 0 && (hidden[std::size_t(parent)] || nodes[parent].folded))
+            hidden[std::size_t(step.node)] = true;
     });
-    return cache;
+    return hidden;
 }
 
-qint32 descendantCount(const NoeudList &noeuds, qint32 index)
+qint32 descendantCount(const NoeudList &nodes, qint32 index)
 {
-    qint32 nombre = -1;
-    walkTree(noeuds, index, 1, [&](const TreeStep &) { ++nombre; });
-    return std::max(nombre, 0);
+    qint32 count = -1;
+    walkTree(nodes, index, 1, [&](const TreeStep &) { ++count; });
+    return std::max(count, 0);
 }
 
-bool toggle(NoeudList &noeuds, qint32 index)
+bool toggle(NoeudList &nodes, qint32 index)
 {
-    if (!canFold(noeuds, index))
+    if (!canFold(nodes, index))
         return false;
-    noeuds[index].folded = !noeuds[index].folded;
+    nodes[index].folded = !nodes[index].folded;
     return true;
 }
 
-bool foldToLevel(NoeudList &noeuds, qint32 level)
+bool foldToLevel(NoeudList &nodes, qint32 level)
 {
-    bool change = false;
+    bool changed = false;
     // Nodes no walk reaches are unfolded too: nothing is left folded out of sight.
-    std::vector<qint32> niveaux(std::size_t(noeuds.size()), 0);
+    std::vector<qint32> levels(std::size_t(nodes.size()), 0);
     walkTree(
-        noeuds, 0, 1, [&](const TreeStep &step) { niveaux[std::size_t(step.node)] = step.level; });
-    for (qint32 i = 0; i < noeuds.size(); ++i) {
-        const bool plier = niveaux[std::size_t(i)] == level && canFold(noeuds, i);
-        if (noeuds[i].folded != plier) {
-            noeuds[i].folded = plier;
-            change = true;
+        nodes, 0, 1, [&](const TreeStep &step) { levels[std::size_t(step.node)] = step.level; });
+    for (qint32 i = 0; i < nodes.size(); ++i) {
+        const bool fold = levels[std::size_t(i)] == level && canFold(nodes, i);
+        if (nodes[i].folded != fold) {
+            nodes[i].folded = fold;
+            changed = true;
         }
     }
-    return change;
+    return changed;
 }
 
-bool unfoldAll(NoeudList &noeuds)
+bool unfoldAll(NoeudList &nodes)
 {
-    bool change = false;
-    for (Noeud &n : noeuds) {
-        change = change || n.folded;
+    bool changed = false;
+    for (Noeud &n : nodes) {
+        changed = changed || n.folded;
         n.folded = false;
     }
-    return change;
+    return changed;
 }
 
-bool unfoldPathTo(NoeudList &noeuds, qint32 index)
+bool unfoldPathTo(NoeudList &nodes, qint32 index)
 {
-    if (!inRange(noeuds, index) || !anyFolded(noeuds))
+    if (!inRange(nodes, index) || !anyFolded(nodes))
         return false;
-    const std::vector<qint32> p = parents(noeuds);
-    bool change = false;
+    const std::vector<qint32> p = parents(nodes);
+    bool changed = false;
     // Parents are only ever set from nodes met earlier in one walk, so the chain ends at the
     // root.
     for (qint32 n = p[std::size_t(index)]; n >= 0; n = p[std::size_t(n)]) {
-        change = change || noeuds[n].folded;
-        noeuds[n].folded = false;
+        changed = changed || nodes[n].folded;
+        nodes[n].folded = false;
     }
-    return change;
+    return changed;
 }
 
-qint32 shownAncestor(const NoeudList &noeuds, qint32 index)
+qint32 shownAncestor(const NoeudList &nodes, qint32 index)
 {
-    if (!inRange(noeuds, index))
+    if (!inRange(nodes, index))
         return -1;
-    if (!anyFolded(noeuds))
+    if (!anyFolded(nodes))
         return index;
-    const std::vector<qint32> p = parents(noeuds);
-    qint32 montre = index;
+    const std::vector<qint32> p = parents(nodes);
+    qint32 shown = index;
     for (qint32 n = p[std::size_t(index)]; n >= 0; n = p[std::size_t(n)])
-        if (noeuds[n].folded)
-            montre = n;
-    return montre;
+        if (nodes[n].folded)
+            shown = n;
+    return shown;
 }
 
 }

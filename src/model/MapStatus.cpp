@@ -10,33 +10,33 @@
 
 namespace MapStatus {
 
-QString nodeCount(const NoeudList &noeuds)
+QString nodeCount(const NoeudList &nodes)
 {
-    const qsizetype n = noeuds.size();
+    const qsizetype n = nodes.size();
     return QStringLiteral("%1 noeud%2").arg(n).arg(n > 1 ? QStringLiteral("s") : QString());
 }
 
-QString selectionPath(const NoeudList &noeuds, qint32 index, int maxChars)
+QString selectionPath(const NoeudList &nodes, qint32 index, int maxChars)
 {
-    if (index < 0 || index >= noeuds.size())
+    if (index < 0 || index >= nodes.size())
         return {};
     // One walk gives every node its parent; the path is then read upwards.
-    std::vector<qint32> parents(std::size_t(noeuds.size()), -1);
+    std::vector<qint32> parents(std::size_t(nodes.size()), -1);
     walkTree(
-        noeuds, 0, 0, [&](const TreeStep &step) { parents[std::size_t(step.node)] = step.parent; });
-    QStringList chemin;
+        nodes, 0, 0, [&](const TreeStep &step) { parents[std::size_t(step.node)] = step.parent; });
+    QStringList path;
     for (qint32 i = index; i >= 0; i = parents[std::size_t(i)]) {
-        chemin.prepend(noeuds[i].Legende.simplified());
+        path.prepend(nodes[i].Legende.simplified());
         if (i == 0)
             break;
     }
-    QString texte = chemin.join(QStringLiteral(" › "));
-    if (maxChars > 1 && texte.size() > maxChars) {
-        const qsizetype garde = maxChars - 1;
-        const qsizetype debut = garde / 3;
-        texte = texte.left(debut) + QChar(0x2026) + texte.right(garde - debut);
+    QString text = path.join(QStringLiteral(" › "));
+    if (maxChars > 1 && text.size() > maxChars) {
+        const qsizetype kept = maxChars - 1;
+        const qsizetype head = kept / 3;
+        text = text.left(head) + QChar(0x2026) + text.right(kept - head);
     }
-    return texte;
+    return text;
 }
 
 QString zoom(double zoom)

@@ -110,35 +110,35 @@ QString key(QStringView text)
 
 }
 
-QStringView NodeSearch::cachedKey(const QString &source, QString &gardee, QString &cleGardee)
+QStringView NodeSearch::cachedKey(const QString &source, QString &kept, QString &keptKey)
 {
     // Captions rarely change between two keystrokes: the stored form serves as long as the
     // text is the same one.
-    if (!source.isSharedWith(gardee) && source != gardee) {
-        gardee = source;
-        cleGardee = Search::key(source);
+    if (!source.isSharedWith(kept) && source != kept) {
+        kept = source;
+        keptKey = Search::key(source);
     }
-    return QStringView(cleGardee);
+    return QStringView(keptKey);
 }
 
-void NodeSearch::prepare(const NoeudList &noeuds)
+void NodeSearch::prepare(const NoeudList &nodes)
 {
-    m_entries.resize(std::size_t(noeuds.size()));
-    for (qsizetype i = 0; i < noeuds.size(); ++i) {
+    m_entries.resize(std::size_t(nodes.size()));
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
         Entry &e = m_entries[std::size_t(i)];
-        cachedKey(noeuds[i].Legende, e.legende, e.legendeKey);
-        cachedKey(noeuds[i].URL, e.url, e.urlKey);
+        cachedKey(nodes[i].Legende, e.caption, e.captionKey);
+        cachedKey(nodes[i].URL, e.url, e.urlKey);
     }
 }
 
-bool NodeSearch::sameShape(const NoeudList &noeuds) const
+bool NodeSearch::sameShape(const NoeudList &nodes) const
 {
-    if (m_shapes.size() != std::size_t(noeuds.size()))
+    if (m_shapes.size() != std::size_t(nodes.size()))
         return false;
     // The kept child lists share their data with the map's: any change to a list detaches
     // one of the two, so an unchanged data pointer means an unchanged list.
-    for (qsizetype i = 0; i < noeuds.size(); ++i) {
-        const Noeud &n = noeuds[i];
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Noeud &n = nodes[i];
         const Shape &f = m_shapes[std::size_t(i)];
         if (n.NbFils != f.nbFils || n.Fils.constData() != f.fils.constData()
             || n.Fils.size() != f.fils.size())
@@ -147,45 +147,45 @@ bool NodeSearch::sameShape(const NoeudList &noeuds) const
     return true;
 }
 
-void NodeSearch::computeWalkOrder(const NoeudList &noeuds)
+void NodeSearch::computeWalkOrder(const NoeudList &nodes)
 {
-    const std::size_t n = std::size_t(noeuds.size());
+    const std::size_t n = std::size_t(nodes.size());
     m_rank.assign(n, -1);
     m_order.clear();
     m_shapes.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        m_shapes[i] = Shape { noeuds[qsizetype(i)].Fils, noeuds[qsizetype(i)].NbFils };
+        m_shapes[i] = Shape { nodes[qsizetype(i)].Fils, nodes[qsizetype(i)].NbFils };
     if (n == 0)
         return;
     // Parents before children and children in their order; a node listed twice is visited
     // once.
-    walkTree(noeuds, 0, 1, [&](const TreeStep &step) {
+    walkTree(nodes, 0, 1, [&](const TreeStep &step) {
         m_rank[std::size_t(step.node)] = qint32(m_order.size());
         m_order.push_back(step.node);
     });
 }
 
-void NodeSearch::run(const NoeudList &noeuds, const QString &text)
+void NodeSearch::run(const NoeudList &nodes, const QString &text)
 {
     m_text = text;
-    const std::size_t n = std::size_t(noeuds.size());
+    const std::size_t n = std::size_t(nodes.size());
     // The walk order is kept while the tree keeps its shape, which typing in the bar never
     // changes; the texts are then compared in record order, which reads memory straight on.
-    if (!sameShape(noeuds))
-        computeWalkOrder(noeuds);
+    if (!sameShape(nodes))
+        computeWalkOrder(nodes);
     m_entries.resize(n);
     m_flags.assign(n, false);
     m_matches.clear();
-    const QString aiguille = Search::key(text);
-    if (aiguille.isEmpty())
+    const QString needle = Search::key(text);
+    if (needle.isEmpty())
         return;
     for (std::size_t i = 0; i < n; ++i) {
         if (m_rank[i] < 0)
             continue;
-        const Noeud &noeud = noeuds[qsizetype(i)];
+        const Noeud &node = nodes[qsizetype(i)];
         Entry &e = m_entries[i];
-        m_flags[i] = cachedKey(noeud.Legende, e.legende, e.legendeKey).contains(aiguille)
-            || cachedKey(noeud.URL, e.url, e.urlKey).contains(aiguille);
+        m_flags[i] = cachedKey(node.Legende, e.caption, e.captionKey).contains(needle)
+            || cachedKey(node.URL, e.url, e.urlKey).contains(needle);
     }
     for (qint32 i : m_order)
         if (m_flags[std::size_t(i)])
@@ -201,29 +201,29 @@ int NodeSearch::indexOf(qint32 n) const
     return int(it - m_matches.begin());
 }
 
-// decalage 0: at or after; 1: strictly after; -1: strictly before.
-int NodeSearch::findFrom(qint32 from, int decalage) const
+// offset 0: at or after; 1: strictly after; -1: strictly before.
+int NodeSearch::findFrom(qint32 from, int offset) const
 {
-    const int nombre = int(m_matches.size());
-    if (nombre == 0)
+    const int count = int(m_matches.size());
+    if (count == 0)
         return -1;
     if (from < 0 || std::size_t(from) >= m_rank.size() || m_rank[std::size_t(from)] < 0)
-        return decalage < 0 ? nombre - 1 : 0;
+        return offset < 0 ? count - 1 : 0;
     const qint32 r = m_rank[std::size_t(from)];
     // Matches are in walk order, so their ranks ascend.
-    const auto rangDe = [this](qint32 m) { return m_rank[std::size_t(m)]; };
-    if (decalage < 0) {
+    const auto rankOf = [this](qint32 m) { return m_rank[std::size_t(m)]; };
+    if (offset < 0) {
         const auto it = std::lower_bound(m_matches.begin(), m_matches.end(), r,
-            [&](qint32 m, qint32 v) { return rangDe(m) < v; });
+            [&](qint32 m, qint32 v) { return rankOf(m) < v; });
         const int i = int(it - m_matches.begin()) - 1;
-        return i >= 0 ? i : nombre - 1;
+        return i >= 0 ? i : count - 1;
     }
-    const auto it = decalage == 0 ? std::lower_bound(m_matches.begin(), m_matches.end(), r,
-                        [&](qint32 m, qint32 v) { return rangDe(m) < v; })
-                                  : std::upper_bound(m_matches.begin(), m_matches.end(), r,
-                                      [&](qint32 v, qint32 m) { return v < rangDe(m); });
+    const auto it = offset == 0 ? std::lower_bound(m_matches.begin(), m_matches.end(), r,
+                        [&](qint32 m, qint32 v) { return rankOf(m) < v; })
+                                : std::upper_bound(m_matches.begin(), m_matches.end(), r,
+                                    [&](qint32 v, qint32 m) { return v < rankOf(m); });
     const int i = int(it - m_matches.begin());
-    return i < nombre ? i : 0;
+    return i < count ? i : 0;
 }
 
 int NodeSearch::atOrAfter(qint32 from) const

@@ -23,11 +23,11 @@ QString key(QStringView text);
 // costs a pass over the map and no more.
 class NodeSearch {
 public:
-    // Searches `noeuds` for `text`; an empty text finds nothing.
-    void run(const NoeudList &noeuds, const QString &text);
+    // Searches `nodes` for `text`; an empty text finds nothing.
+    void run(const NoeudList &nodes, const QString &text);
     // Computes the compared forms of every caption and URL ahead of the first search, so that
     // the first keystroke costs no more than the others.
-    void prepare(const NoeudList &noeuds);
+    void prepare(const NoeudList &nodes);
 
     const QString &text() const { return m_text; }
     // The nodes found, in walk order.
@@ -46,9 +46,9 @@ public:
 
 private:
     struct Entry {
-        QString legende;
+        QString caption;
         QString url;
-        QString legendeKey;
+        QString captionKey;
         QString urlKey;
     };
     // A child list as it was when the walk order was computed.
@@ -56,10 +56,10 @@ private:
         QVector<qint32> fils;
         quint8 nbFils = 0;
     };
-    bool sameShape(const NoeudList &noeuds) const;
-    void computeWalkOrder(const NoeudList &noeuds);
-    int findFrom(qint32 from, int decalage) const;
-    static QStringView cachedKey(const QString &source, QString &gardee, QString &cleGardee);
+    bool sameShape(const NoeudList &nodes) const;
+    void computeWalkOrder(const NoeudList &nodes);
+    int findFrom(qint32 from, int offset) const;
+    static QStringView cachedKey(const QString &source, QString &kept, QString &keptKey);
 
     QString m_text;
     std::vector<Entry> m_entries;

@@ -12,6 +12,6 @@ enum class Move { Parent, FirstChild, PreviousSibling, NextSibling };
 // and no sibling, a leaf or a folded node shows no child, an only child no other sibling.
 // Siblings wrap round the ends of their parent's list. From no node, every move reaches the
 // root, so that the keyboard alone never gets stuck.
-qint32 target(const NoeudList &noeuds, qint32 from, Move move);
+qint32 target(const NoeudList &nodes, qint32 from, Move move);
 
 }

@@ -11,16 +11,16 @@ namespace modOperations {
 
 // Appends an empty node as the last child of `parent`. Refused, with nothing appended, when
 // `parent` names no node or already has 255 children; the refusal is the message to show.
-std::optional<Message> InsererFils(NoeudList &noeuds, qint32 parent);
+std::optional<Message> InsererFils(NoeudList &nodes, qint32 parent);
 
 // Removes node `p` with its whole subtree and renumbers every child list. Refused, with the
 // array untouched, for index 0 or an index that names no node.
-std::optional<Message> SupprimerNoeud(NoeudList &noeuds, qint32 p);
+std::optional<Message> SupprimerNoeud(NoeudList &nodes, qint32 p);
 
 // The index of the node nearest to (x, y) whose rounded distance is strictly below the hit
-// radius `rayon` (already rounded), the lowest index winning ties; -1 when none is near enough.
+// radius `radius` (already rounded), the lowest index winning ties; -1 when none is near enough.
 // Nodes flagged in `hidden` (when given) are not on the screen and are never hit.
-qint32 NoeudProche(const NoeudList &noeuds, qint32 x, qint32 y, qint32 rayon,
+qint32 NoeudProche(const NoeudList &nodes, qint32 x, qint32 y, qint32 radius,
     const std::vector<bool> *hidden = nullptr);
 
 }

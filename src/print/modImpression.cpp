@@ -91,23 +91,87 @@ void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py,
         noeud.Legende + QStringLiteral("\r\n") + noeud.URL);
 }
 
+namespace {
+
+    // The airy map laid out as the window lays it out: the same captions in the same fonts take
+    // the same room, for an area of `aire` page pixels (the page, or sheets side by side) so that
+    // the anchors match the view's.
+    struct AiryPrint {
+        Document copie;
+        DrawOptions options;
+        MapLayout valeur;
+        QRectF etendue;
+        double twips = 0;
+    };
+
+    AiryPrint layOutAiry(const PrintJob &impression, const QSizeF &aire)
+    {
+        AiryPrint a;
+        a.copie.Noeuds = impression.nodes;
+        a.copie.NoeudCourant = -1;
+        BoundsSurface mesure(aire, impression.dpi, impression.font);
+        a.options.showForcedPositions = false;
+        a.options.layout = LayoutKind::Airy;
+        a.valeur = modMap::Redessiner(a.copie, mesure, a.options);
+        a.etendue = mesure.bounds();
+        a.twips = mesure.twipsPerPixelY();
+        return a;
+    }
+
+    // The largest scale at which the extent fits `libre`, within the view's limits; 0 for a
+    // rectangle with no room.
+    double airyScale(const AiryPrint &a, const QRectF &libre)
+    {
+        if (libre.width() <= 0 || libre.height() <= 0)
+            return 0.0;
+        return std::min(libre.width() / std::max(1.0, a.etendue.width()),
+            libre.height() / std::max(1.0, a.etendue.height()));
+    }
+
+    // The laid-out map as a surface of the size of `page` draws it: the drawing takes the
+    // middle of the surface it draws on for the root's place, the captions' anchors the middle
+    // of the area they were laid out for.
+    void toSheet(AiryPrint &a, const Surface &page)
+    {
+        const qint32 dx = roundToInt32(a.valeur.halfWidth - double(page.width() / 2.0f));
+        const qint32 dy = roundToInt32(a.valeur.halfHeight - double(page.height() / 2.0f));
+        if (dx == 0 && dy == 0)
+            return;
+        for (MapCaption &c : a.valeur.captions) {
+            c.place.x -= dx;
+            c.place.y -= dy;
+        }
+        a.valeur.halfWidth -= dx;
+        a.valeur.halfHeight -= dy;
+        a.etendue.translate(-dx, -dy);
+    }
+
+    // Draws the laid-out map on `page` at `zoom`, the extent's middle at `ou` in page pixels.
+    void drawAiry(Surface &page, const PrintJob &impression, AiryPrint &a, double zoom, QPointF ou)
+    {
+        MapView vue;
+        vue.setZoom(zoom);
+        const QPointF milieu(page.width() / 2.0, page.height() / 2.0);
+        vue.deplacer((ou - milieu) - zoom * (a.etendue.center() - milieu));
+        // The surface's own font, which writes the root's caption, as a font of its pixel height.
+        const QFont &f = impression.font;
+        const double pixels
+            = f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * impression.dpi / 72.0;
+        const FontDesc propre { -std::max(1, int(std::lrint(pixels))), 0 };
+        ViewSurface sur(page, vue, propre);
+        sur.measureAs(a.twips);
+        modMap::drawMap(a.copie, sur, a.options, a.valeur);
+    }
+
+}
+
 void ImprimerCarteAeree(Surface &page, const PrintJob &impression)
 {
     if (impression.nodes.isEmpty())
         return;
     const QSizeF feuille(page.width(), page.height());
-    // Laid out as the window lays it out: the same captions in the same fonts take the same
-    // room, for an area of the page's size so that the anchors match the view's.
-    Document copie;
-    copie.Noeuds = impression.nodes;
-    copie.NoeudCourant = -1;
-    BoundsSurface mesure(feuille, impression.dpi, impression.font);
-    DrawOptions options;
-    options.showForcedPositions = false;
-    options.layout = LayoutKind::Airy;
-    const MapLayout valeur = modMap::Redessiner(copie, mesure, options);
-    const QRectF etendue = mesure.bounds();
-    if (etendue.isNull())
+    AiryPrint a = layOutAiry(impression, feuille);
+    if (a.etendue.isNull())
         return;
 
     // The larger of the two free rectangles, above the title block or beside it, both inside
@@ -118,29 +182,54 @@ void ImprimerCarteAeree(Surface &page, const PrintJob &impression)
         QPointF(marge, marge), QPointF(feuille.width() - marge, cartouche.top() - marge));
     const QRectF cote(
         QPointF(marge, marge), QPointF(cartouche.left() - marge, feuille.height() - marge));
-    const auto echelle = [&](const QRectF &libre) {
-        if (libre.width() <= 0 || libre.height() <= 0)
-            return 0.0;
-        return std::min(libre.width() / std::max(1.0, etendue.width()),
-            libre.height() / std::max(1.0, etendue.height()));
-    };
-    const QRectF libre = echelle(dessus) >= echelle(cote) ? dessus : cote;
-    const double zoom = std::clamp(echelle(libre), MapView::ZoomMin, MapView::ZoomMax);
-
+    const QRectF libre = airyScale(a, dessus) >= airyScale(a, cote) ? dessus : cote;
+    const double zoom = std::clamp(airyScale(a, libre), MapView::ZoomMin, MapView::ZoomMax);
     // The extent's middle goes to the middle of the free rectangle.
-    MapView vue;
-    vue.setZoom(zoom);
-    const QPointF milieu(feuille.width() / 2.0, feuille.height() / 2.0);
-    vue.deplacer((libre.center() - milieu) - zoom * (etendue.center() - milieu));
+    drawAiry(page, impression, a, zoom, libre.center());
+}
 
-    // The surface's own font, which writes the root's caption, as a font of its pixel height.
-    const QFont &f = impression.font;
-    const double pixels
-        = f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * impression.dpi / 72.0;
-    const FontDesc propre { -std::max(1, int(std::lrint(pixels))), 0 };
-    ViewSurface sur(page, vue, propre);
-    sur.measureAs(mesure.twipsPerPixelY());
-    modMap::drawMap(copie, sur, options, valeur);
+bool printAiryTiles(PrintPage &page, const PrintJob &impression)
+{
+    if (!page.beginCopy())
+        return false;
+    Surface &s = page.surface();
+    const int colonnes = std::max(1, impression.setup.columns);
+    const int rangees = std::max(1, impression.setup.rows);
+    const double sw = s.width();
+    const double sh = s.height();
+    const double recouvrement = colonnes * rangees > 1 ? sheetOverlap(s) : 0;
+    const double pasX = sw - recouvrement;
+    const double pasY = sh - recouvrement;
+    // The sheets together are one large page, its title block on the last sheet in the
+    // bottom-right corner; the map is laid out for that page and fills the space above it.
+    const QSizeF grande(pasX * (colonnes - 1) + sw, pasY * (rangees - 1) + sh);
+    const double marge = s.textHeight(QStringLiteral("O"));
+    const QRectF bloc = titleBlockRect(s);
+    const double dessusBloc = grande.height() - (sh - bloc.top());
+    const QRectF libre(QPointF(marge, marge), QPointF(grande.width() - marge, dessusBloc - marge));
+    AiryPrint a;
+    double zoom = 1;
+    if (!impression.nodes.isEmpty()) {
+        a = layOutAiry(impression, grande);
+        zoom = std::clamp(airyScale(a, libre), MapView::ZoomMin, MapView::ZoomMax);
+        toSheet(a, s);
+    }
+    const int feuilles = colonnes * rangees;
+    for (int n = 0; n < feuilles; ++n) {
+        if (n > 0 && !page.nextSheet())
+            return false;
+        const int i = n % colonnes;
+        const int j = n / colonnes;
+        beginSheet(s);
+        if (n == feuilles - 1)
+            ImprimerCartouche(s, impression);
+        // The sheet shows the large page from its own corner.
+        if (!impression.nodes.isEmpty() && !a.etendue.isNull())
+            drawAiry(s, impression, a, zoom, libre.center() - QPointF(i * pasX, j * pasY));
+        if (feuilles > 1)
+            markSheet(s, n, feuilles, colonnes);
+    }
+    return page.endCopy();
 }
 
 std::vector<QPoint> nodePositions(const PrintJob &impression)
@@ -246,8 +335,11 @@ void ImprimerCartouche(Surface &page, const PrintJob &impression)
 
 bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
 {
-    // The airy page always shows the whole map on one sheet: the page set-up's modes place
-    // the classic layout's positions.
+    // The airy page shows the whole map, on one sheet unless the page set-up spreads it over
+    // several; the page set-up's other modes place the classic layout's positions.
+    if (impression.layout == LayoutKind::Airy && impression.setup.mode == PageMode::Tiles
+        && impression.setup.sheets() > 1)
+        return printAiryTiles(page, impression);
     if (impression.setup.mode != PageMode::Window && impression.layout != LayoutKind::Airy)
         return printWholeMap(page, impression);
     if (!page.beginCopy())

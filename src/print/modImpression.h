@@ -91,6 +91,15 @@ bool printWholeMap(PrintPage &page, const PrintJob &impression);
 // The overlap of neighbouring sheets when the map spans several, in page pixels.
 double sheetOverlap(const Surface &page);
 
+// A sheet's white ground and frame, the drawing state as the tree expects it.
+void beginSheet(Surface &s);
+// Sheet `n` (from 0) of `feuilles` in rows of `colonnes`: its place, in its top-left corner.
+void markSheet(Surface &s, int n, int feuilles, int colonnes);
+
+// One copy of the whole map in the airy layout across the page set-up's sheets: laid out for
+// the sheets side by side, fitted above the title block of the last one.
+bool printAiryTiles(PrintPage &page, const PrintJob &impression);
+
 // Node `index` as an ellipse holding its caption and URL, centred on the page offsets (px, py).
 void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index);
 

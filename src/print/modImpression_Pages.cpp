@@ -170,6 +170,29 @@ WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds,
     return p;
 }
 
+void beginSheet(Surface &s)
+{
+    s.setFillStyle(FillStyle::Solid);
+    s.setFillColor(Qt::white);
+    s.setForeColor(Qt::black);
+    s.setDrawWidth(1);
+    s.box(0, 0, s.width() - 1, s.height() - 1);
+    s.setTransparentText(true);
+}
+
+void markSheet(Surface &s, int n, int feuilles, int colonnes)
+{
+    // Where the sheet goes among the others, in its top-left corner.
+    const double marge = s.textHeight(QStringLiteral("O"));
+    s.setForeColor(Qt::black);
+    writeAt(s, float(marge / 2), float(marge / 2),
+        QStringLiteral("Page %1 sur %2 : colonne %3, rangée %4")
+            .arg(n + 1)
+            .arg(feuilles)
+            .arg(n % colonnes + 1)
+            .arg(n / colonnes + 1));
+}
+
 bool printWholeMap(PrintPage &page, const PrintJob &impression)
 {
     if (!page.beginCopy())
@@ -199,12 +222,7 @@ bool printWholeMap(PrintPage &page, const PrintJob &impression)
             return false;
         const int i = n % colonnes;
         const int j = n / colonnes;
-        s.setFillStyle(FillStyle::Solid);
-        s.setFillColor(Qt::white);
-        s.setForeColor(Qt::black);
-        s.setDrawWidth(1);
-        s.box(0, 0, s.width() - 1, s.height() - 1);
-        s.setTransparentText(true);
+        beginSheet(s);
         if (n == feuilles - 1)
             ImprimerCartouche(s, impression);
         const double ox = place.origin.x() - i * pasX - double(s.width() / 2.0f);
@@ -212,16 +230,8 @@ bool printWholeMap(PrintPage &page, const PrintJob &impression)
         drawTreeAt(s, impression.nodes, positions, 0, 1, [&](QPoint nd) {
             return std::pair { ox + place.scale * nd.x(), oy + place.scale * nd.y() };
         });
-        if (feuilles > 1) {
-            // Where the sheet goes among the others, in its top-left corner.
-            s.setForeColor(Qt::black);
-            writeAt(s, float(marge / 2), float(marge / 2),
-                QStringLiteral("Page %1 sur %2 : colonne %3, rangée %4")
-                    .arg(n + 1)
-                    .arg(feuilles)
-                    .arg(i + 1)
-                    .arg(j + 1));
-        }
+        if (feuilles > 1)
+            markSheet(s, n, feuilles, colonnes);
     }
     return page.endCopy();
 }

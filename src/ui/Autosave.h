@@ -29,11 +29,11 @@ public:
     Autosave(Editor &editor, QSettings &settings, QObject *parent = nullptr);
     ~Autosave() override;
 
-    int interval() const { return m_intervalle; }
-    void setInterval(int secondes);
-    QString folder() const { return m_dossier; }
+    int interval() const { return m_interval; }
+    void setInterval(int seconds);
+    QString folder() const { return m_folder; }
     // The locks of the maps open here go beside the copies.
-    void setFolder(const QString &dossier);
+    void setFolder(const QString &folder);
 
     // What the timer does: when the map has unsaved changes, its copy is written off the
     // interface thread (unless a write is still going on, or nothing changed since the last).
@@ -59,36 +59,36 @@ public:
 
 private:
     // On the interface thread, after each write that was tried.
-    void writeFailed(const QString &raison);
+    void writeFailed(const QString &reason);
     void writeSucceeded() { m_failing = false; }
     // A copy that cannot be read or recovered: one question, delete it or set it aside.
-    void offerToDelete(Recovery::Copy &copie, const QString &raison);
+    void offerToDelete(Recovery::Copy &copy, const QString &reason);
 
     // The question for each copy; recovered maps go where `place` says, and with `all` false
     // the first one ends the question.
     int offerCopies(const std::function<Autosave &()> &place, bool all);
     // The copy recovered into this keeper's map: kept up to date, removed once it is saved.
     void adopt(
-        std::unique_ptr<Recovery::Copy> copie, const QByteArray &octets, const QByteArray &extras);
+        std::unique_ptr<Recovery::Copy> copy, const QByteArray &bytes, const QByteArray &extras);
     // On the pool thread: the bytes of the map, then the copy, unless it was removed meanwhile.
-    void writeCopy(const NoeudList &noeuds, const Recovery::CopyInfo &infos, quint64 generation,
-        const QString &dossier);
+    void writeCopy(const NoeudList &nodes, const Recovery::CopyInfo &infos, quint64 generation,
+        const QString &folder);
 
     Editor &m_editor;
-    QTimer m_minuteur;
+    QTimer m_timer;
     // Writes the copies off the interface thread.
     std::thread m_writer;
-    QString m_dossier;
-    int m_intervalle = DefaultInterval;
-    std::atomic<bool> m_enCours { false };
+    QString m_folder;
+    int m_interval = DefaultInterval;
+    std::atomic<bool> m_writing { false };
     bool m_failing = false;
 
     // Shared with the writing thread, under the mutex.
-    mutable QMutex m_verrou;
+    mutable QMutex m_mutex;
     // Shared with a write in progress, so that removing the copy never waits for it.
-    std::shared_ptr<Recovery::Copy> m_copie;
-    QByteArray m_derniers;
-    QByteArray m_derniersExtras;
+    std::shared_ptr<Recovery::Copy> m_copy;
+    QByteArray m_lastBytes;
+    QByteArray m_lastExtras;
     // Raised when the copy is removed: a write begun before is then dropped.
     quint64 m_generation = 0;
 };

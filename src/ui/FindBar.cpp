@@ -15,12 +15,12 @@ FindBar::FindBar(QWidget *parent)
     setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
-    auto *libelle = new QLabel(QStringLiteral("Rechercher :"), this);
+    auto *label = new QLabel(QStringLiteral("Rechercher :"), this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("FindText"));
     m_edit->setClearButtonEnabled(true);
     m_edit->setPlaceholderText(QStringLiteral("Légende ou URL"));
-    libelle->setBuddy(m_edit);
+    label->setBuddy(m_edit);
     m_previous = new QToolButton(this);
     m_previous->setArrowType(Qt::UpArrow);
     m_previous->setToolTip(QStringLiteral("Résultat précédent (Maj+F3)"));
@@ -34,7 +34,7 @@ FindBar::FindBar(QWidget *parent)
     m_close = new QToolButton(this);
     m_close->setText(QStringLiteral("×"));
     m_close->setToolTip(QStringLiteral("Fermer la barre de recherche (Échap)"));
-    layout->addWidget(libelle);
+    layout->addWidget(label);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_previous);
     layout->addWidget(m_next);
@@ -64,11 +64,11 @@ void FindBar::setCount(const QString &text)
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
-        auto *touche = static_cast<QKeyEvent *>(event);
-        switch (touche->key()) {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        switch (keyEvent->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (touche->modifiers() & Qt::ShiftModifier)
+            if (keyEvent->modifiers() & Qt::ShiftModifier)
                 emit previousRequested();
             else
                 emit nextRequested();

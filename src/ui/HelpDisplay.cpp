@@ -36,16 +36,16 @@ QString pageName(HelpCommand command, int context)
 HelpWindow *show(
     QWidget *owner, Toolkit *toolkit, HelpCommand command, int context, const QStringList &folders)
 {
-    const QString titre = QStringLiteral("Erreur à l'affichage de l'aide...");
+    const QString title = QStringLiteral("Erreur à l'affichage de l'aide...");
     const QString folder = findFolder(folders);
     if (folder.isEmpty()) {
-        QStringList natifs;
+        QStringList nativePaths;
         for (const QString &f : folders)
-            natifs << QDir::toNativeSeparators(f);
+            nativePaths << QDir::toNativeSeparators(f);
         toolkit->messageBox(
             QStringLiteral("L'aide de Ramifex est introuvable : aucune page d'aide dans ")
-                + natifs.join(QStringLiteral(" ni dans ")) + QLatin1Char('.'),
-            titre, MsgIcon::Warning);
+                + nativePaths.join(QStringLiteral(" ni dans ")) + QLatin1Char('.'),
+            title, MsgIcon::Warning);
         return nullptr;
     }
     const QString page = pageName(command, context);
@@ -53,7 +53,7 @@ HelpWindow *show(
         toolkit->messageBox(QStringLiteral("La rubrique d'aide n° %1 est introuvable dans %2.")
                                 .arg(context)
                                 .arg(QDir::toNativeSeparators(folder)),
-            titre, MsgIcon::Warning);
+            title, MsgIcon::Warning);
         return nullptr;
     }
 
@@ -76,8 +76,8 @@ HelpWindow *show(
     }
     // The frame's help window stays out of the way while the dialog has its own.
     if (owner && parent != owner) {
-        if (auto *autre = owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly))
-            autre->hide();
+        if (auto *other = owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly))
+            other->hide();
     }
     window->showPage(folder, page);
     window->restorePlace();

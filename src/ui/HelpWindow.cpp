@@ -15,7 +15,7 @@
 namespace {
 // Where the help window was last closed, for the next one: within one run of the program,
 // every help window opens there (a dialog's own help window included).
-QByteArray &dernierePlace()
+QByteArray &lastPlace()
 {
     static QByteArray place;
     return place;
@@ -29,30 +29,30 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_contents = new QPushButton(QStringLiteral("&Sommaire"), this);
     m_back = new QPushButton(QStringLiteral("&Précédent"), this);
     m_forward = new QPushButton(QStringLiteral("S&uivant"), this);
-    auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    auto *closeButton = new QPushButton(QStringLiteral("&Fermer"), this);
     m_contents->setObjectName(QStringLiteral("sommaire"));
     m_back->setObjectName(QStringLiteral("precedent"));
     m_forward->setObjectName(QStringLiteral("suivant"));
-    fermer->setObjectName(QStringLiteral("fermer"));
+    closeButton->setObjectName(QStringLiteral("fermer"));
     m_browser = new QTextBrowser(this);
     // Links to web pages go to the desktop's browser; links between help pages stay here.
     m_browser->setOpenExternalLinks(true);
 
-    auto *boutons = new QHBoxLayout;
-    boutons->addWidget(m_contents);
-    boutons->addWidget(m_back);
-    boutons->addWidget(m_forward);
-    boutons->addStretch();
-    boutons->addWidget(fermer);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_contents);
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_forward);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(boutons);
+    layout->addLayout(buttons);
     layout->addWidget(m_browser);
 
     connect(m_contents, &QPushButton::clicked, this,
         [this] { showPage(m_folder, QStringLiteral("index.html")); });
     connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
-    connect(fermer, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
@@ -87,8 +87,8 @@ void HelpWindow::updateTitle()
 
 void HelpWindow::restorePlace()
 {
-    if (!isVisible() && !dernierePlace().isEmpty())
-        restoreGeometry(dernierePlace());
+    if (!isVisible() && !lastPlace().isEmpty())
+        restoreGeometry(lastPlace());
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent *event)
@@ -104,6 +104,6 @@ void HelpWindow::keyPressEvent(QKeyEvent *event)
 void HelpWindow::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
-        dernierePlace() = saveGeometry();
+        lastPlace() = saveGeometry();
     QWidget::hideEvent(event);
 }

@@ -105,13 +105,13 @@ MsgAnswer QtToolkit::choiceBox(
             : icon == MsgIcon::Warning     ? QMessageBox::Warning
             : icon == MsgIcon::Information ? QMessageBox::Information
                                            : QMessageBox::NoIcon);
-    QPushButton *oui = box.addButton(labels[0], QMessageBox::AcceptRole);
+    QPushButton *yes = box.addButton(labels[0], QMessageBox::AcceptRole);
     QPushButton *non = box.addButton(labels[1], QMessageBox::DestructiveRole);
     QPushButton *plusTard = box.addButton(labels[2], QMessageBox::RejectRole);
-    box.setDefaultButton(oui);
+    box.setDefaultButton(yes);
     box.setEscapeButton(plusTard);
     box.exec();
-    if (box.clickedButton() == oui)
+    if (box.clickedButton() == yes)
         return MsgAnswer::Yes;
     if (box.clickedButton() == non)
         return MsgAnswer::No;
@@ -185,15 +185,15 @@ void QtToolkit::printPreview(const QString &title, QPrinter &printer,
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
         [&paint](QPrinter *p) { paint(*p); });
     // Our own page set-up beside the preview's tools: the pages are drawn again after it.
-    auto *outils = dialog.findChild<QToolBar *>();
-    auto *apercu = dialog.findChild<QPrintPreviewWidget *>();
-    if (pageSetup && outils && apercu) {
-        outils->addSeparator();
-        QAction *a = outils->addAction(QStringLiteral("Mise en page..."));
+    auto *toolBar = dialog.findChild<QToolBar *>();
+    auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+    if (pageSetup && toolBar && preview) {
+        toolBar->addSeparator();
+        QAction *a = toolBar->addAction(QStringLiteral("Mise en page..."));
         a->setObjectName(QStringLiteral("miseEnPage"));
-        QObject::connect(a, &QAction::triggered, apercu, [&pageSetup, apercu] {
+        QObject::connect(a, &QAction::triggered, preview, [&pageSetup, preview] {
             if (pageSetup())
-                apercu->updatePreview();
+                preview->updatePreview();
         });
     }
     dialog.exec();

@@ -18,40 +18,40 @@
 namespace {
 
 // The site's default address; the settings may name another one.
-const char *const SiteParDefaut = "https://ramifex.example.org/";
+const char *const DefaultSite = "https://ramifex.example.org/";
 
 // A small picture of a map: a bubble with four branches.
-QPixmap mapIcon(int cote)
+QPixmap mapIcon(int side)
 {
-    QPixmap image(cote, cote);
+    QPixmap image(side, side);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(cote / 2.0, cote / 2.0);
-    const QColor couleurs[]
+    const QPointF centre(side / 2.0, side / 2.0);
+    const QColor colors[]
         = { QColor(64, 128, 32), QColor(128, 0, 64), QColor(192, 128, 96), QColor(0, 0, 128) };
-    const QPointF bouts[] = { { 0.08, 0.15 }, { 0.92, 0.2 }, { 0.12, 0.88 }, { 0.9, 0.85 } };
+    const QPointF ends[] = { { 0.08, 0.15 }, { 0.92, 0.2 }, { 0.12, 0.88 }, { 0.9, 0.85 } };
     for (int i = 0; i < 4; ++i) {
-        p.setPen(QPen(couleurs[i], cote / 12.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(centre, QPointF(bouts[i].x() * cote, bouts[i].y() * cote));
+        p.setPen(QPen(colors[i], side / 12.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre, QPointF(ends[i].x() * side, ends[i].y() * side));
     }
-    p.setPen(QPen(Qt::black, cote / 18.0));
+    p.setPen(QPen(Qt::black, side / 18.0));
     p.setBrush(Qt::white);
-    p.drawEllipse(centre, cote * 0.3, cote * 0.18);
+    p.drawEllipse(centre, side * 0.3, side * 0.18);
     return image;
 }
 
 // Narrows the button's font until its caption fits the button's fixed width.
-void fitButtonFont(QPushButton *bouton)
+void fitButtonFont(QPushButton *button)
 {
-    const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
-    QFont police = bouton->font();
-    const int marge
-        = 2 * bouton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, bouton) + 4;
-    while (police.pointSizeF() > 6
-        && QFontMetrics(police).horizontalAdvance(texte) + marge > bouton->width())
-        police.setPointSizeF(police.pointSizeF() - 0.5);
-    bouton->setFont(police);
+    const QString text = QString(button->text()).remove(QLatin1Char('&'));
+    QFont font = button->font();
+    const int margin
+        = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) + 4;
+    while (font.pointSizeF() > 6
+        && QFontMetrics(font).horizontalAdvance(text) + margin > button->width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    button->setFont(font);
 }
 
 }
@@ -66,24 +66,25 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *par
     // Twips to pixels at the screen's resolution (1440 twips to the inch).
     const double sx = logicalDpiX() / 1440.0;
     const double sy = logicalDpiY() / 1440.0;
-    auto place = [sx, sy](QWidget *w, int x, int y, int largeur, int hauteur) {
-        w->setGeometry(qRound(x * sx), qRound(y * sy), qRound(largeur * sx), qRound(hauteur * sy));
+    auto place = [sx, sy](QWidget *w, int x, int y, int boxWidth, int boxHeight) {
+        w->setGeometry(
+            qRound(x * sx), qRound(y * sy), qRound(boxWidth * sx), qRound(boxHeight * sy));
     };
     setFixedSize(qRound(5730 * sx), qRound(3555 * sy));
 
     auto *picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    const QPixmap icone = mapIcon(qRound(540 * sx));
-    picIcon->setPixmap(icone);
+    const QPixmap icon = mapIcon(qRound(540 * sx));
+    picIcon->setPixmap(icon);
     place(picIcon, 240, 240, 540, 540);
-    picIcon->resize(icone.size());
+    picIcon->resize(icon.size());
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont grand = lblTitle->font();
-    grand.setPointSizeF(grand.pointSizeF() * 1.6);
-    grand.setBold(true);
-    lblTitle->setFont(grand);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
     place(lblTitle, 1050, 240, 3885, 480);
 
     lblVersion = new QLabel(this);
@@ -100,20 +101,20 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *par
     place(lblDescription, 1050, 1125, 3885, 1170);
 
     // The etched separator: a grey line with a white one, two pixels wide, just below it.
-    auto ligne = [this](const char *nom, const QColor &couleur) {
+    auto makeLine = [this](const char *name, const QColor &color) {
         auto *l = new QFrame(this);
-        l->setObjectName(QString::fromLatin1(nom));
+        l->setObjectName(QString::fromLatin1(name));
         l->setFrameShape(QFrame::NoFrame);
         l->setAutoFillBackground(true);
         QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, couleur);
+        pal.setColor(QPalette::Window, color);
         l->setPalette(pal);
         return l;
     };
-    QFrame *gris = ligne("Line1_1", QColor(0x80, 0x80, 0x80));
-    QFrame *blanc = ligne("Line1_0", Qt::white);
-    gris->setGeometry(qRound(90 * sx), qRound(2445 * sy), qRound((5654 - 90) * sx), 1);
-    blanc->setGeometry(qRound(105 * sx), qRound(2460 * sy), qRound((5654 - 105) * sx), 2);
+    QFrame *grey = makeLine("Line1_1", QColor(0x80, 0x80, 0x80));
+    QFrame *white = makeLine("Line1_0", Qt::white);
+    grey->setGeometry(qRound(90 * sx), qRound(2445 * sy), qRound((5654 - 90) * sx), 1);
+    white->setGeometry(qRound(105 * sx), qRound(2460 * sy), qRound((5654 - 105) * sx), 2);
 
     lblDisclaimer = new QLabel(QStringLiteral("Ce logiciel est mis gratuitement et librement à la "
                                               "disposition de tous. Son auteur s'en réserve "
@@ -148,20 +149,20 @@ frmAbout::frmAbout(Toolkit &toolkit, const QString &productAddress, QWidget *par
 QString frmAbout::productAddress(const QSettings &settings)
 {
     QString site
-        = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(SiteParDefaut))
+        = settings.value(QStringLiteral("Options/SiteProduit"), QString::fromLatin1(DefaultSite))
               .toString()
               .trimmed();
     if (site.isEmpty())
-        site = QString::fromLatin1(SiteParDefaut);
+        site = QString::fromLatin1(DefaultSite);
     // The page goes at the end of the site's path, before any query or fragment it has, which
     // follow the page's own query.
     const QUrl url(site);
     if (url.isValid() && (url.hasQuery() || url.hasFragment())) {
         QUrl page = url;
-        QString chemin = url.path();
-        if (!chemin.endsWith(QLatin1Char('/')))
-            chemin += QLatin1Char('/');
-        page.setPath(chemin + QStringLiteral("redirect.html"));
+        QString path = url.path();
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        page.setPath(path + QStringLiteral("redirect.html"));
         page.setQuery(QStringLiteral("ramifexv04fr")
             + (url.hasQuery() ? QLatin1Char('&') + url.query(QUrl::FullyEncoded) : QString()));
         return page.toString(QUrl::FullyEncoded);
@@ -180,10 +181,10 @@ QStringList frmAbout::systemInfoTools()
 
 void frmAbout::Form_Load()
 {
-    const QString titre = QString::fromLatin1(Version::Titre);
-    setWindowTitle(QStringLiteral("À propos de ") + titre);
+    const QString title = QString::fromLatin1(Version::Titre);
+    setWindowTitle(QStringLiteral("À propos de ") + title);
     lblVersion->setText(QStringLiteral("Version ") + Version::text());
-    lblTitle->setText(titre);
+    lblTitle->setText(title);
 }
 
 void frmAbout::cmdOK_Click()
@@ -198,12 +199,12 @@ void frmAbout::cmdSysInfo_Click()
 
 void frmAbout::StartSysInfo()
 {
-    for (const QString &outil : systemInfoTools()) {
-        const QString chemin = QStandardPaths::findExecutable(outil);
-        if (chemin.isEmpty())
+    for (const QString &tool : systemInfoTools()) {
+        const QString path = QStandardPaths::findExecutable(tool);
+        if (path.isEmpty())
             continue;
         // The first tool found is the one started; if it will not start, nothing else is tried.
-        if (m_toolkit.startProgram(chemin, {}))
+        if (m_toolkit.startProgram(path, {}))
             return;
         break;
     }

@@ -48,19 +48,19 @@ void frmMDI::createEditItems()
     // Along the tree, beside the arrows that move across the map.
     goToMenu = editMenu->addMenu(QStringLiteral("&Aller à"));
     using TreeNavigation::Move;
-    auto aller = [this](const QString &caption, Move move, const QKeySequence &shortcut) {
+    auto goTo = [this](const QString &caption, Move move, const QKeySequence &shortcut) {
         QAction *a = goToMenu->addAction(caption);
         a->setShortcut(shortcut);
         connect(a, &QAction::triggered, this, [this, move] { editor().goTo(move); });
         return a;
     };
     goToParentAction
-        = aller(QStringLiteral("Au &parent"), Move::Parent, QKeySequence(Qt::CTRL | Qt::Key_Up));
-    goToChildAction = aller(QStringLiteral("Au premier &fils"), Move::FirstChild,
+        = goTo(QStringLiteral("Au &parent"), Move::Parent, QKeySequence(Qt::CTRL | Qt::Key_Up));
+    goToChildAction = goTo(QStringLiteral("Au premier &fils"), Move::FirstChild,
         QKeySequence(Qt::CTRL | Qt::Key_Down));
-    goToPreviousAction = aller(QStringLiteral("Au frère p&récédent"), Move::PreviousSibling,
+    goToPreviousAction = goTo(QStringLiteral("Au frère p&récédent"), Move::PreviousSibling,
         QKeySequence(Qt::CTRL | Qt::Key_Left));
-    goToNextAction = aller(QStringLiteral("Au frère &suivant"), Move::NextSibling,
+    goToNextAction = goTo(QStringLiteral("Au frère &suivant"), Move::NextSibling,
         QKeySequence(Qt::CTRL | Qt::Key_Right));
 }
 
@@ -70,8 +70,8 @@ void frmMDI::watchEditInPlace()
     for (QAction *a : findChildren<QAction *>())
         a->installEventFilter(this);
     for (QAction *a : Toolbar1->actions())
-        if (QWidget *bouton = Toolbar1->widgetForAction(a))
-            bouton->installEventFilter(this);
+        if (QWidget *button = Toolbar1->widgetForAction(a))
+            button->installEventFilter(this);
     for (QMenu *menu : findChildren<QMenu *>())
         connect(menu, &QMenu::aboutToShow, this, [this] { endEditInPlace(); });
 }

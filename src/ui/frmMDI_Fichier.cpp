@@ -48,9 +48,9 @@ void frmMDI::mnuFichierLast_Click(int index)
 
 void frmMDI::MajDerniersFichiers()
 {
-    const QStringList legendes = RecentFiles::MajDerniersFichiers(m_settings);
+    const QStringList captions = RecentFiles::MajDerniersFichiers(m_settings);
     for (int i = 1; i <= RecentFiles::EntryCount; ++i)
-        mnuFichierLast[size_t(i)]->setText(legendes[i - 1]);
+        mnuFichierLast[size_t(i)]->setText(captions[i - 1]);
 }
 
 void frmMDI::mnuFichierQuitter_Click()

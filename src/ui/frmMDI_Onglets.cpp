@@ -28,8 +28,8 @@ namespace {
 QString samePath(const QString &path)
 {
     const QFileInfo info(path);
-    const QString canonique = info.canonicalFilePath();
-    return canonique.isEmpty() ? QFileInfo(info.absoluteFilePath()).absoluteFilePath() : canonique;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(info.absoluteFilePath()).absoluteFilePath() : canonical;
 }
 
 }
@@ -61,10 +61,10 @@ void frmMDI::wireTab(MapTab &tab)
             createMapWindow(*t);
     });
     e.setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
-        frmProperties proprietes(m_toolkit, this);
+        frmProperties properties(m_toolkit, this);
         Editor::PropertiesAnswer answer;
-        answer.fields = proprietes.EditerNoeud(fields, withNote);
-        answer.cancelled = proprietes.cancelPressed();
+        answer.fields = properties.EditerNoeud(fields, withNote);
+        answer.cancelled = properties.cancelPressed();
         return answer;
     });
     e.setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
@@ -87,8 +87,8 @@ void frmMDI::wireTab(MapTab &tab)
 void frmMDI::createTabItems()
 {
     // After "&Nouveau" and "&Ouvrir..." each; "&Fermer l'onglet" before "&Quitter".
-    auto inserer = [this](QAction *before, const QString &caption, void (frmMDI::*handler)(),
-                       const QKeySequence &shortcut) {
+    auto insert = [this](QAction *before, const QString &caption, void (frmMDI::*handler)(),
+                      const QKeySequence &shortcut) {
         auto *a = new QAction(caption, this);
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
@@ -97,12 +97,12 @@ void frmMDI::createTabItems()
         return a;
     };
     mnuFichierNouveau->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFichierNouvelOnglet = inserer(mnuFichierOuvrir, QStringLiteral("Nouvel &onglet"),
+    mnuFichierNouvelOnglet = insert(mnuFichierOuvrir, QStringLiteral("Nouvel &onglet"),
         &frmMDI::mnuFichierNouvelOnglet_Click, QKeySequence(Qt::CTRL | Qt::Key_T));
     mnuFichierOuvrirOnglet
-        = inserer(mnuFichierEnregistrer, QStringLiteral("Ouvrir dans un nouvel onglet..."),
+        = insert(mnuFichierEnregistrer, QStringLiteral("Ouvrir dans un nouvel onglet..."),
             &frmMDI::mnuFichierOuvrirOnglet_Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    mnuFichierFermerOnglet = inserer(mnuFichierQuitter, QStringLiteral("&Fermer l'onglet"),
+    mnuFichierFermerOnglet = insert(mnuFichierQuitter, QStringLiteral("&Fermer l'onglet"),
         &frmMDI::mnuFichierFermerOnglet_Click, QKeySequence(Qt::CTRL | Qt::Key_W));
 
     nextTabAction = new QAction(QStringLiteral("Onglet suivant"), this);
@@ -126,9 +126,9 @@ void frmMDI::mnuFichierNouvelOnglet_Click()
 
 void frmMDI::mnuFichierOuvrirOnglet_Click()
 {
-    const QString nom = editor().Ouvrir_DemanderNomFichier();
-    if (!nom.isEmpty())
-        openInNewTab(nom);
+    const QString fileName = editor().Ouvrir_DemanderNomFichier();
+    if (!fileName.isEmpty())
+        openInNewTab(fileName);
 }
 
 void frmMDI::mnuFichierFermerOnglet_Click()
@@ -168,10 +168,10 @@ int frmMDI::tabOf(const QString &path) const
 {
     if (path.isEmpty())
         return -1;
-    const QString cherche = samePath(path);
+    const QString wanted = samePath(path);
     for (size_t i = 0; i < m_tabs.size(); ++i) {
-        const QString nom = m_tabs[i]->document().NomFichier;
-        if (!nom.isEmpty() && samePath(nom) == cherche)
+        const QString fileName = m_tabs[i]->document().NomFichier;
+        if (!fileName.isEmpty() && samePath(fileName) == wanted)
             return int(i);
     }
     return -1;
@@ -276,29 +276,29 @@ bool frmMDI::closeTab(int index)
 
 void frmMDI::removeTab(int index)
 {
-    std::unique_ptr<MapTab> partant = std::move(m_tabs[size_t(index)]);
+    std::unique_ptr<MapTab> leaving = std::move(m_tabs[size_t(index)]);
     m_tabs.erase(m_tabs.begin() + index);
-    partant->closing = true;
+    leaving->closing = true;
     // Closed on purpose, its changes saved or given up: no copy to offer after a crash.
-    partant->autosave().removeCopy();
-    if (m_current == partant.get())
+    leaving->autosave().removeCopy();
+    if (m_current == leaving.get())
         m_current = m_tabs[size_t(std::min(index, tabCount() - 1))].get();
-    if (QMdiSubWindow *sub = partant->subWindow()) {
+    if (QMdiSubWindow *sub = leaving->subWindow()) {
         m_mdiArea->removeSubWindow(sub);
         delete sub;
     }
     updateViewMode();
-    MapTab *suivant = m_current;
+    MapTab *next = m_current;
     m_current = nullptr;
-    becomeCurrent(*suivant);
-    setCurrentTab(indexOf(suivant));
+    becomeCurrent(*next);
+    setCurrentTab(indexOf(next));
 }
 
 bool frmMDI::openInNewTab(const QString &path, bool reuseUntouched)
 {
-    const int deja = tabOf(path);
-    if (deja >= 0) {
-        setCurrentTab(deja);
+    const int existing = tabOf(path);
+    if (existing >= 0) {
+        setCurrentTab(existing);
         return true;
     }
     const QString chemin = QFileInfo(path).absoluteFilePath();
@@ -397,10 +397,10 @@ bool frmMDI::tabEvent(QObject *watched, QEvent *event)
 
 void frmMDI::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *donnees = event->mimeData();
-    if (!donnees->hasUrls())
+    const QMimeData *dropped = event->mimeData();
+    if (!dropped->hasUrls())
         return;
-    for (const QUrl &url : donnees->urls())
+    for (const QUrl &url : dropped->urls())
         if (url.isLocalFile()) {
             event->acceptProposedAction();
             return;

@@ -26,8 +26,8 @@ frmProperties::frmProperties(Toolkit &toolkit, QWidget *parent)
 
     const qreal dpiX = logicalDpiX();
     const qreal dpiY = logicalDpiY();
-    auto place = [&](QWidget *w, const char *nom, int left, int top, int width, int height) {
-        w->setObjectName(QString::fromLatin1(nom));
+    auto place = [&](QWidget *w, const char *name, int left, int top, int width, int height) {
+        w->setObjectName(QString::fromLatin1(name));
         w->setGeometry(
             pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
     };
@@ -116,15 +116,15 @@ void frmProperties::showNote(bool shown)
         txtNote->setVisible(shown);
     }
     // The note takes 960 twips above the buttons.
-    const int decalage = shown ? 960 : 0;
-    int gauche = 240;
+    const int shift = shown ? 960 : 0;
+    int buttonLeft = 240;
     for (QPushButton *b : { cmdOk, cmdAnnuler, cmdAide }) {
-        b->setGeometry(pixels(gauche, dpiX), pixels(1680 + decalage, dpiY), pixels(1335, dpiX),
+        b->setGeometry(pixels(buttonLeft, dpiX), pixels(1680 + shift, dpiY), pixels(1335, dpiX),
             pixels(375, dpiY));
-        gauche += 1440;
+        buttonLeft += 1440;
     }
     // The dialog's area holds every control whole.
-    setFixedSize(pixels(4680, dpiX), pixels(2160 + decalage, dpiY));
+    setFixedSize(pixels(4680, dpiX), pixels(2160 + shift, dpiY));
 }
 
 std::optional<NodeFields> frmProperties::EditerNoeud(const NodeFields &fields, bool withNote)
@@ -171,11 +171,11 @@ std::optional<qint32> frmProperties::readPosition(const QString &text)
     const double v = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
-    const double arrondi = std::nearbyint(v);
-    if (arrondi < std::numeric_limits<qint32>::min()
-        || arrondi > std::numeric_limits<qint32>::max())
+    const double rounded = std::nearbyint(v);
+    if (rounded < std::numeric_limits<qint32>::min()
+        || rounded > std::numeric_limits<qint32>::max())
         return std::nullopt;
-    return qint32(arrondi);
+    return qint32(rounded);
 }
 
 void frmProperties::cmdOK_Click()
@@ -184,16 +184,16 @@ void frmProperties::cmdOK_Click()
     // node as it was and the dialog open for a correction.
     std::optional<qint32> x, y;
     if (chkPosForcee->isChecked()) {
-        for (auto [champ, valeur] : { std::pair { txtX, &x }, std::pair { txtY, &y } }) {
-            *valeur = readPosition(champ->text());
-            if (!*valeur) {
+        for (auto [field, value] : { std::pair { txtX, &x }, std::pair { txtY, &y } }) {
+            *value = readPosition(field->text());
+            if (!*value) {
                 m_toolkit.messageBox(
                     QStringLiteral("La position doit être un nombre entier compris entre %1 et %2.")
                         .arg(std::numeric_limits<qint32>::min())
                         .arg(std::numeric_limits<qint32>::max()),
                     NodeFieldsOps::errorTitle(), MsgIcon::Error);
-                champ->setFocus();
-                champ->selectAll();
+                field->setFocus();
+                field->selectAll();
                 return;
             }
         }

@@ -370,8 +370,7 @@ private slots:
         }
         qInfo("%.1f %% stay", 100.0 * stayed / all);
         // Not reached yet where a large child of the root grows: its share pushes its
-        // neighbours' round the root (and, in the typed map, one more leaf deep down turns a
-        // third caption). Listed so that a row that comes to pass is noticed.
+        // neighbours' round the root. Listed so that a row that comes to pass is noticed.
         static const QStringList notYet = { QStringLiteral("balanced 100, under root child 0"),
             QStringLiteral("balanced 100, under root child 1"),
             QStringLiteral("balanced 100, under root child 2"),
@@ -382,8 +381,7 @@ private slots:
             QStringLiteral("balanced 1000, under root child 3"),
             QStringLiteral("typed, under root child 1"),
             QStringLiteral("typed, under root child 2"),
-            QStringLiteral("typed, under root child 3"),
-            QStringLiteral("typed, under the first deepest leaf") };
+            QStringLiteral("typed, under root child 3") };
         if (notYet.contains(QString::fromLatin1(QTest::currentDataTag())))
             QEXPECT_FAIL("", "a large child of the root still pushes its neighbours", Continue);
         QVERIFY2(

@@ -335,6 +335,37 @@ private slots:
             << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a"), QStringLiteral("2:b"),
                    QStringLiteral("2:c") }
             << QStringLiteral("3 autres lignes");
+        QTest::newRow("md: indented code left out, at the margin and under an item")
+            << Format::Markdown
+            << QByteArray("# R\n\nTexte.\n\n    - code\n    # pas un titre\n\n- a\n\n"
+                          "        - code sous a\n- b\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a"), QStringLiteral("1:b") }
+            << QStringLiteral("4 autres lignes");
+        QTest::newRow("md: an indented line under a paragraph goes on with it")
+            << Format::Markdown << QByteArray("# R\nTexte\n    - suite\n- a\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a") }
+            << QStringLiteral("2 autres lignes");
+        QTest::newRow("md: a quotation and its text are no part of the item above")
+            << Format::Markdown << QByteArray("# R\n- a\n> cité\nsuite\n- b\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a"), QStringLiteral("1:b") }
+            << QStringLiteral("2 autres lignes");
+        QTest::newRow("md: a rule ends the items it stands outside")
+            << Format::Markdown << QByteArray("# R\n  - a\n---\n    - code\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a") }
+            << QStringLiteral("une autre ligne");
+        QTest::newRow("md: code in an item ends with the item")
+            << Format::Markdown << QByteArray("# R\n- a\n  ```\n  code\n- b\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a"), QStringLiteral("1:b") }
+            << QStringLiteral("2 autres lignes");
+        QTest::newRow("md: a paragraph of two lines underlined")
+            << Format::Markdown << QByteArray("# R\n- a\n\nDeux\nlignes\n---\n- b\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:a"),
+                   QStringLiteral("1:Deux lignes"), QStringLiteral("2:b") }
+            << QString();
+        QTest::newRow("md: under a paragraph, only a list from 1 begins")
+            << Format::Markdown << QByteArray("# R\nEn 2024\n2) deux\n1. un\n")
+            << QStringList { QStringLiteral("0:R"), QStringLiteral("1:un") }
+            << QStringLiteral("2 autres lignes");
         QTest::newRow("md: front matter is not the root")
             << Format::Markdown << QByteArray("---\nweight: 2\ntitle: x\n---\n# Titre\n- a\n")
             << QStringList { QStringLiteral("0:Titre"), QStringLiteral("1:a") } << QString();

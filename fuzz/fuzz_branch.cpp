@@ -1,7 +1,7 @@
 // libFuzzer target for a branch read from the clipboard, in our own type: any bytes must read
 // without a crash, give a sound tree when accepted, come back the same through the writer, and
 // paste into a map and revert to the very same map.
-#include "VerifierArbre.h"
+#include "TreeChecks.h"
 #include "files/BranchClipboard.h"
 #include "model/BranchOps.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-bool memes(const NoeudList &a, const NoeudList &b)
+bool sameNodes(const NoeudList &a, const NoeudList &b)
 {
     if (a.size() != b.size())
         return false;
@@ -30,16 +30,16 @@ bool memes(const NoeudList &a, const NoeudList &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray octets(reinterpret_cast<const char *>(data), qsizetype(size));
-    const BranchClipboard::Reading lu = BranchClipboard::fromRamifex(octets);
-    if (!lu.ok()) {
-        verifier(lu.branch.isEmpty());
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const BranchClipboard::Reading reading = BranchClipboard::fromRamifex(bytes);
+    if (!reading.ok()) {
+        check(reading.branch.isEmpty());
         return 0;
     }
-    verifierArbre(lu.branch);
-    const BranchClipboard::Reading relu
-        = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(lu.branch));
-    verifier(relu.ok() && memes(relu.branch, lu.branch));
+    checkTree(reading.branch);
+    const BranchClipboard::Reading reread
+        = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(reading.branch));
+    check(reread.ok() && sameNodes(reread.branch, reading.branch));
 
     // Pasted under the last node of a small map, then reverted.
     Document doc;
@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     doc.Noeuds[0].NbFils = 1;
     doc.Noeuds[1].Fils = { 2 };
     doc.Noeuds[1].NbFils = 1;
-    const Document avant = doc;
-    const auto r = BranchOps::insertBranch(doc, 2, lu.branch);
-    verifier(r.change.has_value());
-    verifierArbre(doc.Noeuds);
-    verifier(memes(BranchOps::extractBranch(doc.Noeuds, doc.NoeudCourant), lu.branch));
+    const Document before = doc;
+    const auto r = BranchOps::insertBranch(doc, 2, reading.branch);
+    check(r.change.has_value());
+    checkTree(doc.Noeuds);
+    check(sameNodes(BranchOps::extractBranch(doc.Noeuds, doc.NoeudCourant), reading.branch));
     BranchOps::revert(doc, *r.change);
-    verifier(memes(doc.Noeuds, avant.Noeuds) && doc.NoeudCourant == avant.NoeudCourant);
+    check(sameNodes(doc.Noeuds, before.Noeuds) && doc.NoeudCourant == before.NoeudCourant);
     return 0;
 }
