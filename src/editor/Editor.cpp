@@ -189,13 +189,13 @@ std::optional<bool> Editor::editFields(qint32 index, bool justInserted)
         return std::nullopt;
     }
     // A node that was already in the map goes as a deletion does, with its branch, so undo
-    // brings it back and the steps before it still find their nodes.
+    // brings it back and the steps before it still find their nodes. "&Annuler" leaves the
+    // unsaved flag as it was, as it always has.
     DeleteResult removal = deleteBranch(m_doc, index);
     if (removal.refusal)
         m_toolkit.show(*removal.refusal);
     if (removal.step) {
         keepSelectionShown();
-        markModified();
         push(std::move(removal.step));
         requestRedraw();
     }

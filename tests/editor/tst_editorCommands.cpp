@@ -114,7 +114,7 @@ private slots:
 
     // "&Annuler" on a node already in the map, unnamed and never placed, takes it away with its
     // branch as a deletion: undo brings it back, and the steps made before it still find
-    // their nodes.
+    // their nodes. The unsaved flag stays as it was.
     void cancelRemovesAnUnnamedNodeAsAStep()
     {
         EditorFixture f;
@@ -129,7 +129,7 @@ private slots:
         f.answerCancel();
         f.editor.editProperties(1);
         QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[Bis]"));
-        QVERIFY(f.doc.Modifie);
+        QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
 
         f.editor.undo();
