@@ -167,18 +167,18 @@ void PainterSurface::print(const QString &text)
     const Font &f = current();
     // One line, the common case, goes on as the same string: what keeps it (a cache key)
     // shares its text rather than copying it.
-    const QStringList lignes = text.contains(QStringLiteral("\r\n"))
+    const QStringList lines = text.contains(QStringLiteral("\r\n"))
         ? text.split(QStringLiteral("\r\n"))
         : QStringList { text };
-    const double hauteur = f.face->metrics.height();
+    const double lineHeight = f.face->metrics.height();
     double x = currentX();
     double y = currentY();
-    for (const QString &ligne : lignes) {
-        if (!ligne.isEmpty())
-            drawLine(f, ligne, x, y);
+    for (const QString &textLine : lines) {
+        if (!textLine.isEmpty())
+            drawLine(f, textLine, x, y);
         // The next line starts at the left edge of the area, one line lower.
         x = 0;
-        y += hauteur;
+        y += lineHeight;
     }
 }
 
@@ -211,8 +211,8 @@ float PainterSurface::textWidth(const QString &text)
 
 float PainterSurface::textHeight(const QString &text)
 {
-    const qsizetype lignes = text.count(QStringLiteral("\r\n")) + 1;
-    return float(current().face->metrics.height() * double(lignes));
+    const qsizetype lineCount = text.count(QStringLiteral("\r\n")) + 1;
+    return float(current().face->metrics.height() * double(lineCount));
 }
 
 std::shared_ptr<PainterSurface::Face> PainterSurface::makeFace(qint32 height)

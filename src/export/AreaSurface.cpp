@@ -52,18 +52,18 @@ void AreaSurface::ellipse(
 void AreaSurface::print(const QString &text)
 {
     state();
-    const float hauteur = m_inner.textHeight(QString());
+    const float lineHeight = m_inner.textHeight(QString());
     float x = currentX();
     float y = currentY();
-    const QStringList lignes = text.split(QStringLiteral("\r\n"));
-    for (const QString &ligne : lignes) {
-        if (!ligne.isEmpty()) {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (const QString &textLine : lines) {
+        if (!textLine.isEmpty()) {
             m_inner.setCurrentX(float(x + m_offset.x()));
             m_inner.setCurrentY(float(y + m_offset.y()));
-            m_inner.print(ligne);
+            m_inner.print(textLine);
         }
         x = 0;
-        y += hauteur;
+        y += lineHeight;
     }
     setCurrentX(x);
     setCurrentY(y);

@@ -16,9 +16,9 @@ namespace {
 // The drawing as the window makes it, minus the selection mark: nothing is selected.
 Document withoutSelection(const Document &doc)
 {
-    Document copie = doc;
-    copie.NoeudCourant = -1;
-    return copie;
+    Document copy = doc;
+    copy.NoeudCourant = -1;
+    return copy;
 }
 }
 
@@ -35,8 +35,8 @@ PictureDrawing::PictureDrawing(
     if (m_doc.Noeuds.isEmpty())
         return;
     // Laid out at 100 % whatever the picture's scale, as the map window lays its map out.
-    AreaSurface zone(*m_surface, QSizeF(area), QPointF(0, 0));
-    m_layout = modMap::CalculerPositions(m_doc.Noeuds, zone, false, layout);
+    AreaSurface areaSurface(*m_surface, QSizeF(area), QPointF(0, 0));
+    m_layout = modMap::CalculerPositions(m_doc.Noeuds, areaSurface, false, layout);
 }
 
 PictureDrawing::~PictureDrawing() = default;
@@ -46,18 +46,18 @@ MapPlacement PictureDrawing::place(bool fit, int margin)
     MapPlacement p { m_area, m_area, QPointF(0, 0) };
     if (!fit)
         return p;
-    BoundsSurface mesure(QSizeF(m_area), *m_surface);
+    BoundsSurface measuring(QSizeF(m_area), *m_surface);
     DrawOptions options;
     options.layout = m_kind;
     if (!m_doc.Noeuds.isEmpty())
-        modMap::drawMap(m_doc, mesure, options, m_layout);
-    QRectF etendue = mesure.bounds();
-    if (etendue.isNull())
-        etendue = QRectF(QPointF(m_area.width() / 2.0, m_area.height() / 2.0), QSizeF(0, 0));
-    const double left = std::floor(etendue.left()) - margin;
-    const double top = std::floor(etendue.top()) - margin;
-    const double right = std::ceil(etendue.right()) + margin;
-    const double bottom = std::ceil(etendue.bottom()) + margin;
+        modMap::drawMap(m_doc, measuring, options, m_layout);
+    QRectF extent = measuring.bounds();
+    if (extent.isNull())
+        extent = QRectF(QPointF(m_area.width() / 2.0, m_area.height() / 2.0), QSizeF(0, 0));
+    const double left = std::floor(extent.left()) - margin;
+    const double top = std::floor(extent.top()) - margin;
+    const double right = std::ceil(extent.right()) + margin;
+    const double bottom = std::ceil(extent.bottom()) + margin;
     // Clamped so that a map spread over billions of pixels still gives a size the caller
     // can refuse, instead of an overflow.
     const auto side = [](double v) { return int(std::clamp(v, 1.0, 1e9)); };
@@ -82,28 +82,28 @@ Surface &PictureDrawing::measure()
 
 QImage PictureDrawing::render(const MapPlacement &placement, int percent)
 {
-    const QSize taille = MapPicture::scaledSize(placement.canvas, percent);
-    m_surface->resize(taille);
-    if (m_surface->image().size() != taille)
+    const QSize imageSize = MapPicture::scaledSize(placement.canvas, percent);
+    m_surface->resize(imageSize);
+    if (m_surface->image().size() != imageSize)
         return QImage();
     // The area sits at its place on the canvas at 100 %; the view scales the canvas about its
     // top-left corner.
     const double s = percent / 100.0;
-    const QPointF milieu(taille.width() / 2.0, taille.height() / 2.0);
-    MapView vue;
-    vue.setZoom(s);
-    vue.deplacer((milieu - milieu / s) * s);
+    const QPointF middle(imageSize.width() / 2.0, imageSize.height() / 2.0);
+    MapView view;
+    view.setZoom(s);
+    view.deplacer((middle - middle / s) * s);
     if (!m_doc.Noeuds.isEmpty()) {
         DrawOptions options;
         options.layout = m_kind;
         if (percent == 100) {
             // Drawn straight, as the window draws at 100 %.
-            AreaSurface zone(*m_surface, QSizeF(placement.area), placement.offset);
-            modMap::drawMap(m_doc, zone, options, m_layout);
+            AreaSurface areaSurface(*m_surface, QSizeF(placement.area), placement.offset);
+            modMap::drawMap(m_doc, areaSurface, options, m_layout);
         } else {
-            ViewSurface dessin(*m_surface, vue, FontDesc { -QFontInfo(m_font).pixelSize(), 0 });
-            AreaSurface zone(dessin, QSizeF(placement.area), placement.offset);
-            modMap::drawMap(m_doc, zone, options, m_layout);
+            ViewSurface drawing(*m_surface, view, FontDesc { -QFontInfo(m_font).pixelSize(), 0 });
+            AreaSurface areaSurface(drawing, QSizeF(placement.area), placement.offset);
+            modMap::drawMap(m_doc, areaSurface, options, m_layout);
         }
     }
     return m_surface->image();
@@ -121,10 +121,10 @@ MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal 
 
 void draw(const Document &doc, Surface &surface, LayoutKind layout)
 {
-    Document copie = withoutSelection(doc);
+    Document copy = withoutSelection(doc);
     DrawOptions options;
     options.layout = layout;
-    modMap::Redessiner(copie, surface, options);
+    modMap::Redessiner(copy, surface, options);
 }
 
 QSize scaledSize(QSize canvas, int percent)
@@ -154,8 +154,8 @@ QImage render(const Document &doc, const MapPlacement &placement, qreal dpi, con
 bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placement,
     const QFont &font, int percent, bool transparent, LayoutKind layout)
 {
-    const QColor fond = transparent ? QColor(Qt::transparent) : MapBackground;
-    PainterSurface surface(device, QSizeF(placement.area), fond, font);
+    const QColor background = transparent ? QColor(Qt::transparent) : MapBackground;
+    PainterSurface surface(device, QSizeF(placement.area), background, font);
     if (!surface.isActive())
         return false;
     // The canvas may be larger than the area on every side: its rim gets the background too.

@@ -41,8 +41,8 @@ SvgSurface::SvgSurface(
 SvgSurface::~SvgSurface()
 {
     if (m_measure)
-        for (const auto &[hauteur, police] : m_measureFonts)
-            m_measure->deleteFont(police);
+        for (const auto &[fontHeight, font] : m_measureFonts)
+            m_measure->deleteFont(font);
 }
 
 void SvgSurface::measureWith(Surface &measure)
@@ -54,28 +54,28 @@ void SvgSurface::measureWith(Surface &measure)
 
 FontHandle SvgSurface::createFont(const FontDesc &desc)
 {
-    const FontHandle police = PainterSurface::createFont(desc);
+    const FontHandle font = PainterSurface::createFont(desc);
     if (m_measure)
-        m_heights[faceOf(police).id] = desc.height;
-    return police;
+        m_heights[faceOf(font).id] = desc.height;
+    return font;
 }
 
 float SvgSurface::advance(const Face &face, const QString &text)
 {
-    const auto hauteur = m_measure ? m_heights.find(face.id) : m_heights.end();
-    if (hauteur == m_heights.end())
+    const auto fontHeight = m_measure ? m_heights.find(face.id) : m_heights.end();
+    if (fontHeight == m_heights.end())
         return PainterSurface::advance(face, text);
-    FontHandle police = 0;
-    if (hauteur->second != 0) {
-        FontHandle &faite = m_measureFonts[hauteur->second];
-        if (faite == 0)
-            faite = m_measure->createFont(FontDesc { hauteur->second, 0 });
-        police = faite;
+    FontHandle font = 0;
+    if (fontHeight->second != 0) {
+        FontHandle &made = m_measureFonts[fontHeight->second];
+        if (made == 0)
+            made = m_measure->createFont(FontDesc { fontHeight->second, 0 });
+        font = made;
     }
-    const FontHandle avant = m_measure->selectFont(police);
-    const float largeur = m_measure->textWidth(text);
-    m_measure->selectFont(avant);
-    return largeur;
+    const FontHandle previous = m_measure->selectFont(font);
+    const float measured = m_measure->textWidth(text);
+    m_measure->selectFont(previous);
+    return measured;
 }
 
 void SvgSurface::flushIfFull()
@@ -93,13 +93,13 @@ void SvgSurface::number(double v)
         v = 0;
     // Hundredths of a pixel are more than any viewer shows; trailing zeros are dropped.
     char buffer[64];
-    const auto [fin, erreur] = std::to_chars(
+    const auto [parsedEnd, errorCode] = std::to_chars(
         buffer, buffer + sizeof buffer, std::nearbyint(v * 100) / 100, std::chars_format::fixed, 2);
-    if (erreur != std::errc()) {
+    if (errorCode != std::errc()) {
         m_out += '0';
         return;
     }
-    const char *end = fin;
+    const char *end = parsedEnd;
     while (end > buffer && end[-1] == '0')
         --end;
     if (end > buffer && end[-1] == '.')
@@ -352,9 +352,9 @@ void SvgSurface::drawLine(const Font &f, const QString &s, double x, double y)
     m_out += family(*f.face);
     m_out += "\" font-size=\"";
     // A face given in points is sized for the resolution it was measured at.
-    const QFont &police = f.face->font;
-    number(police.pixelSize() > 0 ? double(police.pixelSize())
-                                  : police.pointSizeF() * m_measureDevice.logicalDpiY() / 72.0);
+    const QFont &font = f.face->font;
+    number(font.pixelSize() > 0 ? double(font.pixelSize())
+                                : font.pointSizeF() * m_measureDevice.logicalDpiY() / 72.0);
     m_out += "\" fill=\"";
     color(foreColor());
     m_out += "\">";

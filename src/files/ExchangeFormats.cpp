@@ -38,36 +38,36 @@ QString extension(Format format)
 
 namespace {
     ReadResult readUnchecked(
-        Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
+        Format format, const QByteArray &bytes, float W, float H, const QString &defaultRootCaption)
     {
         switch (format) {
         case Format::FreeMind:
-            return FreeMindFile::read(octets, W, H, racineParDefaut);
+            return FreeMindFile::read(bytes, W, H, defaultRootCaption);
         case Format::Opml:
-            return OpmlFile::read(octets, racineParDefaut);
+            return OpmlFile::read(bytes, defaultRootCaption);
         case Format::Markdown:
             break;
         }
-        return MarkdownFile::read(octets, racineParDefaut);
+        return MarkdownFile::read(bytes, defaultRootCaption);
     }
 }
 
 ReadResult read(
-    Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut)
+    Format format, const QByteArray &bytes, float W, float H, const QString &defaultRootCaption)
 {
-    return ReadLimits::within(octets,
+    return ReadLimits::within(bytes,
         format == Format::Markdown ? ReadLimits::Shape::Lines : ReadLimits::Shape::Xml,
         TreeBuilder::importTitle(),
-        [&] { return readUnchecked(format, octets, W, H, racineParDefaut); });
+        [&] { return readUnchecked(format, bytes, W, H, defaultRootCaption); });
 }
 
 modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H)
 {
     // One limit for every format, so that what is written can always be read back.
-    if (auto echec = TreeBuilder::tooDeepToWrite(noeuds)) {
-        modES::WriteResult refus;
-        refus.error = echec;
-        return refus;
+    if (auto error = TreeBuilder::tooDeepToWrite(noeuds)) {
+        modES::WriteResult refused;
+        refused.error = error;
+        return refused;
     }
     switch (format) {
     case Format::FreeMind:

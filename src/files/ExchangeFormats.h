@@ -21,10 +21,10 @@ QString extension(Format format);
 
 // Reads a file of that format; forced positions (in .mm files) scaled to W × H. A file whose
 // root has no caption of its own (an OPML body of several outlines, Markdown starting with a
-// list) gets `racineParDefaut`.
+// list) gets `defaultRootCaption`.
 ReadResult read(
-    Format format, const QByteArray &octets, float W, float H, const QString &racineParDefaut);
+    Format format, const QByteArray &bytes, float W, float H, const QString &defaultRootCaption);
 // The file's bytes, or the message that refuses it.
-modES::WriteResult write(Format format, const NoeudList &noeuds, float W, float H);
+modES::WriteResult write(Format format, const NoeudList &nodes, float W, float H);
 
 }

@@ -7,13 +7,13 @@ namespace MarkupText {
 
 namespace {
 
-    bool permisEnXml(char32_t c)
+    bool allowedInXml(char32_t c)
     {
         return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
             || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
     }
 
-    bool blanc(QChar c)
+    bool isBlank(QChar c)
     {
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'
             || c == QChar(0xA0);
@@ -21,9 +21,9 @@ namespace {
 
 }
 
-QString reference(const QString &texte, qsizetype debut, qsizetype &longueur)
+QString reference(const QString &text, qsizetype start, qsizetype &length)
 {
-    static const QHash<QString, QString> noms {
+    static const QHash<QString, QString> names {
         { QStringLiteral("amp"), QStringLiteral("&") },
         { QStringLiteral("lt"), QStringLiteral("<") },
         { QStringLiteral("gt"), QStringLiteral(">") },
@@ -31,61 +31,61 @@ QString reference(const QString &texte, qsizetype debut, qsizetype &longueur)
         { QStringLiteral("apos"), QStringLiteral("'") },
         { QStringLiteral("nbsp"), QStringLiteral(" ") },
     };
-    longueur = 0;
+    length = 0;
     // References are short: looking further would make a text of many '&' quadratic.
-    qsizetype fin = debut + 1;
-    while (fin < texte.size() && fin - debut <= 12 && texte[fin] != u';')
-        ++fin;
-    if (fin >= texte.size() || texte[fin] != u';')
+    qsizetype end = start + 1;
+    while (end < text.size() && end - start <= 12 && text[end] != u';')
+        ++end;
+    if (end >= text.size() || text[end] != u';')
         return {};
-    const QString nom = texte.mid(debut + 1, fin - debut - 1);
-    if (nom.startsWith(u'#')) {
+    const QString name = text.mid(start + 1, end - start - 1);
+    if (name.startsWith(u'#')) {
         bool ok = false;
-        const uint code = (nom.size() > 1 && (nom[1] == u'x' || nom[1] == u'X'))
-            ? nom.mid(2).toUInt(&ok, 16)
-            : nom.mid(1).toUInt(&ok, 10);
-        if (!ok || !permisEnXml(code) || code == 0)
+        const uint code = (name.size() > 1 && (name[1] == u'x' || name[1] == u'X'))
+            ? name.mid(2).toUInt(&ok, 16)
+            : name.mid(1).toUInt(&ok, 10);
+        if (!ok || !allowedInXml(code) || code == 0)
             return {};
-        longueur = fin - debut + 1;
+        length = end - start + 1;
         // Not QString::fromUcs4, whose decoder takes a first U+FEFF for a byte-order mark and
         // leaves it out.
         return QStringView(QChar::fromUcs4(code)).toString();
     }
-    const auto it = noms.constFind(nom);
-    if (it == noms.constEnd())
+    const auto it = names.constFind(name);
+    if (it == names.constEnd())
         return {};
-    longueur = fin - debut + 1;
+    length = end - start + 1;
     return *it;
 }
 
-QString xmlCharacters(const QString &texte)
+QString xmlCharacters(const QString &text)
 {
     QString out;
-    out.reserve(texte.size());
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        if (texte[i].isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
-            const char32_t c = QChar::surrogateToUcs4(texte[i], texte[i + 1]);
-            if (permisEnXml(c))
-                out += QStringView(texte).mid(i, 2);
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            if (allowedInXml(c))
+                out += QStringView(text).mid(i, 2);
             ++i;
-        } else if (permisEnXml(texte[i].unicode())) {
-            out += texte[i];
+        } else if (allowedInXml(text[i].unicode())) {
+            out += text[i];
         }
     }
     return out;
 }
 
-QString attribute(const QString &texte, bool ascii)
+QString attribute(const QString &text, bool ascii)
 {
     QString out;
-    out.reserve(texte.size() + 8);
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        char32_t c = texte[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(texte[i], texte[i + 1]);
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if (!permisEnXml(c))
+        if (!allowedInXml(c))
             continue;
         switch (c) {
         case U'&':
@@ -116,7 +116,7 @@ QString attribute(const QString &texte, bool ascii)
     return out;
 }
 
-bool separatesWords(QStringView nom)
+bool separatesWords(QStringView name)
 {
     static const QStringList inline_ { QStringLiteral("a"), QStringLiteral("abbr"),
         QStringLiteral("b"), QStringLiteral("big"), QStringLiteral("cite"), QStringLiteral("code"),
@@ -126,24 +126,24 @@ bool separatesWords(QStringView nom)
         QStringLiteral("strong"), QStringLiteral("sub"), QStringLiteral("sup"),
         QStringLiteral("tt"), QStringLiteral("u"), QStringLiteral("var") };
     for (const QString &n : inline_)
-        if (nom == n)
+        if (name == n)
             return false;
     return true;
 }
 
-QString htmlSpaces(const QString &texte)
+QString htmlSpaces(const QString &text)
 {
     QString out;
-    out.reserve(texte.size());
-    bool espace = false;
-    for (const QChar c : texte) {
-        if (blanc(c)) {
-            espace = !out.isEmpty();
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const QChar c : text) {
+        if (isBlank(c)) {
+            pendingSpace = !out.isEmpty();
             continue;
         }
-        if (espace)
+        if (pendingSpace)
             out += u' ';
-        espace = false;
+        pendingSpace = false;
         out += c;
     }
     return out;
@@ -153,48 +153,48 @@ QString htmlText(const QString &html)
 {
     // Tags become spaces (a paragraph or a line break separates words); the text of the head,
     // of style sheets and of scripts is not shown and is left out.
-    QString texte;
-    texte.reserve(html.size());
-    QString cache; // the element whose text is left out, while inside it
+    QString text;
+    text.reserve(html.size());
+    QString hiddenTag; // the element whose text is left out, while inside it
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
         if (c == u'<') {
-            qsizetype fin = html.indexOf(u'>', i + 1);
-            if (fin < 0)
-                fin = html.size();
-            const QString balise = html.mid(i + 1, fin - i - 1).trimmed().toLower();
-            const bool fermante = balise.startsWith(u'/');
-            const QString nom = balise.mid(fermante ? 1 : 0).section(u' ', 0, 0).remove(u'/');
-            if (cache.isEmpty() && !fermante
-                && (nom == QLatin1String("head") || nom == QLatin1String("style")
-                    || nom == QLatin1String("script"))
-                && !balise.endsWith(u'/'))
-                cache = nom;
-            else if (fermante && nom == cache)
-                cache.clear();
-            if (separatesWords(nom))
-                texte += u' ';
-            i = fin + 1;
+            qsizetype end = html.indexOf(u'>', i + 1);
+            if (end < 0)
+                end = html.size();
+            const QString tag = html.mid(i + 1, end - i - 1).trimmed().toLower();
+            const bool closing = tag.startsWith(u'/');
+            const QString name = tag.mid(closing ? 1 : 0).section(u' ', 0, 0).remove(u'/');
+            if (hiddenTag.isEmpty() && !closing
+                && (name == QLatin1String("head") || name == QLatin1String("style")
+                    || name == QLatin1String("script"))
+                && !tag.endsWith(u'/'))
+                hiddenTag = name;
+            else if (closing && name == hiddenTag)
+                hiddenTag.clear();
+            if (separatesWords(name))
+                text += u' ';
+            i = end + 1;
             continue;
         }
-        if (!cache.isEmpty()) {
+        if (!hiddenTag.isEmpty()) {
             ++i;
             continue;
         }
         if (c == u'&') {
-            qsizetype longueur = 0;
-            const QString r = reference(html, i, longueur);
-            if (longueur > 0) {
-                texte += r;
-                i += longueur;
+            qsizetype length = 0;
+            const QString r = reference(html, i, length);
+            if (length > 0) {
+                text += r;
+                i += length;
                 continue;
             }
         }
-        texte += c;
+        text += c;
         ++i;
     }
-    return htmlSpaces(texte);
+    return htmlSpaces(text);
 }
 
 }

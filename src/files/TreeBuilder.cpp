@@ -14,9 +14,9 @@ QString importTitle()
     return QStringLiteral("Erreur à l'importation...");
 }
 
-Message refusal(const QString &texte)
+Message refusal(const QString &text)
 {
-    return Message { texte, importTitle(), MsgIcon::Error };
+    return Message { text, importTitle(), MsgIcon::Error };
 }
 
 Message dtdRefusal()
@@ -31,46 +31,46 @@ Tree::Tree()
 {
 }
 
-std::optional<Message> Tree::append(qint32 parent, qint64 ligne, qint32 &index)
+std::optional<Message> Tree::append(qint32 parent, qint64 line, qint32 &index)
 {
-    Noeud &pere = m_noeuds[parent];
-    if (pere.NbFils >= MaxFils) {
+    Noeud &parentNode = m_noeuds[parent];
+    if (parentNode.NbFils >= MaxFils) {
         const QString ou
-            = ligne > 0 ? QStringLiteral("la ligne %1").arg(ligne) : QStringLiteral("le fichier");
+            = line > 0 ? QStringLiteral("la ligne %1").arg(line) : QStringLiteral("le fichier");
         return refusal(QStringLiteral("Erreur : %1 donnerait un 256e fils au noeud « %2 » ; un "
                                       "noeud a au plus 255 fils. Le fichier n'a pas été importé.")
-                           .arg(ou, pere.Legende));
+                           .arg(ou, parentNode.Legende));
     }
     if (m_noeuds.size() >= MaxNodes)
         return refusal(QStringLiteral("Erreur : le fichier contient plus de %1 noeuds, le plus que "
                                       "Ramifex puisse importer. Le fichier n'a pas été importé.")
                            .arg(MaxNodes));
     index = qint32(m_noeuds.size());
-    pere.Fils.append(index);
-    ++pere.NbFils;
+    parentNode.Fils.append(index);
+    ++parentNode.NbFils;
     m_noeuds.append(Noeud {});
     return std::nullopt;
 }
 
-Message tooDeep(qint64 ligne)
+Message tooDeep(qint64 line)
 {
     return refusal(QStringLiteral("Erreur : à la ligne %1, le fichier imbrique plus de %2 niveaux, "
                                   "le plus que Ramifex puisse importer. Le fichier n'a pas été "
                                   "importé.")
-                       .arg(ligne)
+                       .arg(line)
                        .arg(MaxDepth));
 }
 
-QString onOneLine(const QString &texte)
+QString onOneLine(const QString &text)
 {
-    if (!texte.contains(u'\n') && !texte.contains(u'\r'))
-        return texte;
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
     QString out;
-    out.reserve(texte.size());
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        const QChar c = texte[i];
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u'\r') {
-            if (i + 1 < texte.size() && texte[i + 1] == u'\n')
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             out += u' ';
         } else if (c == u'\n') {
@@ -82,46 +82,45 @@ QString onOneLine(const QString &texte)
     return out;
 }
 
-qint32 pixels(double parMille, float taille)
+qint32 pixels(double perMilleValue, float size)
 {
-    const double valeur = parMille * double(taille) / 1000.0;
-    if (std::isnan(valeur))
+    const double value = perMilleValue * double(size) / 1000.0;
+    if (std::isnan(value))
         return 0;
-    const double arrondi = std::nearbyint(valeur);
-    if (arrondi >= double(std::numeric_limits<qint32>::max()))
+    const double rounded = std::nearbyint(value);
+    if (rounded >= double(std::numeric_limits<qint32>::max()))
         return std::numeric_limits<qint32>::max();
-    if (arrondi <= double(std::numeric_limits<qint32>::min()))
+    if (rounded <= double(std::numeric_limits<qint32>::min()))
         return std::numeric_limits<qint32>::min();
-    return qint32(arrondi);
+    return qint32(rounded);
 }
 
-QString perMille(qint32 position, qint32 origine, float taille)
+QString perMille(qint32 position, qint32 origin, float size)
 {
     // In 64 bits, so that no pair of positions can overflow the difference.
-    const qint64 ecart = qint64(position) - qint64(origine);
-    return modES::writeNumber(taille > 0 ? double(ecart) / double(taille) * 1000.0 : 0.0);
+    const qint64 offset = qint64(position) - qint64(origin);
+    return modES::writeNumber(size > 0 ? double(offset) / double(size) * 1000.0 : 0.0);
 }
 
-std::optional<Message> tooDeepToWrite(const NoeudList &noeuds)
+std::optional<Message> tooDeepToWrite(const NoeudList &nodes)
 {
-    if (noeuds.isEmpty())
+    if (nodes.isEmpty())
         return std::nullopt;
-    qint32 profondeur = 0;
-    walkTree(
-        noeuds, 0, 0, [&](const TreeStep &pas) { profondeur = std::max(profondeur, pas.level); });
-    if (profondeur <= MaxDepth)
+    qint32 depth = 0;
+    walkTree(nodes, 0, 0, [&](const TreeStep &pas) { depth = std::max(depth, pas.level); });
+    if (depth <= MaxDepth)
         return std::nullopt;
     return Message { QStringLiteral("Erreur : la carte a %1 niveaux sous la racine ; un fichier de "
                                     "ce format en garde au plus %2 pour être importé à nouveau. "
                                     "Le fichier n'a pas été écrit.")
-                         .arg(profondeur)
+                         .arg(depth)
                          .arg(MaxDepth),
         QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error };
 }
 
-std::optional<Message> tooLargeToReadBack(qint64 taille)
+std::optional<Message> tooLargeToReadBack(qint64 size)
 {
-    if (taille <= TextFile::MaxFileSize)
+    if (size <= TextFile::MaxFileSize)
         return std::nullopt;
     return Message { QStringLiteral("Erreur : le fichier exporté dépasserait 256 Mo et ne "
                                     "pourrait pas être importé à nouveau. Le fichier n'a pas "

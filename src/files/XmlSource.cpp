@@ -13,30 +13,30 @@ namespace {
 
     // The offset of the first byte that does not begin a well-formed UTF-8 sequence (no overlong
     // forms, no surrogates, nothing past U+10FFFF), or -1.
-    qsizetype firstBadUtf8(const QByteArray &b, qsizetype debut)
+    qsizetype firstBadUtf8(const QByteArray &b, qsizetype start)
     {
         const auto *p = reinterpret_cast<const unsigned char *>(b.constData());
         const qsizetype n = b.size();
-        qsizetype i = debut;
+        qsizetype i = start;
         while (i < n) {
             const unsigned char c = p[i];
             if (c < 0x80) {
                 ++i;
                 continue;
             }
-            int suite = 0;
+            int rest = 0;
             unsigned char min = 0x80;
             unsigned char max = 0xBF;
             if (c >= 0xC2 && c <= 0xDF) {
-                suite = 1;
+                rest = 1;
             } else if (c >= 0xE0 && c <= 0xEF) {
-                suite = 2;
+                rest = 2;
                 if (c == 0xE0)
                     min = 0xA0;
                 else if (c == 0xED)
                     max = 0x9F;
             } else if (c >= 0xF0 && c <= 0xF4) {
-                suite = 3;
+                rest = 3;
                 if (c == 0xF0)
                     min = 0x90;
                 else if (c == 0xF4)
@@ -44,7 +44,7 @@ namespace {
             } else {
                 return i;
             }
-            for (int k = 1; k <= suite; ++k) {
+            for (int k = 1; k <= rest; ++k) {
                 if (i + k >= n)
                     return i;
                 const unsigned char d = p[i + k];
@@ -52,7 +52,7 @@ namespace {
                 if (d < (k == 1 ? min : 0x80) || d > (k == 1 ? max : 0xBF))
                     return i;
             }
-            i += suite + 1;
+            i += rest + 1;
         }
         return -1;
     }
@@ -61,29 +61,29 @@ namespace {
     {
         BadByte out;
         out.line = 1;
-        qsizetype debutLigne = 0;
+        qsizetype lineStart = 0;
         for (qsizetype i = 0; i < offset; ++i) {
             if (b[i] == '\n' || (b[i] == '\r' && (i + 1 >= b.size() || b[i + 1] != '\n'))) {
                 ++out.line;
-                debutLigne = i + 1;
+                lineStart = i + 1;
             }
         }
-        out.column = offset - debutLigne + 1;
+        out.column = offset - lineStart + 1;
         out.value = quint8(b[offset]);
         return out;
     }
 
     // The encoding named by the XML declaration, in lower case; empty when none is named.
-    QString declaredEncoding(const QByteArray &b, qsizetype debut)
+    QString declaredEncoding(const QByteArray &b, qsizetype start)
     {
-        if (!b.mid(debut, 5).startsWith("<?xml"))
+        if (!b.mid(start, 5).startsWith("<?xml"))
             return {};
-        const qsizetype fin = b.indexOf("?>", debut);
+        const qsizetype fin = b.indexOf("?>", start);
         if (fin < 0)
             return {};
-        static const QRegularExpression motif(
+        static const QRegularExpression pattern(
             QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-        const auto m = motif.match(QString::fromLatin1(b.mid(debut, fin - debut)));
+        const auto m = pattern.match(QString::fromLatin1(b.mid(start, fin - start)));
         return m.hasMatch() ? m.captured(1).toLower() : QString();
     }
 
@@ -103,38 +103,38 @@ namespace {
 
 }
 
-Decoded decode(const QByteArray &octets)
+Decoded decode(const QByteArray &bytes)
 {
     Decoded out;
-    if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(
-            octets.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        out.text = utf16.decode(QByteArrayView(octets).sliced(2));
+            bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        out.text = utf16.decode(QByteArrayView(bytes).sliced(2));
         return out;
     }
-    const qsizetype debut = octets.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const QString nom = declaredEncoding(octets, debut);
-    const QByteArrayView corps = QByteArrayView(octets).sliced(debut);
-    if (nom.isEmpty() || nom == QLatin1String("utf-8") || nom == QLatin1String("utf8")
-        || nom == QLatin1String("us-ascii") || nom == QLatin1String("ascii")) {
-        const qsizetype mauvais = firstBadUtf8(octets, debut);
-        if (mauvais >= 0) {
-            out.badByte = place(octets, mauvais);
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QString name = declaredEncoding(bytes, start);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(start);
+    if (name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8")
+        || name == QLatin1String("us-ascii") || name == QLatin1String("ascii")) {
+        const qsizetype bad = firstBadUtf8(bytes, start);
+        if (bad >= 0) {
+            out.badByte = place(bytes, bad);
             return out;
         }
-        out.text = QString::fromUtf8(corps);
-    } else if (nom == QLatin1String("iso-8859-1") || nom == QLatin1String("latin1")
-        || nom == QLatin1String("iso_8859-1") || nom == QLatin1String("latin-1")) {
-        out.text = QString::fromLatin1(corps);
-    } else if (nom == QLatin1String("windows-1252") || nom == QLatin1String("cp1252")) {
-        out.text = TextCodec::decode(corps, TextCodec::Encoding::Windows1252);
+        out.text = QString::fromUtf8(body);
+    } else if (name == QLatin1String("iso-8859-1") || name == QLatin1String("latin1")
+        || name == QLatin1String("iso_8859-1") || name == QLatin1String("latin-1")) {
+        out.text = QString::fromLatin1(body);
+    } else if (name == QLatin1String("windows-1252") || name == QLatin1String("cp1252")) {
+        out.text = TextCodec::decode(body, TextCodec::Encoding::Windows1252);
     } else {
-        QStringDecoder autre(qPrintable(nom));
-        if (!autre.isValid()) {
-            out.unknownEncoding = nom;
+        QStringDecoder other(qPrintable(name));
+        if (!other.isValid()) {
+            out.unknownEncoding = name;
             return out;
         }
-        out.text = autre.decode(corps);
+        out.text = other.decode(body);
     }
     return out;
 }
@@ -154,8 +154,8 @@ QString describeFailure(const Decoded &decoded)
         .arg(QStringLiteral("%1").arg(decoded.badByte->value, 2, 16, QLatin1Char('0')).toUpper());
 }
 
-Reader::Reader(const QByteArray &octets, const QString &document, QLatin1String root)
-    : m_decoded(decode(octets))
+Reader::Reader(const QByteArray &bytes, const QString &document, QLatin1String root)
+    : m_decoded(decode(bytes))
     , m_document(document)
     , m_root(root)
     , m_xml(m_decoded.text)

@@ -29,7 +29,7 @@ struct Decoded {
     bool ok() const { return !unknownEncoding && !badByte; }
 };
 
-Decoded decode(const QByteArray &octets);
+Decoded decode(const QByteArray &bytes);
 
 // The sentence a reader puts in its refusal: "à la ligne 10, l'octet 5 (0xE9) n'est pas du
 // texte UTF-8 : ..." or the unknown encoding's.
@@ -44,7 +44,7 @@ class Reader {
 public:
     // `document` names what the file should be in the refusals ("un plan OPML"), `root` the
     // element it must begin with.
-    Reader(const QByteArray &octets, const QString &document, QLatin1String root);
+    Reader(const QByteArray &bytes, const QString &document, QLatin1String root);
 
     // Reads the next token; false at the end of the document, or at what refuses the file: bytes
     // that do not decode, a DTD, an entity reference, another first element, bad XML.

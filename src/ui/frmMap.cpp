@@ -153,6 +153,7 @@ DrawOptions frmMap::drawOptions() const
     options.folding = true;
     options.noteMarks = true;
     options.layout = m_editor.layoutKind();
+    options.widths = &m_widthMemo;
     if (findOpen() && !m_search.text().isEmpty())
         options.matches = &m_search.matchFlags();
     return options;

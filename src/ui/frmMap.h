@@ -277,8 +277,9 @@ private:
     MapView m_view;
     // What the image shows, node by node, and the nodes the drawing under way draws.
     DrawnFrame m_drawn;
-    // The classic layout's caption widths, node by node, from the last layout.
-    CaptionWidthMemo m_widthMemo;
+    // Caption widths node by node: the ones that placed each child in the last layout, and
+    // the ones its caption was drawn with. A cache, filled while drawing too.
+    mutable CaptionWidthMemo m_widthMemo;
     std::vector<bool> m_drawnNodes;
     // The surface's count of drawings when the window's own last ended: anything drawn on
     // the picture since, by anyone else, has it drawn whole again.

@@ -477,6 +477,43 @@ private slots:
         }
     }
 
+    // The pool's threads share the captions out as they come free, so what one rasterises must
+    // not depend on which thread it is nor on what that thread drew before: a map drawn on one
+    // thread and on several comes out the same to the bit, every time. Straight captions, drawn
+    // by QPainter in the same threads, are what used to shift the slanted ones' outlines.
+    void sameWhateverTheThreads_data()
+    {
+        QTest::addColumn<int>("noeuds");
+        QTest::addColumn<int>("branches");
+        QTest::newRow("balanced 3000") << 3000 << 6;
+        QTest::newRow("bushy 1500") << 1500 << 12;
+    }
+
+    void sameWhateverTheThreads()
+    {
+        QFETCH(int, noeuds);
+        QFETCH(int, branches);
+        Document carte;
+        carte.Noeuds = carteEquilibree(noeuds, branches);
+        const auto dessinee = [&](int threads) {
+            CachedImageSurface surface(Taille, 96, Fond, QApplication::font(), threads);
+            Document doc = carte;
+            return dessiner(surface, doc);
+        };
+        const QImage reference = dessinee(1);
+        QVERIFY(pixelsEncre(reference) > 20000);
+        for (int fois = 0; fois < 3; ++fois) {
+            const QImage obtenue = dessinee(6);
+            qint64 differents = 0;
+            for (int y = 0; y < reference.height(); ++y)
+                for (int x = 0; x < reference.width(); ++x)
+                    differents += reference.pixel(x, y) != obtenue.pixel(x, y);
+            QVERIFY2(differents == 0,
+                qPrintable(
+                    QStringLiteral("drawing %1: %2 pixels differ").arg(fois).arg(differents)));
+        }
+    }
+
     // Widths come from the same metrics either way, whatever the rotation.
     void sameWidths()
     {

@@ -2,7 +2,6 @@
 #include "display/cache/GlyphRasteriser.h"
 #include "display/cache/ThreadFont.h"
 
-#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -133,21 +132,12 @@ bool GlyphRasteriser::run(const CaptionRun &caption, const QRect &box, Sprite &o
     double pen = 0;
     for (qsizetype i = 0; i < indexes.size(); ++i) {
         auto it = face.glyphs.find(indexes[i]);
-        if (it == face.glyphs.end()) {
-            Glyph glyph;
-            const QPainterPath path = face.raw.pathForGlyph(indexes[i]);
-            for (const QPolygonF &poly : path.toSubpathPolygons()) {
-                for (qsizetype k = 0; k + 1 < poly.size(); ++k)
-                    glyph.edges.push_back({ float(poly[k].x()), float(poly[k].y()),
-                        float(poly[k + 1].x()), float(poly[k + 1].y()) });
-                if (!poly.isEmpty() && poly.first() != poly.last())
-                    glyph.edges.push_back({ float(poly.last().x()), float(poly.last().y()),
-                        float(poly.first().x()), float(poly.first().y()) });
-            }
-            it = face.glyphs.emplace(indexes[i], std::move(glyph)).first;
-        }
+        if (it == face.glyphs.end())
+            it = face.glyphs
+                     .emplace(indexes[i], glyphOutline(caption.face, caption.font, indexes[i]))
+                     .first;
         // Glyph point (gx, gy) lies at (pen + gx, ascent + gy) on the unturned line.
-        for (const Edge &e : it->second.edges) {
+        for (const OutlineEdge &e : *it->second) {
             const double ux0 = pen + e.x0, uy0 = caption.ascent + e.y0;
             const double ux1 = pen + e.x1, uy1 = caption.ascent + e.y1;
             addLine(float(ox + ux0 * c - uy0 * s), float(oy + ux0 * s + uy0 * c),

@@ -1,6 +1,7 @@
 // Slanted captions rasterised from cached glyph outlines by a scan converter of our own.
 #pragma once
 
+#include "display/cache/GlyphOutlines.h"
 #include "display/cache/SpriteCache.h"
 
 #include <QFont>
@@ -52,15 +53,10 @@ public:
     void segment(const SegmentRun &segment, const QRect &box, Sprite &out);
 
 private:
-    struct Edge {
-        float x0, y0, x1, y1;
-    };
-    struct Glyph {
-        std::vector<Edge> edges; // pixels from the pen position on the baseline, y down
-    };
     struct Face {
         QRawFont raw;
-        std::unordered_map<quint32, Glyph> glyphs;
+        // Shared by every thread, so that a caption comes out the same whichever drew it.
+        std::unordered_map<quint32, std::shared_ptr<const GlyphOutline>> glyphs;
     };
     Face &faceFor(const CaptionRun &caption);
     void start(const QRect &box);
