@@ -205,13 +205,13 @@ void Editor::openRecent(int index)
 {
     ChangeScope scope(*this);
     // The path comes from the store, not from the entry's caption.
-    const QString chemin = RecentFiles::readEntry(m_settings, index);
-    if (!RecentFiles::FichierExiste(chemin) || openElsewhere(chemin))
+    const QString path = RecentFiles::readEntry(m_settings, index);
+    if (!RecentFiles::FichierExiste(path) || openElsewhere(path))
         return;
     if (!askToSave())
         return;
     ensureMapWindow();
-    Ouvrir(chemin);
+    Ouvrir(path);
 }
 
 bool Editor::Enregistrer(const QString &path)

@@ -50,9 +50,9 @@ void Editor::selectUnfolded(qint32 index)
 
 void Editor::goTo(TreeNavigation::Move move)
 {
-    const qint32 cible = TreeNavigation::target(m_doc.Noeuds, m_doc.NoeudCourant, move);
-    if (cible >= 0)
-        showNode(cible);
+    const qint32 target = TreeNavigation::target(m_doc.Noeuds, m_doc.NoeudCourant, move);
+    if (target >= 0)
+        showNode(target);
 }
 
 void Editor::showNode(qint32 index, bool centre)

@@ -46,44 +46,44 @@ void Editor::importFormat(Format format)
     // The imported map takes the place of this one: unsaved changes are offered first.
     if (!askToSave())
         return;
-    const QString nom
+    const QString fileName
         = m_toolkit.openFileName(QStringLiteral("Importation du mindmap..."), filtre(format))
               .value_or(QString());
-    if (nom.isEmpty())
+    if (fileName.isEmpty())
         return;
-    openAsNewMap(nom, format);
+    openAsNewMap(fileName, format);
 }
 
 bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
 {
     ChangeScope scope(*this);
-    const TextFile::FileContent contenu = TextFile::readFileChecked(path);
-    if (!contenu.ok()) {
+    const TextFile::FileContent content = TextFile::readFileChecked(path);
+    if (!content.ok()) {
         m_toolkit.messageBox(
-            contenu.error, QStringLiteral("Erreur à l'importation..."), MsgIcon::Error);
+            content.error, QStringLiteral("Erreur à l'importation..."), MsgIcon::Error);
         return false;
     }
-    ReadResult lu = format
-        ? ExchangeFormats::read(*format, contenu.bytes, float(m_drawingAreaSize.width()),
+    ReadResult reading = format
+        ? ExchangeFormats::read(*format, content.bytes, float(m_drawingAreaSize.width()),
             float(m_drawingAreaSize.height()), QFileInfo(path).completeBaseName())
-        : modES::ImporterTexte(contenu.bytes);
+        : modES::ImporterTexte(content.bytes);
     // What the reader left out or changed, said once; the level jumps of an outline as the
     // import says them.
     if (format) {
-        if (const auto resume = ImportSummary::summary(lu.warnings))
-            m_toolkit.show(*resume);
+        if (const auto summary = ImportSummary::summary(reading.warnings))
+            m_toolkit.show(*summary);
     } else {
-        showLevelJumps(lu.warnings, lu.warningLines);
+        showLevelJumps(reading.warnings, reading.warningLines);
     }
-    if (lu.error) {
-        m_toolkit.show(*lu.error);
+    if (reading.error) {
+        m_toolkit.show(*reading.error);
         return false;
     }
     // A new map, not yet saved: "Enregistrer" asks for a map file rather than writing Ramifex's
     // format over the other editor's file, and no step of the history leads back to "saved".
     ensureMapWindow();
     commitDrag();
-    m_doc.Noeuds = std::move(lu.nodes);
+    m_doc.Noeuds = std::move(reading.nodes);
     emit viewReset();
     m_doc.NoeudCourant = 0;
     m_doc.NomFichier.clear();
@@ -97,19 +97,19 @@ bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
 
 void Editor::exportFormat(Format format)
 {
-    const QString nom
+    const QString fileName
         = askNameToWrite(TitreExport, filtre(format), ExchangeFormats::extension(format));
-    if (nom.isEmpty())
+    if (fileName.isEmpty())
         return;
-    const modES::WriteResult ecriture = ExchangeFormats::write(
+    const modES::WriteResult written = ExchangeFormats::write(
         format, m_doc.Noeuds, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
-    if (ecriture.error) {
-        m_toolkit.show(*ecriture.error);
+    if (written.error) {
+        m_toolkit.show(*written.error);
         return;
     }
-    const QString echec = TextFile::saveFile(nom, ecriture.bytes);
-    if (!echec.isEmpty()) {
-        m_toolkit.messageBox(echec, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
+    const QString error = TextFile::saveFile(fileName, written.bytes);
+    if (!error.isEmpty()) {
+        m_toolkit.messageBox(error, QStringLiteral("Erreur à l'exportation..."), MsgIcon::Error);
         return;
     }
     tellExported();
@@ -125,12 +125,12 @@ void Editor::tellExported()
 QString Editor::askAuthor()
 {
     const QString cle = QStringLiteral("Options/Auteur");
-    QString auteur = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
+    QString author = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
         QStringLiteral("Impression"), m_settings.value(cle, QStringLiteral("Anonyme")).toString());
     // Cancel gives the empty text, which is printed as it is but not kept.
-    if (!auteur.isEmpty())
-        m_settings.setValue(cle, auteur);
-    return auteur;
+    if (!author.isEmpty())
+        m_settings.setValue(cle, author);
+    return author;
 }
 
 void Editor::exportPicture(FileKind kind)
@@ -146,37 +146,37 @@ void Editor::exportPicture(FileKind kind)
     }
     // What --convert writes, for the map window's drawing area: forced nodes stand where the
     // window shows them and the picture is fitted to the map.
-    ConvertRequest demande;
-    demande.output = askNameToWrite(
+    ConvertRequest request;
+    request.output = askNameToWrite(
         TitreExport, filtre(description, QStringLiteral("*.") + extension), extension);
-    if (demande.output.isEmpty())
+    if (request.output.isEmpty())
         return;
-    demande.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
+    request.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
         std::max(1, qRound(m_drawingAreaSize.height())));
-    demande.sizeGiven = false;
+    request.sizeGiven = false;
     // The picture shows the map as the windows lay it out.
-    demande.layout = m_layoutKind;
+    request.layout = m_layoutKind;
     // A PNG's scale and background are asked after its name; the dialog offers only scales
     // whose picture can be made, so the export never ends in a refusal for its size.
     if (kind == FileKind::Png) {
         if (!m_pictureDialog)
             return;
-        const MapPlacement p = MapPicture::place(m_doc, demande.size, true, ConversionMargin,
+        const MapPlacement p = MapPicture::place(m_doc, request.size, true, ConversionMargin,
             ConversionDpi, QGuiApplication::font(), m_layoutKind);
         const std::optional<PictureChoice> choix = m_pictureDialog(p.canvas);
         if (!choix)
             return;
-        demande.scale = choix->scale;
-        demande.transparent = choix->transparent;
+        request.scale = choix->scale;
+        request.transparent = choix->transparent;
     }
     // The printed page as the page set-up and the last print's orientation have it.
-    demande.page = loadPageSetup(m_settings);
-    demande.landscape = loadLandscape(m_settings);
+    request.page = loadPageSetup(m_settings);
+    request.landscape = loadLandscape(m_settings);
     // The title block names an author, asked as when printing.
     if (kind == FileKind::Pdf)
-        demande.author = askAuthor();
-    Document copie = m_doc;
-    if (exportMap(copie, demande, [this](const Message &m) { m_toolkit.show(m); }) != ExitOk)
+        request.author = askAuthor();
+    Document copy = m_doc;
+    if (exportMap(copy, request, [this](const Message &m) { m_toolkit.show(m); }) != ExitOk)
         return;
     tellExported();
 }
