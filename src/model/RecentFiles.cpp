@@ -21,18 +21,18 @@ QString readEntry(const QSettings &store, int i)
 
 QStringList MajDerniersFichiers(const QSettings &store)
 {
-    QStringList legendes;
+    QStringList captions;
     for (int i = 1; i <= EntryCount; ++i) {
         const QString s = readEntry(store, i);
         if (!s.isEmpty()) {
-            QString affiche = s;
-            affiche.replace(u'&', QStringLiteral("&&"));
-            legendes << QStringLiteral("&%1 %2").arg(i).arg(affiche);
+            QString shown = s;
+            shown.replace(u'&', QStringLiteral("&&"));
+            captions << QStringLiteral("&%1 %2").arg(i).arg(shown);
         } else {
-            legendes << QStringLiteral("&%1 -").arg(i);
+            captions << QStringLiteral("&%1 -").arg(i);
         }
     }
-    return legendes;
+    return captions;
 }
 
 void AjouterDernierFichier(QSettings &store, const QString &path)
@@ -63,10 +63,10 @@ bool FichierExiste(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    QFile fichier(path);
-    if (!fichier.open(QIODevice::ReadOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    fichier.close();
+    file.close();
     return true;
 }
 
