@@ -12,8 +12,8 @@ QIcon programIcon()
         QSvgRenderer svg(QStringLiteral(":/ramifex/ramifex.svg"));
         if (!svg.isValid())
             return i;
-        for (int cote : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
-            QPixmap p(cote, cote);
+        for (int side : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+            QPixmap p(side, side);
             p.fill(Qt::transparent);
             QPainter peintre(&p);
             svg.render(&peintre);

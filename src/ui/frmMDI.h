@@ -223,7 +223,7 @@ public:
     void mnuAffichageDispositionAeree_Click();
     // Folding: only the map window changes; the map is not modified.
     void mnuAffichagePlier_Click();
-    void mnuAffichageNiveau_Click(int niveau);
+    void mnuAffichageNiveau_Click(int level);
     void mnuAffichageToutDeplier_Click();
     // Brings the map window back over the map still open, or to the front.
     void mnuAffichageCarte_Click();
@@ -306,7 +306,7 @@ private:
     void preparePrinter(QPrinter &printer);
     QString askAuthor();
     void printCopies(
-        QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur);
+        QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &author);
     void createViewMenu();
     // The edit menu's items after undo and redo, and the pop-up menu's (frmMDI_Edition.cpp).
     void createEditItems();

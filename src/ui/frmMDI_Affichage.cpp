@@ -123,9 +123,9 @@ void frmMDI::mnuAffichagePlier_Click()
         editor().toggleFoldSelected();
 }
 
-void frmMDI::mnuAffichageNiveau_Click(int niveau)
+void frmMDI::mnuAffichageNiveau_Click(int level)
 {
-    editor().foldToLevel(niveau);
+    editor().foldToLevel(level);
     if (frmMap *c = mapWindow())
         c->fitIfLost();
 }

@@ -14,12 +14,12 @@
 #include <QPrinterInfo>
 
 namespace {
-QString defaultPdfFile(const QString &nomFichier)
+QString defaultPdfFile(const QString &fileName)
 {
-    if (nomFichier.isEmpty())
+    if (fileName.isEmpty())
         return QDir(QDir::homePath()).filePath(QStringLiteral("mindmap.pdf"));
-    const QFileInfo carte(nomFichier);
-    return carte.dir().filePath(carte.completeBaseName() + QStringLiteral(".pdf"));
+    const QFileInfo mapFile(fileName);
+    return mapFile.dir().filePath(mapFile.completeBaseName() + QStringLiteral(".pdf"));
 }
 }
 
@@ -34,10 +34,10 @@ void frmMDI::mnuFichierImprimer_Click()
     saveLandscape(m_settings, printer.pageLayout().orientation() == QPageLayout::Landscape);
     // A printer gets one document per copy; a file holds all the copies as its pages, since
     // a second document would replace the first.
-    const bool fichier
+    const bool toFile
         = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
     printCopies(printer,
-        fichier ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments,
+        toFile ? DevicePage::Copies::PagesOfOneDocument : DevicePage::Copies::SeparateDocuments,
         [this] { return askAuthor(); });
 }
 
@@ -49,17 +49,17 @@ void frmMDI::mnuFichierApercu_Click()
     // The preview draws its pages again whenever its page set-up changes, and once more to
     // print from it: each copy's author is asked the first time its page is drawn, and the
     // same name is kept for every later drawing, so that what is printed is what was shown.
-    QStringList auteurs;
-    const auto peindre = [&](QPrinter &p) {
-        qsizetype copie = 0;
+    QStringList authors;
+    const auto paint = [&](QPrinter &p) {
+        qsizetype copyIndex = 0;
         // The preview holds one document: its copies are its pages, on paper as on screen.
         printCopies(p, DevicePage::Copies::PagesOfOneDocument, [&] {
-            if (copie == auteurs.size())
-                auteurs << askAuthor();
-            return auteurs.at(copie++);
+            if (copyIndex == authors.size())
+                authors << askAuthor();
+            return authors.at(copyIndex++);
         });
     };
-    m_toolkit.printPreview(QStringLiteral("Aperçu avant impression"), printer, peindre,
+    m_toolkit.printPreview(QStringLiteral("Aperçu avant impression"), printer, paint,
         [this] { return askPageSetup(); });
 }
 
@@ -70,13 +70,13 @@ void frmMDI::mnuFichierMiseEnPage_Click()
 
 bool frmMDI::askPageSetup()
 {
-    const PageSetup avant = loadPageSetup(m_settings);
-    frmPageSetup dialogue(avant, this);
-    if (m_toolkit.runModal(dialogue) != QDialog::Accepted)
+    const PageSetup before = loadPageSetup(m_settings);
+    frmPageSetup dialog(before, this);
+    if (m_toolkit.runModal(dialog) != QDialog::Accepted)
         return false;
-    const PageSetup choix = dialogue.choice();
-    savePageSetup(m_settings, choix);
-    return !(choix == avant);
+    const PageSetup choice = dialog.choice();
+    savePageSetup(m_settings, choice);
+    return !(choice == before);
 }
 
 void frmMDI::preparePrinter(QPrinter &printer)
@@ -95,7 +95,7 @@ QString frmMDI::askAuthor()
 }
 
 void frmMDI::printCopies(
-    QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &auteur)
+    QPrinter &printer, DevicePage::Copies mode, const std::function<QString()> &author)
 {
     // The copies are made here, one page each; the back-end must not multiply them again.
     const int copies = printer.copyCount();
@@ -105,23 +105,23 @@ void frmMDI::printCopies(
 
     // The layout positions refer to the map window's drawing area; with no map window there is
     // no area to scale from, and each copy stops after its title block.
-    frmMap *fenetre = mapWindow();
-    const QSizeF zone = fenetre ? QSizeF(fenetre->width(), fenetre->height()) : QSizeF();
+    frmMap *window = mapWindow();
+    const QSizeF area = window ? QSizeF(window->width(), window->height()) : QSizeF();
     // The printout shows the whole map: with branches folded, the window's last layout left
     // the hidden nodes at old places and the others where the folds put them, so a copy of
     // the map is laid out whole for the page, and the window keeps its own.
-    NoeudList entiere = editor().document().Noeuds;
+    NoeudList whole = editor().document().Noeuds;
     // The page reads the positions from the layout, as the window does.
-    MapLayout disposition = fenetre ? fenetre->layout() : MapLayout {};
-    if (fenetre && Folding::anyFolded(entiere))
-        disposition = modMap::CalculerPositions(entiere, fenetre->surface());
-    modImpression::PrintJob impression { entiere, zone, auteur, loadPageSetup(m_settings) };
-    impression.positions = &disposition;
+    MapLayout layout = window ? window->layout() : MapLayout {};
+    if (window && Folding::anyFolded(whole))
+        layout = modMap::CalculerPositions(whole, window->surface());
+    modImpression::PrintJob job { whole, area, author, loadPageSetup(m_settings) };
+    job.positions = &layout;
     // The page follows the layout the window shows, measured as the window measures.
-    impression.layout = editor().layoutKind();
-    impression.font = fenetre ? fenetre->surface().ownFont() : QGuiApplication::font();
-    impression.dpi = fenetre ? fenetre->logicalDpiY() : 96;
-    modImpression::Imprimer(page, copies, impression);
+    job.layout = editor().layoutKind();
+    job.font = window ? window->surface().ownFont() : QGuiApplication::font();
+    job.dpi = window ? window->logicalDpiY() : 96;
+    modImpression::Imprimer(page, copies, job);
     // The preview draws again on the same printer, and its print dialog shows the count.
     printer.setCopyCount(copies);
 }

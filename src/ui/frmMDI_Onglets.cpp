@@ -224,10 +224,10 @@ void frmMDI::previousTab()
 frmMap *frmMDI::restoreMapWindow(MapTab &tab)
 {
     // None of the load steps, which would start a new map.
-    frmMap *carte = makeMapWindow(tab);
-    carte->showMaximized();
-    carte->Redessiner();
-    return carte;
+    frmMap *window = makeMapWindow(tab);
+    window->showMaximized();
+    window->Redessiner();
+    return window;
 }
 
 MapTab &frmMDI::addTab()
@@ -243,9 +243,9 @@ MapTab &frmMDI::addTab()
     t.autosave().setFolder(m_current->autosave().folder());
     t.autosave().setInterval(m_current->autosave().interval());
     wireTab(t);
-    frmMap *carte = makeMapWindow(t);
+    frmMap *window = makeMapWindow(t);
     updateViewMode();
-    carte->Form_Load();
+    window->Form_Load();
     setCurrentTab(tabCount() - 1);
     return t;
 }
@@ -301,13 +301,13 @@ bool frmMDI::openInNewTab(const QString &path, bool reuseUntouched)
         setCurrentTab(existing);
         return true;
     }
-    const QString chemin = QFileInfo(path).absoluteFilePath();
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
     if (reuseUntouched && m_current->untouched()) {
         openMapWindow();
-        return editor().Ouvrir(chemin);
+        return editor().Ouvrir(absolutePath);
     }
     MapTab &t = addTab();
-    if (t.editor().Ouvrir(chemin))
+    if (t.editor().Ouvrir(absolutePath))
         return true;
     // The reader has said why; the new map it left is of no use.
     closeTab(indexOf(&t));

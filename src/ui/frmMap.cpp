@@ -449,7 +449,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     // The search starts from where the layout puts the nodes now (a node just dragged from its
     // forced place). Moving the selection changes no position: the redraw draws that layout
     // rather than making the same one again.
-    MapLayout disposition = layOut();
+    MapLayout layout = layOut();
     const std::vector<bool> caches = hiddenNodes();
     const Noeud &from = doc.Noeuds[doc.NoeudCourant];
     const qint32 neighbour = modDeplacements::ChercherVoisin(
@@ -459,7 +459,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     m_editor.select(neighbour);
     // The view follows the selection before the one redraw that shows both.
     follow(neighbour);
-    redraw(std::move(disposition));
+    redraw(std::move(layout));
 }
 
 QString frmMap::noteAt(const QPointF &position)
@@ -513,10 +513,10 @@ void frmMap::mouseMoveEvent(QMouseEvent *event)
 {
     // The middle button drags the view, unless a node is being dragged.
     if (m_panning && (event->buttons() & Qt::MiddleButton) && NoeudGlisse < 0) {
-        const QPoint ici = event->position().toPoint();
-        const QPoint decalage = ici - m_lastPanPosition;
-        m_lastPanPosition = ici;
-        panView(decalage);
+        const QPoint here = event->position().toPoint();
+        const QPoint offset = here - m_lastPanPosition;
+        m_lastPanPosition = here;
+        panView(offset);
         return;
     }
     const QPointF p = toDrawingArea(event->position());

@@ -18,10 +18,11 @@ void frmMap::placeFindBar()
 {
     // Above the horizontal scroll bar, clear of the vertical one.
     const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int bas = m_horizontalBar->isHidden() ? 0 : e;
-    const int droite = m_verticalBar->isHidden() ? 0 : e;
+    const int bottomInset = m_horizontalBar->isHidden() ? 0 : e;
+    const int rightInset = m_verticalBar->isHidden() ? 0 : e;
     const int h = m_findBar->sizeHint().height();
-    m_findBar->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
+    m_findBar->setGeometry(
+        0, std::max(0, height() - bottomInset - h), std::max(0, width() - rightInset), h);
 }
 
 void frmMap::openFind()
@@ -52,22 +53,22 @@ void frmMap::closeFind()
 
 void frmMap::updateCount()
 {
-    const auto &trouves = m_search.matches();
+    const auto &found = m_search.matches();
     if (m_search.text().isEmpty()) {
         m_findBar->setCount(QString());
         return;
     }
-    if (trouves.empty()) {
+    if (found.empty()) {
         m_findBar->setCount(QStringLiteral("Aucun résultat"));
         return;
     }
     const int position = m_search.indexOf(m_editor.document().NoeudCourant);
-    const int nombre = int(trouves.size());
+    const int count = int(found.size());
     if (position >= 0)
-        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(nombre));
+        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(count));
     else
-        m_findBar->setCount(nombre == 1 ? QStringLiteral("1 résultat")
-                                        : QStringLiteral("%1 résultats").arg(nombre));
+        m_findBar->setCount(
+            count == 1 ? QStringLiteral("1 résultat") : QStringLiteral("%1 résultats").arg(count));
 }
 
 void frmMap::goToMatch(int position)
