@@ -22,28 +22,28 @@
 namespace {
 
 // The flow as a user types it: the root renamed, three children, two grandchildren.
-const char *const Flux[] = { "F2", "'Projet'", "Tab", "'Budget'", "Enter", "Enter", "'Planning'",
+const char *const Flow[] = { "F2", "'Projet'", "Tab", "'Budget'", "Enter", "Enter", "'Planning'",
     "Enter", "Enter", "'Equipe'", "Tab", "'Marie'", "Enter", "Enter", "'Paul'", "Enter" };
 
-int jouerFlux()
+int playFlow()
 {
-    int touches = 0;
-    for (const char *pas : Flux) {
+    int keys = 0;
+    for (const char *key : Flow) {
         QWidget *w = QApplication::focusWidget();
-        const QString s = QString::fromLatin1(pas);
+        const QString s = QString::fromLatin1(key);
         if (s.startsWith(QLatin1Char('\''))) {
-            const QString texte = s.mid(1, s.size() - 2);
-            QTest::keyClicks(w, texte);
-            touches += int(texte.size());
+            const QString text = s.mid(1, s.size() - 2);
+            QTest::keyClicks(w, text);
+            keys += int(text.size());
         } else {
             QTest::keyClick(w,
                 s == QLatin1String("F2")        ? Qt::Key_F2
                     : s == QLatin1String("Tab") ? Qt::Key_Tab
                                                 : Qt::Key_Return);
-            ++touches;
+            ++keys;
         }
     }
-    return touches;
+    return keys;
 }
 
 }
@@ -55,13 +55,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
 
-    int touches = 0;
-    int structure = 0;
-    for (const char *pas : Flux)
-        structure += pas[0] != '\'';
-    QString arbreFinal;
-    double flux = 1e300;
-    const double tout = bestOfNs(20, [&] {
+    int keys = 0;
+    int structureKeys = 0;
+    for (const char *key : Flow)
+        structureKeys += key[0] != '\'';
+    QString finalTree;
+    double flowNs = 1e300;
+    const double total = bestOfNs(20, [&] {
         Document doc;
         QtToolkit toolkit;
         frmMDI frame(doc, toolkit, settings);
@@ -74,50 +74,50 @@ int main(int argc, char **argv)
         frame.mapWindow()->setFocus();
         QElapsedTimer t;
         t.start();
-        touches = jouerFlux();
-        flux = std::min(flux, double(t.nsecsElapsed()));
-        arbreFinal = arbre(doc.Noeuds);
+        keys = playFlow();
+        flowNs = std::min(flowNs, double(t.nsecsElapsed()));
+        finalTree = arbre(doc.Noeuds);
     });
-    std::printf("six-node flow: %s\n", qPrintable(arbreFinal));
-    std::printf("  keys: %d (%d for the structure, F2/Tab/Enter; %d characters)\n", touches,
-        structure, touches - structure);
+    std::printf("six-node flow: %s\n", qPrintable(finalTree));
+    std::printf("  keys: %d (%d for the structure, F2/Tab/Enter; %d characters)\n", keys,
+        structureKeys, keys - structureKeys);
     std::printf(
         "  program time for the keys alone: %.2f ms (%.0f us a key); with the window made and "
         "shown: %.1f ms\n",
-        flux / 1e6, flux / 1e3 / touches, tout / 1e6);
+        flowNs / 1e6, flowNs / 1e3 / keys, total / 1e6);
 
     std::printf("\n%-8s %-34s %12s\n", "nodes", "step (edit + its revert)", "ms");
-    for (int taille : { 10000, 100000 }) {
+    for (int size : { 10000, 100000 }) {
         Document doc;
-        doc.Noeuds = carteEquilibree(taille, 6);
+        doc.Noeuds = carteEquilibree(size, 6);
         // A branch of about a sixth of the map: the root's first child.
-        const qint32 branche = doc.Noeuds[0].Fils[0];
-        const qint32 derniere = doc.Noeuds[0].Fils[doc.Noeuds[0].NbFils - 1];
+        const qint32 branch = doc.Noeuds[0].Fils[0];
+        const qint32 lastChild = doc.Noeuds[0].Fils[doc.Noeuds[0].NbFils - 1];
         CachedImageSurface surface(QSize(1024, 768), 96, MapBackground, QApplication::font());
-        struct Etape {
-            const char *nom;
-            std::function<void()> travail;
+        struct Step {
+            const char *name;
+            std::function<void()> work;
         };
-        const Etape etapes[] = {
+        const Step steps[] = {
             { "full redraw (window's surface)",
                 [&] { modMap::Redessiner(doc, surface, DrawOptions {}); } },
             { "move up and revert",
-                [&] { BranchOps::revert(doc, *BranchOps::moveBefore(doc, derniere).change); } },
+                [&] { BranchOps::revert(doc, *BranchOps::moveBefore(doc, lastChild).change); } },
             { "reparent under a later node",
                 [&] {
-                    const auto r = BranchOps::reparent(doc, branche, derniere);
+                    const auto r = BranchOps::reparent(doc, branch, lastChild);
                     BranchOps::revert(doc, *r.change);
                 } },
             { "cut a sixth of the map and revert",
-                [&] { BranchOps::revert(doc, *BranchOps::removeBranch(doc, branche).change); } },
+                [&] { BranchOps::revert(doc, *BranchOps::removeBranch(doc, branch).change); } },
             { "paste a sixth of the map and revert",
                 [&] {
-                    const NoeudList b = BranchOps::extractBranch(doc.Noeuds, branche);
-                    BranchOps::revert(doc, *BranchOps::insertBranch(doc, derniere, b).change);
+                    const NoeudList b = BranchOps::extractBranch(doc.Noeuds, branch);
+                    BranchOps::revert(doc, *BranchOps::insertBranch(doc, lastChild, b).change);
                 } },
         };
-        for (const Etape &e : etapes)
-            std::printf("%-8d %-34s %12.2f\n", taille, e.nom, bestOfNs(5, e.travail) / 1e6);
+        for (const Step &e : steps)
+            std::printf("%-8d %-34s %12.2f\n", size, e.name, bestOfNs(5, e.work) / 1e6);
     }
     return 0;
 }

@@ -34,26 +34,26 @@ double maximum(const std::vector<double> &v)
 // plain ASCII.
 NoeudList variedMap(int count)
 {
-    static const char *const mots[] = { "Réunion", "Budget été", "Planning", "Cœur de cible",
+    static const char *const words[] = { "Réunion", "Budget été", "Planning", "Cœur de cible",
         "Forêt", "Idées", "Clients", "Tâches", "Équipe", "Straße", "Communication", "Stratégie" };
     NoeudList n = carteEquilibree(count);
     for (int i = 1; i < count; ++i)
-        n[i].Legende = QString::fromUtf8(mots[i % 12]) + QLatin1Char(' ') + QString::number(i);
+        n[i].Legende = QString::fromUtf8(words[i % 12]) + QLatin1Char(' ') + QString::number(i);
     for (int i = 0; i < count; i += 97)
         n[i].URL = QStringLiteral("https://exemple.org/page%1").arg(i);
     return n;
 }
 
-const QStringList Frappes { "s", "st", "str", "stra", "strat", "strate", "strateg", "strategi",
+const QStringList Keystrokes { "s", "st", "str", "stra", "strat", "strate", "strateg", "strategi",
     "strategie", "strategie ", "strategie 4", "strategie 45" };
 
-struct Fenetre {
+struct Window {
     QTemporaryDir dir;
     QSettings settings { dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat };
     Document doc;
     QtToolkit toolkit;
     frmMDI frame { doc, toolkit, settings };
-    explicit Fenetre(int count)
+    explicit Window(int count)
     {
         frame.resize(1920, 1080);
         frame.show();
@@ -62,10 +62,10 @@ struct Fenetre {
         QCoreApplication::processEvents();
         doc.Noeuds = variedMap(count);
         doc.NoeudCourant = 0;
-        carte().Redessiner();
-        carte().Redessiner();
+        mapView().Redessiner();
+        mapView().Redessiner();
     }
-    frmMap &carte() { return *frame.mapWindow(); }
+    frmMap &mapView() { return *frame.mapWindow(); }
 };
 
 void benchSearch(int count)
@@ -73,89 +73,89 @@ void benchSearch(int count)
     // The answer alone, as the bar computes it before drawing.
     {
         const NoeudList n = variedMap(count);
-        NoeudList copie = n;
+        NoeudList copy = n;
         NodeSearch s;
         // What Ctrl+F costs ahead of typing.
-        const double ouverture = ms([&] { s.prepare(n); });
+        const double prepareMs = ms([&] { s.prepare(n); });
         std::vector<double> t;
-        for (int tour = 0; tour < 5; ++tour) {
-            for (const QString &texte : Frappes) {
+        for (int round = 0; round < 5; ++round) {
+            for (const QString &text : Keystrokes) {
                 t.push_back(ms([&] {
-                    s.run(n, texte);
+                    s.run(n, text);
                     const int p = s.atOrAfter(0);
                     if (p >= 0)
-                        Folding::unfoldPathTo(copie, s.matches()[std::size_t(p)]);
+                        Folding::unfoldPathTo(copy, s.matches()[std::size_t(p)]);
                 }));
             }
         }
         std::printf("%7d nodes  answer: opening the bar %.2f ms (forms computed), then a "
                     "keystroke median %.2f ms, worst %.2f ms over %zu keystrokes\n",
-            count, ouverture, median(t), maximum(t), t.size());
+            count, prepareMs, median(t), maximum(t), t.size());
     }
     // Through the window: the answer and the redraw that selects and marks it.
     {
-        Fenetre f(count);
-        std::vector<double> seul;
+        Window f(count);
+        std::vector<double> alone;
         for (int i = 0; i < 3; ++i)
-            seul.push_back(ms([&] { f.carte().Redessiner(); }));
-        std::printf("%7d nodes  redraw alone, bar closed: median %.1f ms\n", count, median(seul));
+            alone.push_back(ms([&] { f.mapView().Redessiner(); }));
+        std::printf("%7d nodes  redraw alone, bar closed: median %.1f ms\n", count, median(alone));
         f.frame.mnuEditionRechercher_Click();
-        FindBar *barre = f.carte().findBar();
+        FindBar *bar = f.mapView().findBar();
         std::vector<double> t;
-        for (const QString &texte : Frappes) {
-            barre->edit()->setText(texte);
+        for (const QString &text : Keystrokes) {
+            bar->edit()->setText(text);
             t.push_back(ms([&] {
-                emit barre->textEdited(texte);
+                emit bar->textEdited(text);
                 QCoreApplication::processEvents();
             }));
             if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-                std::printf("    %-14s %-16s %.1f ms\n", qPrintable(texte),
-                    qPrintable(barre->countLabel()->text()), t.back());
+                std::printf("    %-14s %-16s %.1f ms\n", qPrintable(text),
+                    qPrintable(bar->countLabel()->text()), t.back());
         }
         std::printf("%7d nodes  keystroke with its redraw in a %dx%d map window: median %.1f ms, "
                     "worst %.1f ms\n",
-            count, f.carte().width(), f.carte().height(), median(t), maximum(t));
+            count, f.mapView().width(), f.mapView().height(), median(t), maximum(t));
     }
 }
 
 void benchFolding(int count)
 {
-    Fenetre f(count);
-    auto mesurer = [&](const char *nom, const std::function<void()> &avant,
+    Window f(count);
+    auto measure = [&](const char *name, const std::function<void()> &setUp,
                        const std::function<void()> &action) {
         std::vector<double> t;
         for (int i = 0; i < 7; ++i) {
-            avant();
+            setUp();
             t.push_back(ms(action));
         }
         std::printf(
-            "%7d nodes  %-44s median %.1f ms, worst %.1f ms\n", count, nom, median(t), maximum(t));
+            "%7d nodes  %-44s median %.1f ms, worst %.1f ms\n", count, name, median(t), maximum(t));
     };
-    const qint32 branche = 1; // a child of the root: a sixth of the map
-    const qint32 petite = 60; // a node of the fourth level: 43 nodes below it
+    const qint32 branch = 1; // a child of the root: a sixth of the map
+    const qint32 deepNode = 60; // a node of the fourth level: 43 nodes below it
     auto selection = [&](qint32 n) { return [&f, n] { f.doc.NoeudCourant = n; }; };
-    auto basculer = [&] { f.frame.mnuAffichagePlier_Click(); };
-    mesurer("fold a child of the root (1/6 of the map)", selection(branche), basculer);
+    auto toggle = [&] { f.frame.mnuAffichagePlier_Click(); };
+    measure("fold a child of the root (1/6 of the map)", selection(branch), toggle);
     // Each fold above leaves it folded on odd runs: unfold from the folded state.
-    mesurer(
+    measure(
         "unfold it",
         [&] {
-            f.doc.NoeudCourant = branche;
-            if (!f.doc.Noeuds[branche].folded)
+            f.doc.NoeudCourant = branch;
+            if (!f.doc.Noeuds[branch].folded)
                 f.frame.mnuAffichagePlier_Click();
         },
-        basculer);
-    mesurer(
+        toggle);
+    measure(
         "fold a fourth-level node (43 nodes)",
         [&] {
             Folding::unfoldAll(f.doc.Noeuds);
-            f.doc.NoeudCourant = petite;
+            f.doc.NoeudCourant = deepNode;
         },
-        basculer);
-    mesurer(
+        toggle);
+    measure(
         "show down to level 3", [&] { Folding::unfoldAll(f.doc.Noeuds); },
         [&] { f.frame.mnuAffichageNiveau_Click(3); });
-    mesurer(
+    measure(
         "unfold all from level 3", [&] { Folding::foldToLevel(f.doc.Noeuds, 3); },
         [&] { f.frame.mnuAffichageToutDeplier_Click(); });
 }
@@ -168,7 +168,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::printf("Search as you type (%lld keystrokes, \"s\" to \"strategie 45\")\n",
-        qlonglong(Frappes.size()));
+        qlonglong(Keystrokes.size()));
     for (int n : { 10000, 100000 })
         benchSearch(n);
     std::printf("\nFolding, each timed with the redraw that shows it\n");

@@ -10,9 +10,29 @@ void CaptionWidthMemo::keep(
         forget();
         m_surface = &surface;
     }
+    Entry &e = slot(node, text, fontHeight);
+    e.width = width;
+    e.kept = true;
+}
+
+void CaptionWidthMemo::keepAlone(
+    const Surface &surface, qint32 node, const QString &text, qint32 fontHeight, float width)
+{
+    if (node < 0 || &surface != m_surface)
+        return;
+    Entry &e = slot(node, text, fontHeight);
+    e.alone = width;
+    e.aloneKept = true;
+}
+
+CaptionWidthMemo::Entry &CaptionWidthMemo::slot(qint32 node, const QString &text, qint32 fontHeight)
+{
     if (std::size_t(node) >= m_entries.size())
         m_entries.resize(std::size_t(node) + 1);
-    m_entries[std::size_t(node)] = Entry { text, fontHeight, width, true };
+    Entry &e = m_entries[std::size_t(node)];
+    if (e.fontHeight != fontHeight || e.text != text)
+        e = Entry { text, fontHeight };
+    return e;
 }
 
 void CaptionWidthMemo::forget()

@@ -19,19 +19,21 @@ public:
     const float *find(
         const Surface &surface, qint32 node, const QString &text, qint32 fontHeight) const
     {
-        if (&surface != m_surface || node < 0 || std::size_t(node) >= m_entries.size())
-            return nullptr;
-        const Entry &e = m_entries[std::size_t(node)];
-        if (!e.kept || e.fontHeight != fontHeight)
-            return nullptr;
-        // The same shared text is the common case; a copy of it still compares equal.
-        if (e.text.constData() != text.constData() || e.text.size() != text.size()) {
-            if (e.text != text)
-                return nullptr;
-        }
-        return &e.width;
+        const Entry *e = entry(surface, node, text, fontHeight);
+        return e && e->kept ? &e->width : nullptr;
     }
     void keep(
+        const Surface &surface, qint32 node, const QString &text, qint32 fontHeight, float width);
+    // The same for the caption alone, as the drawing writes it on that surface. Nothing is
+    // kept for another surface (a zoomed view's): its fonts measure in their own way.
+    const float *findAlone(
+        const Surface &surface, qint32 node, const QString &text, qint32 fontHeight) const
+    {
+        const Entry *e = entry(surface, node, text, fontHeight);
+        return e && e->aloneKept ? &e->alone : nullptr;
+    }
+    bool keptFor(const Surface &surface) const { return &surface == m_surface; }
+    void keepAlone(
         const Surface &surface, qint32 node, const QString &text, qint32 fontHeight, float width);
     // Whether a map of `nodes` nodes has many captions not measured yet (a first layout, a
     // large paste), worth measuring side by side before the layout asks for them one by one.
@@ -51,8 +53,27 @@ private:
         QString text;
         qint32 fontHeight = 0;
         float width = 0;
+        float alone = 0;
         bool kept = false;
+        bool aloneKept = false;
     };
+    const Entry *entry(
+        const Surface &surface, qint32 node, const QString &text, qint32 fontHeight) const
+    {
+        if (&surface != m_surface || node < 0 || std::size_t(node) >= m_entries.size())
+            return nullptr;
+        const Entry &e = m_entries[std::size_t(node)];
+        if (e.fontHeight != fontHeight)
+            return nullptr;
+        // The same shared text is the common case; a copy of it still compares equal.
+        if (e.text.constData() != text.constData() || e.text.size() != text.size()) {
+            if (e.text != text)
+                return nullptr;
+        }
+        return &e;
+    }
+    // The entry of node `node` for that text and font, emptied first if it held others.
+    Entry &slot(qint32 node, const QString &text, qint32 fontHeight);
     const Surface *m_surface = nullptr;
     std::vector<Entry> m_entries;
 };

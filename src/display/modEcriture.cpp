@@ -54,6 +54,17 @@ void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QStr
     surface.print(text);
 }
 
+void EcrireIncline(
+    Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s, float width)
+{
+    const ScopedFont font(
+        surface, FontDesc { fontHeight(surface.twipsPerPixelY(), s), escapement(alpha) });
+    const double r = double(alpha) * Pi / 180.0;
+    surface.setCurrentX(float(double(x) - std::cos(r) * double(width) / 2.0));
+    surface.setCurrentY(float(double(y) + std::sin(r) * double(width) / 2.0));
+    surface.print(text);
+}
+
 CaptionFonts::CaptionFonts(Surface &surface)
     : m_surface(surface)
     , m_twips(surface.twipsPerPixelY())

@@ -25,6 +25,9 @@ float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s);
 // before is selected again afterwards and no created font is left behind.
 void EcrireIncline(
     Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s);
+// The same with the text's unrotated width in that font already known.
+void EcrireIncline(
+    Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s, float width);
 
 // The measuring fonts of one layout, or of one caption. The surface measures a text the same
 // way every time in the same font, so one unrotated font per size serves a whole layout, and

@@ -247,8 +247,8 @@ void drawBubble(Drawing &d, qint32 x, qint32 y, qint32 index)
 }
 
 // One child's forced mark, branch and caption, drawn before the child's own subtree.
-void drawBranch(
-    Drawing &d, const Noeud &parent, const Noeud &fils, qint32 niveau, const MapCaption *legende)
+void drawBranch(Drawing &d, const Noeud &parent, const Noeud &fils, qint32 index, qint32 niveau,
+    const MapCaption *legende)
 {
     Surface &surface = d.surface;
     const qint32 x0 = parent.X;
@@ -288,7 +288,22 @@ void drawBranch(
     // Each caption makes and deletes its own fonts, so that between two captions the
     // window's font is the only one there is.
     if (legende->lines.isEmpty()) {
-        modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
+        // Only on the surface the widths were kept for: a zoomed view measures in its own way.
+        CaptionWidthMemo *largeurs = d.options.widths;
+        if (!largeurs || !largeurs->keptFor(surface)) {
+            modEcriture::EcrireIncline(surface, place.x, place.y, place.alpha, fils.Legende, s);
+            return;
+        }
+        const qint32 h = modEcriture::fontHeight(surface.twipsPerPixelY(), s);
+        float largeur;
+        if (const float *gardee = largeurs->findAlone(surface, index, fils.Legende, h)) {
+            largeur = *gardee;
+        } else {
+            largeur = modEcriture::LargeurTexteIncline(surface, fils.Legende, s);
+            largeurs->keepAlone(surface, index, fils.Legende, h, largeur);
+        }
+        modEcriture::EcrireIncline(
+            surface, place.x, place.y, place.alpha, fils.Legende, s, largeur);
         return;
     }
     const double pas = double(legende->lineSpacing);
@@ -403,7 +418,7 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 niveau)
     };
     const auto entrer = [&](const TreeStep &step) {
         if (step.parent >= 0 && dessine(step.node))
-            drawBranch(d, noeuds[step.parent], noeuds[step.node], step.level - 1,
+            drawBranch(d, noeuds[step.parent], noeuds[step.node], step.node, step.level - 1,
                 layout.caption(step.node));
     };
     // All children done: the bubble covers the starts of the root's branches, and a selection

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CaptionWidthMemo;
+
 // The background of the map's drawing area, wherever the map is drawn on screen or to a picture.
 inline const QColor MapBackground(255, 255, 224);
 
@@ -31,12 +33,14 @@ struct DrawOptions {
     // Mark the nodes that have a note (read from another editor's file) with a small sheet by
     // their point. Only the map window asks for it.
     bool noteMarks = false;
+    // The caption widths the map window keeps node by node for its own surface: a caption
+    // drawn on it takes its width from there when its text and font are the same.
+    CaptionWidthMemo *widths = nullptr;
 };
 
 namespace modEcriture {
 class CaptionFonts;
 }
-class CaptionWidthMemo;
 
 namespace modMap {
 

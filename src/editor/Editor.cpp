@@ -148,19 +148,20 @@ void Editor::insertChild()
     m_doc.Noeuds[parent].folded = false;
     // The new child is not drawn before the dialog: "Annuler" takes it away again.
     const qint32 child = qint32(m_doc.Noeuds.size() - 1);
-    if (m_propertiesDialog && editFields(child)) {
+    if (m_propertiesDialog && editFields(child, true)) {
         requestTitle();
         requestRedraw();
     }
-    // Whatever closed the dialog, a child still there is a change to take back, and is
-    // brought into view.
+    // Whatever closed the dialog, a child still there is a change to take back, is brought
+    // into view, and is a change to save: the close box keeps the empty child too.
     if (m_doc.isNode(child)) {
         push(insertedChild(m_doc, parent, before));
         requestReveal(child);
+        markModified();
     }
 }
 
-std::optional<bool> Editor::editFields(qint32 index)
+std::optional<bool> Editor::editFields(qint32 index, bool justInserted)
 {
     if (!m_doc.isNode(index)) {
         m_toolkit.messageBox(
@@ -179,9 +180,24 @@ std::optional<bool> Editor::editFields(qint32 index)
         m_doc.Modifie = true;
         return changed;
     }
-    if (answer.cancelled && NodeFieldsOps::givenUpOnCancel(m_doc, index)) {
+    if (!answer.cancelled || !NodeFieldsOps::givenUpOnCancel(m_doc, index))
+        return std::nullopt;
+    if (justInserted) {
+        // The child was never a step of its own: it simply goes again.
         if (const auto refus = modOperations::SupprimerNoeud(m_doc.Noeuds, index))
             m_toolkit.show(*refus);
+        return std::nullopt;
+    }
+    // A node that was already in the map goes as a deletion does, with its branch, so undo
+    // brings it back and the steps before it still find their nodes. "&Annuler" leaves the
+    // unsaved flag as it was, as it always has.
+    DeleteResult removal = deleteBranch(m_doc, index);
+    if (removal.refusal)
+        m_toolkit.show(*removal.refusal);
+    if (removal.step) {
+        keepSelectionShown();
+        push(std::move(removal.step));
+        requestRedraw();
     }
     return std::nullopt;
 }
@@ -245,7 +261,7 @@ void Editor::editProperties(qint32 index)
     const bool noeud = m_doc.isNode(index);
     const Noeud before = noeud ? m_doc.Noeuds[index] : Noeud {};
     const qint32 selection = m_doc.NoeudCourant;
-    if (const std::optional<bool> changed = editFields(index)) {
+    if (const std::optional<bool> changed = editFields(index, false)) {
         // The title is rebuilt even when the unsaved flag was already set.
         requestTitle();
         requestRedraw();

@@ -303,8 +303,9 @@ private:
     void afterEdit();
     // The properties dialog on node `index`, and what it gave back written: nothing when it was
     // not closed with "&Ok", else whether the node changed. "&Annuler" takes a node that was
-    // never named nor placed away again.
-    std::optional<bool> editFields(qint32 index);
+    // never named nor placed away again: a child `justInserted` simply goes, any other node
+    // goes as a deletion, with its step.
+    std::optional<bool> editFields(qint32 index, bool justInserted);
     void clearHistory();
     void afterHistoryMove();
     // A selection that a fold hides moves to the folded node standing for it.

@@ -84,6 +84,9 @@ namespace {
         int n = 0;
         while (n < text.size() && text[n] == mark)
             ++n;
+        // What follows a fence of backticks holds none (else it is a code span).
+        if (mark == u'`' && text.indexOf(u'`', n) >= 0)
+            return 0;
         return n >= 3 ? n : 0;
     }
 
@@ -240,6 +243,9 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
     QVector<Heading> headings;
     QVector<Item> items;
     qint32 openItem = -1; // the item whose lines may go on, or -1
+    // Its text as typed so far, its lines apart: its inline markup is read once the item ends,
+    // as a whole, since a code span or emphasis may go over a line end.
+    QString openItemText;
     qint64 skipped = 0;
     qint64 paragraphLine = -1; // the line number of a text line just left out, for an underline
     QString paragraphText;
@@ -266,10 +272,19 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
         return std::nullopt;
     };
 
+    auto closeItem = [&] {
+        if (openItem >= 0 && openItemText != QLatin1String(EmptyItem)) {
+            Noeud &n = tree.noeuds()[openItem];
+            MarkdownInline::split(openItemText, n.Legende, n.URL);
+        }
+        openItem = -1;
+        openItemText.clear();
+    };
+
     auto addHeading
         = [&](int level, const QString &text, qint64 lineNumber) -> std::optional<Message> {
         items.clear();
-        openItem = -1;
+        closeItem();
         rootGiven = true;
         while (!headings.isEmpty() && headings.last().level >= level)
             headings.removeLast();
@@ -315,7 +330,7 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
             continue;
         }
         if (isBlank(line)) {
-            openItem = -1;
+            closeItem();
             paragraphLine = -1;
             continue;
         }
@@ -349,7 +364,7 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
             fenceMark = openingMark;
             fenceLength = fence(text, openingMark);
             fenceColumn = container;
-            openItem = -1;
+            closeItem();
             ++skipped;
             continue;
         }
@@ -363,7 +378,7 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
             if (isRule(text)) {
                 // A rule ends the items it stands outside.
                 leaveItems();
-                openItem = -1;
+                closeItem();
                 continue;
             }
         }
@@ -380,15 +395,18 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
         if (!indented && text.startsWith(u'>')) {
             leaveItems();
             quoteLine = lineNumber;
-            openItem = -1;
+            closeItem();
             ++skipped;
             continue;
         }
         int width = 0;
         int m = indented ? 0 : listMarker(text, width);
-        // Under a paragraph outside any item, only a list starting at 1 (or unnumbered), with
-        // text, begins: other lines go on with the paragraph.
-        if (m > 0 && paragraphGoesOn && paragraphOutsideItems) {
+        // Under a paragraph (outside any item, or an item's own text for a list inside it),
+        // only a list starting at 1 (or unnumbered), with text, begins: other lines go on with
+        // the paragraph.
+        if (m > 0
+            && ((paragraphGoesOn && paragraphOutsideItems)
+                || (openItem >= 0 && column >= items.last().content))) {
             qsizetype digits = 0;
             while (text[digits].isDigit() && text[digits].unicode() < 0x80)
                 ++digits;
@@ -403,26 +421,22 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
             const qint32 parent = !items.isEmpty() ? items.last().node
                 : !headings.isEmpty()              ? headings.last().node
                                                    : 0;
+            closeItem();
             qint32 q = -1;
-            if (auto error = addNode(parent, trimBlanks(text.mid(m)), lineNumber, q))
+            if (auto error = addNode(parent, QString(), lineNumber, q))
                 return ReadResult::failure(*error);
             items.append({ column, column + width, q });
             openItem = q;
+            openItemText = trimBlanks(text.mid(m));
             continue;
         }
         if (openItem >= 0) {
-            // A line that goes on with the item above it.
-            Noeud &n = tree.noeuds()[openItem];
-            QString continuation;
-            QString url;
-            MarkdownInline::split(trimBlanks(text), continuation, url);
-            // Appended in place: an item going on over many lines is joined once, in time
-            // linear in its length.
-            if (!n.Legende.isEmpty())
-                n.Legende += u' ';
-            n.Legende += continuation;
-            if (n.URL.isEmpty())
-                n.URL = url;
+            // A line that goes on with the item above it. Appended in place: an item going on
+            // over many lines is read once, in time linear in its length.
+            if (openItemText == QLatin1String(EmptyItem))
+                openItemText = trimBlanks(text);
+            else
+                openItemText += u'\n' + trimBlanks(text);
             continue;
         }
         if (quoteLine == lineNumber - 1) {
@@ -446,6 +460,7 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
         }
     }
 
+    closeItem();
     if (!rootGiven && skipped == 0)
         return ReadResult::failure(TreeBuilder::refusal(
             QStringLiteral("Erreur : le fichier ne contient ni titre ni liste : il n'y a rien à "

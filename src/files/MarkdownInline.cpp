@@ -580,7 +580,8 @@ namespace {
                 i = n - 1;
                 return;
             }
-            QString content = m_text.mid(n, closingRun - n);
+            // Line ends inside are blanks, before one blank each side goes.
+            QString content = m_text.mid(n, closingRun - n).replace(u'\n', u' ');
             if (content.size() >= 2 && content.startsWith(u' ') && content.endsWith(u' ')
                 && !content.trimmed().isEmpty())
                 content = content.mid(1, content.size() - 2);
@@ -631,6 +632,8 @@ namespace {
                 const QChar c = m_text[i];
                 if (c == u'\\' && i + 1 < n && isAsciiPunctuation(m_text[i + 1])) {
                     appendText(m_text[++i]);
+                } else if (c == u'\\' && i + 1 < n && m_text[i + 1] == u'\n') {
+                    // A line break: the line end stays, and becomes a blank.
                 } else if (c == u'&') {
                     qsizetype length = 0;
                     const QString r = MarkupText::reference(m_text, i, length);

@@ -36,27 +36,27 @@ QString pageSetupText(const PageSetup &setup)
 }
 
 namespace {
-const QString CleMiseEnPage = QStringLiteral("Options/PageSetup");
-const QString CleOrientation = QStringLiteral("Options/PageOrientation");
+const QString PageSetupKey = QStringLiteral("Options/PageSetup");
+const QString OrientationKey = QStringLiteral("Options/PageOrientation");
 }
 
 PageSetup loadPageSetup(QSettings &settings)
 {
-    return readPageSetup(settings.value(CleMiseEnPage).toString()).value_or(PageSetup {});
+    return readPageSetup(settings.value(PageSetupKey).toString()).value_or(PageSetup {});
 }
 
 void savePageSetup(QSettings &settings, const PageSetup &setup)
 {
-    settings.setValue(CleMiseEnPage, pageSetupText(setup));
+    settings.setValue(PageSetupKey, pageSetupText(setup));
 }
 
 bool loadLandscape(QSettings &settings)
 {
-    return settings.value(CleOrientation).toString() == QLatin1String("landscape");
+    return settings.value(OrientationKey).toString() == QLatin1String("landscape");
 }
 
 void saveLandscape(QSettings &settings, bool landscape)
 {
     settings.setValue(
-        CleOrientation, landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        OrientationKey, landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
 }

@@ -26,11 +26,11 @@ QMdiSubWindow *MapTab::subWindow() const
 
 QString MapTab::tabText() const
 {
-    QString texte = m_doc->NomFichier.isEmpty() ? QStringLiteral("SANS TITRE")
-                                                : QFileInfo(m_doc->NomFichier).fileName();
+    QString text = m_doc->NomFichier.isEmpty() ? QStringLiteral("SANS TITRE")
+                                               : QFileInfo(m_doc->NomFichier).fileName();
     if (m_doc->Modifie)
-        texte += QStringLiteral(" *");
-    return texte;
+        text += QStringLiteral(" *");
+    return text;
 }
 
 bool MapTab::untouched() const

@@ -22,55 +22,55 @@ frmExportImage::frmExportImage(QSize canvas, QWidget *parent)
 
     // The scales on offer are those whose picture fits: at worst the dialog opens lower than
     // its usual smallest scale rather than on one that would be refused.
-    const int tient
+    const int fitting
         = std::max(1, MapPicture::largestScaleThatFits(canvas, MaxCanvasSide, MaxScale));
-    const int plusGrande = std::min(MaxScale, tient);
-    const int plusPetite = std::min(MinScale, plusGrande);
-    const int depart = std::min(100, plusGrande);
+    const int largest = std::min(MaxScale, fitting);
+    const int smallest = std::min(MinScale, largest);
+    const int initial = std::min(100, largest);
 
-    auto *colonne = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
     lblLimite = new QLabel(this);
     lblLimite->setObjectName(QStringLiteral("lblLimite"));
     lblLimite->setWordWrap(true);
-    if (depart < 100) {
-        const QSize pleine = MapPicture::scaledSize(canvas, 100);
+    if (initial < 100) {
+        const QSize fullSize = MapPicture::scaledSize(canvas, 100);
         lblLimite->setText(QStringLiteral("À 100 %, l'image aurait %1 × %2 pixels, plus que les "
                                           "%3 permis de chaque côté : l'échelle proposée est la "
                                           "plus grande qui tienne.")
-                               .arg(pleine.width())
-                               .arg(pleine.height())
+                               .arg(fullSize.width())
+                               .arg(fullSize.height())
                                .arg(MaxCanvasSide));
     } else {
         lblLimite->hide();
     }
-    colonne->addWidget(lblLimite);
+    column->addWidget(lblLimite);
 
-    auto *champs = new QFormLayout;
+    auto *fields = new QFormLayout;
     spnEchelle = new QSpinBox(this);
     spnEchelle->setObjectName(QStringLiteral("spnEchelle"));
-    spnEchelle->setRange(plusPetite, plusGrande);
+    spnEchelle->setRange(smallest, largest);
     spnEchelle->setSingleStep(25);
     spnEchelle->setSuffix(QStringLiteral(" %"));
-    spnEchelle->setValue(depart);
-    champs->addRow(QStringLiteral("É&chelle :"), spnEchelle);
+    spnEchelle->setValue(initial);
+    fields->addRow(QStringLiteral("É&chelle :"), spnEchelle);
     lblTaille = new QLabel(this);
     lblTaille->setObjectName(QStringLiteral("lblTaille"));
-    champs->addRow(QStringLiteral("Taille :"), lblTaille);
+    fields->addRow(QStringLiteral("Taille :"), lblTaille);
     optCouleur = new QRadioButton(QStringLiteral("&Couleur de la carte"), this);
     optCouleur->setObjectName(QStringLiteral("optCouleur"));
     optTransparent = new QRadioButton(QStringLiteral("&Transparent"), this);
     optTransparent->setObjectName(QStringLiteral("optTransparent"));
     optCouleur->setChecked(true);
-    auto *fonds = new QButtonGroup(this);
-    fonds->addButton(optCouleur);
-    fonds->addButton(optTransparent);
-    auto *fond = new QVBoxLayout;
-    fond->addWidget(optCouleur);
-    fond->addWidget(optTransparent);
-    champs->addRow(QStringLiteral("Fond :"), fond);
-    colonne->addLayout(champs);
+    auto *backgrounds = new QButtonGroup(this);
+    backgrounds->addButton(optCouleur);
+    backgrounds->addButton(optTransparent);
+    auto *backgroundRow = new QVBoxLayout;
+    backgroundRow->addWidget(optCouleur);
+    backgroundRow->addWidget(optTransparent);
+    fields->addRow(QStringLiteral("Fond :"), backgroundRow);
+    column->addLayout(fields);
 
-    colonne->addLayout(okCancelRow(this, cmdOk, cmdAnnuler));
+    column->addLayout(okCancelRow(this, cmdOk, cmdAnnuler));
 
     connect(spnEchelle, &QSpinBox::valueChanged, this, &frmExportImage::showSize);
     showSize();

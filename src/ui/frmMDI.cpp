@@ -221,12 +221,12 @@ void frmMDI::createMenus()
 
 void frmMDI::createToolbar()
 {
-    struct Bouton {
+    struct ToolButton {
         const char *toolTip;
         const char *image;
     };
     // Index 1 to 9; a null tool-tip with no image is a separator.
-    static const Bouton boutons[10] = {
+    static const ToolButton buttons[10] = {
         {},
         { "Nouveau mindmap", "nouveau.png" },
         { "Ouvrir un mindmap", "ouvrir.png" },
@@ -242,14 +242,14 @@ void frmMDI::createToolbar()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(16, 16));
-    const QString dossier = dataFolder(QStringLiteral("img")) + QLatin1Char('/');
+    const QString folder = dataFolder(QStringLiteral("img")) + QLatin1Char('/');
     for (int i = 1; i <= 9; ++i) {
-        const Bouton &b = boutons[i];
+        const ToolButton &b = buttons[i];
         if (!b.image) {
             m_toolbarButtons[size_t(i)] = Toolbar1->addSeparator();
             continue;
         }
-        QAction *a = Toolbar1->addAction(QIcon(dossier + QString::fromLatin1(b.image)), QString());
+        QAction *a = Toolbar1->addAction(QIcon(folder + QString::fromLatin1(b.image)), QString());
         if (b.toolTip)
             a->setToolTip(QString::fromUtf8(b.toolTip));
         a->setObjectName(QStringLiteral("Toolbar1_%1").arg(i));
@@ -267,25 +267,25 @@ void frmMDI::MDIForm_Load()
 
 frmMap *frmMDI::makeMapWindow(MapTab &tab)
 {
-    auto *carte = new frmMap(tab.editor());
-    tab.setWindow(carte);
-    connect(carte, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
-    connect(carte, &frmMap::viewUpdated, this, [this, carte] {
-        if (carte == mapWindow())
+    auto *newWindow = new frmMap(tab.editor());
+    tab.setWindow(newWindow);
+    connect(newWindow, &frmMap::nodeMenuRequested, this, &frmMDI::showNodeMenu);
+    connect(newWindow, &frmMap::viewUpdated, this, [this, newWindow] {
+        if (newWindow == mapWindow())
             updateStatusBar();
     });
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(carte);
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(newWindow);
     sub->setWindowIcon(programIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);
     // Ctrl+W is "&Fermer l'onglet": the window's own menu keeps Ctrl+F4 alone.
     for (QAction *a : sub->systemMenu()->actions()) {
-        QList<QKeySequence> touches = a->shortcuts();
-        if (touches.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-            a->setShortcuts(touches);
+        QList<QKeySequence> shortcuts = a->shortcuts();
+        if (shortcuts.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+            a->setShortcuts(shortcuts);
     }
     updateTab(tab);
-    return carte;
+    return newWindow;
 }
 
 void frmMDI::createMapWindow(MapTab &tab)
@@ -344,12 +344,12 @@ void frmMDI::changeEvent(QEvent *event)
 
 void frmMDI::updateEditMenu()
 {
-    const QString annuler = editor().undoText();
-    const QString retablir = editor().redoText();
-    undoAction->setText(
-        QStringLiteral("&Annuler") + (annuler.isEmpty() ? QString() : QLatin1Char(' ') + annuler));
+    const QString undoText = editor().undoText();
+    const QString redoText = editor().redoText();
+    undoAction->setText(QStringLiteral("&Annuler")
+        + (undoText.isEmpty() ? QString() : QLatin1Char(' ') + undoText));
     redoAction->setText(QStringLiteral("&Rétablir")
-        + (retablir.isEmpty() ? QString() : QLatin1Char(' ') + retablir));
+        + (redoText.isEmpty() ? QString() : QLatin1Char(' ') + redoText));
     undoAction->setEnabled(editor().canUndo());
     redoAction->setEnabled(editor().canRedo());
 }
@@ -370,8 +370,8 @@ void frmMDI::showNodeMenu(const QPoint &globalPos)
 void frmMDI::Toolbar1_ButtonClick(int index)
 {
     if (m_contextHelp && index != 9) {
-        const bool connu = (index >= 1 && index <= 4) || index == 6 || index == 7;
-        m_toolkit.showHelp(HelpCommand::Topic, connu ? index + 99 : 9999);
+        const bool known = (index >= 1 && index <= 4) || index == 6 || index == 7;
+        m_toolkit.showHelp(HelpCommand::Topic, known ? index + 99 : 9999);
         return;
     }
     switch (index) {

@@ -153,6 +153,7 @@ DrawOptions frmMap::drawOptions() const
     options.folding = true;
     options.noteMarks = true;
     options.layout = m_editor.layoutKind();
+    options.widths = &m_widthMemo;
     if (findOpen() && !m_search.text().isEmpty())
         options.matches = &m_search.matchFlags();
     return options;
@@ -219,8 +220,8 @@ void frmMap::noticeOverlaps()
     if (m_overlapsTold || m_editor.layoutKind() != LayoutKind::Classic)
         return;
     // What the window shows, in drawing-area pixels.
-    const QRectF fenetre(toDrawingArea(QPointF(0, 0)), toDrawingArea(QPointF(width(), height())));
-    if (!CaptionOverlap::firstOverlap(m_layout, m_editor.document().Noeuds, *m_surface, fenetre))
+    const QRectF shownArea(toDrawingArea(QPointF(0, 0)), toDrawingArea(QPointF(width(), height())));
+    if (!CaptionOverlap::firstOverlap(m_layout, m_editor.document().Noeuds, *m_surface, shownArea))
         return;
     m_overlapsTold = true;
     placeNotice();
@@ -232,21 +233,22 @@ void frmMap::placeNotice()
 {
     // Above the find bar when it is open, else above the horizontal scroll bar.
     const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    int bas = m_horizontalBar->isHidden() ? 0 : e;
+    int bottomInset = m_horizontalBar->isHidden() ? 0 : e;
     if (m_findBar && !m_findBar->isHidden())
-        bas += m_findBar->height();
-    const int droite = m_verticalBar->isHidden() ? 0 : e;
+        bottomInset += m_findBar->height();
+    const int rightInset = m_verticalBar->isHidden() ? 0 : e;
     const int h = m_notice->sizeHint().height();
-    m_notice->setGeometry(0, std::max(0, height() - bas - h), std::max(0, width() - droite), h);
+    m_notice->setGeometry(
+        0, std::max(0, height() - bottomInset - h), std::max(0, width() - rightInset), h);
 }
 
 void frmMap::paintEvent(QPaintEvent *event)
 {
     // The image is the window's memory of what was drawn: repainting only copies it.
     QPainter painter(this);
-    const QImage &montree = m_scaled.isNull() ? m_surface->image() : m_scaled;
+    const QImage &shown = m_scaled.isNull() ? m_surface->image() : m_scaled;
     for (const QRect &r : event->region())
-        painter.drawImage(r, montree, r);
+        painter.drawImage(r, shown, r);
     paintSelection(painter);
     paintReparent(painter);
 }
@@ -271,11 +273,11 @@ void frmMap::resizeEvent(QResizeEvent *event)
 }
 
 namespace {
-int vbButtons(Qt::MouseButtons boutons)
+int vbButtons(Qt::MouseButtons buttons)
 {
-    return (boutons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
-        | (boutons & Qt::RightButton ? frmMap::RightButtonBit : 0)
-        | (boutons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
+    return (buttons & Qt::LeftButton ? frmMap::LeftButtonBit : 0)
+        | (buttons & Qt::RightButton ? frmMap::RightButtonBit : 0)
+        | (buttons & Qt::MiddleButton ? frmMap::MiddleButtonBit : 0);
 }
 
 int vbShift(Qt::KeyboardModifiers m)
@@ -288,10 +290,10 @@ int vbShift(Qt::KeyboardModifiers m)
 
 qint32 frmMap::selectionRadius()
 {
-    const FontHandle avant = m_surface->selectFont(0);
-    const float largeur = m_surface->textWidth(QStringLiteral("OOOO"));
-    m_surface->selectFont(avant);
-    return qint32(std::lrint(largeur));
+    const FontHandle previousFont = m_surface->selectFont(0);
+    const float measured = m_surface->textWidth(QStringLiteral("OOOO"));
+    m_surface->selectFont(previousFont);
+    return qint32(std::lrint(measured));
 }
 
 qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
@@ -299,26 +301,26 @@ qint32 frmMap::nodeAt(float x, float y, qint32 px, qint32 py)
     const Document &doc = m_editor.document();
     // Hidden nodes keep the places of an older layout: they are not there to be hit.
     const std::vector<bool> caches = hiddenNodes();
-    const qint32 proche = modOperations::NoeudProche(
+    const qint32 nearest = modOperations::NoeudProche(
         doc.Noeuds, px, py, selectionRadius(), caches.empty() ? nullptr : &caches);
-    if (proche >= 0)
-        return proche;
+    if (nearest >= 0)
+        return nearest;
     // Missing a node's very position by a few pixels while pointing at its caption is the
     // commonest miss: the caption names the node it belongs to.
     return modMap::captionUnder(doc, m_layout, *m_surface, double(x), double(y));
 }
 
-QString frmMap::captionTip(const QPointF &fenetre)
+QString frmMap::captionTip(const QPointF &windowPoint)
 {
     const Document &doc = m_editor.document();
-    const QPointF zone = toDrawingArea(fenetre);
-    const qint32 n = modMap::captionUnder(doc, m_layout, *m_surface, zone.x(), zone.y());
+    const QPointF areaPoint = toDrawingArea(windowPoint);
+    const qint32 n = modMap::captionUnder(doc, m_layout, *m_surface, areaPoint.x(), areaPoint.y());
     const MapCaption *c = m_layout.caption(n);
     // A caption written on one line as it stands says all there is already.
     if (!c || c->lines.isEmpty() || !doc.isNode(n))
         return QString();
-    const QString &texte = doc.Noeuds[n].Legende;
-    return c->lines.size() == 1 && c->lines.front() == texte ? QString() : texte;
+    const QString &caption = doc.Noeuds[n].Legende;
+    return c->lines.size() == 1 && c->lines.front() == caption ? QString() : caption;
 }
 
 void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoint &globalPos)
@@ -327,23 +329,23 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     // The pixel under the mouse, rounded down, relative to the centre of the drawing area.
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
-    const qint32 proche = nodeAt(x, y, px, py);
-    m_editor.select(proche);
+    const qint32 nearest = nodeAt(x, y, px, py);
+    m_editor.select(nearest);
     if (Shift & ShiftBit)
-        NoeudGlisse = proche;
+        NoeudGlisse = nearest;
     // Ctrl without Shift, on a node other than the root: a drag that moves its branch.
-    else if ((Shift & CtrlBit) && Button == LeftButtonBit && proche > 0) {
-        m_reparented = proche;
-        m_target = proche;
+    else if ((Shift & CtrlBit) && Button == LeftButtonBit && nearest > 0) {
+        m_reparented = nearest;
+        m_target = nearest;
         m_reparentMoved = false;
         m_reparentStart = toWindow(QPointF(x, y)).toPoint();
         m_mouse = m_reparentStart;
     }
-    if (Button == RightButtonBit && proche >= 0) {
-        const auto avant = doc.Noeuds.size();
+    if (Button == RightButtonBit && nearest >= 0) {
+        const auto countBefore = doc.Noeuds.size();
         emit nodeMenuRequested(globalPos);
         // A removal renumbers the nodes: the drag index would then name another node.
-        if (doc.Noeuds.size() < avant)
+        if (doc.Noeuds.size() < countBefore)
             NoeudGlisse = -1;
         // The menu took the release: no click follows. Only a command chosen from it that
         // changes the map marks it modified: opening and dismissing it changes nothing.
@@ -449,14 +451,14 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     // rather than making the same one again.
     MapLayout disposition = layOut();
     const std::vector<bool> caches = hiddenNodes();
-    const Noeud &depart = doc.Noeuds[doc.NoeudCourant];
-    const qint32 voisin = modDeplacements::ChercherVoisin(
-        doc.Noeuds, depart.X, depart.Y, direction, caches.empty() ? nullptr : &caches);
-    if (voisin < 0)
+    const Noeud &from = doc.Noeuds[doc.NoeudCourant];
+    const qint32 neighbour = modDeplacements::ChercherVoisin(
+        doc.Noeuds, from.X, from.Y, direction, caches.empty() ? nullptr : &caches);
+    if (neighbour < 0)
         return;
-    m_editor.select(voisin);
+    m_editor.select(neighbour);
     // The view follows the selection before the one redraw that shows both.
-    follow(voisin);
+    follow(neighbour);
     redraw(std::move(disposition));
 }
 
@@ -476,16 +478,16 @@ bool frmMap::event(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
-    auto *aide = static_cast<QHelpEvent *>(event);
+    auto *helpEvent = static_cast<QHelpEvent *>(event);
     // A caption drawn wrapped or shortened gives its whole text first, then the node's note.
-    QStringList textes { captionTip(QPointF(aide->pos())), noteAt(aide->pos()) };
-    textes.removeAll(QString());
-    const QString note = textes.join(QStringLiteral("\n\n"));
+    QStringList tips { captionTip(QPointF(helpEvent->pos())), noteAt(helpEvent->pos()) };
+    tips.removeAll(QString());
+    const QString note = tips.join(QStringLiteral("\n\n"));
     if (note.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(aide->globalPos(), note, this);
+        QToolTip::showText(helpEvent->globalPos(), note, this);
     }
     return true;
 }

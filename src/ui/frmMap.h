@@ -96,8 +96,8 @@ public:
     // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
     const MapView &view() const { return m_view; }
     // The drawing-area point under a window pixel, as the rules see it.
-    QPointF toDrawingArea(const QPointF &fenetre) const;
-    QPointF toWindow(const QPointF &zone) const;
+    QPointF toDrawingArea(const QPointF &windowPoint) const;
+    QPointF toWindow(const QPointF &areaPoint) const;
     // The view's commands; each shows the result.
     void zoomIn();
     void zoomOut();
@@ -110,8 +110,8 @@ public:
     // extent by more than half and it is lost (fitIfLost).
     void toggleFold();
     void actualSize();
-    // Zooms by `facteur` keeping the drawing under the window point `fixe` in place.
-    void zoomAround(double facteur, const QPointF &fixe);
+    // Zooms by `factor` keeping the drawing under the window point `anchor` in place.
+    void zoomAround(double factor, const QPointF &anchor);
     // A zoom shows the last picture scaled at once, and the refined one a moment later, when
     // drawing the whole picture last took at least this many milliseconds.
     static constexpr double SlowDrawingMs = 12;
@@ -119,7 +119,7 @@ public:
     // Whether a zoom's refined picture is still on its way.
     bool refining() const { return !m_scaled.isNull(); }
     // Moves what is shown by whole window pixels; the pixels still in view are kept.
-    void panView(const QPoint &decalage);
+    void panView(const QPoint &offset);
     // Scrolls just enough to show node `index` (its position) clear of the window's edges.
     void ensureNodeVisible(qint32 index);
     // Puts node `index` in the middle of the window, unless it is well inside it already and
@@ -188,8 +188,8 @@ protected:
 
 private:
     // The whole caption of the node whose caption is drawn wrapped or shortened under the
-    // window point `fenetre`, or an empty text.
-    QString captionTip(const QPointF &fenetre);
+    // window point `windowPoint`, or an empty text.
+    QString captionTip(const QPointF &windowPoint);
     // The node a press at (x, y) in the drawing area finds: within the hit radius of the
     // rounded-down map point (px, py), else the node whose caption lies there; -1 for none.
     qint32 nodeAt(float x, float y, qint32 px, qint32 py);
@@ -237,15 +237,15 @@ private:
     void showView();
     // A zoom on a map slow to draw: the last picture scaled to the view at once, the refined
     // one drawn once the events waiting are handled (a zoom step arriving first replaces it).
-    void showScaled(const MapView &avant);
+    void showScaled(const MapView &before);
     // Draws the refined picture of a zoom now, if one is on its way.
     void refine();
     void dropScaled();
     // Draws the map through the view (at 100 % centred, straight on the image); the strips
-    // `bandes` (window pixels) alone when given, leaving what their drawing spills around them
+    // `strips` (window pixels) alone when given, leaving what their drawing spills around them
     // for the caller to put back. Only the nodes whose drawing can reach what is drawn are
     // drawn.
-    void drawView(const QRegion &bandes = QRegion());
+    void drawView(const QRegion &strips = QRegion());
     // Moves the view so that node `index` shows; true when it moved. Draws nothing.
     bool follow(qint32 index);
     void updateScrollBars();
@@ -260,7 +260,7 @@ private:
     std::vector<bool> hiddenNodes() const;
 
     // The find bar.
-    void search(const QString &texte);
+    void search(const QString &text);
     // The next match after the selection (forward) or the one before it, the bar shown.
     void findStep(bool forward);
     // Selects match `position` of the last search (none when -1) and, once the events already
@@ -277,8 +277,9 @@ private:
     MapView m_view;
     // What the image shows, node by node, and the nodes the drawing under way draws.
     DrawnFrame m_drawn;
-    // The classic layout's caption widths, node by node, from the last layout.
-    CaptionWidthMemo m_widthMemo;
+    // Caption widths node by node: the ones that placed each child in the last layout, and
+    // the ones its caption was drawn with. A cache, filled while drawing too.
+    mutable CaptionWidthMemo m_widthMemo;
     std::vector<bool> m_drawnNodes;
     // The surface's count of drawings when the window's own last ended: anything drawn on
     // the picture since, by anyone else, has it drawn whole again.

@@ -42,22 +42,22 @@ QPoint frmMap::captionPlace(qint32 index) const
     const double h = m_surface->height() / 2.0;
     const Noeud &n = doc.Noeuds[index];
     const qint32 parent = BranchOps::parentOf(doc.Noeuds, index).first;
-    QPointF zone(w + n.X, h + n.Y);
+    QPointF point(w + n.X, h + n.Y);
     // The airy layout's captions stand where it put them, often away from the branch's
     // middle: the field opens on the middle of the caption's box.
     const MapCaption *c = m_layout.kind == LayoutKind::Airy ? m_layout.caption(index) : nullptr;
     if (c && c->height > 0) {
         const double r = double(c->place.alpha) * Pi / 180.0;
-        zone = QPointF(
+        point = QPointF(
             c->place.x + c->height / 2 * std::sin(r), c->place.y + c->height / 2 * std::cos(r));
     } else if (parent >= 0) {
         // The drawing puts the root's children's captions three fifths of the way out, the
         // others half way.
         const Noeud &p = doc.Noeuds[parent];
         const double t = parent == 0 ? 0.6 : 0.5;
-        zone = QPointF(w + p.X + t * (n.X - p.X), h + p.Y + t * (n.Y - p.Y));
+        point = QPointF(w + p.X + t * (n.X - p.X), h + p.Y + t * (n.Y - p.Y));
     }
-    return toWindow(zone).toPoint();
+    return toWindow(point).toPoint();
 }
 
 void frmMap::abandonEdit()
@@ -200,12 +200,12 @@ bool frmMap::reparentAccepted() const
 
 namespace {
 // Window pixels the highlight reaches beyond the caption, whatever the zoom.
-constexpr double MargeSurlignage = 3;
+constexpr double HighlightMargin = 3;
 
 // The highlight's box in drawing-area pixels: a child's slanted caption box as the last
 // layout placed it, or the root's caption in its bubble; with its slant in degrees.
 bool highlightBox(const Document &doc, const MapLayout &layout, Surface &surface, qint32 index,
-    QPointF &ancre, QRectF &boite, double &alpha)
+    QPointF &anchor, QRectF &box, double &alpha)
 {
     if (!doc.isNode(index))
         return false;
@@ -213,17 +213,17 @@ bool highlightBox(const Document &doc, const MapLayout &layout, Surface &surface
     if (index == 0) {
         const double l = std::nearbyint(surface.textWidth(n.Legende));
         const double h = std::nearbyint(surface.textHeight(n.Legende));
-        ancre = QPointF(layout.halfWidth + n.X, layout.halfHeight + n.Y);
-        boite = QRectF(-l / 2.0, -h / 2.0, l, h);
+        anchor = QPointF(layout.halfWidth + n.X, layout.halfHeight + n.Y);
+        box = QRectF(-l / 2.0, -h / 2.0, l, h);
         alpha = 0;
         return true;
     }
     if (n.Legende.isEmpty() || !layout.caption(index))
         return false;
-    modEcriture::CaptionFonts polices(surface);
-    const SlantedBox b = modMap::captionBox(layout, doc.Noeuds, index, polices);
-    ancre = QPointF(b.place.x, b.place.y);
-    boite = QRectF(-b.width / 2.0, 0, b.width, b.height);
+    modEcriture::CaptionFonts fonts(surface);
+    const SlantedBox b = modMap::captionBox(layout, doc.Noeuds, index, fonts);
+    anchor = QPointF(b.place.x, b.place.y);
+    box = QRectF(-b.width / 2.0, 0, b.width, b.height);
     alpha = b.place.alpha;
     return true;
 }
@@ -231,50 +231,50 @@ bool highlightBox(const Document &doc, const MapLayout &layout, Surface &surface
 
 void frmMap::paintSelection(QPainter &painter)
 {
-    QPointF ancre;
-    QRectF boite;
+    QPointF anchor;
+    QRectF box;
     double alpha = 0;
     if (!highlightBox(m_editor.document(), m_layout, *m_surface, m_editor.document().NoeudCourant,
-            ancre, boite, alpha))
+            anchor, box, alpha))
         return;
     const double z = m_view.zoom();
     // The root already stands in its bubble inside the dotted selection box: its caption is
     // only tinted, within its own box.
-    const bool racine = m_editor.document().NoeudCourant == 0;
-    const double m = racine ? 0 : MargeSurlignage;
+    const bool isRoot = m_editor.document().NoeudCourant == 0;
+    const double m = isRoot ? 0 : HighlightMargin;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(toWindow(ancre));
+    painter.translate(toWindow(anchor));
     // The slant is counter-clockwise on the screen, whose y axis points down.
     painter.rotate(-alpha);
-    const QRectF r(boite.left() * z - m, boite.top() * z - m, boite.width() * z + 2 * m,
-        boite.height() * z + 2 * m);
-    QColor fond = palette().color(QPalette::Highlight);
-    fond.setAlpha(70);
-    QColor bord = palette().color(QPalette::Highlight);
-    if (racine)
+    const QRectF r(
+        box.left() * z - m, box.top() * z - m, box.width() * z + 2 * m, box.height() * z + 2 * m);
+    QColor fill = palette().color(QPalette::Highlight);
+    fill.setAlpha(70);
+    QColor edge = palette().color(QPalette::Highlight);
+    if (isRoot)
         painter.setPen(Qt::NoPen);
     else
-        painter.setPen(QPen(bord, 1.5));
-    painter.setBrush(fond);
+        painter.setPen(QPen(edge, 1.5));
+    painter.setBrush(fill);
     painter.drawRoundedRect(r, 4, 4);
     painter.restore();
 }
 
 QRectF frmMap::selectionHighlight()
 {
-    QPointF ancre;
-    QRectF boite;
+    QPointF anchor;
+    QRectF box;
     double alpha = 0;
     if (!highlightBox(m_editor.document(), m_layout, *m_surface, m_editor.document().NoeudCourant,
-            ancre, boite, alpha))
+            anchor, box, alpha))
         return {};
     const double z = m_view.zoom();
     QTransform t;
-    t.translate(toWindow(ancre).x(), toWindow(ancre).y());
+    t.translate(toWindow(anchor).x(), toWindow(anchor).y());
     t.rotate(-alpha);
-    const QRectF r(boite.left() * z, boite.top() * z, boite.width() * z, boite.height() * z);
-    const double m = MargeSurlignage + 2;
+    const QRectF r(box.left() * z, box.top() * z, box.width() * z, box.height() * z);
+    const double m = HighlightMargin + 2;
     return t.mapRect(r.adjusted(-m, -m, m, m));
 }
 

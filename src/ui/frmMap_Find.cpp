@@ -93,9 +93,9 @@ void frmMap::showFound()
         m_editor.requestRedraw();
 }
 
-void frmMap::search(const QString &texte)
+void frmMap::search(const QString &text)
 {
-    m_search.run(m_editor.document().Noeuds, texte);
+    m_search.run(m_editor.document().Noeuds, text);
     // Typing on keeps the node found while it still matches.
     goToMatch(m_search.atOrAfter(m_editor.document().NoeudCourant));
 }

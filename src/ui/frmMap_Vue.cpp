@@ -23,26 +23,26 @@
 
 namespace {
 // Window pixels kept free around the map when it is fitted, and around a followed node.
-constexpr double MargeAjuster = 20;
-constexpr double MargeSuivre = 30;
+constexpr double FitMargin = 20;
+constexpr double FollowMargin = 30;
 // Window pixels a wheel notch scrolls, per line the desktop scrolls.
-constexpr int PixelsParLigne = 20;
+constexpr int PixelsPerLine = 20;
 
-int borne(double v)
+int clampToInt(double v)
 {
-    constexpr double limite = std::numeric_limits<int>::max() / 4.0;
-    return int(std::lrint(std::clamp(v, -limite, limite)));
+    constexpr double limit = std::numeric_limits<int>::max() / 4.0;
+    return int(std::lrint(std::clamp(v, -limit, limit)));
 }
 }
 
-QPointF frmMap::toDrawingArea(const QPointF &fenetre) const
+QPointF frmMap::toDrawingArea(const QPointF &windowPoint) const
 {
-    return m_view.toArea(fenetre, QSizeF(m_surface->width(), m_surface->height()));
+    return m_view.toArea(windowPoint, QSizeF(m_surface->width(), m_surface->height()));
 }
 
-QPointF frmMap::toWindow(const QPointF &zone) const
+QPointF frmMap::toWindow(const QPointF &areaPoint) const
 {
-    return m_view.toWindow(zone, QSizeF(m_surface->width(), m_surface->height()));
+    return m_view.toWindow(areaPoint, QSizeF(m_surface->width(), m_surface->height()));
 }
 
 FontDesc frmMap::ownFontDesc() const
@@ -57,11 +57,11 @@ void frmMap::createScrollBars()
     // in files refer to, stays the whole window.
     m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
     m_verticalBar = new QScrollBar(Qt::Vertical, this);
-    for (QScrollBar *barre : { m_horizontalBar, m_verticalBar }) {
-        barre->setFocusPolicy(Qt::NoFocus);
-        barre->setCursor(Qt::ArrowCursor);
-        barre->hide();
-        connect(barre, &QScrollBar::valueChanged, this, [this] { scrollBarMoved(); });
+    for (QScrollBar *bar : { m_horizontalBar, m_verticalBar }) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setCursor(Qt::ArrowCursor);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { scrollBarMoved(); });
     }
 }
 
@@ -82,48 +82,48 @@ QRectF frmMap::scrollExtent()
     // The nodes' extent stands for the map's: it costs one pass over the positions.
     // Hidden nodes keep the places of an older layout: they are not part of what shows.
     const std::vector<bool> caches = hiddenNodes();
-    qint32 gauche = std::numeric_limits<qint32>::max();
-    qint32 haut = gauche;
-    qint32 droite = std::numeric_limits<qint32>::min();
-    qint32 bas = droite;
+    qint32 left = std::numeric_limits<qint32>::max();
+    qint32 top = left;
+    qint32 right = std::numeric_limits<qint32>::min();
+    qint32 bottom = right;
     for (qsizetype i = 0; i < doc.Noeuds.size(); ++i) {
         if (!caches.empty() && caches[std::size_t(i)])
             continue;
         const Noeud &n = doc.Noeuds[i];
-        gauche = std::min(gauche, n.X);
-        droite = std::max(droite, n.X);
-        haut = std::min(haut, n.Y);
-        bas = std::max(bas, n.Y);
+        left = std::min(left, n.X);
+        right = std::max(right, n.X);
+        top = std::min(top, n.Y);
+        bottom = std::max(bottom, n.Y);
     }
     // Each node counts as a point a thousandth of a pixel wide and high.
-    QRectF etendue;
-    if (gauche <= droite)
-        etendue = QRectF(QPointF(gauche, haut), QPointF(droite + 0.001, bas + 0.001));
+    QRectF extent;
+    if (left <= right)
+        extent = QRectF(QPointF(left, top), QPointF(right + 0.001, bottom + 0.001));
     const double r = selectionRadius();
-    return etendue.adjusted(-r, -r, r, r);
+    return extent.adjusted(-r, -r, r, r);
 }
 
 void frmMap::updateScrollBars()
 {
-    const QSizeF aire(m_surface->width(), m_surface->height());
-    const QRectF etendue = scrollExtent();
+    const QSizeF area(m_surface->width(), m_surface->height());
+    const QRectF extent = scrollExtent();
     const double z = m_view.zoom();
     const QPointF c = m_view.centre();
-    const QPoint valeur(borne(z * c.x()), borne(z * c.y()));
-    auto regler = [&](QScrollBar *barre, double debut, double fin, double taille, int v) {
-        const int min = std::min(v, borne(z * debut - MargeAjuster + taille / 2));
-        const int max = std::max(v, borne(z * fin + MargeAjuster - taille / 2));
-        barre->setRange(min, max);
-        barre->setPageStep(std::max(1, int(taille)));
-        barre->setSingleStep(PixelsParLigne);
-        barre->setValue(v);
-        barre->setVisible(max > min);
+    const QPoint value(clampToInt(z * c.x()), clampToInt(z * c.y()));
+    auto setUpBar = [&](QScrollBar *bar, double start, double end, double span, int v) {
+        const int min = std::min(v, clampToInt(z * start - FitMargin + span / 2));
+        const int max = std::max(v, clampToInt(z * end + FitMargin - span / 2));
+        bar->setRange(min, max);
+        bar->setPageStep(std::max(1, int(span)));
+        bar->setSingleStep(PixelsPerLine);
+        bar->setValue(v);
+        bar->setVisible(max > min);
     };
     m_updatingBars = true;
-    regler(m_horizontalBar, etendue.left(), etendue.right(), aire.width(), valeur.x());
-    regler(m_verticalBar, etendue.top(), etendue.bottom(), aire.height(), valeur.y());
+    setUpBar(m_horizontalBar, extent.left(), extent.right(), area.width(), value.x());
+    setUpBar(m_verticalBar, extent.top(), extent.bottom(), area.height(), value.y());
     m_updatingBars = false;
-    m_barValues = valeur;
+    m_barValues = value;
     placeScrollBars();
     // Every new picture ends here: what the status bar shows follows it.
     emit viewUpdated();
@@ -134,45 +134,45 @@ void frmMap::scrollBarMoved()
     if (m_updatingBars)
         return;
     const QPoint v(m_horizontalBar->value(), m_verticalBar->value());
-    const QPoint decalage = m_barValues - v;
+    const QPoint offset = m_barValues - v;
     m_barValues = v;
-    panView(decalage);
+    panView(offset);
 }
 
-void frmMap::drawView(const QRegion &bandes)
+void frmMap::drawView(const QRegion &strips)
 {
     const Document &doc = m_editor.document();
     DrawOptions options = drawOptions();
     const QRect image(QPoint(0, 0), m_surface->image().size());
     // What lies wholly outside the window, or the strips, is not even sent to the surface.
-    m_drawn.cull(bandes.isEmpty() ? QRegion(image) : bandes, m_drawnNodes);
+    m_drawn.cull(strips.isEmpty() ? QRegion(image) : strips, m_drawnNodes);
     if (!m_drawnNodes.empty())
         options.drawn = &m_drawnNodes;
-    const auto dessiner = [&](const QRegion &coupe) {
+    const auto drawStrips = [&](const QRegion &cut) {
         if (m_view.isIdentity()) {
             // Exactly the drawing of the rules.
             modMap::drawMap(doc, *m_surface, options, m_layout);
             return;
         }
-        ViewSurface vue(*m_surface, m_view, ownFontDesc(), coupe);
-        modMap::drawMap(doc, vue, options, m_layout);
+        ViewSurface viewSurface(*m_surface, m_view, ownFontDesc(), cut);
+        modMap::drawMap(doc, viewSurface, options, m_layout);
     };
-    if (bandes.isEmpty()) {
-        QElapsedTimer chrono;
-        chrono.start();
+    if (strips.isEmpty()) {
+        QElapsedTimer timer;
+        timer.start();
         m_surface->clear();
-        dessiner(QRegion(image));
+        drawStrips(QRegion(image));
         m_surface->image();
-        m_wholeMs = double(chrono.nsecsElapsed()) / 1e6;
+        m_wholeMs = double(timer.nsecsElapsed()) / 1e6;
         m_strokes = m_surface->strokes();
         return;
     }
     // What reaches into the strips is drawn, kept inside them: the pixels moved beside them
     // stay as they are.
-    for (const QRect &bande : bandes)
-        m_surface->fillCanvas(QRectF(bande), m_surface->background());
-    m_surface->setClip(bandes);
-    dessiner(bandes);
+    for (const QRect &strip : strips)
+        m_surface->fillCanvas(QRectF(strip), m_surface->background());
+    m_surface->setClip(strips);
+    drawStrips(strips);
     m_surface->setClip(QRegion());
     m_strokes = m_surface->strokes();
 }
@@ -193,34 +193,34 @@ void frmMap::showView()
     update();
 }
 
-void frmMap::zoomAround(double facteur, const QPointF &fixe)
+void frmMap::zoomAround(double factor, const QPointF &anchor)
 {
-    const MapView avant = m_view;
-    if (!m_view.zoomBy(facteur, fixe, QSizeF(m_surface->width(), m_surface->height())))
+    const MapView before = m_view;
+    if (!m_view.zoomBy(factor, anchor, QSizeF(m_surface->width(), m_surface->height())))
         return;
     if (m_wholeMs < m_slowDrawingMs || m_view.isIdentity() || m_surface->image().size() != size()) {
         showView();
         return;
     }
-    showScaled(avant);
+    showScaled(before);
 }
 
-void frmMap::showScaled(const MapView &avant)
+void frmMap::showScaled(const MapView &before)
 {
-    // The picture shown is of `avant`: each map point moves from where `avant` shows it to
+    // The picture shown is of `before`: each map point moves from where `before` shows it to
     // where the view shows it now.
-    const QSizeF aire(m_surface->width(), m_surface->height());
-    const QPointF depuis = avant.toWindow(QPointF(0, 0), aire);
-    const QPointF vers = m_view.toWindow(QPointF(0, 0), aire);
-    const double k = m_view.zoom() / avant.zoom();
+    const QSizeF area(m_surface->width(), m_surface->height());
+    const QPointF from = before.toWindow(QPointF(0, 0), area);
+    const QPointF to = m_view.toWindow(QPointF(0, 0), area);
+    const double k = m_view.zoom() / before.zoom();
     const QImage &source = m_scaled.isNull() ? m_surface->image() : m_scaled;
     QImage image(source.size(), source.format());
     image.fill(m_surface->background());
     {
         QPainter p(&image);
-        p.translate(vers);
+        p.translate(to);
         p.scale(k, k);
-        p.translate(-depuis);
+        p.translate(-from);
         p.drawImage(QPointF(0, 0), source);
     }
     m_scaled = std::move(image);
@@ -263,51 +263,51 @@ QRectF frmMap::drawingExtent()
 {
     fitImage();
     const Document &doc = m_editor.document();
-    BoundsSurface mesure(
+    BoundsSurface measuring(
         QSizeF(m_surface->width(), m_surface->height()), logicalDpiY(), m_surface->ownFont());
-    modMap::drawMap(doc, mesure, drawOptions(), m_layout);
-    return mesure.bounds();
+    modMap::drawMap(doc, measuring, drawOptions(), m_layout);
+    return measuring.bounds();
 }
 
 QRectF frmMap::fitExtent()
 {
-    const QRectF dessin = drawingExtent();
-    if (dessin.isNull())
-        return dessin;
+    const QRectF drawn = drawingExtent();
+    if (drawn.isNull())
+        return drawn;
     // The scroll bars reach a little past the nodes, where the drawing may end sooner (a leaf
     // whose caption runs sideways at the top): the fit takes that in too, or a bar would stay
     // after it with nothing to scroll.
-    const QPointF milieu(m_surface->width() / 2.0, m_surface->height() / 2.0);
-    return dessin | scrollExtent().translated(milieu);
+    const QPointF middle(m_surface->width() / 2.0, m_surface->height() / 2.0);
+    return drawn | scrollExtent().translated(middle);
 }
 
 void frmMap::fitToWindow()
 {
-    const QRectF etendue = fitExtent();
-    if (etendue.isNull())
+    const QRectF extent = fitExtent();
+    if (extent.isNull())
         return;
     // One pixel more than the bars' margin, so that no rounding of theirs finds a pixel to
     // scroll in a map that was just fitted.
-    m_view.ajuster(etendue, QSizeF(m_surface->width(), m_surface->height()), MargeAjuster + 1);
+    m_view.ajuster(extent, QSizeF(m_surface->width(), m_surface->height()), FitMargin + 1);
     showView();
 }
 
 void frmMap::fitIfLost()
 {
-    const QRectF etendue = fitExtent();
-    if (etendue.isNull())
+    const QRectF extent = fitExtent();
+    if (extent.isNull())
         return;
-    const QSizeF aire(m_surface->width(), m_surface->height());
+    const QSizeF area(m_surface->width(), m_surface->height());
     // Inside the margin the scroll bars keep: a map that reaches into it would show a bar.
-    const double m = std::min({ MargeAjuster, aire.width() / 2, aire.height() / 2 });
-    const QRectF vue(
-        toDrawingArea(QPointF(m, m)), toDrawingArea(QPointF(aire.width() - m, aire.height() - m)));
+    const double m = std::min({ FitMargin, area.width() / 2, area.height() / 2 });
+    const QRectF visible(
+        toDrawingArea(QPointF(m, m)), toDrawingArea(QPointF(area.width() - m, area.height() - m)));
     const double z = m_view.zoom();
-    const bool dedans = vue.contains(etendue);
-    const bool petite
-        = etendue.width() * etendue.height() * z * z < aire.width() * aire.height() / 4.0;
+    const bool inside = visible.contains(extent);
+    const bool small
+        = extent.width() * extent.height() * z * z < area.width() * area.height() / 4.0;
     // At 100 % a map that fits is as large as fitting would make it.
-    if (!dedans || (petite && z < 1.0))
+    if (!inside || (small && z < 1.0))
         fitToWindow();
 }
 
@@ -323,43 +323,43 @@ void frmMap::toggleFold()
                 e |= QRectF(QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y), QSizeF(1, 1));
         return (e.width() + 1) * (e.height() + 1);
     };
-    const double avant = surface();
+    const double before = surface();
     m_editor.toggleFoldSelected();
-    const double apres = surface();
-    if (apres < avant / 2 || apres > avant * 1.5)
+    const double after = surface();
+    if (after < before / 2 || after > before * 1.5)
         fitIfLost();
 }
 
-void frmMap::panView(const QPoint &decalage)
+void frmMap::panView(const QPoint &offset)
 {
-    if (decalage.isNull())
+    if (offset.isNull())
         return;
     // The pixels kept must be those of the view: a zoom's refined picture first.
     refine();
-    m_view.deplacer(QPointF(decalage));
-    const QSize taille = m_surface->image().size();
-    if (m_view.isIdentity() || std::abs(decalage.x()) >= taille.width()
-        || std::abs(decalage.y()) >= taille.height()) {
+    m_view.deplacer(QPointF(offset));
+    const QSize imageSize = m_surface->image().size();
+    if (m_view.isIdentity() || std::abs(offset.x()) >= imageSize.width()
+        || std::abs(offset.y()) >= imageSize.height()) {
         showView();
         return;
     }
     // What stays in view moves with the map; only the strips it uncovers are drawn.
-    m_surface->scrollPixels(decalage);
+    m_surface->scrollPixels(offset);
     m_drawn.shown(m_view);
-    const int w = taille.width();
-    const int h = taille.height();
-    const int dx = decalage.x();
-    const int dy = decalage.y();
-    QRegion bandes;
+    const int w = imageSize.width();
+    const int h = imageSize.height();
+    const int dx = offset.x();
+    const int dy = offset.y();
+    QRegion strips;
     if (dx > 0)
-        bandes += QRect(0, 0, dx, h);
+        strips += QRect(0, 0, dx, h);
     else if (dx < 0)
-        bandes += QRect(w + dx, 0, -dx, h);
+        strips += QRect(w + dx, 0, -dx, h);
     if (dy > 0)
-        bandes += QRect(0, 0, w, dy);
+        strips += QRect(0, 0, w, dy);
     else if (dy < 0)
-        bandes += QRect(0, h + dy, w, -dy);
-    drawView(bandes);
+        strips += QRect(0, h + dy, w, -dy);
+    drawView(strips);
     updateScrollBars();
     followEdit();
     update();
@@ -371,12 +371,12 @@ bool frmMap::follow(qint32 index)
     if (!doc.isNode(index))
         return false;
     const Noeud &n = doc.Noeuds[index];
-    const QSizeF aire(m_surface->width(), m_surface->height());
-    const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    const QPointF decalage = m_view.offsetToShow(zone, aire, MargeSuivre);
-    if (decalage.isNull())
+    const QSizeF area(m_surface->width(), m_surface->height());
+    const QPointF areaPoint(area.width() / 2.0 + n.X, area.height() / 2.0 + n.Y);
+    const QPointF offset = m_view.offsetToShow(areaPoint, area, FollowMargin);
+    if (offset.isNull())
         return false;
-    m_view.deplacer(decalage);
+    m_view.deplacer(offset);
     return true;
 }
 
@@ -386,15 +386,15 @@ void frmMap::ensureNodeVisible(qint32 index)
     if (!doc.isNode(index))
         return;
     const Noeud &n = doc.Noeuds[index];
-    const QSizeF aire(m_surface->width(), m_surface->height());
-    const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
-    const QPointF decalage = m_view.offsetToShow(zone, aire, MargeSuivre);
+    const QSizeF area(m_surface->width(), m_surface->height());
+    const QPointF areaPoint(area.width() / 2.0 + n.X, area.height() / 2.0 + n.Y);
+    const QPointF offset = m_view.offsetToShow(areaPoint, area, FollowMargin);
     // A short move keeps the pixels still in view; a long one draws everything anew.
-    if (std::abs(decalage.x()) < aire.width() && std::abs(decalage.y()) < aire.height()) {
-        panView(decalage.toPoint());
+    if (std::abs(offset.x()) < area.width() && std::abs(offset.y()) < area.height()) {
+        panView(offset.toPoint());
         return;
     }
-    m_view.deplacer(decalage);
+    m_view.deplacer(offset);
     showView();
 }
 
@@ -404,30 +404,30 @@ void frmMap::centreOnNode(qint32 index, bool always)
     if (!doc.isNode(index))
         return;
     const Noeud &n = doc.Noeuds[index];
-    const QSizeF aire(m_surface->width(), m_surface->height());
-    const QPointF zone(aire.width() / 2.0 + n.X, aire.height() / 2.0 + n.Y);
+    const QSizeF area(m_surface->width(), m_surface->height());
+    const QPointF areaPoint(area.width() / 2.0 + n.X, area.height() / 2.0 + n.Y);
     // The root's caption is written in the window's own font, the others in their level's.
-    const MapCaption *legende = m_layout.caption(index);
-    const double hauteur = legende
-        ? std::abs(modEcriture::fontHeight(m_surface->twipsPerPixelY(), legende->size))
+    const MapCaption *caption = m_layout.caption(index);
+    const double captionHeight = caption
+        ? std::abs(modEcriture::fontHeight(m_surface->twipsPerPixelY(), caption->size))
         : double(QFontInfo(m_surface->ownFont()).pixelSize());
-    const bool illisible = hauteur * m_view.zoom() < MinCaptionPixels;
-    if (!always && !illisible) {
+    const bool unreadable = captionHeight * m_view.zoom() < MinCaptionPixels;
+    if (!always && !unreadable) {
         // Well inside: a fifth of the window or more from every edge.
-        const QPointF p = m_view.toWindow(zone, aire);
-        const double mx = aire.width() / 5.0;
-        const double my = aire.height() / 5.0;
-        if (p.x() >= mx && p.x() <= aire.width() - mx && p.y() >= my && p.y() <= aire.height() - my)
+        const QPointF p = m_view.toWindow(areaPoint, area);
+        const double mx = area.width() / 5.0;
+        const double my = area.height() / 5.0;
+        if (p.x() >= mx && p.x() <= area.width() - mx && p.y() >= my && p.y() <= area.height() - my)
             return;
     }
-    if (illisible)
+    if (unreadable)
         m_view.setZoom(1.0);
-    const QPointF p = m_view.toWindow(zone, aire);
-    const QPointF decalage(
-        std::round(aire.width() / 2.0 - p.x()), std::round(aire.height() / 2.0 - p.y()));
-    if (!illisible && decalage.isNull())
+    const QPointF p = m_view.toWindow(areaPoint, area);
+    const QPointF offset(
+        std::round(area.width() / 2.0 - p.x()), std::round(area.height() / 2.0 - p.y()));
+    if (!unreadable && offset.isNull())
         return;
-    m_view.deplacer(decalage);
+    m_view.deplacer(offset);
     showView();
 }
 
@@ -440,12 +440,12 @@ void frmMap::wheelEvent(QWheelEvent *event)
         event->accept();
         return;
     }
-    QPoint pas = event->pixelDelta();
-    if (pas.isNull())
-        pas = angle * (QApplication::wheelScrollLines() * PixelsParLigne) / 120;
+    QPoint step = event->pixelDelta();
+    if (step.isNull())
+        step = angle * (QApplication::wheelScrollLines() * PixelsPerLine) / 120;
     // Shift turns the wheel sideways; some systems already send it as a horizontal turn.
     if (event->modifiers() & Qt::ShiftModifier)
-        pas = QPoint(pas.y() != 0 ? pas.y() : pas.x(), 0);
-    panView(pas);
+        step = QPoint(step.y() != 0 ? step.y() : step.x(), 0);
+    panView(step);
     event->accept();
 }

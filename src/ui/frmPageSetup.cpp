@@ -16,50 +16,50 @@ frmPageSetup::frmPageSetup(const PageSetup &setup, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(QStringLiteral("Mise en page"));
-    auto *colonne = new QVBoxLayout(this);
-    const auto option = [&](const QString &texte, const char *nom) {
-        auto *b = new QRadioButton(texte, this);
-        b->setObjectName(QString::fromLatin1(nom));
-        colonne->addWidget(b);
+    auto *column = new QVBoxLayout(this);
+    const auto option = [&](const QString &text, const char *name) {
+        auto *b = new QRadioButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        column->addWidget(b);
         return b;
     };
     optFenetre = option(QStringLiteral("Comme la &fenêtre"), "optFenetre");
     optEntiere = option(QStringLiteral("La carte &entière"), "optEntiere");
     optPages = option(QStringLiteral("Sur &plusieurs pages"), "optPages");
-    auto *groupe = new QButtonGroup(this);
+    auto *group = new QButtonGroup(this);
     for (QRadioButton *b : { optFenetre, optEntiere, optPages })
-        groupe->addButton(b);
+        group->addButton(b);
 
-    auto *feuilles = new QHBoxLayout;
-    feuilles->addSpacing(24);
-    const auto nombre = [&](int valeur, const char *nom) {
+    auto *sheetsRow = new QHBoxLayout;
+    sheetsRow->addSpacing(24);
+    const auto spinBox = [&](int value, const char *name) {
         auto *s = new QSpinBox(this);
-        s->setObjectName(QString::fromLatin1(nom));
+        s->setObjectName(QString::fromLatin1(name));
         s->setRange(1, MaxSheets);
-        s->setValue(std::clamp(valeur, 1, MaxSheets));
+        s->setValue(std::clamp(value, 1, MaxSheets));
         return s;
     };
-    spnColonnes = nombre(setup.columns, "spnColonnes");
-    spnRangees = nombre(setup.rows, "spnRangees");
+    spnColonnes = spinBox(setup.columns, "spnColonnes");
+    spnRangees = spinBox(setup.rows, "spnRangees");
     auto *lblColonnes = new QLabel(QStringLiteral("&colonnes ×"), this);
     lblColonnes->setBuddy(spnColonnes);
     auto *lblRangees = new QLabel(QStringLiteral("&rangées"), this);
     lblRangees->setBuddy(spnRangees);
-    feuilles->addWidget(spnColonnes);
-    feuilles->addWidget(lblColonnes);
-    feuilles->addWidget(spnRangees);
-    feuilles->addWidget(lblRangees);
-    feuilles->addStretch();
-    colonne->addLayout(feuilles);
+    sheetsRow->addWidget(spnColonnes);
+    sheetsRow->addWidget(lblColonnes);
+    sheetsRow->addWidget(spnRangees);
+    sheetsRow->addWidget(lblRangees);
+    sheetsRow->addStretch();
+    column->addLayout(sheetsRow);
     lblPages = new QLabel(this);
     lblPages->setObjectName(QStringLiteral("lblPages"));
-    colonne->addWidget(lblPages);
+    column->addWidget(lblPages);
     auto *note = new QLabel(
         QStringLiteral("L'orientation (portrait ou paysage) se choisit dans l'impression."), this);
     note->setWordWrap(true);
-    colonne->addWidget(note);
+    column->addWidget(note);
 
-    colonne->addLayout(okCancelRow(this, cmdOk, cmdAnnuler));
+    column->addLayout(okCancelRow(this, cmdOk, cmdAnnuler));
 
     (setup.mode == PageMode::Whole          ? optEntiere
             : setup.mode == PageMode::Tiles ? optPages

@@ -3,6 +3,7 @@
 // from one redraw to the next, and a map too deep for recursion.
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
+#include "display/CaptionWidthMemo.h"
 #include "display/modMap.h"
 
 #include <QRegularExpression>
@@ -52,6 +53,45 @@ class tst_modMapDrawing : public QObject {
     Q_OBJECT
 
 private slots:
+    void keptWidthsWriteTheSame()
+    {
+        // Captions drawn with the widths the window keeps are written where they are written
+        // measured afresh: on the first drawing (widths kept as they are measured), on the
+        // next (widths taken), and after captions changed (widths kept for other texts).
+        const auto largeur = [](const QString &text, const FontDesc &font) {
+            return float(text.size() * (std::abs(font.height) / 2 + 1)) + 0.25f;
+        };
+        RecordingSurface surface(1200, 900);
+        surface.measureWidth = largeur;
+        RecordingSurface gardee(1200, 900);
+        gardee.measureWidth = largeur;
+        Document doc;
+        doc.Noeuds = carteEquilibree(60, 4);
+        // A forced node is not measured by the layout: only the drawing keeps its width.
+        modMap::CalculerPositions(doc.Noeuds, surface);
+        doc.Noeuds[6].PosForcee = true;
+        CaptionWidthMemo memo;
+        DrawOptions avec;
+        avec.widths = &memo;
+        for (int fois = 0; fois < 3; ++fois) {
+            if (fois == 2) {
+                doc.Noeuds[5].Legende = QStringLiteral("plus long");
+                std::swap(doc.Noeuds[7].Legende, doc.Noeuds[9].Legende);
+                doc.Noeuds[6].Legende = QStringLiteral("forcé, renommé");
+            }
+            surface.log.clear();
+            modMap::Redessiner(doc, surface, DrawOptions {});
+            const QStringList seules = surface.calls(QStringLiteral("print"));
+            // As the map window does: laid out with the widths kept, then drawn.
+            gardee.log.clear();
+            gardee.clear();
+            const MapLayout l
+                = modMap::CalculerPositions(doc.Noeuds, gardee, false, LayoutKind::Classic, &memo);
+            modMap::drawMap(doc, gardee, avec, l);
+            QCOMPARE(gardee.calls(QStringLiteral("print")), seules);
+        }
+    }
+
     void rootAloneSelected()
     {
         // Own font: 7 px a letter, 13 px high. "Ram" is 21 x 13: c = 10.5, e = 6.5; the

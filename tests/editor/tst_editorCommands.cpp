@@ -13,7 +13,7 @@ class tst_editorCommands : public QObject {
 private slots:
     // Insert opens the dialog on the new child, empty; what it gives back is the editor's to
     // write: "&Ok" keeps the child as typed, "&Annuler" takes it away again with no step, the
-    // close box leaves it as it was inserted.
+    // close box leaves it as it was inserted, a change to save like any other.
     void insertAnswered_data()
     {
         QTest::addColumn<QString>("answer");
@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(f.propertiesWithNote, QVector<bool> { false });
         QCOMPARE(arbre(f.doc.Noeuds), tree);
         QCOMPARE(f.editor.undoText(), undo);
-        QCOMPARE(f.doc.Modifie, answer == QLatin1String("ok"));
+        QCOMPARE(f.doc.Modifie, answer != QLatin1String("cancel"));
         QVERIFY(f.toolkit.requests.isEmpty());
         if (answer == QLatin1String("ok")) {
             const Noeud &n = f.doc.Noeuds[3];
@@ -110,6 +110,44 @@ private slots:
         f.editor.editProperties(1);
         QVERIFY(f.doc.Modifie);
         QVERIFY(!f.editor.canUndo());
+    }
+
+    // "&Annuler" on a node already in the map, unnamed and never placed, takes it away with its
+    // branch as a deletion: undo brings it back, and the steps made before it still find
+    // their nodes. The unsaved flag stays as it was.
+    void cancelRemovesAnUnnamedNodeAsAStep()
+    {
+        EditorFixture f;
+        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n    A1\n  B"));
+        f.doc.Noeuds[1].Legende.clear();
+        NodeFields renamed = NodeFieldsOps::fieldsOf(f.doc.Noeuds[3]);
+        renamed.Legende = QStringLiteral("Bis");
+        f.answerOk(renamed);
+        f.editor.editProperties(3);
+        f.doc.Modifie = false;
+
+        f.answerCancel();
+        f.editor.editProperties(1);
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[Bis]"));
+        QVERIFY(!f.doc.Modifie);
+        QVERIFY(f.toolkit.requests.isEmpty());
+
+        f.editor.undo();
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[[A1],Bis]"));
+        f.editor.undo();
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[[A1],B]"));
+        f.editor.redo();
+        f.editor.redo();
+        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[Bis]"));
+
+        // The root is never given up: its own refusal, and nothing changes.
+        f.doc.Noeuds[0].Legende.clear();
+        f.answerCancel();
+        f.editor.editProperties(0);
+        QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
+        QCOMPARE(f.toolkit.requests[0].text,
+            QStringLiteral("impossible de supprimer le premier noeud !"));
+        QCOMPARE(f.doc.Noeuds.size(), 2);
     }
 
     void invalidIndex_data()

@@ -19,12 +19,12 @@ using namespace TextCodec;
 
 namespace {
 // Every character Windows-1252 can carry, in byte order 0x00 to 0xFF.
-QString tout1252()
+QString all1252()
 {
-    QByteArray octets;
+    QByteArray bytes;
     for (int b = 0; b < 256; ++b)
-        octets.append(char(b));
-    return decode(octets, Encoding::Windows1252);
+        bytes.append(char(b));
+    return decode(bytes, Encoding::Windows1252);
 }
 }
 
@@ -34,20 +34,20 @@ class tst_TextCodec : public QObject {
 private slots:
     void windows1252Table()
     {
-        const QString texte = tout1252();
-        QCOMPARE(texte.size(), 256);
-        QCOMPARE(texte[0x80], QChar(0x20AC));
-        QCOMPARE(texte[0x9F], QChar(0x0178));
-        QCOMPARE(texte[0x8C], QChar(0x0152));
-        QCOMPARE(texte[0xE9], QChar(0x00E9));
+        const QString text = all1252();
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(text[0x80], QChar(0x20AC));
+        QCOMPARE(text[0x9F], QChar(0x0178));
+        QCOMPARE(text[0x8C], QChar(0x0152));
+        QCOMPARE(text[0xE9], QChar(0x00E9));
         // The five unassigned bytes keep their C1 code point.
         for (int b : { 0x81, 0x8D, 0x8F, 0x90, 0x9D })
-            QCOMPARE(texte[b], QChar(b));
+            QCOMPARE(text[b], QChar(b));
         // Every byte goes back to itself.
-        QByteArray attendu;
+        QByteArray expected;
         for (int b = 0; b < 256; ++b)
-            attendu.append(char(b));
-        QCOMPARE(encode(texte, Encoding::Windows1252), attendu);
+            expected.append(char(b));
+        QCOMPARE(encode(text, Encoding::Windows1252), expected);
         // C1 characters other than the five have no byte.
         QVERIFY(!fitsWindows1252(QChar(0x0080)));
         QVERIFY(!fitsWindows1252(QChar(0x009F)));
@@ -56,8 +56,8 @@ private slots:
 
     void chosenEncoding_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringLiteral("Projet,plan.htm")
                                << QByteArray("Projet,plan.htm");
         QTest::newRow("french") << QStringLiteral("Été € œ") << QByteArray("\xC9t\xE9 \x80 \x9C");
@@ -72,31 +72,31 @@ private slots:
     }
     void chosenEncoding()
     {
-        QFETCH(QString, texte);
-        QFETCH(QByteArray, octets);
-        QCOMPARE(encodeText(texte), octets);
-        QCOMPARE(decodeText(octets), texte);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(encodeText(text), bytes);
+        QCOMPARE(decodeText(bytes), text);
     }
 
     void roundTrip_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::newRow("all of windows-1252") << tout1252();
-        QTest::newRow("windows-1252 and cjk") << tout1252() + QStringLiteral("思维导图");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all of windows-1252") << all1252();
+        QTest::newRow("windows-1252 and cjk") << all1252() + QStringLiteral("思维导图");
         QTest::newRow("mixed") << QStringLiteral("Ωμέγα 思维 😀 € \u0081\u0090 ï»¿");
         QTest::newRow("mark then ascii") << QStringLiteral("ï»¿abc");
         QTest::newRow("empty") << QString();
     }
     void roundTrip()
     {
-        QFETCH(QString, texte);
-        QCOMPARE(decodeText(encodeText(texte)), texte);
+        QFETCH(QString, text);
+        QCOMPARE(decodeText(encodeText(text)), text);
     }
 
     void detection_data()
     {
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
         QTest::newRow("bom skipped") << QByteArray("\xEF\xBB\xBFRFX") << QStringLiteral("RFX");
         QTest::newRow("bom then utf-8")
             << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringLiteral("é");
@@ -113,15 +113,15 @@ private slots:
     }
     void detection()
     {
-        QFETCH(QByteArray, octets);
-        QFETCH(QString, texte);
-        QCOMPARE(decodeText(octets), texte);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeText(bytes), text);
     }
 
     void lines_data()
     {
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList { "a", "b" };
         QTest::newRow("lf, no final end") << QByteArray("a\nb") << QStringList { "a", "b" };
         QTest::newRow("cr") << QByteArray("a\rb\r") << QStringList { "a", "b" };
@@ -140,60 +140,60 @@ private slots:
     }
     void lines()
     {
-        QFETCH(QByteArray, octets);
-        QFETCH(QStringList, lignes);
-        QCOMPARE(splitLines(decodeText(octets)), lignes);
-        LineReader lecteur(octets);
-        QStringList lues;
-        while (!lecteur.atEnd())
-            lues << lecteur.readLine();
-        QCOMPARE(lues, lignes);
-        QCOMPARE(lecteur.lineNumber(), qint64(lignes.size()));
-        QCOMPARE(lecteur.readLine(), QString());
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(splitLines(decodeText(bytes)), lines);
+        LineReader reader(bytes);
+        QStringList readLines;
+        while (!reader.atEnd())
+            readLines << reader.readLine();
+        QCOMPARE(readLines, lines);
+        QCOMPARE(reader.lineNumber(), qint64(lines.size()));
+        QCOMPARE(reader.readLine(), QString());
     }
 
     void readRefusals()
     {
         QTemporaryDir dir;
-        const QString absent = dir.filePath("absent.rfx");
-        QVERIFY(TextFile::readFileChecked(absent).error.contains("introuvable"));
+        const QString missing = dir.filePath("absent.rfx");
+        QVERIFY(TextFile::readFileChecked(missing).error.contains("introuvable"));
         QVERIFY(TextFile::readFileChecked(QString()).error.contains("introuvable"));
         QVERIFY(
             TextFile::readFileChecked(dir.path()).error.contains("n'est pas un fichier ordinaire"));
 
         // A pipe with no writer: refused at once, never waited on.
-        const QString tube = dir.filePath("tube");
-        QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
-        QVERIFY(TextFile::readFileChecked(tube).error.contains("n'est pas un fichier ordinaire"));
+        const QString pipe = dir.filePath("tube");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(TextFile::readFileChecked(pipe).error.contains("n'est pas un fichier ordinaire"));
         QVERIFY(TextFile::readFileChecked("/dev/zero")
                     .error.contains("n'est pas un fichier ordinaire"));
 
         // A sparse file just over the limit costs no disk.
-        const QString gros = dir.filePath("gros.rfx");
-        QFile f(gros);
+        const QString large = dir.filePath("gros.rfx");
+        QFile f(large);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(TextFile::MaxFileSize + 1));
         f.close();
-        const TextFile::FileContent refus = TextFile::readFileChecked(gros);
-        QVERIFY(!refus.ok());
-        QCOMPARE(refus.error,
+        const TextFile::FileContent refusal = TextFile::readFileChecked(large);
+        QVERIFY(!refusal.ok());
+        QCOMPARE(refusal.error,
             QStringLiteral("Erreur : le fichier « %1 » est trop volumineux (plus de 256 Mo) !")
-                .arg(gros));
+                .arg(large));
         QVERIFY(f.resize(TextFile::MaxFileSize));
-        QVERIFY(TextFile::readFileChecked(gros).ok());
+        QVERIFY(TextFile::readFileChecked(large).ok());
     }
 
     void readsEverything()
     {
         QTemporaryDir dir;
-        QByteArray octets;
+        QByteArray bytes;
         for (int i = 0; i < 200000; ++i)
-            octets.append(char(i * 7));
-        const QString chemin = dir.filePath("f.bin");
-        QVERIFY(TextFile::writeFileAtomically(chemin, octets).isEmpty());
-        const TextFile::FileContent lu = TextFile::readFileChecked(chemin);
-        QVERIFY(lu.ok());
-        QCOMPARE(lu.bytes, octets);
+            bytes.append(char(i * 7));
+        const QString path = dir.filePath("f.bin");
+        QVERIFY(TextFile::writeFileAtomically(path, bytes).isEmpty());
+        const TextFile::FileContent read = TextFile::readFileChecked(path);
+        QVERIFY(read.ok());
+        QCOMPARE(read.bytes, bytes);
         // Files whose size says 0 are read to their end.
         const TextFile::FileContent proc = TextFile::readFileChecked("/proc/self/status");
         QVERIFY(proc.ok());
@@ -202,8 +202,8 @@ private slots:
 
     void failedWritesKeepTheOldFile_data()
     {
-        QTest::addColumn<QString>("cible");
-        QTest::addColumn<QString>("raison");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("a folder") << "dossier"
                                   << "ce nom est celui d'un dossier";
         QTest::newRow("under a file")
@@ -217,27 +217,27 @@ private slots:
     }
     void failedWritesKeepTheOldFile()
     {
-        QFETCH(QString, cible);
-        QFETCH(QString, raison);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("dossier"));
-        const QString ancien = dir.filePath("ancien.rfx");
-        QVERIFY(TextFile::writeFileAtomically(ancien, "ancien contenu\r\n").isEmpty());
-        const QString chemin = cible.isEmpty() ? QString() : dir.filePath(cible);
-        const QString erreur = TextFile::writeFileAtomically(chemin, "nouveau");
-        QVERIFY(erreur.startsWith(
-            QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : ").arg(chemin)));
-        QVERIFY2(erreur.contains(raison), qPrintable(erreur));
-        QCOMPARE(TextFile::readFileChecked(ancien).bytes, QByteArray("ancien contenu\r\n"));
+        const QString old = dir.filePath("ancien.rfx");
+        QVERIFY(TextFile::writeFileAtomically(old, "ancien contenu\r\n").isEmpty());
+        const QString path = target.isEmpty() ? QString() : dir.filePath(target);
+        const QString message = TextFile::writeFileAtomically(path, "nouveau");
+        QVERIFY(message.startsWith(
+            QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : ").arg(path)));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(TextFile::readFileChecked(old).bytes, QByteArray("ancien contenu\r\n"));
         QVERIFY(QFileInfo(dir.filePath("dossier")).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "ancien.rfx" });
     }
 
     void failedWriteUnderProc()
     {
-        const QString erreur = TextFile::writeFileAtomically("/proc/self/ramifex.rfx", "x");
-        QVERIFY(erreur.contains("le dossier n'existe pas ou n'est pas accessible en écriture"));
-        QVERIFY(!erreur.contains("Le fichier existant"));
+        const QString message = TextFile::writeFileAtomically("/proc/self/ramifex.rfx", "x");
+        QVERIFY(message.contains("le dossier n'existe pas ou n'est pas accessible en écriture"));
+        QVERIFY(!message.contains("Le fichier existant"));
     }
 
     // A replaced file keeps its permission bits, and its owner and group when the process may
@@ -253,35 +253,35 @@ private slots:
     {
         QFETCH(int, mode);
         QTemporaryDir dir;
-        const QString chemin = dir.filePath("a.rfx");
-        const QByteArray nom = QFile::encodeName(chemin);
-        QVERIFY(TextFile::writeFileAtomically(chemin, "ancien").isEmpty());
-        const mode_t masque = ::umask(0);
-        ::umask(masque);
-        struct stat avant { };
-        QCOMPARE(::stat(nom.constData(), &avant), 0);
-        QCOMPARE(int(avant.st_mode & 0777), int(0666 & ~masque));
-        QCOMPARE(::chmod(nom.constData(), mode_t(mode)), 0);
+        const QString path = dir.filePath("a.rfx");
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(TextFile::writeFileAtomically(path, "ancien").isEmpty());
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat before { };
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        QCOMPARE(int(before.st_mode & 0777), int(0666 & ~mask));
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
         // Only root may give the file to someone else; elsewhere the owner stays the same.
         const bool root = ::geteuid() == 0;
         if (root)
-            QCOMPARE(::chown(nom.constData(), 1234, 5678), 0);
-        QVERIFY(TextFile::writeFileAtomically(chemin, "nouveau").isEmpty());
-        struct stat apres { };
-        QCOMPARE(::stat(nom.constData(), &apres), 0);
-        QCOMPARE(int(apres.st_mode & 07777), mode);
-        QCOMPARE(apres.st_uid, root ? uid_t(1234) : avant.st_uid);
+            QCOMPARE(::chown(name.constData(), 1234, 5678), 0);
+        QVERIFY(TextFile::writeFileAtomically(path, "nouveau").isEmpty());
+        struct stat after { };
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), mode);
+        QCOMPARE(after.st_uid, root ? uid_t(1234) : before.st_uid);
         if (root)
-            QCOMPARE(apres.st_gid, gid_t(5678));
-        QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("nouveau"));
+            QCOMPARE(after.st_gid, gid_t(5678));
+        QCOMPARE(TextFile::readFileChecked(path).bytes, QByteArray("nouveau"));
     }
 
     // Any bytes of a file name come back from decodeName and encodeName; valid UTF-8 reads
     // as its text.
     void fileNamesKeepTheirBytes_data()
     {
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
         QTest::newRow("UTF-8") << QByteArray("/tmp/été 💡.rfx") << QStringLiteral("/tmp/été 💡.rfx");
         QTest::newRow("Latin-1 byte") << QByteArray(
             "caf\xE9.rfx") << QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".rfx");
@@ -296,21 +296,21 @@ private slots:
     }
     void fileNamesKeepTheirBytes()
     {
-        QFETCH(QByteArray, octets);
-        QFETCH(QString, texte);
-        const QString nom = TextFile::decodeName(octets);
-        if (!texte.isEmpty())
-            QCOMPARE(nom, texte);
-        QCOMPARE(TextFile::encodeName(nom), octets);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString name = TextFile::decodeName(bytes);
+        if (!text.isEmpty())
+            QCOMPARE(name, text);
+        QCOMPARE(TextFile::encodeName(name), bytes);
     }
 
     void overwrite()
     {
         QTemporaryDir dir;
-        const QString chemin = dir.filePath("a.rfx");
-        QVERIFY(TextFile::writeFileAtomically(chemin, "long ancien contenu").isEmpty());
-        QVERIFY(TextFile::writeFileAtomically(chemin, "court").isEmpty());
-        QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("court"));
+        const QString path = dir.filePath("a.rfx");
+        QVERIFY(TextFile::writeFileAtomically(path, "long ancien contenu").isEmpty());
+        QVERIFY(TextFile::writeFileAtomically(path, "court").isEmpty());
+        QCOMPARE(TextFile::readFileChecked(path).bytes, QByteArray("court"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.rfx" });
     }
 
@@ -318,7 +318,7 @@ private slots:
     // links is refused; a file with a second name stays one file.
     void linksFollowed_data()
     {
-        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("scenario");
         QTest::newRow("link to a file") << "link";
         QTest::newRow("dangling link") << "dangling";
         QTest::newRow("relative link in a chain") << "chain";
@@ -327,45 +327,45 @@ private slots:
     }
     void linksFollowed()
     {
-        QFETCH(QString, cas);
+        QFETCH(QString, scenario);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("vraie"));
-        const QString cible = dir.filePath("vraie/carte.rfx");
-        const QString lien = dir.filePath("lien.rfx");
-        const QByteArray l = QFile::encodeName(lien), c = QFile::encodeName(cible);
-        if (cas != "dangling")
-            QVERIFY(TextFile::writeFileAtomically(cible, "ancien").isEmpty());
-        if (cas == "link" || cas == "dangling")
+        const QString target = dir.filePath("vraie/carte.rfx");
+        const QString link = dir.filePath("lien.rfx");
+        const QByteArray l = QFile::encodeName(link), c = QFile::encodeName(target);
+        if (scenario != "dangling")
+            QVERIFY(TextFile::writeFileAtomically(target, "ancien").isEmpty());
+        if (scenario == "link" || scenario == "dangling")
             QCOMPARE(::symlink(c.constData(), l.constData()), 0);
-        else if (cas == "chain") {
+        else if (scenario == "chain") {
             QCOMPARE(
                 ::symlink("vraie/carte.rfx", QFile::encodeName(dir.filePath("b")).constData()), 0);
             QCOMPARE(::symlink("b", l.constData()), 0);
-        } else if (cas == "loop") {
+        } else if (scenario == "loop") {
             QCOMPARE(::symlink("boucle", l.constData()), 0);
             QCOMPARE(
                 ::symlink("lien.rfx", QFile::encodeName(dir.filePath("boucle")).constData()), 0);
         } else
             QCOMPARE(::link(c.constData(), l.constData()), 0);
-        const QString erreur = TextFile::saveFile(lien, "nouveau");
-        if (cas == "loop") {
-            QVERIFY2(erreur.contains("boucle"), qPrintable(erreur));
-            QVERIFY(QFileInfo(lien).isSymLink());
-            QCOMPARE(TextFile::readFileChecked(cible).bytes, QByteArray("ancien"));
+        const QString message = TextFile::saveFile(link, "nouveau");
+        if (scenario == "loop") {
+            QVERIFY2(message.contains("boucle"), qPrintable(message));
+            QVERIFY(QFileInfo(link).isSymLink());
+            QCOMPARE(TextFile::readFileChecked(target).bytes, QByteArray("ancien"));
             return;
         }
-        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
-        QCOMPARE(TextFile::readFileChecked(cible).bytes, QByteArray("nouveau"));
-        QCOMPARE(TextFile::readFileChecked(lien).bytes, QByteArray("nouveau"));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(TextFile::readFileChecked(target).bytes, QByteArray("nouveau"));
+        QCOMPARE(TextFile::readFileChecked(link).bytes, QByteArray("nouveau"));
         struct stat a {
         }, b {};
         QCOMPARE(::stat(l.constData(), &a), 0);
         QCOMPARE(::stat(c.constData(), &b), 0);
         QCOMPARE(a.st_ino, b.st_ino);
-        if (cas == "hard")
+        if (scenario == "hard")
             QCOMPARE(int(a.st_nlink), 2);
         else
-            QVERIFY(QFileInfo(lien).isSymLink());
+            QVERIFY(QFileInfo(link).isSymLink());
         // Nothing is left beside either name.
         QCOMPARE(QDir(dir.filePath("vraie")).entryList(QDir::Files | QDir::Hidden),
             QStringList { "carte.rfx" });
@@ -390,7 +390,7 @@ private slots:
     void readOnlyTargetRefused_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("444") << 0444 << true;
         QTest::newRow("400") << 0400 << true;
         QTest::newRow("000") << 0000 << true;
@@ -400,22 +400,22 @@ private slots:
     void readOnlyTargetRefused()
     {
         QFETCH(int, mode);
-        QFETCH(bool, refuse);
+        QFETCH(bool, refused);
         QTemporaryDir dir;
-        const QString chemin = dir.filePath("a.rfx");
-        QVERIFY(TextFile::writeFileAtomically(chemin, "ancien").isEmpty());
-        QCOMPARE(::chmod(QFile::encodeName(chemin).constData(), mode_t(mode)), 0);
-        const QString erreur = TextFile::saveFile(chemin, "nouveau");
-        QCOMPARE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner), true);
-        if (refuse) {
-            QCOMPARE(erreur,
+        const QString path = dir.filePath("a.rfx");
+        QVERIFY(TextFile::writeFileAtomically(path, "ancien").isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        const QString message = TextFile::saveFile(path, "nouveau");
+        QCOMPARE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner), true);
+        if (refused) {
+            QCOMPARE(message,
                 QStringLiteral("Erreur : impossible d'enregistrer le fichier « %1 » : accès "
                                "refusé.\r\nLe fichier existant n'a pas été modifié.")
-                    .arg(chemin));
-            QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("ancien"));
+                    .arg(path));
+            QCOMPARE(TextFile::readFileChecked(path).bytes, QByteArray("ancien"));
         } else {
-            QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
-            QCOMPARE(TextFile::readFileChecked(chemin).bytes, QByteArray("nouveau"));
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(TextFile::readFileChecked(path).bytes, QByteArray("nouveau"));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "a.rfx" });
     }
@@ -425,33 +425,33 @@ private slots:
     void staleTemporariesRemoved()
     {
         QTemporaryDir dir;
-        const QString cible = dir.filePath("carte.rfx");
-        auto laisser = [&](const QString &nom, int ageSecondes) {
-            const QString chemin = dir.filePath(nom);
-            QFile f(chemin);
+        const QString target = dir.filePath("carte.rfx");
+        auto leave = [&](const QString &name, int ageSeconds) {
+            const QString path = dir.filePath(name);
+            QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("moitie");
             f.close();
-            const QDateTime quand = QDateTime::currentDateTime().addSecs(-ageSecondes);
+            const QDateTime when = QDateTime::currentDateTime().addSecs(-ageSeconds);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(quand, QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
         };
-        laisser(".carte.rfx.1abc2.tmp", 600);
-        laisser(".carte.rfx.zz9.tmp", 120);
-        laisser(".carte.rfx.recent.tmp", 5);
-        laisser(".autre.rfx.1abc2.tmp", 600);
-        laisser(".carte.rfx.PAS-CELUI.tmp", 600);
-        laisser(".carte.rfx.tenu.tmp", 600);
+        leave(".carte.rfx.1abc2.tmp", 600);
+        leave(".carte.rfx.zz9.tmp", 120);
+        leave(".carte.rfx.recent.tmp", 5);
+        leave(".autre.rfx.1abc2.tmp", 600);
+        leave(".carte.rfx.PAS-CELUI.tmp", 600);
+        leave(".carte.rfx.tenu.tmp", 600);
         // A save in progress holds its temporary file locked.
-        const int tenu
+        const int held
             = ::open(QFile::encodeName(dir.filePath(".carte.rfx.tenu.tmp")).constData(), O_RDONLY);
-        QVERIFY(tenu >= 0);
-        QCOMPARE(::flock(tenu, LOCK_EX), 0);
-        QVERIFY(TextFile::saveFile(cible, "carte").isEmpty());
-        ::close(tenu);
-        QStringList restes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        restes.sort();
-        QCOMPARE(restes,
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        QVERIFY(TextFile::saveFile(target, "carte").isEmpty());
+        ::close(held);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left,
             QStringList({ ".autre.rfx.1abc2.tmp", ".carte.rfx.PAS-CELUI.tmp",
                 ".carte.rfx.recent.tmp", ".carte.rfx.tenu.tmp", "carte.rfx" }));
     }
@@ -460,14 +460,14 @@ private slots:
     void stamps()
     {
         QTemporaryDir dir;
-        const QString chemin = dir.filePath("a.rfx");
-        QVERIFY(!TextFile::stampOf(chemin).valid());
-        QVERIFY(TextFile::writeFileAtomically(chemin, "un").isEmpty());
-        const TextFile::FileContent lu = TextFile::readFileChecked(chemin);
-        QVERIFY(lu.stamp.valid());
-        QCOMPARE(TextFile::stampOf(chemin), lu.stamp);
-        QVERIFY(TextFile::writeFileAtomically(chemin, "deux").isEmpty());
-        QVERIFY(TextFile::stampOf(chemin) != lu.stamp);
+        const QString path = dir.filePath("a.rfx");
+        QVERIFY(!TextFile::stampOf(path).valid());
+        QVERIFY(TextFile::writeFileAtomically(path, "un").isEmpty());
+        const TextFile::FileContent read = TextFile::readFileChecked(path);
+        QVERIFY(read.stamp.valid());
+        QCOMPARE(TextFile::stampOf(path), read.stamp);
+        QVERIFY(TextFile::writeFileAtomically(path, "deux").isEmpty());
+        QVERIFY(TextFile::stampOf(path) != read.stamp);
     }
 };
 

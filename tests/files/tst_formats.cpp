@@ -366,6 +366,14 @@ private slots:
             << Format::Markdown << QByteArray("# R\nEn 2024\n2) deux\n1. un\n")
             << QStringList { QStringLiteral("0:R"), QStringLiteral("1:un") }
             << QStringLiteral("2 autres lignes");
+        QTest::newRow("md: an item's lines read as one text")
+            << Format::Markdown
+            << QByteArray("# R\n- a `code\n  span` *em\n  phase* fin\\\n  ligne\n- b\n  2. suite\n"
+                          "  *\n")
+            << QStringList { QStringLiteral("0:R"),
+                   QStringLiteral("1:a code span em phase fin ligne"),
+                   QStringLiteral("1:b 2. suite *") }
+            << QString();
         QTest::newRow("md: front matter is not the root")
             << Format::Markdown << QByteArray("---\nweight: 2\ntitle: x\n---\n# Titre\n- a\n")
             << QStringList { QStringLiteral("0:Titre"), QStringLiteral("1:a") } << QString();

@@ -28,55 +28,55 @@
 namespace {
 
 // The map file that the child edits: R with A (forced) and B.
-const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,,250,-250\r\n    B,\r\n");
+const QByteArray MapWithPinnedChild("RFX v1.1\r\n 2 \r\nR,\r\n    A,,250,-250\r\n    B,\r\n");
 
-QStringList copies(const QString &dossier)
+QStringList copies(const QString &folder)
 {
-    return QDir(dossier).entryList({ QStringLiteral("*.rfx") }, QDir::Files);
+    return QDir(folder).entryList({ QStringLiteral("*.rfx") }, QDir::Files);
 }
 
 // Edits the map through the real map window: Insert under the selected node, a caption typed
 // in the real properties dialog.
-void insererFils(FrameFixture &f, qint32 sous, const QString &legende)
+void insertChild(FrameFixture &f, qint32 under, const QString &caption)
 {
-    f.doc.NoeudCourant = sous;
+    f.doc.NoeudCourant = under;
     f.carte().setFocus();
     f.toolkit.answerModal([&](QDialog &d) {
-        QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), legende);
+        QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), caption);
         QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
     });
     QTest::keyClick(&f.carte(), Qt::Key_Insert);
 }
 
 // What saving the map would write: a .mm map as a .mm, any other as a map file.
-QByteArray ceQueSauverEcrit(FrameFixture &f, const QString &fichier)
+QByteArray bytesSaveWrites(FrameFixture &f, const QString &file)
 {
-    const QSizeF zone = f.frame.editor().drawingAreaSize();
-    const float W = float(zone.width()), H = float(zone.height());
-    return fichier.endsWith(QLatin1String(".mm"))
+    const QSizeF area = f.frame.editor().drawingAreaSize();
+    const float W = float(area.width()), H = float(area.height());
+    return file.endsWith(QLatin1String(".mm"))
         ? ExchangeFormats::write(ExchangeFormats::Format::FreeMind, f.doc.Noeuds, W, H).bytes
         : modES::Enregistrer(f.doc.Noeuds, W, H).bytes;
 }
 
 // A feed list whose feeds carry addresses and attributes a map file cannot hold.
-const QByteArray ListeFlux = "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
-                             "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
-                             "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" language=\"fr\"/>"
-                             "<outline text=\"Autre\"/></body></opml>";
+const QByteArray FeedList = "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
+                            "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
+                            "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" language=\"fr\"/>"
+                            "<outline text=\"Autre\"/></body></opml>";
 
 // A copy written for a map with unsaved changes, the frame then gone as if the program had
 // crashed (the frame's end takes the lock away, not the copy).
-void laisserCopie(const QString &dossier, const QString &fichier)
+void leaveCopy(const QString &folder, const QString &file)
 {
     FrameFixture f;
-    f.frame.autosave().setFolder(dossier);
-    ecrireFichier(fichier, FichierRAB);
-    QVERIFY(f.frame.editor().Ouvrir(fichier));
-    insererFils(f, 2, QStringLiteral("Perdu"));
+    f.frame.autosave().setFolder(folder);
+    ecrireFichier(file, MapWithPinnedChild);
+    QVERIFY(f.frame.editor().Ouvrir(file));
+    insertChild(f, 2, QStringLiteral("Perdu"));
     QVERIFY(f.doc.Modifie);
     f.frame.autosave().writeNow();
     f.frame.autosave().waitForWrite();
-    QCOMPARE(copies(dossier).size(), 1);
+    QCOMPARE(copies(folder).size(), 1);
 }
 
 }
@@ -90,7 +90,7 @@ private slots:
     void copyLifetime_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("garde");
+        QTest::addColumn<bool>("kept");
         QTest::newRow("saved") << "save" << false;
         QTest::newRow("No to the question") << "new, No" << false;
         QTest::newRow("Cancel to the question") << "new, Cancel" << true;
@@ -100,29 +100,29 @@ private slots:
     void copyLifetime()
     {
         QFETCH(QString, action);
-        QFETCH(bool, garde);
+        QFETCH(bool, kept);
         FrameFixture f;
         Autosave &a = f.frame.autosave();
-        const QString chemin = f.path("carte.rfx");
-        ecrireFichier(chemin, FichierRAB);
-        QVERIFY(f.frame.editor().Ouvrir(chemin));
+        const QString path = f.path("carte.rfx");
+        ecrireFichier(path, MapWithPinnedChild);
+        QVERIFY(f.frame.editor().Ouvrir(path));
         // Nothing unsaved, nothing written.
         a.writeNow();
         a.waitForWrite();
         QVERIFY(a.copyPath().isEmpty());
 
-        insererFils(f, 1, QStringLiteral("Nouveau"));
+        insertChild(f, 1, QStringLiteral("Nouveau"));
         a.writeNow();
         a.waitForWrite();
-        const QString copie = a.copyPath();
-        QVERIFY(copie.startsWith(a.folder() + QLatin1Char('/')));
-        const QSizeF zone = f.frame.editor().drawingAreaSize();
-        const QByteArray attendu
-            = modES::Enregistrer(f.doc.Noeuds, float(zone.width()), float(zone.height())).bytes;
-        QCOMPARE(lireFichier(copie), attendu);
-        QVERIFY(lireFichier(copie).contains("Nouveau"));
+        const QString copy = a.copyPath();
+        QVERIFY(copy.startsWith(a.folder() + QLatin1Char('/')));
+        const QSizeF area = f.frame.editor().drawingAreaSize();
+        const QByteArray expected
+            = modES::Enregistrer(f.doc.Noeuds, float(area.width()), float(area.height())).bytes;
+        QCOMPARE(lireFichier(copy), expected);
+        QVERIFY(lireFichier(copy).contains("Nouveau"));
         // The note beside it names the map's file.
-        QVERIFY(lireFichier(copie.chopped(3) + "info").contains(chemin.toUtf8()));
+        QVERIFY(lireFichier(copy.chopped(3) + "info").contains(path.toUtf8()));
 
         if (action == "save") {
             f.frame.mnuFichierEnregistrer->trigger();
@@ -137,9 +137,9 @@ private slots:
             QVERIFY(!f.frame.close());
         }
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(copies(a.folder()).isEmpty(), !garde);
-        QCOMPARE(QFileInfo::exists(copie), garde);
-        QCOMPARE(a.copyPath().isEmpty(), !garde);
+        QCOMPARE(copies(a.folder()).isEmpty(), !kept);
+        QCOMPARE(QFileInfo::exists(copy), kept);
+        QCOMPARE(a.copyPath().isEmpty(), !kept);
     }
 
     // A later change rewrites the same copy; a copy that cannot be written does not stop
@@ -148,23 +148,23 @@ private slots:
     {
         FrameFixture f;
         Autosave &a = f.frame.autosave();
-        insererFils(f, 0, QStringLiteral("Un"));
+        insertChild(f, 0, QStringLiteral("Un"));
         a.writeNow();
         a.waitForWrite();
-        const QString copie = a.copyPath();
-        QVERIFY(lireFichier(copie).contains("Un"));
-        insererFils(f, 0, QStringLiteral("Deux"));
+        const QString copy = a.copyPath();
+        QVERIFY(lireFichier(copy).contains("Un"));
+        insertChild(f, 0, QStringLiteral("Deux"));
         a.writeNow();
         a.waitForWrite();
-        QCOMPARE(a.copyPath(), copie);
-        QVERIFY(lireFichier(copie).contains("Deux"));
+        QCOMPARE(a.copyPath(), copy);
+        QVERIFY(lireFichier(copy).contains("Deux"));
         QCOMPARE(copies(a.folder()).size(), 1);
 
         // A folder that cannot be made: no copy, no message, the map untouched.
         FrameFixture g;
         ecrireFichier(g.path("fichier"), "x");
         g.frame.autosave().setFolder(g.path("fichier/recovery"));
-        insererFils(g, 0, QStringLiteral("Un"));
+        insertChild(g, 0, QStringLiteral("Un"));
         g.frame.autosave().writeNow();
         g.frame.autosave().waitForWrite();
         QVERIFY(g.frame.autosave().copyPath().isEmpty());
@@ -176,23 +176,23 @@ private slots:
     // unsaved, deleted, or kept and offered again next time.
     void startupQuestion_data()
     {
-        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::addColumn<MsgAnswer>("answer");
         QTest::newRow("recover") << MsgAnswer::Yes;
         QTest::newRow("delete") << MsgAnswer::No;
         QTest::newRow("keep for later") << MsgAnswer::Cancel;
     }
     void startupQuestion()
     {
-        QFETCH(MsgAnswer, reponse);
+        QFETCH(MsgAnswer, answer);
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath("carte.rfx");
-        laisserCopie(dossier, fichier);
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath("carte.rfx");
+        leaveCopy(folder, file);
 
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
-        f.toolkit.answerMessage(reponse);
-        QCOMPARE(f.frame.autosave().offerRecovery(), reponse == MsgAnswer::Yes);
+        f.frame.autosave().setFolder(folder);
+        f.toolkit.answerMessage(answer);
+        QCOMPARE(f.frame.autosave().offerRecovery(), answer == MsgAnswer::Yes);
         QVERIFY(f.toolkit.allAnswered());
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
@@ -200,147 +200,147 @@ private slots:
         // The buttons say what they do, in the order of Yes, No and Cancel.
         QCOMPARE(q[0].extra, QStringLiteral("&Récupérer|&Supprimer la copie|&Plus tard"));
         QCOMPARE(q[0].title, QStringLiteral("Récupération d'une carte..."));
-        QVERIFY2(
-            q[0].text.contains(QStringLiteral("les modifications de « %1 » soient").arg(fichier)),
+        QVERIFY2(q[0].text.contains(QStringLiteral("les modifications de « %1 » soient").arg(file)),
             qPrintable(q[0].text));
-        if (reponse == MsgAnswer::Yes) {
-            QCOMPARE(f.doc.NomFichier, fichier);
+        if (answer == MsgAnswer::Yes) {
+            QCOMPARE(f.doc.NomFichier, file);
             QVERIFY(f.doc.Modifie);
             QCOMPARE(f.doc.Noeuds.size(), 4);
             QCOMPARE(f.doc.Noeuds[3].Legende, QStringLiteral("Perdu"));
             QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
             // The original file is not touched until the user saves.
-            QCOMPARE(lireFichier(fichier), FichierRAB);
-            QCOMPARE(copies(dossier).size(), 1);
+            QCOMPARE(lireFichier(file), MapWithPinnedChild);
+            QCOMPARE(copies(folder).size(), 1);
         } else {
             QCOMPARE(f.doc.Noeuds.size(), 1);
             QVERIFY(!f.doc.Modifie);
-            QCOMPARE(copies(dossier).size(), reponse == MsgAnswer::Cancel ? 1 : 0);
+            QCOMPARE(copies(folder).size(), answer == MsgAnswer::Cancel ? 1 : 0);
         }
         // A copy kept or recovered is not offered twice; a deleted one never again.
         FrameFixture g;
-        g.frame.autosave().setFolder(dossier);
-        if (reponse == MsgAnswer::Cancel)
+        g.frame.autosave().setFolder(folder);
+        if (answer == MsgAnswer::Cancel)
             g.toolkit.answerMessage(MsgAnswer::No);
         QVERIFY(!g.frame.autosave().offerRecovery());
         QVERIFY(g.toolkit.allAnswered());
         QCOMPARE(g.toolkit.requestsOf(QStringLiteral("message")).size(),
-            reponse == MsgAnswer::Cancel ? 1 : 0);
+            answer == MsgAnswer::Cancel ? 1 : 0);
     }
 
     // A copy that cannot be written says so once, with the reason, not at every tick; once a
     // copy is written again it is silent, and a new failure is told again.
     void failedCopyToldOnce_data()
     {
-        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("scenario");
         QTest::newRow("a plain file in the folder's place") << "file";
         QTest::newRow("full disk (file size limit)") << "full";
         QTest::newRow("read-only folder") << "readonly";
     }
     void failedCopyToldOnce()
     {
-        QFETCH(QString, cas);
-        if (cas == "readonly" && ::geteuid() == 0)
+        QFETCH(QString, scenario);
+        if (scenario == "readonly" && ::geteuid() == 0)
             QSKIP("root writes into a read-only folder; the other rows fail the copy");
         FrameFixture f;
         Autosave &a = f.frame.autosave();
-        const QString dossier = f.path("recovery");
-        QVERIFY(QDir().mkpath(dossier));
-        auto casser = [&] {
-            if (cas == "file") {
-                QVERIFY(QDir(dossier).removeRecursively());
-                ecrireFichier(dossier, "x");
-            } else if (cas == "readonly") {
-                QVERIFY(QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner));
+        const QString folder = f.path("recovery");
+        QVERIFY(QDir().mkpath(folder));
+        auto breakFolder = [&] {
+            if (scenario == "file") {
+                QVERIFY(QDir(folder).removeRecursively());
+                ecrireFichier(folder, "x");
+            } else if (scenario == "readonly") {
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             }
         };
-        auto reparer = [&] {
-            if (cas == "file") {
-                QVERIFY(QFile::remove(dossier));
-            } else if (cas == "readonly") {
+        auto repair = [&] {
+            if (scenario == "file") {
+                QVERIFY(QFile::remove(folder));
+            } else if (scenario == "readonly") {
                 QVERIFY(QFile::setPermissions(
-                    dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                    folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             }
         };
         // The copy is written on another thread of this process: the limit holds for it too.
-        rlimit ancienne {};
-        ::getrlimit(RLIMIT_FSIZE, &ancienne);
+        rlimit oldOne {};
+        ::getrlimit(RLIMIT_FSIZE, &oldOne);
         const auto tick = [&](bool plein) {
             if (plein) {
                 ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limite { 16, ancienne.rlim_max };
-                ::setrlimit(RLIMIT_FSIZE, &limite);
+                const rlimit cutoff { 16, oldOne.rlim_max };
+                ::setrlimit(RLIMIT_FSIZE, &cutoff);
             }
             a.writeNow();
             a.waitForWrite();
             if (plein)
-                ::setrlimit(RLIMIT_FSIZE, &ancienne);
+                ::setrlimit(RLIMIT_FSIZE, &oldOne);
             QCoreApplication::processEvents();
         };
-        const bool plein = cas == "full";
+        const bool plein = scenario == "full";
         // The copy's lock is taken at the first copy: on a full disk the copy itself fails.
         if (plein) {
-            insererFils(f, 0, QStringLiteral("Zero"));
+            insertChild(f, 0, QStringLiteral("Zero"));
             tick(false);
             QVERIFY(!a.copyPath().isEmpty());
         }
-        casser();
-        insererFils(f, 0, QStringLiteral("Un"));
+        breakFolder();
+        insertChild(f, 0, QStringLiteral("Un"));
         tick(plein);
-        insererFils(f, 0, QStringLiteral("Deux"));
+        insertChild(f, 0, QStringLiteral("Deux"));
         tick(plein);
         tick(plein);
         auto notices = f.toolkit.requestsOf(QStringLiteral("notice"));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0].title, QStringLiteral("Copie de secours..."));
-        const QString raison = cas == "full" ? QStringLiteral("taille de fichier permise dépassée")
-            : cas == "file"                  ? QStringLiteral("ne peut pas être créé")
-                                             : QStringLiteral("accès");
-        QVERIFY2(notices[0].text.contains(raison), qPrintable(notices[0].text));
+        const QString reason = scenario == "full"
+            ? QStringLiteral("taille de fichier permise dépassée")
+            : scenario == "file" ? QStringLiteral("ne peut pas être créé")
+                                 : QStringLiteral("accès");
+        QVERIFY2(notices[0].text.contains(reason), qPrintable(notices[0].text));
         QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
         QVERIFY(f.doc.Modifie);
 
-        reparer();
-        insererFils(f, 0, QStringLiteral("Trois"));
+        repair();
+        insertChild(f, 0, QStringLiteral("Trois"));
         tick(false);
         QVERIFY(lireFichier(a.copyPath()).contains("Trois"));
         QVERIFY(!a.failing());
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("notice")).size(), 1);
-        if (cas == "file")
+        if (scenario == "file")
             return; // the copy now made stays where it is
-        casser();
-        insererFils(f, 0, QStringLiteral("Quatre"));
+        breakFolder();
+        insertChild(f, 0, QStringLiteral("Quatre"));
         tick(plein);
         tick(plein);
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("notice")).size(), 2);
-        reparer();
+        repair();
     }
 
     // A copy that cannot be recovered is offered once, with its deletion: Yes deletes it, No
     // sets it aside, and neither is asked again at the next start.
     void damagedCopyOfferedOnce_data()
     {
-        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::addColumn<MsgAnswer>("answer");
         QTest::newRow("delete") << MsgAnswer::Yes;
         QTest::newRow("keep") << MsgAnswer::No;
     }
     void damagedCopyOfferedOnce()
     {
-        QFETCH(MsgAnswer, reponse);
+        QFETCH(MsgAnswer, answer);
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
+        const QString folder = dir.filePath("recovery");
         {
-            auto c = Recovery::Copy::create(dossier);
+            auto c = Recovery::Copy::create(folder);
             QVERIFY(c);
             QVERIFY(c->write("pas une carte\r\n",
                          { dir.filePath("abimee.rfx"), QDateTime::currentDateTime(), 1024, 768 })
                         .isEmpty());
         }
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         // Recover, the map does not read, then the question about the copy.
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        f.toolkit.answerMessage(reponse);
+        f.toolkit.answerMessage(answer);
         QVERIFY(!f.frame.autosave().offerRecovery());
         QVERIFY(f.toolkit.allAnswered());
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
@@ -349,14 +349,14 @@ private slots:
         QVERIFY2(q[1].text.contains(QStringLiteral("Voulez-vous la supprimer ?")),
             qPrintable(q[1].text));
         QVERIFY2(q[1].text.contains(QStringLiteral("pas au bon format")), qPrintable(q[1].text));
-        QCOMPARE(copies(dossier).size(), reponse == MsgAnswer::Yes ? 0 : 1);
+        QCOMPARE(copies(folder).size(), answer == MsgAnswer::Yes ? 0 : 1);
         QVERIFY(!f.doc.Modifie);
 
         FrameFixture g;
-        g.frame.autosave().setFolder(dossier);
+        g.frame.autosave().setFolder(folder);
         QVERIFY(!g.frame.autosave().offerRecovery());
         QVERIFY(g.toolkit.requests.isEmpty());
-        QCOMPARE(copies(dossier).size(), reponse == MsgAnswer::Yes ? 0 : 1);
+        QCOMPARE(copies(folder).size(), answer == MsgAnswer::Yes ? 0 : 1);
     }
 
     // Halves of copies whose other half never came, and locks of copies that are gone, are
@@ -365,71 +365,72 @@ private slots:
     void orphanHalvesRemoved()
     {
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        QVERIFY(QDir().mkpath(dossier));
-        const QDateTime vieux = QDateTime::currentDateTime().addSecs(-3600);
-        auto poser = [&](const QString &nom, bool ancien = true) {
-            const QString chemin = dossier + QLatin1Char('/') + nom;
-            ecrireFichier(chemin, FichierRAB);
-            if (ancien) {
-                QFile fichier(chemin);
-                QVERIFY(fichier.open(QIODevice::ReadWrite));
-                QVERIFY(fichier.setFileTime(vieux, QFileDevice::FileModificationTime));
+        const QString folder = dir.filePath("recovery");
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        auto place = [&](const QString &name, bool former = true) {
+            const QString path = folder + QLatin1Char('/') + name;
+            ecrireFichier(path, MapWithPinnedChild);
+            if (former) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
             }
         };
-        poser("20200101-000000-1-1.rfx"); // its note never written
-        poser("20200101-000000-1-2.info"); // its map gone
+        place("20200101-000000-1-1.rfx"); // its note never written
+        place("20200101-000000-1-2.info"); // its map gone
         // A lock of nothing, left by a process that is gone.
         {
-            const QString modele = dossier + QStringLiteral("/modele.lock");
-            QLockFile l(modele);
+            const QString model = folder + QStringLiteral("/modele.lock");
+            QLockFile l(model);
             QVERIFY(l.tryLock(0));
-            QList<QByteArray> lignes = lireFichier(modele).split('\n');
+            QList<QByteArray> lignes = lireFichier(model).split('\n');
             l.unlock();
             lignes[0] = "999999999";
-            ecrireFichier(dossier + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
+            ecrireFichier(folder + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
         }
-        poser("20200101-000000-1-4.rfx", false); // just written
-        poser("20200101-000000-1-5.extras"); // what was beside a map now gone
+        place("20200101-000000-1-4.rfx", false); // just written
+        place("20200101-000000-1-5.extras"); // what was beside a map now gone
         // A copy being written by a running instance: its map first, its note still to come.
-        auto vivante = Recovery::Copy::create(dossier);
-        QVERIFY(vivante);
-        poser(QFileInfo(vivante->path()).fileName());
+        auto alive = Recovery::Copy::create(folder);
+        QVERIFY(alive);
+        place(QFileInfo(alive->path()).fileName());
         // A whole copy, left behind: offered, kept for later.
         {
-            auto c = Recovery::Copy::create(dossier);
-            QVERIFY(c->write(FichierRAB, { dir.filePath("c.rfx"), vieux, 1024, 768 }).isEmpty());
+            auto c = Recovery::Copy::create(folder);
+            QVERIFY(
+                c->write(MapWithPinnedChild, { dir.filePath("c.rfx"), old, 1024, 768 }).isEmpty());
         }
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         QVERIFY(!f.frame.autosave().offerRecovery());
         QVERIFY(f.toolkit.allAnswered());
-        QStringList restes = QDir(dossier).entryList(QDir::Files);
-        QVERIFY(!restes.contains("20200101-000000-1-1.rfx"));
-        QVERIFY(!restes.contains("20200101-000000-1-2.info"));
-        QVERIFY(!restes.contains("20200101-000000-1-3.lock"));
-        QVERIFY(!restes.contains("20200101-000000-1-5.extras"));
-        QVERIFY(restes.contains("20200101-000000-1-4.rfx"));
-        QVERIFY(restes.contains(QFileInfo(vivante->path()).fileName()));
-        QCOMPARE(copies(dossier).size(), 3);
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        QVERIFY(!left.contains("20200101-000000-1-1.rfx"));
+        QVERIFY(!left.contains("20200101-000000-1-2.info"));
+        QVERIFY(!left.contains("20200101-000000-1-3.lock"));
+        QVERIFY(!left.contains("20200101-000000-1-5.extras"));
+        QVERIFY(left.contains("20200101-000000-1-4.rfx"));
+        QVERIFY(left.contains(QFileInfo(alive->path()).fileName()));
+        QCOMPARE(copies(folder).size(), 3);
     }
 
     // A note whose time cannot be read still gives a whole sentence: the map file's own time.
     void unreadableTimeInTheQuestion()
     {
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
+        const QString folder = dir.filePath("recovery");
         QString note;
         {
-            auto c = Recovery::Copy::create(dossier);
-            QVERIFY(
-                c->write(FichierRAB, { dir.filePath("c.rfx"), QDateTime(), 1024, 768 }).isEmpty());
+            auto c = Recovery::Copy::create(folder);
+            QVERIFY(c->write(MapWithPinnedChild, { dir.filePath("c.rfx"), QDateTime(), 1024, 768 })
+                        .isEmpty());
             note = c->path().chopped(3) + "info";
         }
         QVERIFY(!lireFichier(note).contains("heure=2"));
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         QVERIFY(!f.frame.autosave().offerRecovery());
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
@@ -444,35 +445,35 @@ private slots:
     // editor held, under its file name, and goes back out in its format with nothing missing.
     void extrasRecovered_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<bool>("noteEditee");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("noteEdited");
         const QByteArray applications
             = lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
         QTest::newRow("Freeplane map") << "carte.mm" << applications << false;
         QTest::newRow("Freeplane map, a note typed") << "carte.mm" << applications << true;
-        QTest::newRow("OPML feed list") << "flux.opml" << ListeFlux << false;
+        QTest::newRow("OPML feed list") << "flux.opml" << FeedList << false;
     }
     void extrasRecovered()
     {
-        QFETCH(QString, nom);
-        QFETCH(QByteArray, octets);
-        QFETCH(bool, noteEditee);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, noteEdited);
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath(nom);
-        const bool mm = nom.endsWith(QLatin1String(".mm"));
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath(name);
+        const bool mm = name.endsWith(QLatin1String(".mm"));
         const auto format = mm ? ExchangeFormats::Format::FreeMind : ExchangeFormats::Format::Opml;
-        ecrireFichier(fichier, octets);
-        QByteArray attendu;
-        QString nomAttendu;
-        qsizetype avecExtras = 0;
+        ecrireFichier(file, bytes);
+        QByteArray expected;
+        QString expectedName;
+        qsizetype withExtras = 0;
         {
             FrameFixture f;
-            f.frame.autosave().setFolder(dossier);
-            QVERIFY(f.frame.editor().Ouvrir(fichier));
-            insererFils(f, 1, QStringLiteral("Ajout"));
-            if (noteEditee) {
+            f.frame.autosave().setFolder(folder);
+            QVERIFY(f.frame.editor().Ouvrir(file));
+            insertChild(f, 1, QStringLiteral("Ajout"));
+            if (noteEdited) {
                 f.toolkit.answerModal([&](QDialog &d) {
                     d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"))
                         ->setPlainText(QStringLiteral("Note tapée\nsur deux lignes"));
@@ -482,44 +483,44 @@ private slots:
                 QVERIFY(f.toolkit.allAnswered());
             }
             for (const Noeud &n : std::as_const(f.doc.Noeuds))
-                avecExtras += n.extras ? 1 : 0;
-            QVERIFY(avecExtras > 0);
-            const QSizeF zone = f.frame.editor().drawingAreaSize();
-            attendu = ExchangeFormats::write(
-                format, f.doc.Noeuds, float(zone.width()), float(zone.height()))
-                          .bytes;
-            nomAttendu = f.doc.NomFichier;
+                withExtras += n.extras ? 1 : 0;
+            QVERIFY(withExtras > 0);
+            const QSizeF area = f.frame.editor().drawingAreaSize();
+            expected = ExchangeFormats::write(
+                format, f.doc.Noeuds, float(area.width()), float(area.height()))
+                           .bytes;
+            expectedName = f.doc.NomFichier;
             f.frame.autosave().writeNow();
             f.frame.autosave().waitForWrite();
             QVERIFY(QFileInfo::exists(f.frame.autosave().copyPath().chopped(3) + "extras"));
         }
-        QCOMPARE(nomAttendu, mm ? fichier : QString());
+        QCOMPARE(expectedName, mm ? file : QString());
 
         FrameFixture g;
-        g.frame.autosave().setFolder(dossier);
+        g.frame.autosave().setFolder(folder);
         g.toolkit.answerMessage(MsgAnswer::Yes);
         QVERIFY(g.frame.autosave().offerRecovery());
         QVERIFY(g.toolkit.allAnswered());
         QCOMPARE(g.toolkit.requestsOf(QStringLiteral("notice")).size(), 0);
-        QCOMPARE(g.doc.NomFichier, nomAttendu);
+        QCOMPARE(g.doc.NomFichier, expectedName);
         QVERIFY(g.doc.Modifie);
-        qsizetype recuperes = 0;
+        qsizetype recovered = 0;
         for (const Noeud &n : std::as_const(g.doc.Noeuds))
-            recuperes += n.extras ? 1 : 0;
-        QCOMPARE(recuperes, avecExtras);
-        const QSizeF zone = g.frame.editor().drawingAreaSize();
+            recovered += n.extras ? 1 : 0;
+        QCOMPARE(recovered, withExtras);
+        const QSizeF area = g.frame.editor().drawingAreaSize();
         QCOMPARE(
-            ExchangeFormats::write(format, g.doc.Noeuds, float(zone.width()), float(zone.height()))
+            ExchangeFormats::write(format, g.doc.Noeuds, float(area.width()), float(area.height()))
                 .bytes,
-            attendu);
-        if (noteEditee)
+            expected);
+        if (noteEdited)
             QCOMPARE(g.doc.Noeuds[1].extras->note, QStringLiteral("Note tapée\nsur deux lignes"));
         // A .mm map is saved in place, as a .mm, and its copy goes with all its files.
         if (mm) {
             g.frame.mnuFichierEnregistrer->trigger();
-            QCOMPARE(lireFichier(fichier), attendu);
-            QCOMPARE(QDir(dossier).entryList({ QStringLiteral("*.rfx"), QStringLiteral("*.extras"),
-                                                 QStringLiteral("*.info") },
+            QCOMPARE(lireFichier(file), expected);
+            QCOMPARE(QDir(folder).entryList({ QStringLiteral("*.rfx"), QStringLiteral("*.extras"),
+                                                QStringLiteral("*.info") },
                          QDir::Files),
                 QStringList());
         }
@@ -530,54 +531,54 @@ private slots:
     // the next copy is written whole again.
     void strayExtrasLeftOut_data()
     {
-        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("scenario");
         QTest::newRow("map rewritten without them") << "carte";
         QTest::newRow("cut short") << "coupes";
         QTest::newRow("a piece no longer XML") << "piece";
     }
     void strayExtrasLeftOut()
     {
-        QFETCH(QString, cas);
+        QFETCH(QString, scenario);
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath("carte.mm");
-        QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"), fichier);
-        QString copie;
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath("carte.mm");
+        QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"), file);
+        QString copy;
         {
             FrameFixture f;
-            f.frame.autosave().setFolder(dossier);
-            QVERIFY(f.frame.editor().Ouvrir(fichier));
-            insererFils(f, 1, QStringLiteral("Ajout"));
+            f.frame.autosave().setFolder(folder);
+            QVERIFY(f.frame.editor().Ouvrir(file));
+            insertChild(f, 1, QStringLiteral("Ajout"));
             f.frame.autosave().writeNow();
             f.frame.autosave().waitForWrite();
-            copie = f.frame.autosave().copyPath();
+            copy = f.frame.autosave().copyPath();
         }
-        const QString extras = copie.chopped(3) + "extras";
-        QByteArray octets = lireFichier(extras);
-        QVERIFY(octets.size() > 100);
-        if (cas == "carte") {
-            ecrireFichier(copie, FichierRAB);
-        } else if (cas == "coupes") {
-            ecrireFichier(extras, octets.chopped(7));
+        const QString extras = copy.chopped(3) + "extras";
+        QByteArray bytes = lireFichier(extras);
+        QVERIFY(bytes.size() > 100);
+        if (scenario == "carte") {
+            ecrireFichier(copy, MapWithPinnedChild);
+        } else if (scenario == "coupes") {
+            ecrireFichier(extras, bytes.chopped(7));
         } else {
             // The map's comment (UTF-16 in the file) made text, which no .mm may hold where
             // an element or a comment stood.
-            const qsizetype i = octets.indexOf(QByteArray("\0<\0!\0-\0-", 8));
+            const qsizetype i = bytes.indexOf(QByteArray("\0<\0!\0-\0-", 8));
             QVERIFY(i > 0);
-            octets[i + 1] = 'x';
-            ecrireFichier(extras, octets);
+            bytes[i + 1] = 'x';
+            ecrireFichier(extras, bytes);
         }
         FrameFixture g;
-        g.frame.autosave().setFolder(dossier);
+        g.frame.autosave().setFolder(folder);
         g.toolkit.answerMessage(MsgAnswer::Yes);
         QVERIFY(g.frame.autosave().offerRecovery());
-        const auto avis = g.toolkit.requestsOf(QStringLiteral("notice"));
-        QCOMPARE(avis.size(), 1);
-        QVERIFY2(avis[0].text.contains(QStringLiteral("sans ce que ses noeuds tenaient")),
-            qPrintable(avis[0].text));
-        QCOMPARE(g.doc.NomFichier, fichier);
+        const auto notice = g.toolkit.requestsOf(QStringLiteral("notice"));
+        QCOMPARE(notice.size(), 1);
+        QVERIFY2(notice[0].text.contains(QStringLiteral("sans ce que ses noeuds tenaient")),
+            qPrintable(notice[0].text));
+        QCOMPARE(g.doc.NomFichier, file);
         QVERIFY(g.doc.Modifie);
-        if (cas == "carte")
+        if (scenario == "carte")
             QCOMPARE(g.doc.Noeuds.size(), 3);
         else
             QVERIFY(g.doc.Noeuds.size() > 3);
@@ -585,7 +586,7 @@ private slots:
             QVERIFY(!n.extras);
         g.frame.autosave().writeNow();
         g.frame.autosave().waitForWrite();
-        QCOMPARE(g.frame.autosave().copyPath(), copie);
+        QCOMPARE(g.frame.autosave().copyPath(), copy);
         QVERIFY(!QFileInfo::exists(extras));
     }
 
@@ -593,20 +594,20 @@ private slots:
     void copiesOfOtherInstancesLeftAlone()
     {
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        auto autre = Recovery::Copy::create(dossier);
-        QVERIFY(autre);
-        QVERIFY(autre
-                    ->write(FichierRAB,
+        const QString folder = dir.filePath("recovery");
+        auto other = Recovery::Copy::create(folder);
+        QVERIFY(other);
+        QVERIFY(other
+                    ->write(MapWithPinnedChild,
                         { dir.filePath("autre.rfx"), QDateTime::currentDateTime(), 1024, 768 })
                     .isEmpty());
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         QVERIFY(!f.frame.autosave().offerRecovery());
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(copies(dossier).size(), 1);
+        QCOMPARE(copies(folder).size(), 1);
         // Once that instance is gone its copy is offered.
-        autre.reset();
+        other.reset();
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         QVERIFY(!f.frame.autosave().offerRecovery());
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 1);
@@ -619,39 +620,39 @@ private slots:
     // have saved.
     void killedEditorRecovered_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::newRow("map file") << "carte.rfx" << FichierRAB;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("map file") << "carte.rfx" << MapWithPinnedChild;
         QTest::newRow("Freeplane map with notes")
             << "carte.mm"
             << lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
     }
     void killedEditorRecovered()
     {
-        QFETCH(QString, nom);
-        QFETCH(QByteArray, octets);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath(nom);
-        const QString attendu = dir.filePath("attendu");
-        ecrireFichier(fichier, octets);
-        QProcess enfant;
-        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        enfant.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--editeur"), dossier, fichier, attendu });
-        QVERIFY(enfant.waitForStarted());
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath(name);
+        const QString expected = dir.filePath("attendu");
+        ecrireFichier(file, bytes);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--editeur"), folder, file, expected });
+        QVERIFY(child.waitForStarted());
         // The child says "pret" once its copy is on disk; it then waits to be killed.
-        QVERIFY(enfant.waitForReadyRead(60000));
-        QCOMPARE(enfant.readLine().trimmed(), QByteArray("pret"));
-        ::kill(pid_t(enfant.processId()), SIGKILL);
-        QVERIFY(enfant.waitForFinished(10000));
-        QCOMPARE(enfant.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(lireFichier(fichier), octets);
-        const QByteArray carteAttendue = lireFichier(attendu);
-        QVERIFY(carteAttendue.contains("Sauve"));
+        QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("pret"));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(lireFichier(file), bytes);
+        const QByteArray expectedMap = lireFichier(expected);
+        QVERIFY(expectedMap.contains("Sauve"));
 
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::Yes);
         QVERIFY(f.frame.autosave().offerRecovery());
         QVERIFY(f.toolkit.allAnswered());
@@ -659,40 +660,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
         f.carte().setFocus();
         QTest::keyClick(&f.carte(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(lireFichier(fichier), carteAttendue);
+        QCOMPARE(lireFichier(file), expectedMap);
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(copies(dossier).isEmpty());
+        QVERIFY(copies(folder).isEmpty());
     }
 };
 
 // The editor side of killedEditorRecovered: the real frame in its own process.
-static int editeur(const QString &dossier, const QString &fichier, const QString &attendu)
+static int editor(const QString &folder, const QString &file, const QString &expected)
 {
     FrameFixture f;
-    f.frame.autosave().setFolder(dossier);
+    f.frame.autosave().setFolder(folder);
     f.settings.setValue(QStringLiteral("Options/IntervalleSauvegardeAuto"), 1);
     f.frame.autosave().setInterval(1);
-    if (!f.frame.editor().Ouvrir(fichier))
+    if (!f.frame.editor().Ouvrir(file))
         return 2;
-    insererFils(f, 1, QStringLiteral("Sauve"));
-    insererFils(f, 0, QStringLiteral("Aussi"));
+    insertChild(f, 1, QStringLiteral("Sauve"));
+    insertChild(f, 0, QStringLiteral("Aussi"));
     if (!f.doc.Modifie)
         return 3;
     // What Save would write now, for the test to compare with.
-    ecrireFichier(attendu, ceQueSauverEcrit(f, fichier));
+    ecrireFichier(expected, bytesSaveWrites(f, file));
     // The copy comes from the autosave timer, while the event loop runs.
-    QTimer guet;
-    QObject::connect(&guet, &QTimer::timeout, [&] {
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
         // A write under way may have put the map down and not yet the note beside it: the
         // copy is whole once the write has ended.
         f.frame.autosave().waitForWrite();
-        if (!copies(dossier).isEmpty() && !f.frame.autosave().copyPath().isEmpty()) {
-            guet.stop();
+        if (!copies(folder).isEmpty() && !f.frame.autosave().copyPath().isEmpty()) {
+            watcher.stop();
             std::fputs("pret\n", stdout);
             std::fflush(stdout);
         }
     });
-    guet.start(50);
+    watcher.start(50);
     return QApplication::exec();
 }
 
@@ -700,7 +701,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--editeur")
-        return editeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+        return editor(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
             QString::fromLocal8Bit(argv[4]));
     tst_recovery t;
     return QTest::qExec(&t, argc, argv);
