@@ -159,7 +159,7 @@ namespace {
             = f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * impression.dpi / 72.0;
         const FontDesc propre { -std::max(1, int(std::lrint(pixels))), 0 };
         ViewSurface sur(page, vue, propre);
-        sur.measureAs(a.twips);
+        sur.measureAs(float(a.twips));
         modMap::drawMap(a.copie, sur, a.options, a.valeur);
     }
 
