@@ -64,47 +64,48 @@ namespace {
         QXmlStreamWriter m_xml;
     };
 
-    QString premier(const QXmlStreamAttributes &attributs, std::initializer_list<const char *> noms)
+    QString firstOf(
+        const QXmlStreamAttributes &attributes, std::initializer_list<const char *> names)
     {
-        for (const char *nom : noms)
-            if (attributs.hasAttribute(QLatin1String(nom)))
-                return TreeBuilder::onOneLine(attributs.value(QLatin1String(nom)).toString());
+        for (const char *name : names)
+            if (attributes.hasAttribute(QLatin1String(name)))
+                return TreeBuilder::onOneLine(attributes.value(QLatin1String(name)).toString());
         return {};
     }
 
     // The attribute that gives an outline its URL: a feed's address for a feed (type "rss"),
     // else the first of url, htmlUrl and xmlUrl that is not empty; null when none.
-    QLatin1String attributUrl(const QXmlStreamAttributes &attributs)
+    QLatin1String urlAttribute(const QXmlStreamAttributes &attributes)
     {
-        const bool flux = attributs.value(QLatin1String("type"))
+        const bool feed = attributes.value(QLatin1String("type"))
                               .compare(QLatin1String("rss"), Qt::CaseInsensitive)
             == 0;
-        static const QLatin1String pourFlux[]
+        static const QLatin1String forFeeds[]
             = { QLatin1String("xmlUrl"), QLatin1String("url"), QLatin1String("htmlUrl") };
-        static const QLatin1String autres[]
+        static const QLatin1String others[]
             = { QLatin1String("url"), QLatin1String("htmlUrl"), QLatin1String("xmlUrl") };
-        for (const QLatin1String &nom : flux ? pourFlux : autres)
-            if (!attributs.value(nom).isEmpty())
-                return nom;
+        for (const QLatin1String &name : feed ? forFeeds : others)
+            if (!attributes.value(name).isEmpty())
+                return name;
         return QLatin1String();
     }
 
     // An outline's attributes beyond what our writer gives it (the feed's address, its site,
     // its type and title...), kept to be written back; null when there are none.
-    NodeExtrasRef extrasDe(const QXmlStreamAttributes &attributs, const Noeud &n)
+    NodeExtrasRef extrasOf(const QXmlStreamAttributes &attributes, const Noeud &n)
     {
-        bool autres = false;
-        for (const QXmlStreamAttribute &a : attributs) {
-            const QStringView nom = a.qualifiedName();
-            const bool nous = nom == QLatin1String("text") || nom == QLatin1String("url")
-                || (nom == QLatin1String("type") && a.value() == QLatin1String("link"));
-            autres = autres || !nous;
+        bool others = false;
+        for (const QXmlStreamAttribute &a : attributes) {
+            const QStringView name = a.qualifiedName();
+            const bool ours = name == QLatin1String("text") || name == QLatin1String("url")
+                || (name == QLatin1String("type") && a.value() == QLatin1String("link"));
+            others = others || !ours;
         }
-        if (!autres)
+        if (!others)
             return {};
         auto *e = new NodeExtras;
         e->origin = NodeExtras::Origin::Opml;
-        for (const QXmlStreamAttribute &a : attributs)
+        for (const QXmlStreamAttribute &a : attributes)
             e->attributes.append({ a.qualifiedName().toString(), a.value().toString() });
         e->captionRead = n.Legende;
         e->urlRead = n.URL;
@@ -113,56 +114,55 @@ namespace {
 
     // An outline's attributes as it was read with them: its caption and URL where they stood,
     // changed if they were, the others as they were.
-    void attributsAvecExtras(Output &out, const Noeud &n, const NodeExtras &e)
+    void attributesWithExtras(Output &out, const Noeud &n, const NodeExtras &e)
     {
-        const bool memeLegende = n.Legende == e.captionRead;
-        const bool memeLien = n.URL == e.urlRead;
-        QXmlStreamAttributes lus;
+        const bool sameCaption = n.Legende == e.captionRead;
+        const bool sameLink = n.URL == e.urlRead;
+        QXmlStreamAttributes readAttributes;
         for (const NodeExtras::Attribute &a : e.attributes)
-            lus.append(a.name, a.value);
-        const QLatin1String lien = attributUrl(lus);
-        auto ecrire
-            = [&](const QString &nom, const QString &valeur) { out.attribute(nom, valeur); };
-        bool texteMis = false;
-        bool lienMis = false;
+            readAttributes.append(a.name, a.value);
+        const QLatin1String linkName = urlAttribute(readAttributes);
+        auto put = [&](const QString &name, const QString &value) { out.attribute(name, value); };
+        bool textPut = false;
+        bool linkPut = false;
         for (const NodeExtras::Attribute &a : e.attributes) {
             if (a.name == QLatin1String("text")) {
-                ecrire(a.name, memeLegende ? a.value : n.Legende);
-                texteMis = true;
-            } else if (!lien.isEmpty() && a.name == lien) {
-                if (!memeLien && !n.URL.isEmpty())
-                    ecrire(a.name, n.URL);
-                else if (memeLien)
-                    ecrire(a.name, a.value);
-                lienMis = true;
-            } else if (a.name == QLatin1String("title") && !memeLegende && !texteMis) {
-                ecrire(QStringLiteral("text"), n.Legende);
-                ecrire(a.name, a.value);
-                texteMis = true;
+                put(a.name, sameCaption ? a.value : n.Legende);
+                textPut = true;
+            } else if (!linkName.isEmpty() && a.name == linkName) {
+                if (!sameLink && !n.URL.isEmpty())
+                    put(a.name, n.URL);
+                else if (sameLink)
+                    put(a.name, a.value);
+                linkPut = true;
+            } else if (a.name == QLatin1String("title") && !sameCaption && !textPut) {
+                put(QStringLiteral("text"), n.Legende);
+                put(a.name, a.value);
+                textPut = true;
             } else {
-                ecrire(a.name, a.value);
+                put(a.name, a.value);
             }
         }
-        if (!texteMis && !memeLegende)
-            ecrire(QStringLiteral("text"), n.Legende);
-        if (!lienMis && !n.URL.isEmpty())
-            ecrire(QStringLiteral("url"), n.URL);
+        if (!textPut && !sameCaption)
+            put(QStringLiteral("text"), n.Legende);
+        if (!linkPut && !n.URL.isEmpty())
+            put(QStringLiteral("url"), n.URL);
     }
 
-    enum class Genre { Opml, Head, Titre, Body, Outline, Ignore };
-    struct Ouvert {
-        Genre genre;
-        qint32 noeud = -1;
-        qint32 profondeur = 0; // of the outline below the provisional root
+    enum class Kind { Opml, Head, Title, Body, Outline, Ignore };
+    struct OpenElement {
+        Kind kind;
+        qint32 node = -1;
+        qint32 depth = 0; // of the outline below the provisional root
     };
 
 }
 
-modES::WriteResult write(const NoeudList &noeuds)
+modES::WriteResult write(const NoeudList &nodes)
 {
-    modES::WriteResult resultat;
-    if (noeuds.isEmpty())
-        return resultat;
+    modES::WriteResult result;
+    if (nodes.isEmpty())
+        return result;
     Output out;
     QXmlStreamWriter &xml = out.xml();
     // Written into a string, Qt's own declaration would leave out the encoding.
@@ -175,33 +175,33 @@ modES::WriteResult write(const NoeudList &noeuds)
     xml.writeStartElement(QStringLiteral("head"));
     out.lineEnd();
     xml.writeStartElement(QStringLiteral("title"));
-    out.text(noeuds[0].Legende);
+    out.text(nodes[0].Legende);
     xml.writeEndElement();
     out.lineEnd();
     xml.writeEndElement();
     out.lineEnd();
     xml.writeStartElement(QStringLiteral("body"));
     out.lineEnd();
-    QByteArray octets = out.take();
+    QByteArray bytes = out.take();
     // As for .mm files: an explicit stack, closing entries -1 - index, each node written once.
-    QVector<bool> ecrit(noeuds.size(), false);
-    QVector<qint32> pile { 0 };
-    while (!pile.isEmpty()) {
-        const qint32 i = pile.takeLast();
+    QVector<bool> written(nodes.size(), false);
+    QVector<qint32> stack { 0 };
+    while (!stack.isEmpty()) {
+        const qint32 i = stack.takeLast();
         if (i < 0) {
             xml.writeEndElement();
         } else {
-            if (i >= noeuds.size() || ecrit[i])
+            if (i >= nodes.size() || written[i])
                 continue;
-            ecrit[i] = true;
-            const Noeud &n = noeuds[i];
-            const int nb = std::min<int>(n.NbFils, int(n.Fils.size()));
-            if (nb == 0)
+            written[i] = true;
+            const Noeud &n = nodes[i];
+            const int count = std::min<int>(n.NbFils, int(n.Fils.size()));
+            if (count == 0)
                 xml.writeEmptyElement(QStringLiteral("outline"));
             else
                 xml.writeStartElement(QStringLiteral("outline"));
             if (n.extras && n.extras->origin == NodeExtras::Origin::Opml) {
-                attributsAvecExtras(out, n, *n.extras);
+                attributesWithExtras(out, n, *n.extras);
             } else {
                 out.attribute(QStringLiteral("text"), n.Legende);
                 if (!n.URL.isEmpty()) {
@@ -209,121 +209,123 @@ modES::WriteResult write(const NoeudList &noeuds)
                     out.attribute(QStringLiteral("url"), n.URL);
                 }
             }
-            if (nb > 0) {
-                pile.append(-1 - i);
-                for (int k = nb - 1; k >= 0; --k)
-                    pile.append(n.Fils[k]);
+            if (count > 0) {
+                stack.append(-1 - i);
+                for (int k = count - 1; k >= 0; --k)
+                    stack.append(n.Fils[k]);
             }
         }
         out.lineEnd();
         const QByteArray element = out.take();
-        if (auto echec = TreeBuilder::tooLargeToReadBack(octets.size() + element.size() + 20)) {
-            resultat.error = echec;
-            return resultat;
+        if (auto error = TreeBuilder::tooLargeToReadBack(bytes.size() + element.size() + 20)) {
+            result.error = error;
+            return result;
         }
-        octets += element;
+        bytes += element;
     }
     xml.writeEndElement();
     out.lineEnd();
     xml.writeEndElement();
     out.lineEnd();
-    resultat.bytes = octets + out.take();
-    return resultat;
+    result.bytes = bytes + out.take();
+    return result;
 }
 
-ReadResult read(const QByteArray &octets, const QString &racineParDefaut)
+ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
 {
-    ReadResult resultat;
+    ReadResult result;
 
-    XmlSource::Reader source(octets, QStringLiteral("un plan OPML"), QLatin1String("opml"));
+    XmlSource::Reader source(bytes, QStringLiteral("un plan OPML"), QLatin1String("opml"));
     QXmlStreamReader &xml = source.xml();
     // The outlines are read under a provisional root; at the end, a body of exactly one outline
     // makes that outline the root.
-    TreeBuilder::Tree arbre;
-    QString titre;
-    bool titreLu = false;
-    bool bodyLu = false;
-    QVector<Ouvert> ouverts;
-    qint64 ligneTropProfonde = 0;
+    TreeBuilder::Tree tree;
+    QString title;
+    bool titleRead = false;
+    bool bodyRead = false;
+    QVector<OpenElement> openElements;
+    qint64 tooDeepLine = 0;
 
     while (source.next()) {
         switch (xml.tokenType()) {
         case QXmlStreamReader::StartElement: {
             // A few elements more than nodes: the document, its body.
-            if (ouverts.size() >= TreeBuilder::MaxDepth + 8)
+            if (openElements.size() >= TreeBuilder::MaxDepth + 8)
                 return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
-            const QStringView nom = xml.name();
+            const QStringView name = xml.name();
             // One level more than the limit while the body's one outline may become the root.
-            if (!ouverts.isEmpty() && ouverts.last().genre != Genre::Ignore
-                && nom == QLatin1String("outline")
-                && ouverts.last().profondeur >= TreeBuilder::MaxDepth + 1)
+            if (!openElements.isEmpty() && openElements.last().kind != Kind::Ignore
+                && name == QLatin1String("outline")
+                && openElements.last().depth >= TreeBuilder::MaxDepth + 1)
                 return ReadResult::failure(TreeBuilder::tooDeep(xml.lineNumber()));
-            if (!ouverts.isEmpty() && nom == QLatin1String("outline")
-                && ouverts.last().profondeur == TreeBuilder::MaxDepth && ligneTropProfonde == 0
-                && (ouverts.last().genre == Genre::Outline || ouverts.last().genre == Genre::Body))
-                ligneTropProfonde = xml.lineNumber();
-            if (ouverts.isEmpty()) {
-                ouverts.append({ Genre::Opml });
+            if (!openElements.isEmpty() && name == QLatin1String("outline")
+                && openElements.last().depth == TreeBuilder::MaxDepth && tooDeepLine == 0
+                && (openElements.last().kind == Kind::Outline
+                    || openElements.last().kind == Kind::Body))
+                tooDeepLine = xml.lineNumber();
+            if (openElements.isEmpty()) {
+                openElements.append({ Kind::Opml });
                 break;
             }
-            const Ouvert haut = ouverts.last();
-            Ouvert nouveau { Genre::Ignore };
-            if (haut.genre == Genre::Opml && nom == QLatin1String("head")) {
-                nouveau = { Genre::Head };
-            } else if (haut.genre == Genre::Opml && nom == QLatin1String("body") && !bodyLu) {
-                bodyLu = true;
+            const OpenElement top = openElements.last();
+            OpenElement pushed { Kind::Ignore };
+            if (top.kind == Kind::Opml && name == QLatin1String("head")) {
+                pushed = { Kind::Head };
+            } else if (top.kind == Kind::Opml && name == QLatin1String("body") && !bodyRead) {
+                bodyRead = true;
                 // Named already, so that a 256th outline of the body names it too.
-                arbre.racine().Legende = titreLu ? MarkupText::htmlSpaces(titre) : racineParDefaut;
-                nouveau = { Genre::Body, 0 };
-            } else if (haut.genre == Genre::Head && nom == QLatin1String("title") && !titreLu) {
-                titreLu = true;
-                nouveau = { Genre::Titre };
-            } else if ((haut.genre == Genre::Body || haut.genre == Genre::Outline)
-                && nom == QLatin1String("outline")) {
+                tree.racine().Legende
+                    = titleRead ? MarkupText::htmlSpaces(title) : defaultRootCaption;
+                pushed = { Kind::Body, 0 };
+            } else if (top.kind == Kind::Head && name == QLatin1String("title") && !titleRead) {
+                titleRead = true;
+                pushed = { Kind::Title };
+            } else if ((top.kind == Kind::Body || top.kind == Kind::Outline)
+                && name == QLatin1String("outline")) {
                 qint32 q = -1;
-                if (auto echec = arbre.append(haut.noeud, xml.lineNumber(), q))
-                    return ReadResult::failure(*echec);
-                Noeud &n = arbre.noeuds()[q];
-                const QXmlStreamAttributes attributs = xml.attributes();
-                n.Legende = premier(attributs, { "text", "title" });
-                const QLatin1String lien = attributUrl(attributs);
-                if (!lien.isEmpty())
-                    n.URL = TreeBuilder::onOneLine(attributs.value(lien).toString());
-                n.extras = extrasDe(attributs, n);
-                nouveau = { Genre::Outline, q, haut.profondeur + 1 };
+                if (auto error = tree.append(top.node, xml.lineNumber(), q))
+                    return ReadResult::failure(*error);
+                Noeud &n = tree.noeuds()[q];
+                const QXmlStreamAttributes attributes = xml.attributes();
+                n.Legende = firstOf(attributes, { "text", "title" });
+                const QLatin1String linkName = urlAttribute(attributes);
+                if (!linkName.isEmpty())
+                    n.URL = TreeBuilder::onOneLine(attributes.value(linkName).toString());
+                n.extras = extrasOf(attributes, n);
+                pushed = { Kind::Outline, q, top.depth + 1 };
             }
-            ouverts.append(nouveau);
+            openElements.append(pushed);
             break;
         }
         case QXmlStreamReader::EndElement:
-            ouverts.removeLast();
+            openElements.removeLast();
             break;
         case QXmlStreamReader::Characters:
-            if (!ouverts.isEmpty() && ouverts.last().genre == Genre::Titre)
-                titre += xml.text();
+            if (!openElements.isEmpty() && openElements.last().kind == Kind::Title)
+                title += xml.text();
             break;
         default:
             break;
         }
     }
-    if (auto refus = source.refusal())
-        return ReadResult::failure(*refus);
+    if (auto refusal = source.refusal())
+        return ReadResult::failure(*refusal);
 
-    NoeudList &noeuds = arbre.noeuds();
-    titre = MarkupText::htmlSpaces(titre);
-    if (noeuds[0].NbFils == 1) {
+    NoeudList &nodes = tree.noeuds();
+    title = MarkupText::htmlSpaces(title);
+    if (nodes[0].NbFils == 1) {
         // The one outline is the root: drop the provisional one and renumber the rest.
-        noeuds.removeFirst();
-        for (Noeud &n : noeuds)
+        nodes.removeFirst();
+        for (Noeud &n : nodes)
             for (qint32 &f : n.Fils)
                 --f;
     } else {
-        if (ligneTropProfonde > 0)
-            return ReadResult::failure(TreeBuilder::tooDeep(ligneTropProfonde));
-        noeuds[0].Legende = titreLu ? titre : racineParDefaut;
+        if (tooDeepLine > 0)
+            return ReadResult::failure(TreeBuilder::tooDeep(tooDeepLine));
+        nodes[0].Legende = titleRead ? title : defaultRootCaption;
     }
-    resultat.nodes = std::move(noeuds);
-    return resultat;
+    result.nodes = std::move(nodes);
+    return result;
 }
 
 }
