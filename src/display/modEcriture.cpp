@@ -21,16 +21,16 @@ qint32 fontHeight(float twipsPerPixel, quint8 s)
 
 qint32 escapement(float alpha)
 {
-    const float dixiemes = alpha * 10.0f;
-    if (!std::isfinite(dixiemes))
+    const float tenths = alpha * 10.0f;
+    if (!std::isfinite(tenths))
         return 0;
-    return qint32(std::lrint(dixiemes));
+    return qint32(std::lrint(tenths));
 }
 
 float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s)
 {
-    CaptionFonts polices(surface);
-    return polices.width(text, s);
+    CaptionFonts fonts(surface);
+    return fonts.width(text, s);
 }
 
 void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s)
@@ -42,15 +42,15 @@ void EcrireIncline(Surface &surface, qint32 x, qint32 y, float alpha, const QStr
     // the same whatever its angle; the start point is then half of it back along the line.
     // Its measuring font is gone before the text is written.
     const double r = double(alpha) * Pi / 180.0;
-    double premiere;
-    double seconde;
+    double firstWidth;
+    double secondWidth;
     {
-        CaptionFonts mesure(surface);
-        premiere = mesure.width(text, s);
-        seconde = mesure.width(text, s);
+        CaptionFonts measuring(surface);
+        firstWidth = measuring.width(text, s);
+        secondWidth = measuring.width(text, s);
     }
-    surface.setCurrentX(float(double(x) - std::cos(r) * premiere / 2.0));
-    surface.setCurrentY(float(double(y) + std::sin(r) * seconde / 2.0));
+    surface.setCurrentX(float(double(x) - std::cos(r) * firstWidth / 2.0));
+    surface.setCurrentY(float(double(y) + std::sin(r) * secondWidth / 2.0));
     surface.print(text);
 }
 
@@ -73,39 +73,39 @@ CaptionFonts::CaptionFonts(Surface &surface)
 
 CaptionFonts::~CaptionFonts()
 {
-    for (int s = 0; s <= m_plusGrande; ++s)
+    for (int s = 0; s <= m_largestSize; ++s)
         if (m_creees[std::size_t(s)])
-            m_surface.deleteFont(m_polices[std::size_t(s)]);
+            m_surface.deleteFont(m_fonts[std::size_t(s)]);
 }
 
 FontHandle CaptionFonts::font(quint8 s)
 {
     if (!m_creees[s]) {
-        m_polices[s] = m_surface.createFont(FontDesc { fontHeight(m_twips, s), 0 });
+        m_fonts[s] = m_surface.createFont(FontDesc { fontHeight(m_twips, s), 0 });
         m_creees[s] = true;
-        m_plusGrande = std::max(m_plusGrande, int(s));
+        m_largestSize = std::max(m_largestSize, int(s));
     }
-    return m_polices[s];
+    return m_fonts[s];
 }
 
 float CaptionFonts::width(const QString &text, quint8 s)
 {
-    if (m_derniereTaille == s && m_dernierTexte == text)
-        return m_derniereLargeur;
-    float largeur;
+    if (m_lastSize == s && m_lastText == text)
+        return m_lastWidth;
+    float measured;
     {
-        const ScopedFont enVigueur(m_surface, font(s));
-        largeur = m_surface.textWidth(text);
+        const ScopedFont inEffect(m_surface, font(s));
+        measured = m_surface.textWidth(text);
     }
-    m_dernierTexte = text;
-    m_derniereTaille = s;
-    m_derniereLargeur = largeur;
-    return largeur;
+    m_lastText = text;
+    m_lastSize = s;
+    m_lastWidth = measured;
+    return measured;
 }
 
 float CaptionFonts::height(const QString &text, quint8 s)
 {
-    const ScopedFont enVigueur(m_surface, font(s));
+    const ScopedFont inEffect(m_surface, font(s));
     return m_surface.textHeight(text);
 }
 

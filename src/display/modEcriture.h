@@ -53,12 +53,12 @@ private:
     float m_twips;
     // Read only where m_creees says the font was made: a caption makes one or two of them,
     // so nothing else of the table is touched, on making or on deleting.
-    std::array<FontHandle, 256> m_polices;
+    std::array<FontHandle, 256> m_fonts;
     std::bitset<256> m_creees;
-    int m_plusGrande = -1; // the largest size made
-    QString m_dernierTexte;
-    int m_derniereTaille = -1;
-    float m_derniereLargeur = 0;
+    int m_largestSize = -1; // the largest size made
+    QString m_lastText;
+    int m_lastSize = -1;
+    float m_lastWidth = 0;
 };
 
 }
