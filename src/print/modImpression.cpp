@@ -193,43 +193,20 @@ bool printAiryTiles(PrintPage &page, const PrintJob &impression)
     if (!page.beginCopy())
         return false;
     Surface &s = page.surface();
-    const int colonnes = std::max(1, impression.setup.columns);
-    const int rangees = std::max(1, impression.setup.rows);
-    const double sw = s.width();
-    const double sh = s.height();
-    const double recouvrement = colonnes * rangees > 1 ? sheetOverlap(s) : 0;
-    const double pasX = sw - recouvrement;
-    const double pasY = sh - recouvrement;
-    // The sheets together are one large page, its title block on the last sheet in the
-    // bottom-right corner; the map is laid out for that page and fills the space above it.
-    const QSizeF grande(pasX * (colonnes - 1) + sw, pasY * (rangees - 1) + sh);
-    const double marge = s.textHeight(QStringLiteral("O"));
-    const QRectF bloc = titleBlockRect(s);
-    const double dessusBloc = grande.height() - (sh - bloc.top());
-    const QRectF libre(QPointF(marge, marge), QPointF(grande.width() - marge, dessusBloc - marge));
+    // The map is laid out for the sheets side by side and fills the space above the title block.
+    const SheetGrid grid = sheetGrid(s, impression.setup.columns, impression.setup.rows);
     AiryPrint a;
     double zoom = 1;
     if (!impression.nodes.isEmpty()) {
-        a = layOutAiry(impression, grande);
-        zoom = std::clamp(airyScale(a, libre), MapView::ZoomMin, MapView::ZoomMax);
+        a = layOutAiry(impression, grid.size);
+        zoom = std::clamp(airyScale(a, grid.mapSpace), MapView::ZoomMin, MapView::ZoomMax);
         toSheet(a, s);
     }
-    const int feuilles = colonnes * rangees;
-    for (int n = 0; n < feuilles; ++n) {
-        if (n > 0 && !page.nextSheet())
-            return false;
-        const int i = n % colonnes;
-        const int j = n / colonnes;
-        beginSheet(s);
-        if (n == feuilles - 1)
-            ImprimerCartouche(s, impression);
+    return printSheets(page, impression, grid, [&](Surface &sheet, QPointF corner) {
         // The sheet shows the large page from its own corner.
         if (!impression.nodes.isEmpty() && !a.etendue.isNull())
-            drawAiry(s, impression, a, zoom, libre.center() - QPointF(i * pasX, j * pasY));
-        if (feuilles > 1)
-            markSheet(s, n, feuilles, colonnes);
-    }
-    return page.endCopy();
+            drawAiry(sheet, impression, a, zoom, grid.mapSpace.center() - corner);
+    });
 }
 
 std::vector<QPoint> nodePositions(const PrintJob &impression)
@@ -345,12 +322,7 @@ bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression)
     if (!page.beginCopy())
         return false;
     Surface &s = page.surface();
-    s.setFillStyle(FillStyle::Solid);
-    s.setFillColor(Qt::white);
-    s.setForeColor(Qt::black);
-    s.setDrawWidth(1);
-    s.box(0, 0, s.width() - 1, s.height() - 1);
-    s.setTransparentText(true);
+    beginSheet(s);
     ImprimerCartouche(s, impression);
     if (impression.layout == LayoutKind::Airy)
         ImprimerCarteAeree(s, impression);

@@ -91,6 +91,25 @@ bool printWholeMap(PrintPage &page, const PrintJob &impression);
 // The overlap of neighbouring sheets when the map spans several, in page pixels.
 double sheetOverlap(const Surface &page);
 
+// The sheets of a copy side by side as one large page: the step from one sheet to the next,
+// the large page's size, and the space for the map inside a margin, above the title block that
+// the last sheet has in its bottom-right corner.
+struct SheetGrid {
+    int columns = 1;
+    int rows = 1;
+    double stepX = 0;
+    double stepY = 0;
+    QSizeF size;
+    QRectF mapSpace;
+    int sheets() const { return columns * rows; }
+};
+SheetGrid sheetGrid(Surface &page, int columns, int rows);
+// Prints the grid's sheets of a copy already begun: each with its frame, the title block on the
+// last one, what `draw` puts there given the sheet's corner on the large page, and a mark of
+// its place when there are several; then ends the copy.
+bool printSheets(PrintPage &page, const PrintJob &impression, const SheetGrid &grid,
+    const std::function<void(Surface &s, QPointF corner)> &draw);
+
 // A sheet's white ground and frame, the drawing state as the tree expects it.
 void beginSheet(Surface &s);
 // Sheet `n` (from 0) of `feuilles` in rows of `colonnes`: its place, in its top-left corner.

@@ -193,47 +193,61 @@ void markSheet(Surface &s, int n, int feuilles, int colonnes)
             .arg(n / colonnes + 1));
 }
 
+SheetGrid sheetGrid(Surface &page, int columns, int rows)
+{
+    SheetGrid g;
+    g.columns = std::max(1, columns);
+    g.rows = std::max(1, rows);
+    const double sw = page.width();
+    const double sh = page.height();
+    const double overlap = g.sheets() > 1 ? sheetOverlap(page) : 0;
+    g.stepX = sw - overlap;
+    g.stepY = sh - overlap;
+    g.size = QSizeF(g.stepX * (g.columns - 1) + sw, g.stepY * (g.rows - 1) + sh);
+    const double margin = page.textHeight(QStringLiteral("O"));
+    const double aboveBlock = g.size.height() - (sh - titleBlockRect(page).top());
+    g.mapSpace
+        = QRectF(QPointF(margin, margin), QPointF(g.size.width() - margin, aboveBlock - margin));
+    return g;
+}
+
+bool printSheets(PrintPage &page, const PrintJob &impression, const SheetGrid &grid,
+    const std::function<void(Surface &s, QPointF corner)> &draw)
+{
+    Surface &s = page.surface();
+    const int sheets = grid.sheets();
+    for (int n = 0; n < sheets; ++n) {
+        if (n > 0 && !page.nextSheet())
+            return false;
+        beginSheet(s);
+        if (n == sheets - 1)
+            ImprimerCartouche(s, impression);
+        const int column = n % grid.columns;
+        const int row = n / grid.columns;
+        draw(s, QPointF(column * grid.stepX, row * grid.stepY));
+        if (sheets > 1)
+            markSheet(s, n, sheets, grid.columns);
+    }
+    return page.endCopy();
+}
+
 bool printWholeMap(PrintPage &page, const PrintJob &impression)
 {
     if (!page.beginCopy())
         return false;
     Surface &s = page.surface();
     const PageSetup &setup = impression.setup;
-    const int colonnes = setup.mode == PageMode::Tiles ? setup.columns : 1;
-    const int rangees = setup.mode == PageMode::Tiles ? setup.rows : 1;
-    const double sw = s.width();
-    const double sh = s.height();
-    const double recouvrement = colonnes * rangees > 1 ? sheetOverlap(s) : 0;
-    const double pasX = sw - recouvrement;
-    const double pasY = sh - recouvrement;
-    // The sheets together are one large page; its title block is on the last sheet, in the
-    // bottom-right corner, and the map goes in the space above it.
-    const double largeur = pasX * (colonnes - 1) + sw;
-    const double hauteur = pasY * (rangees - 1) + sh;
-    const double marge = s.textHeight(QStringLiteral("O"));
-    const QRectF bloc = titleBlockRect(s);
-    const double dessusBloc = hauteur - (sh - bloc.top());
-    const QRectF cible(QPointF(marge, marge), QPointF(largeur - marge, dessusBloc - marge));
+    const bool tiles = setup.mode == PageMode::Tiles;
+    const SheetGrid grid = sheetGrid(s, tiles ? setup.columns : 1, tiles ? setup.rows : 1);
     const std::vector<QPoint> positions = nodePositions(impression);
-    const WholeMapPlacement place = fitWholeMap(s, impression.nodes, positions, cible);
-    const int feuilles = colonnes * rangees;
-    for (int n = 0; n < feuilles; ++n) {
-        if (n > 0 && !page.nextSheet())
-            return false;
-        const int i = n % colonnes;
-        const int j = n / colonnes;
-        beginSheet(s);
-        if (n == feuilles - 1)
-            ImprimerCartouche(s, impression);
-        const double ox = place.origin.x() - i * pasX - double(s.width() / 2.0f);
-        const double oy = place.origin.y() - j * pasY - double(s.height() / 2.0f);
-        drawTreeAt(s, impression.nodes, positions, 0, 1, [&](QPoint nd) {
+    const WholeMapPlacement place = fitWholeMap(s, impression.nodes, positions, grid.mapSpace);
+    return printSheets(page, impression, grid, [&](Surface &sheet, QPointF corner) {
+        const double ox = place.origin.x() - corner.x() - double(sheet.width() / 2.0f);
+        const double oy = place.origin.y() - corner.y() - double(sheet.height() / 2.0f);
+        drawTreeAt(sheet, impression.nodes, positions, 0, 1, [&](QPoint nd) {
             return std::pair { ox + place.scale * nd.x(), oy + place.scale * nd.y() };
         });
-        if (feuilles > 1)
-            markSheet(s, n, feuilles, colonnes);
-    }
-    return page.endCopy();
+    });
 }
 
 }
