@@ -4,6 +4,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <utility>
+
 // In the global namespace, where the container operators look for them.
 static QDataStream &operator<<(QDataStream &out, const NodeExtras::Attribute &a)
 {
@@ -28,6 +30,27 @@ static QDataStream &operator>>(QDataStream &in, NodeExtras::Piece &p)
 }
 
 namespace {
+
+// A list as the container operators write it, read without trusting its count: bytes from
+// another program's clipboard may claim billions of entries, which the container operator
+// would reserve room for before reading one. Every entry takes at least four bytes.
+template <typename T> void readList(QDataStream &in, QVector<T> &list)
+{
+    list.clear();
+    quint32 count = 0;
+    in >> count;
+    const qint64 left = in.device() ? in.device()->bytesAvailable() : 0;
+    if (in.status() != QDataStream::Ok || qint64(count) > left / 4) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    list.reserve(qsizetype(count));
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        T item;
+        in >> item;
+        list.append(std::move(item));
+    }
+}
 
 // The version of the bytes' layout, first in them.
 constexpr quint8 Layout = 1;
@@ -96,9 +119,13 @@ NodeExtrasRef fromBytes(const QByteArray &bytes)
     quint8 layout = 0;
     quint8 origin = 0;
     QExplicitlySharedDataPointer<NodeExtras> e(new NodeExtras);
-    s >> layout >> origin >> e->attributes >> e->pieces >> e->captionRead >> e->urlRead
-        >> e->captionPiece >> e->note >> e->notePiece >> e->noteEdited >> e->hasMap
-        >> e->mapAttributes >> e->mapPieces;
+    s >> layout >> origin;
+    readList(s, e->attributes);
+    readList(s, e->pieces);
+    s >> e->captionRead >> e->urlRead >> e->captionPiece >> e->note >> e->notePiece >> e->noteEdited
+        >> e->hasMap;
+    readList(s, e->mapAttributes);
+    readList(s, e->mapPieces);
     if (s.status() != QDataStream::Ok || !s.atEnd() || layout != Layout
         || origin > quint8(NodeExtras::Origin::Opml) || e->captionPiece < -1
         || e->captionPiece >= e->pieces.size() || e->notePiece < -1

@@ -179,6 +179,16 @@ private slots:
         QTest::newRow("extras: two elements") << avecPiece(QStringLiteral("<a/><b/>"));
         QTest::newRow("extras: a closing tag") << avecPiece(QStringLiteral("</node><x/>"));
         QTest::newRow("extras: text") << avecPiece(QStringLiteral("texte"));
+        // A list that claims far more entries than its bytes hold is refused before any room is
+        // made for them (it once asked for some 80 GB).
+        auto avecCompte = [](int at, quint32 count) {
+            QByteArray bytes = NodeExtrasOps::toBytes(NodeExtras {});
+            for (int k = 0; k < 4; ++k)
+                bytes[at + k] = char(count >> (24 - 8 * k));
+            return QByteArray("Ramifex branche 1\nR\t\tx:") + bytes.toBase64() + '\n';
+        };
+        QTest::newRow("extras: attributes counted past the end") << avecCompte(2, 0x30c30c30);
+        QTest::newRow("extras: pieces counted past the end") << avecCompte(6, 0xfffffff0);
     }
     void damagedOwnType()
     {
