@@ -1,9 +1,9 @@
 // The editor's change announcements and its node commands.
 #include "editor/Editor.h"
 
-#include "display/modMap.h"
 #include "editor/Toolkit.h"
 #include "model/NodeFields.h"
+#include "model/NodePositions.h"
 #include "model/modOperations.h"
 
 #include <QSettings>
@@ -39,9 +39,9 @@ void Editor::setLayoutKind(LayoutKind kind)
     requestRedraw();
 }
 
-MapLayout Editor::layOut(Surface &measure, CaptionWidthMemo *memo)
+void Editor::storePositions(const MapLayout &layout)
 {
-    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind, memo);
+    NodePositions::store(m_doc.Noeuds, layout.positions, layout.placed);
 }
 
 void Editor::setDrawingAreaSize(const QSizeF &size)
