@@ -1,69 +1,72 @@
 // Folding branches and showing a node: the map window's own state, kept in the records while
 // the map is open, never a step of the history nor a change to save.
-#include "editor/Editor.h"
+#include "editor/ViewState.h"
 
+#include "editor/EditSession.h"
 #include "model/Folding.h"
 #include "model/TreeNavigation.h"
 
-void Editor::keepSelectionShown()
+using ChangeScope = EditSession::ChangeScope;
+
+ViewState::ViewState(EditSession &session)
+    : m_session(session)
+    , m_doc(session.document())
 {
-    if (m_doc.isNode(m_doc.NoeudCourant))
-        m_doc.NoeudCourant = Folding::shownAncestor(m_doc.Noeuds, m_doc.NoeudCourant);
 }
 
-void Editor::toggleFoldSelected()
+void ViewState::toggleFoldSelected()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     // A drag in progress ends as its own step before the map's shape on screen changes.
-    commitDrag();
+    m_session.commitDrag();
     if (Folding::toggle(m_doc.Noeuds, m_doc.NoeudCourant))
-        requestRedraw();
+        m_session.requestRedraw();
 }
 
-void Editor::foldToLevel(qint32 level)
+void ViewState::foldToLevel(qint32 level)
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     if (!Folding::foldToLevel(m_doc.Noeuds, level))
         return;
     // No command may act on a node the user cannot see.
-    keepSelectionShown();
-    requestRedraw();
+    m_session.keepSelectionShown();
+    m_session.requestRedraw();
 }
 
-void Editor::unfoldAll()
+void ViewState::unfoldAll()
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     if (Folding::unfoldAll(m_doc.Noeuds))
-        requestRedraw();
+        m_session.requestRedraw();
 }
 
-void Editor::selectUnfolded(qint32 index)
+void ViewState::selectUnfolded(qint32 index)
 {
     if (!m_doc.isNode(index))
         return;
-    commitDrag();
+    m_session.commitDrag();
     Folding::unfoldPathTo(m_doc.Noeuds, index);
     m_doc.NoeudCourant = index;
 }
 
-void Editor::goTo(TreeNavigation::Move move)
+void ViewState::goTo(TreeNavigation::Move move)
 {
     const qint32 target = TreeNavigation::target(m_doc.Noeuds, m_doc.NoeudCourant, move);
     if (target >= 0)
         showNode(target);
 }
 
-void Editor::showNode(qint32 index, bool centre)
+void ViewState::showNode(qint32 index, bool centre)
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     if (!m_doc.isNode(index))
         return;
     selectUnfolded(index);
-    requestRedraw();
+    m_session.requestRedraw();
     if (centre)
-        requestCentre(index);
+        m_session.requestCentre(index);
     else
-        requestReveal(index);
+        m_session.requestReveal(index);
 }
