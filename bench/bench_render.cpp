@@ -13,6 +13,7 @@
 #include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
+#include "display/cache/CacheSchedule.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
 #include "files/modES.h"
@@ -72,7 +73,11 @@ void redessiner(Document &doc, ImageSurface &surface)
         = layoutFromSetting(qEnvironmentVariable("BENCH_LAYOUT", QStringLiteral("classic")));
     DrawOptions options { true };
     options.layout = disposition;
-    modMap::Redessiner(doc, surface, options);
+    // The window's cached surface measures its widths ahead, as the window has it do.
+    if (auto *cached = dynamic_cast<CachedImageSurface *>(&surface))
+        CacheSchedule::Redessiner(doc, *cached, options);
+    else
+        modMap::Redessiner(doc, surface, options);
     (void)surface.image();
 }
 

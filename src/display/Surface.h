@@ -72,23 +72,6 @@ public:
     // Writes the text in the foreground colour with its top-left corner at the current
     // position; a CR LF pair starts the next line at x = 0, one line height lower.
     virtual void print(const QString &text) = 0;
-    // Whether anything drawn within `area` (drawing-area pixels) can show: a surface that
-    // draws only part of itself says no for what lies wholly outside that part, so that the
-    // drawing can skip a caption before making its fonts and measuring it.
-    virtual bool mayShow(const QRectF &area) const
-    {
-        Q_UNUSED(area);
-        return true;
-    }
-    // Widths a drawing is about to ask for, each a text in an unrotated font of the given
-    // height: a surface may measure them beforehand, side by side, when it says it would.
-    // What textWidth gives afterwards is the same either way.
-    struct WidthRequest {
-        qint32 height = 0;
-        QString text;
-    };
-    virtual bool measuresAhead() const { return false; }
-    virtual void measureAhead(const std::vector<WidthRequest> &requests) { Q_UNUSED(requests); }
     // Size of a (single-line) text in the current font.
     virtual float textWidth(const QString &text) = 0;
     virtual float textHeight(const QString &text) = 0;

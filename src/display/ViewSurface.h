@@ -42,7 +42,9 @@ public:
     void ellipse(float cx, float cy, float radius, float aspect,
         std::optional<QColor> outline = std::nullopt) override;
     void print(const QString &text) override;
-    bool mayShow(const QRectF &area) const override;
+    // Whether anything drawn within `area` (drawing-area pixels) can show through the cut:
+    // what lies wholly outside it cannot (CacheSchedule::captionsInView asks, for captions).
+    bool mayShow(const QRectF &area) const;
     float textWidth(const QString &text) override;
     float textHeight(const QString &text) override;
 

@@ -82,32 +82,6 @@ int shownChildren(const Noeud &n, bool folding)
     return folding && n.folded ? 0 : n.NbFils;
 }
 
-// Every caption width the layout and the drawing of the tree will ask for: a caption with
-// "OO" that places a child and the caption alone that is drawn, in its parent's level's size.
-std::vector<Surface::WidthRequest> widthsAhead(const NoeudList &nodes, Surface &surface,
-    qint32 depth, bool folding, const CaptionWidthMemo *memo)
-{
-    std::vector<Surface::WidthRequest> requests;
-    requests.reserve(std::size_t(nodes.size()) * 2);
-    const float twips = surface.twipsPerPixelY();
-    walkTree(
-        nodes, 0, 1, folding,
-        [&](const TreeStep &step) {
-            const Noeud &node = nodes[step.node];
-            const qint32 level = step.parent < 0 ? step.level : step.level - 1;
-            const qint32 h = modEcriture::fontHeight(twips, captionSize(depth, level));
-            // A width the layout keeps is not asked for; the caption alone is then measured
-            // only if it is drawn.
-            if (memo && step.parent >= 0 && memo->find(surface, step.node, node.Legende, h))
-                return;
-            if (step.parent < 0 || !node.PosForcee)
-                requests.push_back({ h, node.Legende + TwoOs });
-            requests.push_back({ h, node.Legende });
-        },
-        [](const TreeStep &) {});
-    return requests;
-}
-
 // The walk behind PlacerNoeud. Each node entered leaves a frame for its children: its
 // corrected sector start, the step between its children and its unrounded position.
 void layOut(Layout &p, qint32 index, double start, double end, double x, double y, qint32 level)
@@ -290,13 +264,10 @@ void drawBranch(Drawing &d, qint32 parent, const Noeud &child, qint32 index, qin
         return;
     const quint8 s = caption->size;
     const SlantedCaption &place = caption->place;
-    // A caption lies within half its length of its anchor along its slant, and a line across:
-    // a glyph is at most one and a half of the font's height wide. A surface drawing only a
-    // strip skips the captions this square keeps away from it, before any font is made.
-    const double em = std::abs(double(modEcriture::fontHeight(surface.twipsPerPixelY(), s)));
-    const double e = (0.75 * double(child.Legende.size()) + 2.0) * em + 2.0
-        + double(std::max(0.0f, caption->height));
-    if (!surface.mayShow(QRectF(place.x - e, place.y - e, 2 * e, 2 * e)))
+    // A drawing through a cut of the window skips the captions that cannot show there, before
+    // any font is made.
+    const std::vector<bool> *shown = d.options.captions;
+    if (shown && (std::size_t(index) >= shown->size() || !(*shown)[std::size_t(index)]))
         return;
     // Each caption makes and deletes its own fonts, so that between two captions the
     // window's font is the only one there is.
@@ -620,20 +591,11 @@ void PlacerNoeud(NoeudList &nodes, Surface &surface, qint32 index, double start,
     storePositions(nodes, layout);
 }
 
-MapLayout layOutMeasured(
-    const NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind, CaptionWidthMemo *memo)
-{
-    const qint32 depth = nodes.isEmpty() ? 1 : Profondeur(nodes, 0, folding);
-    if (!nodes.isEmpty() && kind == LayoutKind::Classic && surface.measuresAhead()
-        && (!memo || memo->mostlyUnmeasured(nodes.size())))
-        surface.measureAhead(widthsAhead(nodes, surface, depth, folding, memo));
-    return layOutMap(nodes, surface, kind, folding, depth, memo);
-}
-
 MapLayout CalculerPositions(
     NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind, CaptionWidthMemo *memo)
 {
-    MapLayout layout = layOutMeasured(nodes, surface, folding, kind, memo);
+    const qint32 depth = nodes.isEmpty() ? 1 : Profondeur(nodes, 0, folding);
+    MapLayout layout = layOutMap(nodes, surface, kind, folding, depth, memo);
     storePositions(nodes, layout);
     return layout;
 }
@@ -663,8 +625,6 @@ MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options
         return MapLayout {};
     // The tree's shape does not change while it is laid out and drawn: one height serves both.
     const qint32 depth = Profondeur(doc.Noeuds, 0, options.folding);
-    if (surface.measuresAhead() && options.layout == LayoutKind::Classic)
-        surface.measureAhead(widthsAhead(doc.Noeuds, surface, depth, options.folding, nullptr));
     MapLayout layout = layOutMap(doc.Noeuds, surface, options.layout, options.folding, depth);
     storePositions(doc.Noeuds, layout);
     drawMap(doc, surface, options, layout);

@@ -36,6 +36,10 @@ struct DrawOptions {
     // The caption widths the map window keeps node by node for its own surface: a caption
     // drawn on it takes its width from there when its text and font are the same.
     CaptionWidthMemo *widths = nullptr;
+    // One flag per node, the captions that can show where the map window draws through a cut
+    // (CacheSchedule::captionsInView), or none for all: the others are skipped before any
+    // font is made.
+    const std::vector<bool> *captions = nullptr;
 };
 
 namespace modEcriture {
@@ -74,14 +78,9 @@ void storePositions(NoeudList &nodes, const MapLayout &layout);
 SlantedBox captionBox(const MapLayout &layout, const NoeudList &nodes, qint32 index,
     modEcriture::CaptionFonts &fonts);
 
-// The layout of the whole map from the root; nothing is stored. The classic layout's widths
-// are measured beforehand, side by side, when the surface would, all but those `memo` keeps.
-MapLayout layOutMeasured(const NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind,
-    CaptionWidthMemo *memo = nullptr);
-
 // Lays the whole map out from the root and stores the positions; returns the layout. The
-// classic layout's widths are measured beforehand, side by side, when the surface would, all
-// but those `memo` keeps.
+// classic layout takes the widths `memo` keeps. (A cached surface's widths are measured ahead
+// by CacheSchedule::layOut.)
 MapLayout CalculerPositions(NoeudList &nodes, Surface &surface, bool folding = false,
     LayoutKind kind = LayoutKind::Classic, CaptionWidthMemo *memo = nullptr);
 

@@ -68,8 +68,3 @@ void AreaSurface::print(const QString &text)
     setCurrentX(x);
     setCurrentY(y);
 }
-
-bool AreaSurface::mayShow(const QRectF &area) const
-{
-    return m_inner.mayShow(area.translated(m_offset));
-}

@@ -22,12 +22,6 @@ public:
     void ellipse(float cx, float cy, float radius, float aspect,
         std::optional<QColor> outline = std::nullopt) override;
     void print(const QString &text) override;
-    bool mayShow(const QRectF &area) const override;
-    bool measuresAhead() const override { return m_inner.measuresAhead(); }
-    void measureAhead(const std::vector<WidthRequest> &requests) override
-    {
-        m_inner.measureAhead(requests);
-    }
     float textWidth(const QString &text) override { return m_inner.textWidth(text); }
     float textHeight(const QString &text) override { return m_inner.textHeight(text); }
     FontHandle createFont(const FontDesc &desc) override { return m_inner.createFont(desc); }

@@ -4,6 +4,7 @@
 #include "display/BoundsSurface.h"
 #include "display/PainterSurface.h"
 #include "display/ViewSurface.h"
+#include "display/cache/CacheSchedule.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
 #include "export/AreaSurface.h"
@@ -36,7 +37,8 @@ PictureDrawing::PictureDrawing(
         return;
     // Laid out at 100 % whatever the picture's scale, as the map window lays its map out.
     AreaSurface areaSurface(*m_surface, QSizeF(area), QPointF(0, 0));
-    m_layout = modMap::CalculerPositions(m_doc.Noeuds, areaSurface, false, layout);
+    m_layout = CacheSchedule::layOut(m_doc.Noeuds, areaSurface, *m_surface, layout, false);
+    modMap::storePositions(m_doc.Noeuds, m_layout);
 }
 
 PictureDrawing::~PictureDrawing() = default;

@@ -1,6 +1,7 @@
 // The print command: the print dialog, then one page per copy on the chosen printer or file.
 #include "ui/frmMDI.h"
 
+#include "display/cache/CacheSchedule.h"
 #include "display/modMap.h"
 #include "model/Folding.h"
 #include "print/modImpression.h"
@@ -113,8 +114,11 @@ void frmMDI::printCopies(
     NoeudList whole = editor().document().Noeuds;
     // The page reads the positions from the layout, as the window does.
     MapLayout layout = window ? window->layout() : MapLayout {};
-    if (window && Folding::anyFolded(whole))
-        layout = modMap::CalculerPositions(whole, window->surface());
+    if (window && Folding::anyFolded(whole)) {
+        layout = CacheSchedule::layOut(
+            whole, window->surface(), window->surface(), LayoutKind::Classic, false);
+        modMap::storePositions(whole, layout);
+    }
     modImpression::PrintJob job { whole, area, author, loadPageSetup(m_settings) };
     job.positions = &layout;
     // The page follows the layout the window shows, measured as the window measures.

@@ -3,6 +3,7 @@
 
 #include "display/CaptionHit.h"
 #include "display/CaptionOverlap.h"
+#include "display/cache/CacheSchedule.h"
 #include "display/modDeplacements.h"
 #include "display/modMap.h"
 #include "editor/Editor.h"
@@ -175,8 +176,8 @@ const QImage &frmMap::image() const
 MapLayout frmMap::layOut()
 {
     // The layout is a value; the editor keeps its positions in the records.
-    MapLayout layout = modMap::layOutMeasured(
-        m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
+    MapLayout layout = CacheSchedule::layOut(m_editor.document().Noeuds, *m_surface, *m_surface,
+        m_editor.layoutKind(), true, &m_widthMemo);
     m_editor.storePositions(layout);
     return layout;
 }

@@ -281,6 +281,8 @@ private:
     // the ones its caption was drawn with. A cache, filled while drawing too.
     mutable CaptionWidthMemo m_widthMemo;
     std::vector<bool> m_drawnNodes;
+    // The captions a drawing through the view can show, among those nodes.
+    std::vector<bool> m_shownCaptions;
     // The surface's count of drawings when the window's own last ended: anything drawn on
     // the picture since, by anyone else, has it drawn whole again.
     quint64 m_strokes = 0;

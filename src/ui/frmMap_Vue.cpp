@@ -4,6 +4,7 @@
 
 #include "display/BoundsSurface.h"
 #include "display/ViewSurface.h"
+#include "display/cache/CacheSchedule.h"
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "editor/Editor.h"
@@ -155,6 +156,9 @@ void frmMap::drawView(const QRegion &strips)
             return;
         }
         ViewSurface viewSurface(*m_surface, m_view, ownFontDesc(), cut);
+        CacheSchedule::captionsInView(
+            m_layout, doc.Noeuds, viewSurface, options.drawn, m_shownCaptions);
+        options.captions = &m_shownCaptions;
         modMap::drawMap(doc, viewSurface, options, m_layout);
     };
     if (strips.isEmpty()) {

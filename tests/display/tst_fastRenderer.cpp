@@ -2,6 +2,7 @@
 // noise, on first and later redraws; the sprite cache stays within its budget.
 #include "MapBuilder.h"
 #include "display/PainterSurface.h"
+#include "display/cache/CacheSchedule.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/cache/SpriteCache.h"
 #include "display/modMap.h"
@@ -271,7 +272,11 @@ QImage contours(QSize taille, const QVector<Legende> &legendes)
 
 QImage dessiner(ImageSurface &surface, Document &doc)
 {
-    modMap::Redessiner(doc, surface, DrawOptions { true });
+    // The cached surface lays out as the map window has it lay out: widths measured ahead.
+    if (auto *cached = dynamic_cast<CachedImageSurface *>(&surface))
+        CacheSchedule::Redessiner(doc, *cached, DrawOptions { true });
+    else
+        modMap::Redessiner(doc, surface, DrawOptions { true });
     return surface.image().copy();
 }
 }
@@ -438,11 +443,11 @@ private slots:
         QVERIFY(cached.measuresAhead());
         const QString mots[] = { QStringLiteral("Été"), QStringLiteral("AVoir"),
             QStringLiteral("Wyg, T."), QStringLiteral("Légende"), QStringLiteral("fi – ok") };
-        std::vector<Surface::WidthRequest> demandes;
+        std::vector<WidthRequest> demandes;
         for (int i = 0; i < 1500; ++i)
             demandes.push_back({ -(8 + i % 9), QStringLiteral("%1 %2").arg(mots[i % 5]).arg(i) });
         cached.measureAhead(demandes);
-        for (const Surface::WidthRequest &d : demandes) {
+        for (const WidthRequest &d : demandes) {
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 const FontHandle f = s->createFont(FontDesc { d.height, 0 });
                 s->selectFont(f);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display/PainterSurface.h"
+#include "display/WidthsAhead.h"
 #include "display/cache/GlyphRasteriser.h"
 #include "display/cache/MaskRasteriser.h"
 #include "display/cache/RenderPool.h"
@@ -49,8 +50,9 @@ public:
     void setClip(const QRegion &area) override;
     // With threads to spare, while no width is kept and after a drawing that measured many
     // itself: the widths asked for that are not kept yet are measured on the pool's threads.
-    bool measuresAhead() const override;
-    void measureAhead(const std::vector<WidthRequest> &requests) override;
+    // What textWidth gives afterwards is the same either way (CacheSchedule asks).
+    bool measuresAhead() const;
+    void measureAhead(const std::vector<WidthRequest> &requests);
     // Another map is shown: the widths kept are of no more use.
     void forgetWidths();
 

@@ -1,0 +1,57 @@
+#include "display/cache/CacheSchedule.h"
+
+#include "display/CaptionWidthMemo.h"
+#include "display/ViewSurface.h"
+#include "display/WidthsAhead.h"
+#include "display/cache/CachedImageSurface.h"
+#include "display/modEcriture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CacheSchedule {
+
+MapLayout layOut(const NoeudList &nodes, Surface &measure, CachedImageSurface &cache,
+    LayoutKind kind, bool folding, CaptionWidthMemo *memo)
+{
+    const qint32 depth = nodes.isEmpty() ? 1 : modMap::Profondeur(nodes, 0, folding);
+    // Decided once for both lists: measuring the first changes what the surface keeps.
+    const bool ahead = !nodes.isEmpty() && cache.measuresAhead()
+        && (!memo || memo->mostlyUnmeasured(nodes.size()));
+    if (ahead)
+        cache.measureAhead(modMap::layoutWidths(nodes, measure, kind, depth, folding, memo));
+    MapLayout layout = modMap::layOutMap(nodes, measure, kind, folding, depth, memo);
+    if (ahead)
+        cache.measureAhead(modMap::drawingWidths(layout, nodes, measure, memo));
+    return layout;
+}
+
+MapLayout Redessiner(Document &doc, CachedImageSurface &cache, const DrawOptions &options)
+{
+    cache.clear();
+    if (doc.Noeuds.isEmpty())
+        return MapLayout {};
+    MapLayout layout = layOut(doc.Noeuds, cache, cache, options.layout, options.folding);
+    modMap::storePositions(doc.Noeuds, layout);
+    modMap::drawMap(doc, cache, options, layout);
+    return layout;
+}
+
+void captionsInView(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
+    const std::vector<bool> *drawn, std::vector<bool> &shown)
+{
+    const std::size_t count = std::min(std::size_t(nodes.size()), layout.captions.size());
+    shown.assign(count, false);
+    const float twips = view.twipsPerPixelY();
+    for (std::size_t i = 0; i < count; ++i) {
+        const MapCaption &c = layout.captions[i];
+        if (!c.shown || (drawn && (i >= drawn->size() || !(*drawn)[i])))
+            continue;
+        const double em = std::abs(double(modEcriture::fontHeight(twips, c.size)));
+        const double e = (0.75 * double(nodes[qsizetype(i)].Legende.size()) + 2.0) * em + 2.0
+            + double(std::max(0.0f, c.height));
+        shown[i] = view.mayShow(QRectF(c.place.x - e, c.place.y - e, 2 * e, 2 * e));
+    }
+}
+
+}

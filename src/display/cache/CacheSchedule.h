@@ -1,0 +1,35 @@
+// What the cached surface's side decides around a layout and its drawing, from the layout's
+// value: which widths to measure ahead, side by side on the surface's threads, and which
+// captions a drawing through a cut of the window can skip before making any font.
+#pragma once
+
+#include "display/MapLayout.h"
+#include "display/modMap.h"
+#include "model/Document.h"
+
+#include <vector>
+
+class CachedImageSurface;
+class CaptionWidthMemo;
+class ViewSurface;
+
+namespace CacheSchedule {
+
+// The layout modMap::layOutMap makes, measured on `measure` (the cached surface `cache`, or a
+// surface that measures on it); nothing is stored. When `cache` would measure ahead and
+// `memo` keeps few of the widths, what the layout will measure is measured first, then what
+// the drawing of its value will. The positions and captions are the same either way.
+MapLayout layOut(const NoeudList &nodes, Surface &measure, CachedImageSurface &cache,
+    LayoutKind kind, bool folding, CaptionWidthMemo *memo = nullptr);
+
+// modMap::Redessiner on the cached surface, with the widths measured ahead as layOut does.
+MapLayout Redessiner(Document &doc, CachedImageSurface &cache, const DrawOptions &options);
+
+// One flag per node: whether the caption `layout` places for it can show through `view`'s
+// cut, for the nodes `drawn` flags (all when null). A caption lies within half its length of
+// its anchor along its slant, and a line across; a glyph is at most one and a half of the
+// font's height wide.
+void captionsInView(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
+    const std::vector<bool> *drawn, std::vector<bool> &shown);
+
+}
