@@ -229,14 +229,14 @@ double clearOfEllipse(Vec c, Vec u, double a, double b)
 
 struct Layouter {
     Layouter(const NoeudList &n, Surface &s, bool f)
-        : noeuds(n)
+        : nodes(n)
         , surface(s)
         , folding(f)
         , count(qint32(n.size()))
     {
     }
 
-    const NoeudList &noeuds;
+    const NoeudList &nodes;
     Surface &surface;
     bool folding;
     qint32 count;
@@ -323,7 +323,7 @@ struct Layouter {
 
     AiryLayout result;
 
-    bool forced(qint32 n) const { return n != 0 && noeuds[n].PosForcee; }
+    bool forced(qint32 n) const { return n != 0 && nodes[n].PosForcee; }
 
     void walk()
     {
@@ -332,7 +332,7 @@ struct Layouter {
         childCount.assign(std::size_t(count), 0);
         order.reserve(std::size_t(count));
         walkTree(
-            noeuds, 0, 1, folding,
+            nodes, 0, 1, folding,
             [&](const TreeStep &step) {
                 order.push_back(step.node);
                 parent[std::size_t(step.node)] = step.parent;
@@ -362,9 +362,9 @@ struct Layouter {
     void measureRoot()
     {
         // As the bubble measures itself, in the surface's own font.
-        const QString &legende = noeuds[0].Legende;
-        const double c = std::nearbyint(surface.textWidth(legende)) / 2.0;
-        const double e = std::nearbyint(surface.textHeight(legende)) / 2.0;
+        const QString &rootCaption = nodes[0].Legende;
+        const double c = std::nearbyint(surface.textWidth(rootCaption)) / 2.0;
+        const double e = std::nearbyint(surface.textHeight(rootCaption)) / 2.0;
         rootRx = std::nearbyint(c + surface.textWidth(QStringLiteral("OO")));
         rootRy = std::nearbyint(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
     }
@@ -372,7 +372,7 @@ struct Layouter {
     void measureCaptions()
     {
         measured.assign(std::size_t(count), Measured {});
-        modEcriture::CaptionFonts polices(surface);
+        modEcriture::CaptionFonts fonts(surface);
         std::array<double, 256> spacing;
         spacing.fill(-1);
         for (const qint32 n : order) {
@@ -382,11 +382,11 @@ struct Layouter {
             m.size = Airy::captionSize(level[std::size_t(n)]);
             double &h = spacing[m.size];
             if (h < 0)
-                h = polices.height(QStringLiteral("O"), m.size);
+                h = fonts.height(QStringLiteral("O"), m.size);
             m.spacing = h;
-            m.lines = Airy::wrapCaption(noeuds[n].Legende);
+            m.lines = Airy::wrapCaption(nodes[n].Legende);
             for (const QString &line : std::as_const(m.lines))
-                m.width = std::max(m.width, double(polices.width(line, m.size)));
+                m.width = std::max(m.width, double(fonts.width(line, m.size)));
             m.height = double(std::max<qsizetype>(1, m.lines.size())) * h;
             m.offset = std::max(2.0, 0.15 * h);
         }
@@ -680,8 +680,8 @@ struct Layouter {
 
     void placeForced(qint32 p, qint32 f)
     {
-        const Noeud &noeud = noeuds[f];
-        const Vec here { double(noeud.X), -double(noeud.Y) };
+        const Noeud &node = nodes[f];
+        const Vec here { double(node.X), -double(node.Y) };
         position[std::size_t(f)] = here;
         const Vec start = position[std::size_t(p)];
         const Vec d = here - start;
@@ -1056,7 +1056,7 @@ struct Layouter {
             grow(out.position);
             if (n == 0)
                 continue;
-            out.hasCaption = !noeuds[n].Legende.isEmpty();
+            out.hasCaption = !nodes[n].Legende.isEmpty();
             out.caption = placed[std::size_t(n)].caption;
             out.box = Airy::captionCorners(out.caption);
             if (out.hasCaption)
@@ -1154,11 +1154,11 @@ QStringList wrapCaption(const QString &text)
     return lines;
 }
 
-AiryLayout layOut(const NoeudList &noeuds, Surface &surface, bool folding)
+AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding)
 {
-    if (noeuds.isEmpty())
+    if (nodes.isEmpty())
         return {};
-    Layouter l(noeuds, surface, folding);
+    Layouter l(nodes, surface, folding);
     l.run();
     return std::move(l.result);
 }
