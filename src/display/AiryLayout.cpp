@@ -110,12 +110,18 @@ double wrapAngle(double a)
 
 // The four corners of a box written from `anchor` (middle of its top edge) at `alphaDeg`,
 // `width` long and `height` high across, in the screen frame.
+// With the cosine and sine of the slant already at hand.
+std::array<QPointF, 4> cornersOf(
+    QPointF anchor, double cosA, double sinA, double width, double height)
+{
+    const QPointF along(cosA * width / 2, -sinA * width / 2);
+    const QPointF down(sinA * height, cosA * height);
+    return { anchor - along, anchor + along, anchor + along + down, anchor - along + down };
+}
 std::array<QPointF, 4> cornersOf(QPointF anchor, float alphaDeg, double width, double height)
 {
     const double r = double(alphaDeg) * Pi / 180.0;
-    const QPointF along(std::cos(r) * width / 2, -std::sin(r) * width / 2);
-    const QPointF down(std::sin(r) * height, std::cos(r) * height);
-    return { anchor - along, anchor + along, anchor + along + down, anchor - along + down };
+    return cornersOf(anchor, std::cos(r), std::sin(r), width, height);
 }
 
 // What one caption is made of, measured once.
@@ -149,7 +155,9 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
     // Fonts turn by tenths of a degree: the box is the one the turned font covers.
     const float alpha = float(std::nearbyint(deg * 10.0) / 10.0);
     const double r = double(alpha) * Pi / 180.0;
-    const Vec down { std::sin(r), -std::cos(r) };
+    const double cosA = std::cos(r);
+    const double sinA = std::sin(r);
+    const Vec down { sinA, -cosA };
     const Vec middle = from + (t + m.width / 2) * u;
     const Vec anchor
         = dot(down, side) > 0 ? middle + m.offset * down : middle - (m.offset + m.height) * down;
@@ -161,7 +169,7 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
     p.caption.lineSpacing = m.spacing;
     p.caption.width = m.width;
     p.reservedHeight = m.height;
-    const auto screen = cornersOf(p.caption.anchor, alpha, m.width, m.height);
+    const auto screen = cornersOf(p.caption.anchor, cosA, sinA, m.width, m.height);
     for (int k = 0; k < 4; ++k)
         p.corners[std::size_t(k)] = fromScreen(screen[std::size_t(k)]);
     return p;
@@ -204,7 +212,8 @@ bool outsideEllipse(const std::array<Vec, 4> &corners, Vec centre, double a, dou
         const Vec e = p[std::size_t((k + 1) % 4)] - s;
         const double ll = dot(e, e);
         const double f = ll > 0 ? std::clamp(-dot(s, e) / ll, 0.0, 1.0) : 0.0;
-        if (length(s + f * e) < 1.0)
+        const Vec nearest = s + f * e;
+        if (dot(nearest, nearest) < 1.0)
             return false;
     }
     return true;
@@ -992,9 +1001,9 @@ struct Layouter {
                 const double ang = wrapAngle(std::atan2(v.y, v.x) - mid);
                 a = c == 0 ? ang : std::min(a, ang);
                 b = c == 0 ? ang : std::max(b, ang);
-                far = std::max(far, length(v));
+                far = std::max(far, dot(v, v));
             }
-            reach[j] = { mid + a, b - a, far };
+            reach[j] = { mid + a, b - a, std::sqrt(far) };
         }
         const double base = root ? std::max(rootRx, rootRy) + Margin : floor[std::size_t(p)];
         for (std::size_t j = 0; j < members.size(); ++j) {
