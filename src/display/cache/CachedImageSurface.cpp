@@ -112,24 +112,14 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
     const auto recipe = [&] {
         // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
         // hints them as the plain surface does.
-        std::optional<CaptionRun> caption;
-        if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
-            caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
-                text, phaseX, phaseY, advance(*f.face, text) };
+        const bool glyphs = f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text);
+        CaptionRun caption { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement, text,
+            phaseX, phaseY, glyphs ? advance(*f.face, text) : 0.0 };
         // The glyph path needs no exact ink box, which costs shaping the text twice: a generous
         // one from the measured width does, only empty rows and columns being added.
-        const QRect box = caption ? generousBox(f, caption->width, phaseX, phaseY)
-                                  : spriteBox(f, text, phaseX, phaseY);
-        return SpriteRecipe { box,
-            [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
-                escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
-                p.setFont(threadFont(face, font));
-                p.translate(phaseX, phaseY);
-                if (escapement != 0)
-                    p.rotate(-escapement / 10.0);
-                p.drawText(QPointF(0, ascent), text);
-            },
-            OwnRaster { std::move(caption), std::nullopt } };
+        const QRect box = glyphs ? generousBox(f, caption.width, phaseX, phaseY)
+                                 : spriteBox(f, text, phaseX, phaseY);
+        return SpriteRecipe { box, {}, OwnRaster { std::move(caption), glyphs, std::nullopt } };
     };
     if (!drawSprite(std::move(key), int(originX), int(originY), recipe))
         ImageSurface::drawLine(f, text, x, y);
@@ -165,14 +155,15 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
                               .normalized()
                               .adjusted(-margin, -margin, margin, margin)
                               .toAlignedRect();
+        if (drawStyle() == DrawStyle::Solid && width >= 2)
+            return SpriteRecipe { box, {},
+                OwnRaster { std::nullopt, false, SegmentRun { from, to, double(width) } } };
         return SpriteRecipe { box,
             [crayon = pen(Qt::black), from, to](QPainter &p) {
                 p.setPen(crayon);
                 p.drawLine(from, to);
             },
-            drawStyle() == DrawStyle::Solid && width >= 2
-                ? OwnRaster { std::nullopt, SegmentRun { from, to, double(width) } }
-                : OwnRaster {} };
+            OwnRaster {} };
     };
     return drawSprite(std::move(key), int(originX), int(originY), recipe);
 }
@@ -218,6 +209,9 @@ bool CachedImageSurface::drawSprite(SpriteKey key, int originX, int originY, con
 void CachedImageSurface::rasteriseLater(SpriteKey key, bool keep, const QRect &box,
     std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY)
 {
+    const std::size_t bound = m_keepsCaptions ? MaxJobs : MaxPending;
+    if (m_jobs.capacity() < bound)
+        m_jobs.reserve(bound);
     Job &job = m_jobs.emplace_back();
     job.box = box;
     job.cutAtEdges = cutAtEdges;
@@ -295,10 +289,23 @@ void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
 void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
 {
     Sprite &sprite = *job.target;
-    if (job.own.segment)
+    if (job.own.segment) {
         glyphs.segment(*job.own.segment, job.box, sprite);
-    else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, sprite))
+    } else if (const std::optional<CaptionRun> &caption = job.own.caption) {
+        if (!job.own.glyphs || !glyphs.run(*caption, job.box, sprite))
+            sprite = masks.run(
+                job.box,
+                [&caption](QPainter &p) {
+                    p.setFont(threadFont(caption->face, caption->font));
+                    p.translate(caption->phaseX, caption->phaseY);
+                    if (caption->escapement != 0)
+                        p.rotate(-caption->escapement / 10.0);
+                    p.drawText(QPointF(0, caption->ascent), caption->text);
+                },
+                job.cutAtEdges);
+    } else {
         sprite = masks.run(job.box, job.draw, job.cutAtEdges);
+    }
     sprite.narrow();
 }
 
@@ -443,13 +450,16 @@ void CachedImageSurface::releaseCaches()
 {
     flush();
     m_sprites.clear();
+    m_jobs = std::vector<Job>();
     forgetWidths();
 }
 
 void CachedImageSurface::keepNoCaptions()
 {
+    // Nothing is pending once flushed: the jobs' room grows while it holds none.
     flush();
     m_keepsCaptions = false;
+    m_jobs.reserve(MaxPending);
 }
 
 void CachedImageSurface::setSpriteBudget(std::size_t bytes)
