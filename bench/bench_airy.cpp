@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
             double sum = 0;
             double worst = 100;
             for (int nombre = 40; nombre <= 1200; nombre = nombre * 5 / 4) {
-                const NoeudList map = carteEquilibree(nombre, branching);
+                const NoeudList map = balancedMap(nombre, branching);
                 for (int k = 0; k < map[0].NbFils; ++k) {
                     const double s = staying(map, map[0].Fils[k], surface);
                     good += s >= 95;
