@@ -174,7 +174,11 @@ const QImage &frmMap::image() const
 
 MapLayout frmMap::layOut()
 {
-    return m_editor.layOut(*m_surface, &m_widthMemo);
+    // The layout is a value; the editor keeps its positions in the records.
+    MapLayout layout = modMap::layOutMeasured(
+        m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
+    m_editor.storePositions(layout);
+    return layout;
 }
 
 void frmMap::Redessiner()
