@@ -151,13 +151,12 @@ private slots:
         QTest::addColumn<NoeudList>("nodes");
         QTest::addColumn<LayoutKind>("kind");
         QTest::addColumn<bool>("folding");
-        NoeudList folded = carteEquilibree(120, 4);
+        NoeudList folded = balancedMap(120, 4);
         folded[2].folded = true;
         QTest::newRow("forced, classic") << avecForce() << LayoutKind::Classic << false;
-        QTest::newRow("balanced, classic")
-            << carteEquilibree(120, 4) << LayoutKind::Classic << false;
+        QTest::newRow("balanced, classic") << balancedMap(120, 4) << LayoutKind::Classic << false;
         QTest::newRow("folded, classic") << folded << LayoutKind::Classic << true;
-        QTest::newRow("balanced, airy") << carteEquilibree(120, 4) << LayoutKind::Airy << false;
+        QTest::newRow("balanced, airy") << balancedMap(120, 4) << LayoutKind::Airy << false;
         QTest::newRow("folded, airy") << folded << LayoutKind::Airy << true;
     }
     void drawnFromTheValue()
