@@ -353,7 +353,7 @@ void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int 
     Fenetre fenetre(settings, QSize(1920, 1080));
     Document &doc = fenetre.doc;
     frmMap &carte = *fenetre.frame.mapWindow();
-    doc.Noeuds = carteEquilibree(nombre);
+    doc.Noeuds = balancedMap(nombre);
     carte.Redessiner();
     carte.repaint();
     std::vector<double> t;
