@@ -57,7 +57,7 @@ QString missing(const Widths &asked, const Widths &listed)
 // Long captions the airy layout wraps, one on two lines, a forced child and a folded branch.
 NoeudList mixed()
 {
-    NoeudList n = carteEquilibree(300, 5);
+    NoeudList n = balancedMap(300, 5);
     n[3].Legende = QStringLiteral("Une légende assez longue pour aller sur deux lignes au moins");
     n[9].Legende = QStringLiteral("Deux\r\nlignes");
     n[12].PosForcee = true;
@@ -120,7 +120,7 @@ private slots:
     {
         QFETCH(LayoutKind, kind);
         QFETCH(bool, folding);
-        NoeudList nodes = carteEquilibree(3000, 6);
+        NoeudList nodes = balancedMap(3000, 6);
         for (qsizetype i = 0; i < nodes.size(); i += 7)
             nodes[i].Legende += QStringLiteral(" – étape %1").arg(i);
         nodes[40].folded = true;
@@ -165,7 +165,7 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(QRect, strip);
         Document doc;
-        doc.Noeuds = carteEquilibree(400, 5);
+        doc.Noeuds = balancedMap(400, 5);
         doc.NoeudCourant = -1;
         const QSize size(900, 700);
         ImageSurface measure(size, 96, MapBackground, QApplication::font());
