@@ -161,16 +161,16 @@ Document document(NoeudList noeuds, qint32 courant, QVector<qint32> forces = {})
 Document carteTest(const QString &nom)
 {
     if (nom == QLatin1String("petite"))
-        return document(
-            carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
-                                 "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
+        return document(outlineMap(QStringLiteral(
+                            "Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
+                            "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
             0);
     if (nom == QLatin1String("profonde"))
-        return document(chaine(60), 37);
+        return document(chainMap(60), 37);
     if (nom == QLatin1String("forcée, sélection"))
-        return document(carteEquilibree(200), 17, { 3, 11, 40 });
+        return document(balancedMap(200), 17, { 3, 11, 40 });
     // A large map: many captions overlap, most go beyond the image's edges.
-    return document(carteEquilibree(3000), 1234, { 5 });
+    return document(balancedMap(3000), 1234, { 5 });
 }
 
 struct Legende {
@@ -455,7 +455,7 @@ private slots:
         }
 
         Document docPlain;
-        docPlain.Noeuds = carteEquilibree(3000, 5);
+        docPlain.Noeuds = balancedMap(3000, 5);
         for (qsizetype i = 0; i < docPlain.Noeuds.size(); ++i)
             docPlain.Noeuds[i].Legende += QLatin1Char(' ') + mots[i % 5];
         docPlain.Noeuds[7].PosForcee = true;
@@ -494,7 +494,7 @@ private slots:
         QFETCH(int, noeuds);
         QFETCH(int, branches);
         Document carte;
-        carte.Noeuds = carteEquilibree(noeuds, branches);
+        carte.Noeuds = balancedMap(noeuds, branches);
         const auto dessinee = [&](int threads) {
             CachedImageSurface surface(Taille, 96, Fond, QApplication::font(), threads);
             Document doc = carte;
@@ -511,6 +511,40 @@ private slots:
             QVERIFY2(differents == 0,
                 qPrintable(
                     QStringLiteral("drawing %1: %2 pixels differ").arg(fois).arg(differents)));
+        }
+    }
+
+    void captionsNotKept_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("repetees"); // every caption the same text
+        QTest::newRow("grande") << QStringLiteral("grande") << false;
+        QTest::newRow("grande, une seule légende") << QStringLiteral("grande") << true;
+        QTest::newRow("forcée, sélection") << QStringLiteral("forcée, sélection") << false;
+        QTest::newRow("petite") << QStringLiteral("petite") << false;
+    }
+
+    // A picture drawn once keeps no caption sprite: the same pixels as a surface that keeps
+    // them, captions met twice, cut by the edges or turned leftwards included, on every
+    // drawing, with fewer bytes kept.
+    void captionsNotKept()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, repetees);
+        Document carte = carteTest(nom);
+        if (repetees)
+            for (Noeud &n : carte.Noeuds)
+                n.Legende = QStringLiteral("Idée");
+        CachedImageSurface gardees(Taille, 96, Fond, QApplication::font(), 6);
+        CachedImageSurface uniques(Taille, 96, Fond, QApplication::font(), 6);
+        uniques.keepNoCaptions();
+        for (int passe = 0; passe < 2; ++passe) {
+            Document a = carte;
+            Document b = carte;
+            const QImage reference = dessiner(gardees, a);
+            QVERIFY(pixelsEncre(reference) > 2000);
+            QCOMPARE(dessiner(uniques, b), reference);
+            QVERIFY(uniques.cacheBytes() < gardees.cacheBytes());
         }
     }
 
