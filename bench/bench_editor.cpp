@@ -6,7 +6,7 @@
 // switch of layout (Ctrl+L) takes to the pixels.
 //
 // BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic); "actions N...",
-// "switch" and "open" run one table alone.
+// "switch" and "open" run one table alone; "arrows N K" times K arrow keys alone on N nodes.
 #include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "editor/Editor.h"
@@ -343,6 +343,31 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
     }
 }
 
+// Arrow keys alone on a balanced map of `nombre` nodes, `fois` of them, from the key to the
+// window's pixels: the median, the first and the slowest (a profile of the key alone).
+void tableFleches(QSettings &settings, int nombre, int fois)
+{
+    Fenetre fenetre(settings, QSize(1920, 1080));
+    Document &doc = fenetre.doc;
+    frmMap &carte = *fenetre.frame.mapWindow();
+    doc.Noeuds = carteEquilibree(nombre);
+    carte.Redessiner();
+    carte.repaint();
+    std::vector<double> t;
+    const int touches[] = { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up };
+    for (int i = 0; i < fois; ++i) {
+        if (i % 16 == 0)
+            doc.NoeudCourant = 0;
+        t.push_back(ms([&] {
+            touche(&carte, touches[i % 4]);
+            QCoreApplication::processEvents();
+            carte.repaint();
+        }));
+    }
+    std::printf("%8d nodes, %d arrow keys: median %.2f ms, first %.2f, slowest %.2f\n", nombre,
+        fois, median(t), t.front(), *std::max_element(t.begin(), t.end()));
+}
+
 // The best of `fois` runs, in milliseconds.
 double meilleur(int fois, const std::function<double()> &travail)
 {
@@ -373,6 +398,12 @@ int main(int argc, char *argv[])
         if (tailles.empty())
             tailles = { 100, 2000, 10000, 100000 };
         tableActions(settings, tailles);
+        return 0;
+    }
+    // "arrows N K" times K arrow keys on a map of N nodes, and nothing else.
+    if (argc > 1 && QByteArray(argv[1]) == "arrows") {
+        tableFleches(settings, argc > 2 ? QByteArray(argv[2]).toInt() : 100000,
+            argc > 3 ? QByteArray(argv[3]).toInt() : 200);
         return 0;
     }
     // "switch" and "open" run only the Ctrl+L table or the opening table.
