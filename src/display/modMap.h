@@ -48,42 +48,42 @@ using ::SlantedCaption;
 
 // Number of levels of the subtree of `index`: 1 for a leaf. With `folding`, a folded node
 // counts as a leaf.
-qint32 Profondeur(const NoeudList &noeuds, qint32 index, bool folding = false);
+qint32 Profondeur(const NoeudList &nodes, qint32 index, bool folding = false);
 
 // The layout of the whole map from the root, the way `kind` says, measuring captions on
 // `surface`, whose size is the drawing area's; nothing is stored. With `folding`, the nodes
 // below a folded node are not laid out (they keep the positions they had) and the others are
-// placed as if those nodes were not in the map. `profondeur` is the tree's height, folds
+// placed as if those nodes were not in the map. `depth` is the tree's height, folds
 // honoured as `folding` says, when the caller has it. The classic layout takes the widths
 // `memo` kept for the same captions on the same surface, and keeps those it measures.
-MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding);
-MapLayout layOutMap(const NoeudList &noeuds, Surface &surface, LayoutKind kind, bool folding,
-    qint32 profondeur, CaptionWidthMemo *memo = nullptr);
+MapLayout layOutMap(const NoeudList &nodes, Surface &surface, LayoutKind kind, bool folding);
+MapLayout layOutMap(const NoeudList &nodes, Surface &surface, LayoutKind kind, bool folding,
+    qint32 depth, CaptionWidthMemo *memo = nullptr);
 // The classic captions of the map as its records place it now, for drawing the subtree of
-// `index` at level `niveau` without laying it out again.
-MapLayout storedLayout(const NoeudList &noeuds, Surface &surface, bool folding = false,
-    qint32 index = 0, qint32 niveau = 1);
+// `index`, at `level`, without laying it out again.
+MapLayout storedLayout(const NoeudList &nodes, Surface &surface, bool folding = false,
+    qint32 index = 0, qint32 level = 1);
 // A value for the map as it stands, for a layout to fill: every node where its record puts it,
 // none placed, no caption, the drawing area and the letter height taken from `surface`.
-MapLayout emptyLayout(const NoeudList &noeuds, Surface &surface, qint32 profondeur, bool folding);
+MapLayout emptyLayout(const NoeudList &nodes, Surface &surface, qint32 depth, bool folding);
 // Writes the positions of the nodes `layout` placed into their records: the one place where a
 // layout reaches the map.
-void storePositions(NoeudList &noeuds, const MapLayout &layout);
+void storePositions(NoeudList &nodes, const MapLayout &layout);
 // The box the drawing covers with node `index`'s caption, measured with `fonts` when the
 // layout left it to the caption's own measure; an empty box for a node without a caption.
-SlantedBox captionBox(const MapLayout &layout, const NoeudList &noeuds, qint32 index,
+SlantedBox captionBox(const MapLayout &layout, const NoeudList &nodes, qint32 index,
     modEcriture::CaptionFonts &fonts);
 
 // Lays the whole map out from the root and stores the positions; returns the layout. The
 // classic layout's widths are measured beforehand, side by side, when the surface would, all
 // but those `memo` keeps.
-MapLayout CalculerPositions(NoeudList &noeuds, Surface &surface, bool folding = false,
+MapLayout CalculerPositions(NoeudList &nodes, Surface &surface, bool folding = false,
     LayoutKind kind = LayoutKind::Classic, CaptionWidthMemo *memo = nullptr);
 
-// Stores the position of node `index` and lays its subtree out in the sector from `debut` to
-// `fin` degrees, the node being at level `niveau` (the root is level 1).
-void PlacerNoeud(NoeudList &noeuds, Surface &surface, qint32 index, double debut, double fin,
-    double x, double y, qint32 niveau);
+// Stores the position of node `index` and lays its subtree out in the sector from `start` to
+// `end` degrees, the node being at `level` (the root is level 1).
+void PlacerNoeud(NoeudList &nodes, Surface &surface, qint32 index, double start, double end,
+    double x, double y, qint32 level);
 
 // Clears the surface, lays the map out, stores the positions and draws it; returns the layout
 // drawn.
@@ -94,27 +94,27 @@ MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options
 void drawMap(
     const Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout);
 
-// Draws the branches, captions and marks of the subtree of `index`, at level `niveau`; the
+// Draws the branches, captions and marks of the subtree of `index`, at `level`; the
 // bubble too when the level is 1. Positions are those already stored.
 void DessinerArbre(
-    const Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 niveau);
+    const Document &doc, Surface &surface, const DrawOptions &options, qint32 index, qint32 level);
 
 // The bubble of node `index` at (x, y) from the centre: white ellipse, caption and URL, and
 // the dotted box when it is the selected node.
 void DessinerBulle(const Document &doc, Surface &surface, qint32 x, qint32 y, qint32 index);
 
-// Where the classic layout writes a child's caption, for a parent at `niveau` and the letter
-// height `hauteurO` of the surface's own font; from the two nodes' positions.
-SlantedCaption placeCaption(double demiLargeur, double demiHauteur, const Noeud &parent,
-    const Noeud &fils, qint32 niveau, float hauteurO);
-SlantedCaption placeCaption(double demiLargeur, double demiHauteur, qint32 x0, qint32 y0, qint32 xc,
-    qint32 yc, qint32 niveau, float hauteurO);
+// Where the classic layout writes a child's caption, for a parent at `level` and the letter
+// height `letterHeight` of the surface's own font; from the two nodes' positions.
+SlantedCaption placeCaption(double halfWidth, double halfHeight, const Noeud &parent,
+    const Noeud &child, qint32 level, float letterHeight);
+SlantedCaption placeCaption(double halfWidth, double halfHeight, qint32 x0, qint32 y0, qint32 xc,
+    qint32 yc, qint32 level, float letterHeight);
 
-// Caption size in points of the children of a node at `niveau` in a tree `profondeur` high.
-quint8 captionSize(qint32 profondeur, qint32 niveau);
-// Width in pixels of the branches from a node at `niveau`.
-int branchWidth(qint32 profondeur, qint32 niveau);
-// Colour of the branches from a node at `niveau`, and of their captions.
-QColor levelColor(qint32 niveau);
+// Caption size in points of the children of a node at `level` in a tree `depth` high.
+quint8 captionSize(qint32 depth, qint32 level);
+// Width in pixels of the branches from a node at `level`.
+int branchWidth(qint32 depth, qint32 level);
+// Colour of the branches from a node at `level`, and of their captions.
+QColor levelColor(qint32 level);
 
 }

@@ -1,7 +1,8 @@
 // The editor's edit commands: captions typed in place, the clipboard, branches moved. Each
 // change is one step of the history.
-#include "editor/Editor.h"
+#include "editor/NodeCommands.h"
 
+#include "editor/EditSession.h"
 #include "editor/Toolkit.h"
 #include "files/BranchClipboard.h"
 #include "model/BranchSteps.h"
@@ -9,6 +10,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
+using ChangeScope = EditSession::ChangeScope;
 
 namespace {
 
@@ -20,15 +23,9 @@ Message noSelection(const QString &what)
 
 }
 
-void Editor::afterEdit()
+qint32 NodeCommands::nodeToRename()
 {
-    requestRedraw();
-    markModified();
-}
-
-qint32 Editor::nodeToRename()
-{
-    commitDrag();
+    m_session.commitDrag();
     if (!m_doc.isNode(m_doc.NoeudCourant)) {
         m_toolkit.show(noSelection(QStringLiteral("de renommer")));
         return -1;
@@ -36,26 +33,26 @@ qint32 Editor::nodeToRename()
     return m_doc.NoeudCourant;
 }
 
-void Editor::renameNode(qint32 index, const QString &caption)
+void NodeCommands::renameNode(qint32 index, const QString &caption)
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     auto r = BranchOps::rename(m_doc, index, caption);
     if (m_doc.isNode(index))
         m_doc.NoeudCourant = index;
     if (r.change) {
-        push(nodeRenamed(std::move(*r.change)));
-        afterEdit();
+        m_session.push(nodeRenamed(std::move(*r.change)));
+        m_session.afterEdit();
     } else {
-        requestRedraw();
+        m_session.requestRedraw();
     }
 }
 
-qint32 Editor::addNodeInPlace(bool sibling)
+qint32 NodeCommands::addNodeInPlace(bool sibling)
 {
-    ChangeScope scope(*this);
-    commitDrag();
-    commitAddInPlace();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
+    m_session.commitAddInPlace();
     // With nothing selected, Tab and Enter act on the root, as they do once it is selected.
     if (!m_doc.isNode(m_doc.NoeudCourant))
         m_doc.NoeudCourant = 0;
@@ -76,56 +73,42 @@ qint32 Editor::addNodeInPlace(bool sibling)
     }
     if (!r.change)
         return -1;
-    m_inPlace = InPlaceAdd { std::move(*r.change), parent, position };
+    const qint32 node = r.change->first;
+    m_session.beginAddInPlace(EditSession::InPlaceAdd { std::move(*r.change), parent, position });
     // Drawn and brought into view first, so that the caption is typed where it will stand.
     // The map counts as changed once the caption is given: Escape leaves it as it was.
-    requestRedraw();
-    requestReveal(m_inPlace->change.first);
-    emit historyChanged();
-    return m_inPlace->change.first;
+    m_session.requestRedraw();
+    m_session.requestReveal(node);
+    return node;
 }
 
-void Editor::finishAddInPlace(const QString &caption)
+void NodeCommands::finishAddInPlace(const QString &caption)
 {
-    ChangeScope scope(*this);
-    if (!m_inPlace)
+    ChangeScope scope(m_session);
+    const qint32 node = m_session.nodeAddedInPlace();
+    if (node < 0)
         return;
-    const qint32 node = m_inPlace->change.first;
     if (m_doc.isNode(node)) {
         m_doc.Noeuds[node].Legende = caption;
         m_doc.NoeudCourant = node;
     }
-    commitAddInPlace();
-    requestRedraw();
+    m_session.commitAddInPlace();
+    m_session.requestRedraw();
 }
 
-void Editor::commitAddInPlace()
+void NodeCommands::cancelAddInPlace()
 {
-    if (!m_inPlace)
-        return;
-    InPlaceAdd add = std::move(*m_inPlace);
-    m_inPlace.reset();
-    if (!m_doc.isNode(add.change.first))
-        return;
-    NoeudList branch { m_doc.Noeuds[add.change.first] };
-    push(branchInserted(InsertionKind::InPlace, std::move(add.change), add.parent, add.position,
-        std::move(branch)));
-    afterEdit();
-}
-
-void Editor::cancelAddInPlace()
-{
-    ChangeScope scope(*this);
-    if (!m_inPlace)
+    ChangeScope scope(m_session);
+    std::optional<EditSession::InPlaceAdd> add = m_session.takeAddInPlace();
+    if (!add)
         return;
     // As "&Annuler" in the dialog: the node goes again and leaves no step.
-    BranchOps::revert(m_doc, m_inPlace->change);
-    m_inPlace.reset();
-    requestRedraw();
-    emit historyChanged();
+    BranchOps::revert(m_doc, add->change);
+    m_session.requestRedraw();
+    emit m_session.historyChanged();
 }
 
-void Editor::copySelected()
+void NodeCommands::copySelected()
 {
     if (!m_doc.isNode(m_doc.NoeudCourant)) {
         m_toolkit.show(noSelection(QStringLiteral("de copier")));
@@ -135,10 +118,10 @@ void Editor::copySelected()
         BranchClipboard::toMimeData(BranchOps::extractBranch(m_doc.Noeuds, m_doc.NoeudCourant)));
 }
 
-void Editor::cutSelected()
+void NodeCommands::cutSelected()
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     const qint32 node = m_doc.NoeudCourant;
     if (!m_doc.isNode(node)) {
         m_toolkit.show(noSelection(QStringLiteral("de couper")));
@@ -151,14 +134,14 @@ void Editor::cutSelected()
         return;
     }
     QGuiApplication::clipboard()->setMimeData(BranchClipboard::toMimeData(branch));
-    push(branchCut(std::move(*r.change), node));
-    afterEdit();
+    m_session.push(branchCut(std::move(*r.change), node));
+    m_session.afterEdit();
 }
 
-void Editor::pasteUnderSelected()
+void NodeCommands::pasteUnderSelected()
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     const qint32 parent = m_doc.NoeudCourant;
     if (!m_doc.isNode(parent)) {
         m_toolkit.show(noSelection(QStringLiteral("de coller")));
@@ -208,43 +191,43 @@ void Editor::pasteUnderSelected()
     }
     if (steps.empty())
         return;
-    push(steps.size() == 1 ? std::move(steps.front()) : branchesPasted(std::move(steps)));
-    afterEdit();
+    m_session.push(steps.size() == 1 ? std::move(steps.front()) : branchesPasted(std::move(steps)));
+    m_session.afterEdit();
     // What was pasted is shown where it can be read.
-    requestCentre(first);
+    m_session.requestCentre(first);
 }
 
-void Editor::moveSelectedUp()
+void NodeCommands::moveSelectedUp()
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     const qint32 node = m_doc.NoeudCourant;
     if (const auto r = BranchOps::moveBefore(m_doc, node); r.change) {
-        push(siblingsSwapped(*r.change, node, true));
-        afterEdit();
+        m_session.push(siblingsSwapped(*r.change, node, true));
+        m_session.afterEdit();
     }
 }
 
-void Editor::moveSelectedDown()
+void NodeCommands::moveSelectedDown()
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     const qint32 node = m_doc.NoeudCourant;
     if (const auto r = BranchOps::moveAfter(m_doc, node); r.change) {
-        push(siblingsSwapped(*r.change, node, false));
-        afterEdit();
+        m_session.push(siblingsSwapped(*r.change, node, false));
+        m_session.afterEdit();
     }
 }
 
-void Editor::reparentNode(qint32 node, qint32 target)
+void NodeCommands::reparentNode(qint32 node, qint32 target)
 {
-    ChangeScope scope(*this);
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.commitDrag();
     auto r = BranchOps::reparent(m_doc, node, target);
     if (r.refusal)
         m_toolkit.show(*r.refusal);
     if (r.change) {
-        push(branchReparented(std::move(*r.change), node, target));
-        afterEdit();
+        m_session.push(branchReparented(std::move(*r.change), node, target));
+        m_session.afterEdit();
     }
 }

@@ -1,6 +1,7 @@
 // The editor's import and export of other editors' formats, and the map's pictures.
-#include "editor/Editor.h"
+#include "editor/FileCommands.h"
 
+#include "editor/EditSession.h"
 #include "editor/Toolkit.h"
 #include "export/Convert.h"
 #include "files/ExchangeFormats.h"
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QUndoStack>
 
+using ChangeScope = EditSession::ChangeScope;
 using ExchangeFormats::Format;
 
 namespace {
@@ -40,9 +42,9 @@ QString filtre(Format format)
 
 }
 
-void Editor::importFormat(Format format)
+void FileCommands::importFormat(Format format)
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     // The imported map takes the place of this one: unsaved changes are offered first.
     if (!askToSave())
         return;
@@ -54,9 +56,9 @@ void Editor::importFormat(Format format)
     openAsNewMap(fileName, format);
 }
 
-bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
+bool FileCommands::openAsNewMap(const QString &path, std::optional<Format> format)
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     const TextFile::FileContent content = TextFile::readFileChecked(path);
     if (!content.ok()) {
         m_toolkit.messageBox(
@@ -64,8 +66,8 @@ bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
         return false;
     }
     ReadResult reading = format
-        ? ExchangeFormats::read(*format, content.bytes, float(m_drawingAreaSize.width()),
-            float(m_drawingAreaSize.height()), QFileInfo(path).completeBaseName())
+        ? ExchangeFormats::read(*format, content.bytes, float(m_session.drawingAreaSize().width()),
+            float(m_session.drawingAreaSize().height()), QFileInfo(path).completeBaseName())
         : modES::ImporterTexte(content.bytes);
     // What the reader left out or changed, said once; the level jumps of an outline as the
     // import says them.
@@ -81,28 +83,28 @@ bool Editor::openAsNewMap(const QString &path, std::optional<Format> format)
     }
     // A new map, not yet saved: "Enregistrer" asks for a map file rather than writing Ramifex's
     // format over the other editor's file, and no step of the history leads back to "saved".
-    ensureMapWindow();
-    commitDrag();
+    m_session.ensureMapWindow();
+    m_session.commitDrag();
     m_doc.Noeuds = std::move(reading.nodes);
-    emit viewReset();
+    emit m_session.viewReset();
     m_doc.NoeudCourant = 0;
     m_doc.NomFichier.clear();
     clearHistory();
-    m_steps.stack().resetClean();
+    m_session.history().resetClean();
     m_doc.Modifie = true;
-    requestTitle();
-    requestRedraw();
+    m_session.requestTitle();
+    m_session.requestRedraw();
     return true;
 }
 
-void Editor::exportFormat(Format format)
+void FileCommands::exportFormat(Format format)
 {
     const QString fileName
         = askNameToWrite(TitreExport, filtre(format), ExchangeFormats::extension(format));
     if (fileName.isEmpty())
         return;
-    const modES::WriteResult written = ExchangeFormats::write(
-        format, m_doc.Noeuds, float(m_drawingAreaSize.width()), float(m_drawingAreaSize.height()));
+    const modES::WriteResult written = ExchangeFormats::write(format, m_doc.Noeuds,
+        float(m_session.drawingAreaSize().width()), float(m_session.drawingAreaSize().height()));
     if (written.error) {
         m_toolkit.show(*written.error);
         return;
@@ -115,14 +117,14 @@ void Editor::exportFormat(Format format)
     tellExported();
 }
 
-void Editor::tellExported()
+void FileCommands::tellExported()
 {
     // Only the text outline's export confirms in a box; the other formats' say it in the
     // status bar, as other editors do, so that nothing waits to be closed.
-    emit noticeGiven(QStringLiteral("Le fichier a été exporté !"));
+    emit m_session.noticeGiven(QStringLiteral("Le fichier a été exporté !"));
 }
 
-QString Editor::askAuthor()
+QString FileCommands::askAuthor()
 {
     const QString cle = QStringLiteral("Options/Auteur");
     QString author = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
@@ -133,7 +135,7 @@ QString Editor::askAuthor()
     return author;
 }
 
-void Editor::exportPicture(FileKind kind)
+void FileCommands::exportPicture(FileKind kind)
 {
     QString description = QStringLiteral("Images PNG (*.png)");
     QString extension = QStringLiteral("png");
@@ -151,18 +153,18 @@ void Editor::exportPicture(FileKind kind)
         TitreExport, filtre(description, QStringLiteral("*.") + extension), extension);
     if (request.output.isEmpty())
         return;
-    request.size = QSize(std::max(1, qRound(m_drawingAreaSize.width())),
-        std::max(1, qRound(m_drawingAreaSize.height())));
+    request.size = QSize(std::max(1, qRound(m_session.drawingAreaSize().width())),
+        std::max(1, qRound(m_session.drawingAreaSize().height())));
     request.sizeGiven = false;
     // The picture shows the map as the windows lay it out.
-    request.layout = m_layoutKind;
+    request.layout = m_session.layoutKind();
     // A PNG's scale and background are asked after its name; the dialog offers only scales
     // whose picture can be made, so the export never ends in a refusal for its size.
     if (kind == FileKind::Png) {
         if (!m_pictureDialog)
             return;
         const MapPlacement p = MapPicture::place(m_doc, request.size, true, ConversionMargin,
-            ConversionDpi, QGuiApplication::font(), m_layoutKind);
+            ConversionDpi, QGuiApplication::font(), m_session.layoutKind());
         const std::optional<PictureChoice> choix = m_pictureDialog(p.canvas);
         if (!choix)
             return;

@@ -1,32 +1,32 @@
-// The editor's undo and redo: a drag or a node added in place still under way ends as a step
-// first, and the map shows the step it went back or forward to.
-#include "editor/Editor.h"
+// The session's undo and redo, and the change under way: a drag or a node added in place still
+// under way ends as a step first, and the map shows the step it went back or forward to.
+#include "editor/EditSession.h"
+
+#include "model/BranchSteps.h"
 
 #include <QUndoStack>
 
 #include <utility>
 
-void Editor::clearHistory()
+void EditSession::clearHistory()
 {
-    // Another map in the window: what a map file cannot hold of it has not been said yet.
-    m_extrasLossSaid = false;
     m_dragging = false;
     m_inPlace.reset();
     m_steps.clear();
     emit historyChanged();
 }
 
-bool Editor::canUndo() const
+bool EditSession::canUndo() const
 {
     return m_dragging || m_inPlace || m_steps.stack().canUndo();
 }
 
-bool Editor::canRedo() const
+bool EditSession::canRedo() const
 {
     return !m_dragging && !m_inPlace && m_steps.stack().canRedo();
 }
 
-QString Editor::undoText() const
+QString EditSession::undoText() const
 {
     if (m_dragging)
         return QStringLiteral("le déplacement");
@@ -35,18 +35,18 @@ QString Editor::undoText() const
     return m_steps.stack().undoText();
 }
 
-QString Editor::redoText() const
+QString EditSession::redoText() const
 {
     return canRedo() ? m_steps.stack().redoText() : QString();
 }
 
-void Editor::push(std::unique_ptr<EditStep> step)
+void EditSession::push(std::unique_ptr<EditStep> step)
 {
     commitDrag();
     m_steps.push(std::move(step));
 }
 
-bool Editor::commitDrag()
+bool EditSession::commitDrag()
 {
     // Every command calls this before it changes anything: a node added in place and still
     // unnamed becomes its own step first, so that the history keeps the order of the changes.
@@ -63,7 +63,45 @@ bool Editor::commitDrag()
     return true;
 }
 
-void Editor::afterHistoryMove()
+void EditSession::beginDrag(qint32 index)
+{
+    if (m_dragging && m_dragIndex != index)
+        commitDrag();
+    if (m_dragging)
+        return;
+    m_dragging = true;
+    m_dragIndex = index;
+    m_dragBefore = m_doc.Noeuds[index];
+    m_dragSelection = m_doc.NoeudCourant;
+    emit historyChanged();
+}
+
+void EditSession::beginAddInPlace(InPlaceAdd add)
+{
+    m_inPlace = std::move(add);
+    emit historyChanged();
+}
+
+void EditSession::commitAddInPlace()
+{
+    if (!m_inPlace)
+        return;
+    InPlaceAdd add = std::move(*m_inPlace);
+    m_inPlace.reset();
+    if (!m_doc.isNode(add.change.first))
+        return;
+    NoeudList branch { m_doc.Noeuds[add.change.first] };
+    push(branchInserted(InsertionKind::InPlace, std::move(add.change), add.parent, add.position,
+        std::move(branch)));
+    afterEdit();
+}
+
+std::optional<EditSession::InPlaceAdd> EditSession::takeAddInPlace()
+{
+    return std::exchange(m_inPlace, std::nullopt);
+}
+
+void EditSession::afterHistoryMove()
 {
     // Back at the saved step the map is as it was saved; anywhere else it is not.
     m_doc.Modifie = !m_steps.stack().isClean();
@@ -72,7 +110,7 @@ void Editor::afterHistoryMove()
     requestTitle();
 }
 
-void Editor::undo()
+void EditSession::undo()
 {
     ChangeScope scope(*this);
     commitAddInPlace();
@@ -86,7 +124,7 @@ void Editor::undo()
     afterHistoryMove();
 }
 
-void Editor::redo()
+void EditSession::redo()
 {
     ChangeScope scope(*this);
     commitAddInPlace();

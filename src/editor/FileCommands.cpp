@@ -1,7 +1,8 @@
 // The editor's file commands: new, open, save, import, export, recent files, the save-before
 // prompt and the file-name questions.
-#include "editor/Editor.h"
+#include "editor/FileCommands.h"
 
+#include "editor/EditSession.h"
 #include "editor/Toolkit.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <utility>
+
+using ChangeScope = EditSession::ChangeScope;
 
 namespace {
 const QString MapFilter = QStringLiteral(
@@ -38,7 +41,23 @@ bool isFreeMindMap(const QString &path)
 }
 }
 
-bool Editor::askToSave(const QString &title)
+FileCommands::FileCommands(EditSession &session)
+    : m_session(session)
+    , m_doc(session.document())
+    , m_toolkit(session.toolkit())
+    , m_settings(session.settings())
+    , m_fileGuard(session.fileGuard())
+{
+}
+
+void FileCommands::clearHistory()
+{
+    // Another map in the window: what a map file cannot hold of it has not been said yet.
+    m_extrasLossSaid = false;
+    m_session.clearHistory();
+}
+
+bool FileCommands::askToSave(const QString &title)
 {
     if (!m_doc.Modifie)
         return true;
@@ -47,23 +66,23 @@ bool Editor::askToSave(const QString &title)
     case MsgAnswer::Yes:
         return saveAs();
     case MsgAnswer::No:
-        emit changesDropped();
+        emit m_session.changesDropped();
         return true;
     default:
         return false;
     }
 }
 
-bool Editor::saveAs()
+bool FileCommands::saveAs()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     const QString fileName = EnregistrerSous_DemanderNomFichier();
     if (fileName.isEmpty())
         return false;
     return Enregistrer(fileName);
 }
 
-QString Editor::askNameToWrite(
+QString FileCommands::askNameToWrite(
     const QString &title, const QString &filter, const QString &extension)
 {
     for (;;) {
@@ -87,7 +106,7 @@ QString Editor::askNameToWrite(
     }
 }
 
-QString Editor::EnregistrerSous_DemanderNomFichier()
+QString FileCommands::EnregistrerSous_DemanderNomFichier()
 {
     // A map may go out as a map file or as a .mm; a map that came from a .mm is offered as one
     // first, so that a name typed without an extension keeps its format.
@@ -97,66 +116,66 @@ QString Editor::EnregistrerSous_DemanderNomFichier()
         mm ? QStringLiteral("mm") : QStringLiteral("rfx"));
 }
 
-QString Editor::Ouvrir_DemanderNomFichier()
+QString FileCommands::Ouvrir_DemanderNomFichier()
 {
     return m_toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), MapFilter)
         .value_or(QString());
 }
 
-QString Editor::Exporter_DemanderNomFichier()
+QString FileCommands::Exporter_DemanderNomFichier()
 {
     return askNameToWrite(
         QStringLiteral("Exportation du mindmap..."), TextFilter, QStringLiteral("txt"));
 }
 
-QString Editor::Importer_DemanderNomFichier()
+QString FileCommands::Importer_DemanderNomFichier()
 {
     return m_toolkit.saveFileName(QStringLiteral("Importation du mindmap..."), TextFilter)
         .value_or(QString());
 }
 
-void Editor::newMap()
+void FileCommands::newMap()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     if (!askToSave())
         return;
-    ensureMapWindow();
+    m_session.ensureMapWindow();
     startNewMap();
 }
 
-void Editor::startNewMap()
+void FileCommands::startNewMap()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     NouveauMindmap(m_doc);
-    emit viewReset();
+    emit m_session.viewReset();
     clearHistory();
-    requestRedraw();
-    requestTitle();
+    m_session.requestRedraw();
+    m_session.requestTitle();
 }
 
-void Editor::openAsked()
+void FileCommands::openAsked()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     if (!askToSave())
         return;
     const QString fileName = Ouvrir_DemanderNomFichier();
     if (fileName.isEmpty() || openElsewhere(fileName))
         return;
-    ensureMapWindow();
+    m_session.ensureMapWindow();
     Ouvrir(fileName);
-    requestRedraw();
+    m_session.requestRedraw();
 }
 
-void Editor::save()
+void FileCommands::save()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     if (!m_doc.NomFichier.isEmpty())
         Enregistrer(m_doc.NomFichier);
     else
         saveAs();
 }
 
-void Editor::exportText()
+void FileCommands::exportText()
 {
     const QString fileName = Exporter_DemanderNomFichier();
     if (fileName.isEmpty()) {
@@ -172,9 +191,9 @@ void Editor::exportText()
         QStringLiteral("Exportation réussie !"), MsgIcon::Information);
 }
 
-void Editor::importText()
+void FileCommands::importText()
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     const QString fileName = Importer_DemanderNomFichier();
     if (fileName.isEmpty()) {
         m_toolkit.messageBox(QStringLiteral("L'importation a echoué !"),
@@ -190,38 +209,37 @@ void Editor::importText()
         return;
     }
     // The imported tree takes the place of the map under the same file name and flag.
-    ensureMapWindow();
-    commitDrag();
+    m_session.ensureMapWindow();
+    m_session.commitDrag();
     NoeudList before = std::move(m_doc.Noeuds);
     const qint32 selection = m_doc.NoeudCourant;
     m_doc.Noeuds = std::move(reading.nodes);
-    emit viewReset();
+    emit m_session.viewReset();
     m_doc.NoeudCourant = 0;
-    push(mapReplaced(std::move(before), selection, m_doc));
-    requestRedraw();
+    m_session.push(mapReplaced(std::move(before), selection, m_doc));
+    m_session.requestRedraw();
 }
 
-void Editor::openRecent(int index)
+void FileCommands::openRecent(int index)
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     // The path comes from the store, not from the entry's caption.
     const QString path = RecentFiles::readEntry(m_settings, index);
     if (!RecentFiles::FichierExiste(path) || openElsewhere(path))
         return;
     if (!askToSave())
         return;
-    ensureMapWindow();
+    m_session.ensureMapWindow();
     Ouvrir(path);
 }
 
-bool Editor::Enregistrer(const QString &path)
+bool FileCommands::Enregistrer(const QString &path)
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     // The file holds the positions of the last layout: a drawing still held back is done first.
-    if (std::exchange(m_redrawPending, false))
-        emit redrawRequested();
-    const float W = float(m_drawingAreaSize.width());
-    const float H = float(m_drawingAreaSize.height());
+    m_session.redrawNow();
+    const float W = float(m_session.drawingAreaSize().width());
+    const float H = float(m_session.drawingAreaSize().height());
     const bool mm = isFreeMindMap(path);
     const modES::WriteResult written = mm
         ? ExchangeFormats::write(ExchangeFormats::Format::FreeMind, m_doc.Noeuds, W, H)
@@ -258,17 +276,17 @@ bool Editor::Enregistrer(const QString &path)
     }
     m_fileGuard.attach(path, TextFile::stampOf(path));
     RecentFiles::AjouterDernierFichier(m_settings, path);
-    emit recentFilesChanged();
+    emit m_session.recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
-    commitDrag();
-    m_steps.stack().setClean();
-    requestTitle();
-    emit saved();
+    m_session.commitDrag();
+    m_session.history().setClean();
+    m_session.requestTitle();
+    emit m_session.saved();
     return true;
 }
 
-void Editor::checkFileOnDisk()
+void FileCommands::checkFileOnDisk()
 {
     if (m_checkingFile || !m_fileGuard.takeNotice() || m_fileGuard.path() != m_doc.NomFichier
         || !m_fileGuard.changedOnDisk())
@@ -291,11 +309,11 @@ void Editor::checkFileOnDisk()
     m_checkingFile = false;
 }
 
-void Editor::recoverMap(NoeudList nodes, const QString &fileName)
+void FileCommands::recoverMap(NoeudList nodes, const QString &fileName)
 {
-    ChangeScope scope(*this);
-    ensureMapWindow();
-    commitDrag();
+    ChangeScope scope(m_session);
+    m_session.ensureMapWindow();
+    m_session.commitDrag();
     m_doc.Noeuds = std::move(nodes);
     m_doc.NomFichier = fileName;
     // What the file was when the copy was made is not known: the lock only.
@@ -303,16 +321,16 @@ void Editor::recoverMap(NoeudList nodes, const QString &fileName)
     m_doc.NoeudCourant = 0;
     clearHistory();
     // Nothing of it is on disk yet: no undo leads back to a saved state.
-    m_steps.stack().resetClean();
+    m_session.history().resetClean();
     m_doc.Modifie = true;
-    emit viewReset();
-    requestTitle();
-    requestRedraw();
+    emit m_session.viewReset();
+    m_session.requestTitle();
+    m_session.requestRedraw();
 }
 
-bool Editor::Ouvrir(const QString &path)
+bool FileCommands::Ouvrir(const QString &path)
 {
-    ChangeScope scope(*this);
+    ChangeScope scope(m_session);
     // OPML, Markdown and text outlines open as their import makes them: a new map, not yet
     // saved, so that "Enregistrer" never writes a map file over them.
     const std::optional<ExchangeFormats::Format> otherFormat = ExchangeFormats::formatOf(path);
@@ -322,7 +340,7 @@ bool Editor::Ouvrir(const QString &path)
         if (!openAsNewMap(path, outline ? std::nullopt : otherFormat))
             return false;
         RecentFiles::AjouterDernierFichier(m_settings, path);
-        emit recentFilesChanged();
+        emit m_session.recentFilesChanged();
         return true;
     }
     // Two instances on one map would each overwrite what the other saved. Reading this map's
@@ -339,8 +357,8 @@ bool Editor::Ouvrir(const QString &path)
             content.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error);
         return false;
     }
-    const float W = float(m_drawingAreaSize.width());
-    const float H = float(m_drawingAreaSize.height());
+    const float W = float(m_session.drawingAreaSize().width());
+    const float H = float(m_session.drawingAreaSize().height());
     // A .mm becomes the current map under its own name, and "Enregistrer" writes it back as one.
     ReadResult reading = isFreeMindMap(path)
         ? ExchangeFormats::read(ExchangeFormats::Format::FreeMind, content.bytes, W, H,
@@ -358,26 +376,27 @@ bool Editor::Ouvrir(const QString &path)
     }
     // The whole file was read: only now does it take the place of the current map.
     m_doc.Noeuds = std::move(reading.nodes);
-    emit viewReset();
+    emit m_session.viewReset();
     m_fileGuard.attach(path, content.stamp);
     m_stampAsked = {};
     RecentFiles::AjouterDernierFichier(m_settings, path);
-    emit recentFilesChanged();
+    emit m_session.recentFilesChanged();
     m_doc.NomFichier = path;
     m_doc.Modifie = false;
     m_doc.NoeudCourant = 0;
     clearHistory();
-    requestTitle();
-    requestRedraw();
+    m_session.requestTitle();
+    m_session.requestRedraw();
     return true;
 }
 
-QString Editor::lineList(const QVector<qint64> &lineNumbers)
+QString FileCommands::lineList(const QVector<qint64> &lineNumbers)
 {
     return LevelJumps::lineList(lineNumbers);
 }
 
-void Editor::showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lineNumbers)
+void FileCommands::showLevelJumps(
+    const QVector<Message> &messages, const QVector<qint64> &lineNumbers)
 {
     // A file with thousands of jumps would open as many boxes one after another: after the
     // first ones, the rest are told at once.
