@@ -5,7 +5,8 @@
 // times), for timing whole runs of the two in alternation (farm-bench --vs) or profiling; with
 // "--stability" it reports how many captions stay within 12 px when a leaf is added under each
 // child of the root, or under the first and the last deepest leaf, of balanced maps of 100 and
-// 1,000 nodes.
+// 1,000 nodes; with "--stability-sweep" the same under each child of the root of balanced maps
+// of many sizes and branchings, summed up.
 #include "BenchTiming.h"
 #include "CaptionOverlap.h"
 #include "MapBuilder.h"
@@ -114,6 +115,31 @@ int main(int argc, char *argv[])
                 std::printf(" %.1f", staying(map, map[0].Fils[k], surface));
             // The deepest leaves: the last nodes of a balanced map.
             std::printf(" %%; under the last leaf: %.1f %%\n", staying(map, nombre - 1, surface));
+        }
+        return EXIT_SUCCESS;
+    }
+    if (args.size() >= 2 && args[1] == QStringLiteral("--stability-sweep")) {
+        // Beyond the few maps above: many sizes and shapes, a leaf under each child of the
+        // root, how many of those insertions keep 95 % of the captions within 12 px.
+        for (const int branching : { 2, 4, 6, 10, 20 }) {
+            int good = 0;
+            int all = 0;
+            double sum = 0;
+            double worst = 100;
+            for (int nombre = 40; nombre <= 1200; nombre = nombre * 5 / 4) {
+                const NoeudList map = carteEquilibree(nombre, branching);
+                for (int k = 0; k < map[0].NbFils; ++k) {
+                    const double s = staying(map, map[0].Fils[k], surface);
+                    good += s >= 95;
+                    ++all;
+                    sum += s;
+                    worst = std::min(worst, s);
+                }
+            }
+            std::printf(
+                "branching %2d: %d of %d insertions keep 95 %%, mean %.1f %%, worst %.1f %%\n",
+                branching, good, all, sum / all, worst);
+            std::fflush(stdout);
         }
         return EXIT_SUCCESS;
     }

@@ -84,9 +84,13 @@ constexpr double NeedFactor = 1.2;
 // How much more arc than their bare heights a family's captions need where they end, for the
 // cones between their branches to hold them.
 constexpr double FanFactor = 1.2;
-// The share of the way round the root keeps free between its children's subtrees, where they
-// can grow without turning their neighbours.
-constexpr double RootSlack = 0.05;
+// The share of the way round the root kept free between its children's subtrees, besides the
+// room each of them holds to grow in.
+constexpr double RootSlack = 0.02;
+// A child of the root holds room that grows by steps of a quarter to an eighth of its leaves,
+// and of five leaves at least.
+constexpr double RoomSteps = 4;
+constexpr double MinRoomStep = 5;
 // The steps the ring of leaves goes out by.
 constexpr double RingStep = 1.189207115002721; // 2 to the quarter
 // How many times a family's branches are aimed anew at where their nodes end.
@@ -247,6 +251,8 @@ struct Layouter {
     std::vector<Measured> measured;
     std::vector<double> estimate; // estimated distance of a node from its fan's centre
     std::vector<double> need; // angle its subtree asks of its parent's wedge
+    // For a child of the root, the angle its share holds: its need and room to grow.
+    std::vector<double> held;
     std::vector<double> demand; // arc its children's captions ask for, in pixels
     std::vector<double> depth; // how far its children's fan reaches beyond it
     std::vector<char> leafLike; // 1 when its own caption asks for more than its children
@@ -386,6 +392,19 @@ struct Layouter {
         }
     }
 
+    // What a leaf of one line under a child of the root asks for, in pixels of arc.
+    double leafArc = 1;
+
+    // The room held for `arc` pixels of captions: one leaf's more at least, by steps of several
+    // leaves, so that one leaf more or less seldom changes it.
+    static double roomFor(double arc, double leaf)
+    {
+        const double leaves = arc / leaf;
+        const double step = std::max(
+            MinRoomStep, std::exp2(std::floor(std::log2(std::max(1.0, leaves / RoomSteps)))));
+        return leaf * step * std::ceil((leaves + 1) / step - 1e-9);
+    }
+
     // A first stem, and how far out a family's branches aim, for captions of line height h.
     static double stemGuess(double h) { return 2 * h; }
     static double aimGuess(double h) { return 6 * h; }
@@ -399,24 +418,41 @@ struct Layouter {
         // A caption nearer in asks for the angle it would there: its branch's cone is what
         // holds it near its parent, and the wedge it would otherwise ask for would stay empty
         // beyond it, while taking it from (and moving) every subtree when it comes or goes.
-        double ring = 0;
-        for (const qint32 n : order)
-            if (n != 0 && childCount[std::size_t(n)] == 0) {
+        // The leaves' arcs, summed for each child of the root.
+        std::vector<qint32> top(std::size_t(count), 0);
+        std::vector<double> arcs(std::size_t(count), 0);
+        for (const qint32 n : order) {
+            if (n == 0)
+                continue;
+            const qint32 p = parent[std::size_t(n)];
+            top[std::size_t(n)] = p == 0 ? n : top[std::size_t(p)];
+            if (childCount[std::size_t(n)] == 0) {
                 const Measured &m = measured[std::size_t(n)];
-                ring += NeedFactor * (m.height + m.offset + 2 * Margin);
+                arcs[std::size_t(top[std::size_t(n)])]
+                    += NeedFactor * (m.height + m.offset + 2 * Margin);
             }
+        }
         // What a leaf of one line added under a child of the root asks for, around that ring.
         const double h3
             = modEcriture::CaptionFonts(surface).height(QStringLiteral("O"), Airy::captionSize(3));
-        const double leafArc = NeedFactor * (h3 + std::max(2.0, 0.15 * h3) + 2 * Margin);
-        // The ring leaves room free beside each child of the root, for one more leaf at least,
-        // and goes out by steps: a leaf more or less then changes no angle, no share, no aim,
-        // until the room runs out and the ring takes its next step.
-        double rootChildren = 0;
-        for (int k = 0; k < childCount[0]; ++k)
-            rootChildren += forced(children[std::size_t(firstChild[0]) + std::size_t(k)]) ? 0 : 1;
-        const double wanted = ring / (1 - RootSlack) + 1.1 * rootChildren * leafArc;
-        ring = std::max(1.0, wanted / TwoPi);
+        leafArc = NeedFactor * (h3 + std::max(2.0, 0.15 * h3) + 2 * Margin);
+        // Each child of the root holds room for one more leaf at least, and its room grows by
+        // steps of several leaves: a leaf more or less then changes no share round the root,
+        // and so moves no other subtree, until the room runs out. The ring goes out by steps
+        // too, so that the angles the leaves ask for do not change with it.
+        std::vector<double> room(std::size_t(count), 0);
+        double wanted = 0;
+        for (int k = 0; k < childCount[0]; ++k) {
+            const qint32 c = children[std::size_t(firstChild[0]) + std::size_t(k)];
+            const double a = arcs[std::size_t(c)];
+            if (forced(c)) {
+                wanted += a;
+                continue;
+            }
+            room[std::size_t(c)] = roomFor(a, leafArc);
+            wanted += room[std::size_t(c)] / (1 - RootSlack);
+        }
+        double ring = std::max(1.0, wanted / TwoPi);
         ring = std::pow(RingStep, std::ceil(std::log(ring) / std::log(RingStep) - 1e-9));
         for (const qint32 n : order) {
             if (n == 0)
@@ -452,6 +488,12 @@ struct Layouter {
             // is: a first child coming under a leaf then moves nothing.
             leafLike[std::size_t(n)] = sum <= need[std::size_t(n)] ? 1 : 0;
             need[std::size_t(n)] = std::max(need[std::size_t(n)], sum);
+        }
+        held.assign(std::size_t(count), 0);
+        for (int k = 0; k < childCount[0]; ++k) {
+            const std::size_t c
+                = std::size_t(children[std::size_t(firstChild[0]) + std::size_t(k)]);
+            held[c] = std::max(need[c], room[c] / ring);
         }
     }
 
@@ -671,7 +713,7 @@ struct Layouter {
                 continue;
             }
             members.push_back({ c, 0, 0, 0, 0, {}, 0, 0, 0, -1 });
-            total += need[std::size_t(c)];
+            total += p == 0 ? held[std::size_t(c)] : need[std::size_t(c)];
         }
         if (members.empty())
             return;
@@ -698,7 +740,7 @@ struct Layouter {
             std::vector<double> place(k);
             std::vector<double> ray(k);
             for (std::size_t j = 0; j < k; ++j) {
-                size[j] = scale * need[std::size_t(members[j].node)];
+                size[j] = scale * held[std::size_t(members[j].node)];
                 // Each child has a place of its own, evenly round; its share starts at one end
                 // of the place and grows towards the other, the one its family's captions are
                 // written away from, into the slack there.
@@ -813,9 +855,13 @@ struct Layouter {
             const bool ccw = orient[std::size_t(p)] == 1;
             if (ccw)
                 std::reverse(members.begin(), members.end());
-            double at = lo;
+            // A child of the root lays its family from the end of its share that stays, and
+            // keeps the room it holds beyond.
+            const double whole
+                = parent[std::size_t(p)] == 0 ? std::max(total, held[std::size_t(p)]) : total;
+            double at = ccw ? hi - (hi - lo) * total / whole : lo;
             for (Member &mb : members) {
-                const double share = (hi - lo) * need[std::size_t(mb.node)] / total;
+                const double share = (hi - lo) * need[std::size_t(mb.node)] / whole;
                 mb.lo = at;
                 mb.hi = at + share;
                 mb.theta = at + share / 2;
@@ -831,7 +877,12 @@ struct Layouter {
             const double h = measured[std::size_t(members.front().node)].spacing;
             const double here = std::max(floor[std::size_t(p)], length(from0 - centre));
             // Where the family's captions have the arc they ask for.
-            const double ring = demand[std::size_t(p)] / std::max(1e-9, hi - lo);
+            // A child of the root aims its family as if it held its room's captions: one more
+            // then seldom turns the others.
+            const double asked = parent[std::size_t(p)] == 0
+                ? roomFor(demand[std::size_t(p)], leafArc * FanFactor / NeedFactor)
+                : demand[std::size_t(p)];
+            const double ring = asked / std::max(1e-9, hi - lo);
             const double aimAt = std::max(here + aimGuess(h), ring + depth[std::size_t(p)]);
             // One side for the whole subtree, below the text of the branches on its side of
             // the map: each leaf's branch then runs along one edge of its share of the wedge
@@ -865,9 +916,11 @@ struct Layouter {
             // out inside it: aim each branch again where its length meets that middle.
             for (int round = 0; ok && round < Rounds; ++round) {
                 std::vector<double> rays(members.size());
+                std::vector<double> reaches(members.size());
                 for (std::size_t j = 0; j < members.size(); ++j) {
                     Member &mb = members[j];
                     rays[j] = mb.ray;
+                    reaches[j] = mb.reach;
                     const Vec d = direction(mb.aim);
                     const Vec rel = from0 - centre;
                     const double b = dot(rel, d);
@@ -895,6 +948,10 @@ struct Layouter {
                     members[std::size_t(failed)].ray = rays[std::size_t(failed)];
                     fits = fit(members, p, false, false, centre, minDistance, true);
                 }
+                // Aiming anew can bring two branches so close that the caption between them
+                // must go far out, which aims them closer still: the last branches stay then.
+                for (std::size_t j = 0; fits && j < members.size(); ++j)
+                    fits = members[j].reach <= 2 * reaches[j] + 100;
                 if (!fits) {
                     for (std::size_t j = 0; j < members.size(); ++j)
                         members[j].ray = rays[j];

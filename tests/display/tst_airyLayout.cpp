@@ -369,21 +369,6 @@ private slots:
             stayed += std::hypot(d.x(), d.y()) <= 12;
         }
         qInfo("%.1f %% stay", 100.0 * stayed / all);
-        // Not reached yet where a large child of the root grows: its share pushes its
-        // neighbours' round the root. Listed so that a row that comes to pass is noticed.
-        static const QStringList notYet = { QStringLiteral("balanced 100, under root child 0"),
-            QStringLiteral("balanced 100, under root child 1"),
-            QStringLiteral("balanced 100, under root child 2"),
-            QStringLiteral("balanced 100, under root child 4"),
-            QStringLiteral("balanced 1000, under root child 0"),
-            QStringLiteral("balanced 1000, under root child 1"),
-            QStringLiteral("balanced 1000, under root child 2"),
-            QStringLiteral("balanced 1000, under root child 3"),
-            QStringLiteral("typed, under root child 1"),
-            QStringLiteral("typed, under root child 2"),
-            QStringLiteral("typed, under root child 3") };
-        if (notYet.contains(QString::fromLatin1(QTest::currentDataTag())))
-            QEXPECT_FAIL("", "a large child of the root still pushes its neighbours", Continue);
         QVERIFY2(
             stayed >= 0.95 * all, qPrintable(QStringLiteral("%1 of %2 stay").arg(stayed).arg(all)));
     }
