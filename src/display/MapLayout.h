@@ -51,7 +51,7 @@ struct MapCaption {
 };
 
 // One layout of the map, for one drawing area. Positions are whole pixels from the area's
-// centre, one per node; the rules' node records receive them through storePositions.
+// centre, one per node; the rules' node records receive them through NodePositions::store.
 struct MapLayout {
     LayoutKind kind = LayoutKind::Classic;
     // Whether folds were honoured: nodes below a folded node are then not laid out.

@@ -8,6 +8,7 @@
 #include "display/modEcriture.h"
 #include "model/Folding.h"
 #include "model/Geometry.h"
+#include "model/NodePositions.h"
 #include "model/TreeWalk.h"
 
 #include <algorithm>
@@ -201,13 +202,24 @@ struct Drawing {
     qint32 depth;
     double halfWidth;
     double halfHeight;
+    // The value drawn; it places the nodes and their captions.
+    const MapLayout *layout = nullptr;
+
+    // Where the layout put node `n`; its record's place when the value does not cover it.
+    QPoint position(qint32 n) const
+    {
+        if (layout && std::size_t(n) < layout->positions.size())
+            return layout->positions[std::size_t(n)];
+        const Noeud &node = doc.Noeuds[n];
+        return QPoint(node.X, node.Y);
+    }
 };
 
-Drawing prepareDrawing(
-    const Document &doc, Surface &surface, const DrawOptions &options, qint32 depth)
+Drawing prepareDrawing(const Document &doc, Surface &surface, const DrawOptions &options,
+    qint32 depth, const MapLayout *layout)
 {
     return Drawing { doc, surface, options, depth, double(surface.width() / 2.0f),
-        double(surface.height() / 2.0f) };
+        double(surface.height() / 2.0f), layout };
 }
 
 void drawBubble(Drawing &d, qint32 x, qint32 y, qint32 index)
@@ -246,14 +258,16 @@ void drawBubble(Drawing &d, qint32 x, qint32 y, qint32 index)
 }
 
 // One child's forced mark, branch and caption, drawn before the child's own subtree.
-void drawBranch(Drawing &d, const Noeud &parent, const Noeud &child, qint32 index, qint32 level,
+void drawBranch(Drawing &d, qint32 parent, const Noeud &child, qint32 index, qint32 level,
     const MapCaption *caption)
 {
     Surface &surface = d.surface;
-    const qint32 x0 = parent.X;
-    const qint32 y0 = parent.Y;
-    const qint32 xc = child.X;
-    const qint32 yc = child.Y;
+    const QPoint from = d.position(parent);
+    const QPoint to = d.position(index);
+    const qint32 x0 = from.x();
+    const qint32 y0 = from.y();
+    const qint32 xc = to.x();
+    const qint32 yc = to.y();
 
     const float px0 = float(d.halfWidth + x0);
     const float py0 = float(d.halfHeight + y0);
@@ -336,8 +350,9 @@ void drawMarks(Drawing &d, qint32 n, qint32 level, qint32 parent)
     const float oldX = surface.currentX();
     const float oldY = surface.currentY();
 
-    const float x = float(d.halfWidth + node.X);
-    const float y = float(d.halfHeight + node.Y);
+    const QPoint at = d.position(n);
+    const float x = float(d.halfWidth + at.x());
+    const float y = float(d.halfHeight + at.y());
     // The root's marks go round its bubble, measured as the bubble measures itself.
     const bool isRoot = level == 1;
     float rx = 0;
@@ -376,7 +391,7 @@ void drawMarks(Drawing &d, qint32 n, qint32 level, qint32 parent)
         const QString count = QString::number(Folding::descendantCount(d.doc.Noeuds, n));
         const float w = surface.textWidth(count);
         const float h = surface.textHeight(count);
-        const bool onLeft = parent >= 0 && node.X < d.doc.Noeuds[parent].X;
+        const bool onLeft = parent >= 0 && at.x() < d.position(parent).x();
         surface.setCurrentX(onLeft ? cx - 10 - w : cx + 10);
         surface.setCurrentY(cy - h / 2);
         surface.print(count);
@@ -416,7 +431,7 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 level)
     };
     const auto enter = [&](const TreeStep &step) {
         if (step.parent >= 0 && isDrawn(step.node))
-            drawBranch(d, nodes[step.parent], nodes[step.node], step.node, step.level - 1,
+            drawBranch(d, step.parent, nodes[step.node], step.node, step.level - 1,
                 layout.caption(step.node));
     };
     // All children done: the bubble covers the starts of the root's branches, and a selection
@@ -425,8 +440,9 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 level)
         if (!isDrawn(step.node))
             return;
         const Noeud &node = nodes[step.node];
+        const QPoint at = d.position(step.node);
         if (step.level == 1)
-            drawBubble(d, node.X, node.Y, step.node);
+            drawBubble(d, at.x(), at.y(), step.node);
         if (d.options.matches || (d.options.folding && node.folded)
             || (d.options.noteMarks && node.extras))
             drawMarks(d, step.node, step.level, step.parent);
@@ -436,7 +452,7 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 level)
             surface.setForeColor(QColor(255, 0, 0));
             surface.setFillStyle(FillStyle::Solid);
             surface.circle(
-                float(d.halfWidth + node.X), float(d.halfHeight + node.Y), 5, QColor(255, 0, 0));
+                float(d.halfWidth + at.x()), float(d.halfHeight + at.y()), 5, QColor(255, 0, 0));
         }
     };
     walkTree(nodes, index, level, d.options.folding, enter, leave);
@@ -563,17 +579,7 @@ MapLayout storedLayout(
 
 void storePositions(NoeudList &nodes, const MapLayout &layout)
 {
-    const qsizetype n = std::min<qsizetype>(nodes.size(), qsizetype(layout.positions.size()));
-    // Written through once detached, and only where the layout placed a node: the others
-    // keep the places they had.
-    Noeud *records = nodes.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!layout.placed[std::size_t(i)])
-            continue;
-        const QPoint p = layout.positions[std::size_t(i)];
-        records[i].X = p.x();
-        records[i].Y = p.y();
-    }
+    NodePositions::store(nodes, layout.positions, layout.placed);
 }
 
 SlantedBox captionBox(
@@ -595,7 +601,7 @@ void drawMap(
 {
     if (doc.Noeuds.isEmpty())
         return;
-    Drawing d = prepareDrawing(doc, surface, options, layout.profondeur);
+    Drawing d = prepareDrawing(doc, surface, options, layout.profondeur, &layout);
     drawTree(d, layout, 0, 1);
 }
 
@@ -614,14 +620,20 @@ void PlacerNoeud(NoeudList &nodes, Surface &surface, qint32 index, double start,
     storePositions(nodes, layout);
 }
 
-MapLayout CalculerPositions(
-    NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind, CaptionWidthMemo *memo)
+MapLayout layOutMeasured(
+    const NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind, CaptionWidthMemo *memo)
 {
     const qint32 depth = nodes.isEmpty() ? 1 : Profondeur(nodes, 0, folding);
     if (!nodes.isEmpty() && kind == LayoutKind::Classic && surface.measuresAhead()
         && (!memo || memo->mostlyUnmeasured(nodes.size())))
         surface.measureAhead(widthsAhead(nodes, surface, depth, folding, memo));
-    MapLayout layout = layOutMap(nodes, surface, kind, folding, depth, memo);
+    return layOutMap(nodes, surface, kind, folding, depth, memo);
+}
+
+MapLayout CalculerPositions(
+    NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind, CaptionWidthMemo *memo)
+{
+    MapLayout layout = layOutMeasured(nodes, surface, folding, kind, memo);
     storePositions(nodes, layout);
     return layout;
 }
@@ -632,7 +644,7 @@ void DessinerArbre(
     if (!doc.isNode(index))
         return;
     const MapLayout layout = storedLayout(doc.Noeuds, surface, options.folding, index, level);
-    Drawing d = prepareDrawing(doc, surface, options, layout.profondeur);
+    Drawing d = prepareDrawing(doc, surface, options, layout.profondeur, &layout);
     drawTree(d, layout, index, level);
 }
 
@@ -640,7 +652,7 @@ void DessinerBulle(const Document &doc, Surface &surface, qint32 x, qint32 y, qi
 {
     if (!doc.isNode(index))
         return;
-    Drawing d = prepareDrawing(doc, surface, DrawOptions {}, Profondeur(doc.Noeuds, 0));
+    Drawing d = prepareDrawing(doc, surface, DrawOptions {}, Profondeur(doc.Noeuds, 0), nullptr);
     drawBubble(d, x, y, index);
 }
 

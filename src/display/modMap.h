@@ -66,13 +66,18 @@ MapLayout storedLayout(const NoeudList &nodes, Surface &surface, bool folding = 
 // A value for the map as it stands, for a layout to fill: every node where its record puts it,
 // none placed, no caption, the drawing area and the letter height taken from `surface`.
 MapLayout emptyLayout(const NoeudList &nodes, Surface &surface, qint32 depth, bool folding);
-// Writes the positions of the nodes `layout` placed into their records: the one place where a
-// layout reaches the map.
+// Writes the positions of the nodes `layout` placed into their records, as NodePositions::store
+// does: for the copies that printing and pictures lay out.
 void storePositions(NoeudList &nodes, const MapLayout &layout);
 // The box the drawing covers with node `index`'s caption, measured with `fonts` when the
 // layout left it to the caption's own measure; an empty box for a node without a caption.
 SlantedBox captionBox(const MapLayout &layout, const NoeudList &nodes, qint32 index,
     modEcriture::CaptionFonts &fonts);
+
+// The layout of the whole map from the root; nothing is stored. The classic layout's widths
+// are measured beforehand, side by side, when the surface would, all but those `memo` keeps.
+MapLayout layOutMeasured(const NoeudList &nodes, Surface &surface, bool folding, LayoutKind kind,
+    CaptionWidthMemo *memo = nullptr);
 
 // Lays the whole map out from the root and stores the positions; returns the layout. The
 // classic layout's widths are measured beforehand, side by side, when the surface would, all
@@ -89,8 +94,7 @@ void PlacerNoeud(NoeudList &nodes, Surface &surface, qint32 index, double start,
 // drawn.
 MapLayout Redessiner(Document &doc, Surface &surface, const DrawOptions &options);
 
-// Draws the whole map as `layout` places it, without clearing; its positions must be the ones
-// stored in the records.
+// Draws the whole map as `layout` places its nodes and captions, without clearing.
 void drawMap(
     const Document &doc, Surface &surface, const DrawOptions &options, const MapLayout &layout);
 

@@ -1,8 +1,8 @@
 // The session's change announcements, its drawing area and the layout it is shown in.
 #include "editor/EditSession.h"
 
-#include "display/modMap.h"
 #include "model/Folding.h"
+#include "model/NodePositions.h"
 
 #include <QSettings>
 #include <QUndoStack>
@@ -37,9 +37,9 @@ void EditSession::setLayoutKind(LayoutKind kind)
     requestRedraw();
 }
 
-MapLayout EditSession::layOut(Surface &measure, CaptionWidthMemo *memo)
+void EditSession::storePositions(const MapLayout &layout)
 {
-    return modMap::CalculerPositions(m_doc.Noeuds, measure, true, m_layoutKind, memo);
+    NodePositions::store(m_doc.Noeuds, layout.positions, layout.placed);
 }
 
 void EditSession::setDrawingAreaSize(const QSizeF &size)

@@ -18,10 +18,8 @@
 #include <memory>
 #include <optional>
 
-class CaptionWidthMemo;
 class QSettings;
 class QUndoStack;
-class Surface;
 class Toolkit;
 
 class EditSession : public QObject {
@@ -57,11 +55,10 @@ public:
     // flag and file as they are. A change redraws.
     LayoutKind layoutKind() const { return m_layoutKind; }
     void setLayoutKind(LayoutKind kind);
-    // Lays the map out as the map windows show it (folds honoured, the layout chosen), measured
-    // on `measure` with the widths `memo` keeps, and stores the positions in the nodes: the
-    // layout a window draws and hit-tests. No step and no unsaved mark: the rules place the
-    // nodes at every drawing.
-    MapLayout layOut(Surface &measure, CaptionWidthMemo *memo = nullptr);
+    // Keeps in the nodes' records the positions of a layout of the map as the map windows show
+    // it (folds honoured, the layout chosen): the layout a window draws and hit-tests. No step
+    // and no unsaved mark: the rules place the nodes at every drawing.
+    void storePositions(const MapLayout &layout);
 
     // --- Change announcements ---
     // Holds the announcements back until the outermost scope ends, so that one command or one

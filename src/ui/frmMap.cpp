@@ -181,7 +181,10 @@ void frmMap::layOut()
     // out again would give the layout it has.
     if (m_inputs.same(doc.Noeuds, m_editor.layoutKind(), *m_surface))
         return;
-    m_layout = m_editor.layOut(*m_surface, &m_widthMemo);
+    // The layout is a value; the editor keeps its positions in the records.
+    m_layout
+        = modMap::layOutMeasured(doc.Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
+    m_editor.storePositions(m_layout);
     m_inputs.note(doc.Noeuds, m_editor.layoutKind(), *m_surface);
     ++m_layoutSerial;
 }

@@ -142,6 +142,52 @@ private slots:
                 qPrintable(QStringLiteral("node %1 found %2").arg(n).arg(trouve)));
         }
     }
+
+    // The drawing places nodes, branches, marks and captions as the value says, whatever the
+    // records hold: the value is what the window draws and hit-tests.
+    void drawnFromTheValue_data()
+    {
+        QTest::addColumn<NoeudList>("nodes");
+        QTest::addColumn<LayoutKind>("kind");
+        QTest::addColumn<bool>("folding");
+        NoeudList folded = carteEquilibree(120, 4);
+        folded[2].folded = true;
+        QTest::newRow("forced, classic") << avecForce() << LayoutKind::Classic << false;
+        QTest::newRow("balanced, classic")
+            << carteEquilibree(120, 4) << LayoutKind::Classic << false;
+        QTest::newRow("folded, classic") << folded << LayoutKind::Classic << true;
+        QTest::newRow("balanced, airy") << carteEquilibree(120, 4) << LayoutKind::Airy << false;
+        QTest::newRow("folded, airy") << folded << LayoutKind::Airy << true;
+    }
+    void drawnFromTheValue()
+    {
+        QFETCH(NoeudList, nodes);
+        QFETCH(LayoutKind, kind);
+        QFETCH(bool, folding);
+        Document doc;
+        doc.Noeuds = nodes;
+        doc.NoeudCourant = 5;
+        std::vector<bool> matches(std::size_t(nodes.size()), false);
+        matches[0] = matches[3] = matches[7] = true;
+        DrawOptions options { true };
+        options.folding = folding;
+        options.layout = kind;
+        options.matches = &matches;
+        RecordingSurface surface;
+        const MapLayout value = modMap::CalculerPositions(doc.Noeuds, surface, folding, kind);
+        modMap::drawMap(doc, surface, options, value);
+        const QStringList stored = surface.log;
+        QVERIFY(!stored.isEmpty());
+
+        // Every record somewhere else.
+        for (Noeud &n : doc.Noeuds) {
+            n.X = n.X * 3 + 1000;
+            n.Y = -n.Y - 777;
+        }
+        RecordingSurface moved;
+        modMap::drawMap(doc, moved, options, value);
+        QCOMPARE(moved.log, stored);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_mapLayout)
