@@ -5,8 +5,9 @@
 // the time from a key (or a rename, a drop) to the window's pixels painted, and the time a
 // switch of layout (Ctrl+L) takes to the pixels.
 //
-// BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic); "actions N...",
-// "switch" and "open" run one table alone; "arrows N K" times K arrow keys alone on N nodes.
+// BENCH_LAYOUT=airy runs every table in the airy layout (the default is classic), "both" the
+// actions table in each; "actions N...",
+// "switch" and "open" run one table alone; "repeat ACTION N RUNS" one action over and over.
 #include "BenchTiming.h"
 #include "MapBuilder.h"
 #include "editor/Editor.h"
@@ -343,9 +344,12 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
     }
 }
 
-// Arrow keys alone on a balanced map of `nombre` nodes, `fois` of them, from the key to the
-// window's pixels: the median, the first and the slowest (a profile of the key alone).
-void tableFleches(QSettings &settings, int nombre, int fois)
+// One action again and again on a balanced map, for a profiler: "insert-root" (each insert a
+// new shape) or "zoom" (a step out and its refined picture, around points a fraction of a
+// pixel apart, so that no step finds the sprites of another), "zoom-revisit" (a step out,
+// a step in, and so on, around the window's middle), or "arrow" (arrow keys round the
+// root's neighbourhood, the selection back on the root every sixteen).
+void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int fois)
 {
     Fenetre fenetre(settings, QSize(1920, 1080));
     Document &doc = fenetre.doc;
@@ -354,18 +358,55 @@ void tableFleches(QSettings &settings, int nombre, int fois)
     carte.Redessiner();
     carte.repaint();
     std::vector<double> t;
-    const int touches[] = { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up };
     for (int i = 0; i < fois; ++i) {
-        if (i % 16 == 0)
+        if (action == "insert-root") {
             doc.NoeudCourant = 0;
-        t.push_back(ms([&] {
-            touche(&carte, touches[i % 4]);
-            QCoreApplication::processEvents();
+            t.push_back(ms([&] {
+                touche(&carte, Qt::Key_Insert);
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else if (action == "zoom") {
+            carte.actualSize();
             carte.repaint();
-        }));
+            const QPointF at(carte.width() / 2.0 + 0.37 * (i % 7), carte.height() / 2.0 + 0.23 * i);
+            QWheelEvent e(at, carte.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::ControlModifier, Qt::NoScrollPhase, false);
+            t.push_back(ms([&] {
+                QApplication::sendEvent(&carte, &e);
+                carte.repaint();
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else if (action == "arrow") {
+            const int touches[] = { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up };
+            if (i % 16 == 0)
+                doc.NoeudCourant = 0;
+            t.push_back(ms([&] {
+                touche(&carte, touches[i % 4]);
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else if (action == "zoom-revisit") {
+            // Out and in again around the window's middle: every level after the first two
+            // was drawn before.
+            const QPointF at(carte.width() / 2.0, carte.height() / 2.0);
+            QWheelEvent e(at, carte.mapToGlobal(at), QPoint(), QPoint(0, i % 2 ? 120 : -120),
+                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            t.push_back(ms([&] {
+                QApplication::sendEvent(&carte, &e);
+                carte.repaint();
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else {
+            std::fprintf(stderr, "unknown action %s\n", action.constData());
+            return;
+        }
     }
-    std::printf("%8d nodes, %d arrow keys: median %.2f ms, first %.2f, slowest %.2f\n", nombre,
-        fois, median(t), t.front(), *std::max_element(t.begin(), t.end()));
+    std::printf("%s, %d nodes, %d runs: median %.2f ms, best %.2f\n", action.constData(), nombre,
+        fois, median(t), *std::min_element(t.begin(), t.end()));
+    doc.Modifie = false;
 }
 
 // The best of `fois` runs, in milliseconds.
@@ -391,19 +432,28 @@ int main(int argc, char *argv[])
     std::printf("layout: %s\n",
         qPrintable(settings.value(QStringLiteral("Options/Disposition")).toString()));
     // "actions N..." times every kind of action on maps of those sizes, and nothing else.
+    // BENCH_LAYOUT=both runs it in the classic layout, then in the airy one.
     if (argc > 1 && QByteArray(argv[1]) == "actions") {
         std::vector<int> tailles;
         for (int i = 2; i < argc; ++i)
             tailles.push_back(QByteArray(argv[i]).toInt());
         if (tailles.empty())
             tailles = { 100, 2000, 10000, 100000 };
-        tableActions(settings, tailles);
+        if (qEnvironmentVariable("BENCH_LAYOUT") != QStringLiteral("both")) {
+            tableActions(settings, tailles);
+            return 0;
+        }
+        for (const QString &kind : { QStringLiteral("classic"), QStringLiteral("airy") }) {
+            settings.setValue(QStringLiteral("Options/Disposition"), kind);
+            std::printf("\nlayout: %s\n", qPrintable(kind));
+            tableActions(settings, tailles);
+        }
         return 0;
     }
-    // "arrows N K" times K arrow keys on a map of N nodes, and nothing else.
-    if (argc > 1 && QByteArray(argv[1]) == "arrows") {
-        tableFleches(settings, argc > 2 ? QByteArray(argv[2]).toInt() : 100000,
-            argc > 3 ? QByteArray(argv[3]).toInt() : 200);
+    // "repeat ACTION N RUNS" repeats one action, for a profiler.
+    if (argc > 3 && QByteArray(argv[1]) == "repeat") {
+        tableRepeat(settings, QByteArray(argv[2]), QByteArray(argv[3]).toInt(),
+            argc > 4 ? QByteArray(argv[4]).toInt() : 20);
         return 0;
     }
     // "switch" and "open" run only the Ctrl+L table or the opening table.

@@ -84,30 +84,48 @@ std::optional<std::pair<qint32, qint32>> firstOverlap(
         std::array<QPointF, 4> p;
         QRectF r;
     };
-    std::vector<Entry> boxes;
     const qint32 n
         = qint32(std::min<std::size_t>(std::size_t(nodes.size()), layout.captions.size()));
-    for (qint32 i = 0; i < n; ++i) {
-        const MapCaption *c = layout.caption(i);
-        if (!c || nodes[i].Legende.isEmpty())
-            continue;
-        if (!within.isNull()) {
-            // A caption lies within its length of its anchor, and a glyph is at most one and a
-            // half of the font's height wide: one far from `within` is left unmeasured.
-            const double em = std::abs(double(modEcriture::fontHeight(twips, c->size)));
-            const double e = (0.75 * double(nodes[i].Legende.size()) + 2.0) * em + 2.0
-                + double(std::max(0.0f, c->height));
-            if (!within.intersects(QRectF(c->place.x - e, c->place.y - e, 2 * e, 2 * e)))
+    // Boxes are measured as they are compared: on a map full of overlaps the first pair comes
+    // after a few captions, and the others are neither measured nor held.
+    qint32 nextNode = 0;
+    const auto nextBox = [&]() -> std::optional<Entry> {
+        for (; nextNode < n; ++nextNode) {
+            const qint32 i = nextNode;
+            const MapCaption *c = layout.caption(i);
+            if (!c || nodes[i].Legende.isEmpty())
                 continue;
+            if (!within.isNull()) {
+                // A caption lies within its length of its anchor, and a glyph is at most one
+                // and a half of the font's height wide: one far from `within` is left
+                // unmeasured.
+                const double em = std::abs(double(modEcriture::fontHeight(twips, c->size)));
+                const double e = (0.75 * double(nodes[i].Legende.size()) + 2.0) * em + 2.0
+                    + double(std::max(0.0f, c->height));
+                if (!within.intersects(QRectF(c->place.x - e, c->place.y - e, 2 * e, 2 * e)))
+                    continue;
+            }
+            const SlantedBox box = modMap::captionBox(layout, nodes, i, fonts);
+            if (!(box.width > 0 && box.height > 0))
+                continue;
+            Entry e { i, corners(box), QRectF() };
+            e.r = bounds(e.p);
+            if (!within.isNull() && !within.intersects(e.r))
+                continue;
+            ++nextNode;
+            return e;
         }
-        const SlantedBox box = modMap::captionBox(layout, nodes, i, fonts);
-        if (!(box.width > 0 && box.height > 0))
-            continue;
-        Entry e { i, corners(box), QRectF() };
-        e.r = bounds(e.p);
-        if (!within.isNull() && !within.intersects(e.r))
-            continue;
-        boxes.push_back(e);
+        return std::nullopt;
+    };
+    std::vector<Entry> boxes;
+    // The grid's cells are sized from the first boxes: any size finds every overlap, the size
+    // only decides how many boxes share a cell.
+    constexpr std::size_t Sample = 256;
+    while (boxes.size() < Sample) {
+        std::optional<Entry> e = nextBox();
+        if (!e)
+            break;
+        boxes.push_back(*e);
     }
     if (boxes.size() < 2)
         return std::nullopt;
@@ -125,7 +143,13 @@ std::optional<std::pair<qint32, qint32>> firstOverlap(
     // Boxes spread over very many cells (a caption far longer than the others) stay out of
     // the grid: every box is compared with them instead.
     std::vector<std::size_t> wide;
-    for (std::size_t k = 0; k < boxes.size(); ++k) {
+    for (std::size_t k = 0;; ++k) {
+        if (k == boxes.size()) {
+            std::optional<Entry> more = nextBox();
+            if (!more)
+                break;
+            boxes.push_back(*more);
+        }
         const Entry &e = boxes[k];
         for (std::size_t j : wide)
             if (boxes[j].r.intersects(e.r) && overlap(boxes[j].p, e.p))

@@ -93,6 +93,57 @@ private slots:
         // Nothing overlaps within a rectangle far from the map.
         QVERIFY(!CaptionOverlap::firstOverlap(valeur, noeuds, surface, QRectF(5000, 5000, 10, 10)));
     }
+
+    // Hand-made layouts of many boxes in rows, none covering another but for the pair asked
+    // for: the pair is found wherever it falls among the boxes, even far past the first ones.
+    void lateOverlap_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("moved"); // the box put over `onto`, or -1 for none
+        QTest::addColumn<int>("onto");
+        QTest::addColumn<double>("width"); // of the moved box
+        QTest::newRow("none") << 700 << -1 << -1 << 40.0;
+        QTest::newRow("among the first") << 700 << 20 << 3 << 40.0;
+        QTest::newRow("last onto first") << 700 << 699 << 1 << 40.0;
+        QTest::newRow("late onto late") << 700 << 650 << 400 << 40.0;
+        // Wider than thousands of cells: compared with every box instead of through the grid.
+        QTest::newRow("long caption, late") << 700 << 600 << 500 << 60000.0;
+    }
+    void lateOverlap()
+    {
+        QFETCH(int, count);
+        QFETCH(int, moved);
+        QFETCH(int, onto);
+        QFETCH(double, width);
+        NoeudList noeuds;
+        MapLayout valeur;
+        valeur.captions.resize(std::size_t(count));
+        const auto place = [](int i) { return QPoint(60 * (i % 25), 20 * (i / 25)); };
+        for (int i = 0; i < count; ++i) {
+            Noeud n;
+            n.Legende = QStringLiteral("Noeud %1").arg(i);
+            noeuds.append(n);
+            MapCaption &c = valeur.captions[std::size_t(i)];
+            c.shown = i > 0;
+            QPoint at = place(i);
+            float w = 40;
+            if (i == moved) {
+                at = place(onto) + QPoint(5, 4);
+                w = float(width);
+            }
+            c.place = SlantedCaption { at.x(), at.y(), 0 };
+            c.width = w;
+            c.height = 10;
+        }
+        RecordingSurface surface;
+        const auto paire = CaptionOverlap::firstOverlap(valeur, noeuds, surface);
+        if (moved < 0) {
+            QVERIFY(!paire);
+            return;
+        }
+        QVERIFY(paire);
+        QCOMPARE(*paire, std::make_pair(qint32(onto), qint32(moved)));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_captionOverlap)

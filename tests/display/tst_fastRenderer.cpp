@@ -568,6 +568,42 @@ private slots:
         QCOMPARE(petit.bytes(), std::size_t(0));
     }
 
+    // Thousands of keys, then most of them evicted out of the order they were kept in: every
+    // key kept is still found and none of those gone, whatever runs of the index the
+    // evictions break.
+    void manyKeysEvicted()
+    {
+        Sprite sprite;
+        sprite.box = QRect(0, 0, 4, 1);
+        sprite.rows.resize(1);
+        sprite.coverage.assign(4, 255);
+        const auto cle = [](int i) {
+            return SpriteKey { QStringLiteral("k%1").arg(10000 + i), 1, i % 7, 0, 0, 0, 0,
+                QRect() };
+        };
+        constexpr int Total = 6000;
+        SpriteCache cache;
+        for (int i = 0; i < Total; ++i)
+            QVERIFY(cache.insert(cle(i), sprite));
+        QCOMPARE(cache.count(), std::size_t(Total));
+        const std::size_t each = cache.bytes() / Total;
+        QCOMPARE(cache.bytes(), each * Total);
+        // Every third one used again: the others are the least recently used and go first.
+        cache.nextFrame();
+        for (int i = 0; i < Total; i += 3)
+            QVERIFY(cache.find(cle(i)));
+        cache.setBudget(each * (Total / 3));
+        QCOMPARE(cache.count(), std::size_t(Total / 3));
+        for (int i = 0; i < Total; ++i)
+            QCOMPARE(cache.find(cle(i)) != nullptr, i % 3 == 0);
+        // And the index takes new keys again where the old ones were.
+        cache.setBudget(SpriteCache::DefaultBudget);
+        for (int i = 1; i < Total; i += 3)
+            QVERIFY(cache.insert(cle(i), sprite));
+        for (int i = 0; i < Total; ++i)
+            QCOMPARE(cache.find(cle(i)) != nullptr, i % 3 != 2);
+    }
+
     // A change that gives every sprite a new key, frame after frame: what no frame uses any
     // more goes once the cache holds more than twice what a frame uses, oldest first; what the
     // last frame used stays, and so does what a frame still uses.

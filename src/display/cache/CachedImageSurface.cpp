@@ -112,24 +112,14 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
     const auto recipe = [&] {
         // Slanted captions from cached glyph outlines; straight ones stay with QPainter, which
         // hints them as the plain surface does.
-        std::optional<CaptionRun> caption;
-        if (f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text))
-            caption = CaptionRun { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement,
-                text, phaseX, phaseY, advance(*f.face, text) };
+        const bool glyphs = f.escapement % 3600 != 0 && GlyphRasteriser::suits(f.face->font, text);
+        CaptionRun caption { f.face->font, f.face->id, f.face->metrics.ascent(), f.escapement, text,
+            phaseX, phaseY, glyphs ? advance(*f.face, text) : 0.0 };
         // The glyph path needs no exact ink box, which costs shaping the text twice: a generous
         // one from the measured width does, only empty rows and columns being added.
-        const QRect box = caption ? generousBox(f, caption->width, phaseX, phaseY)
-                                  : spriteBox(f, text, phaseX, phaseY);
-        return SpriteRecipe { box,
-            [font = f.face->font, face = f.face->id, ascent = f.face->metrics.ascent(),
-                escapement = f.escapement, text, phaseX, phaseY](QPainter &p) {
-                p.setFont(threadFont(face, font));
-                p.translate(phaseX, phaseY);
-                if (escapement != 0)
-                    p.rotate(-escapement / 10.0);
-                p.drawText(QPointF(0, ascent), text);
-            },
-            OwnRaster { std::move(caption), std::nullopt } };
+        const QRect box = glyphs ? generousBox(f, caption.width, phaseX, phaseY)
+                                 : spriteBox(f, text, phaseX, phaseY);
+        return SpriteRecipe { box, {}, OwnRaster { std::move(caption), glyphs, std::nullopt } };
     };
     if (!drawSprite(std::move(key), int(originX), int(originY), recipe))
         ImageSurface::drawLine(f, text, x, y);
@@ -165,14 +155,15 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
                               .normalized()
                               .adjusted(-margin, -margin, margin, margin)
                               .toAlignedRect();
+        if (drawStyle() == DrawStyle::Solid && width >= 2)
+            return SpriteRecipe { box, {},
+                OwnRaster { std::nullopt, false, SegmentRun { from, to, double(width) } } };
         return SpriteRecipe { box,
             [crayon = pen(Qt::black), from, to](QPainter &p) {
                 p.setPen(crayon);
                 p.drawLine(from, to);
             },
-            drawStyle() == DrawStyle::Solid && width >= 2
-                ? OwnRaster { std::nullopt, SegmentRun { from, to, double(width) } }
-                : OwnRaster {} };
+            OwnRaster {} };
     };
     return drawSprite(std::move(key), int(originX), int(originY), recipe);
 }
@@ -219,6 +210,8 @@ void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
 {
     // Found from now on, so that the same sprite met again before the flush waits for it too.
     const SpriteCache::Slot slot = m_sprites.reserve(std::move(key), box);
+    if (m_jobs.capacity() < MaxJobs)
+        m_jobs.reserve(MaxJobs);
     m_jobs.push_back({ slot, box, cutAtEdges, std::move(draw), std::move(own) });
     blend(slot.sprite(), originX, originY);
     m_unposted.push_back(&m_jobs.back());
@@ -274,10 +267,23 @@ void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
 void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
 {
     Sprite &sprite = job.slot.sprite();
-    if (job.own.segment)
+    if (job.own.segment) {
         glyphs.segment(*job.own.segment, job.box, sprite);
-    else if (!job.own.caption || !glyphs.run(*job.own.caption, job.box, sprite))
+    } else if (const std::optional<CaptionRun> &caption = job.own.caption) {
+        if (!job.own.glyphs || !glyphs.run(*caption, job.box, sprite))
+            sprite = masks.run(
+                job.box,
+                [&caption](QPainter &p) {
+                    p.setFont(threadFont(caption->face, caption->font));
+                    p.translate(caption->phaseX, caption->phaseY);
+                    if (caption->escapement != 0)
+                        p.rotate(-caption->escapement / 10.0);
+                    p.drawText(QPointF(0, caption->ascent), caption->text);
+                },
+                job.cutAtEdges);
+    } else {
         sprite = masks.run(job.box, job.draw, job.cutAtEdges);
+    }
     sprite.narrow();
 }
 
@@ -420,6 +426,7 @@ void CachedImageSurface::releaseCaches()
 {
     flush();
     m_sprites.clear();
+    m_jobs = std::vector<Job>();
     forgetWidths();
 }
 

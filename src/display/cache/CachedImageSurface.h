@@ -10,7 +10,6 @@
 #include "display/cache/WidthCache.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,10 +22,12 @@
 // fall outside the image. Slanted captions of simple text and solid branches two pixels wide
 // or more are rasterised by our own scan converter, the rest by QPainter on a mask. What
 // else is drawn goes to QPainter as in ImageSurface.
-// What our own scan converter draws instead of QPainter: a caption that suits the glyph path
-// (QPainter's drawing stays the fallback), or a solid segment.
+// What a sprite is rasterised from without a drawing function of its own: a text line, drawn
+// by our own glyph path when `glyphs` says it suits it and by QPainter otherwise (or when the
+// glyph path cannot), or a solid segment, drawn by our own scan converter.
 struct OwnRaster {
     std::optional<CaptionRun> caption;
+    bool glyphs = false;
     std::optional<SegmentRun> segment;
 };
 
@@ -142,7 +143,9 @@ private:
     void settleBatches(bool rasteriseClaimed) const;
     // Gives up what is still to rasterise.
     void dropJobs() const;
-    mutable std::deque<Job> m_jobs; // stable addresses: batches point at them
+    // Never more than MaxJobs, within a capacity reserved once: addresses stay put, since
+    // batches point at them, and a frame allocates nothing for them.
+    mutable std::vector<Job> m_jobs;
     mutable std::vector<Job *> m_unposted;
     // Rasterised since the last blend, newest last: what the budget may let go after it.
     mutable std::vector<SpriteCache::Slot> m_fresh;

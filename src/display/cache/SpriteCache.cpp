@@ -55,16 +55,61 @@ SpriteCache::SpriteCache(std::size_t budgetBytes)
 
 SpriteCache::List::iterator SpriteCache::findEntry(const SpriteKey &key, std::size_t hash)
 {
-    const auto [from, to] = m_index.equal_range(hash);
-    for (auto it = from; it != to; ++it)
-        if (it->second->key == key)
-            return it->second;
+    if (m_index.empty())
+        return m_lru.end();
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t i = hash & mask; m_index[i].hash != 0; i = (i + 1) & mask)
+        if (m_index[i].hash == hash && m_index[i].entry->key == key)
+            return m_index[i].entry;
     return m_lru.end();
+}
+
+void SpriteCache::indexInsert(std::size_t hash, List::iterator entry)
+{
+    if ((m_count + 1) * 2 > m_index.size()) {
+        std::vector<IndexSlot> old(std::max<std::size_t>(1024, m_index.size() * 2));
+        old.swap(m_index);
+        const std::size_t mask = m_index.size() - 1;
+        for (const IndexSlot &s : old) {
+            if (s.hash == 0)
+                continue;
+            std::size_t i = s.hash & mask;
+            while (m_index[i].hash != 0)
+                i = (i + 1) & mask;
+            m_index[i] = s;
+        }
+    }
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_index[i].hash != 0)
+        i = (i + 1) & mask;
+    m_index[i] = IndexSlot { hash, entry };
+    ++m_count;
+}
+
+void SpriteCache::indexErase(std::size_t hash, List::iterator entry)
+{
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_index[i].entry != entry || m_index[i].hash != hash)
+        i = (i + 1) & mask;
+    // Later slots of the same run move back into the hole when it lies on their way from
+    // their own place, so that no lookup stops short at an empty slot.
+    for (std::size_t j = (i + 1) & mask; m_index[j].hash != 0; j = (j + 1) & mask) {
+        const std::size_t home = m_index[j].hash & mask;
+        const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!between) {
+            m_index[i] = m_index[j];
+            i = j;
+        }
+    }
+    m_index[i] = IndexSlot {};
+    --m_count;
 }
 
 SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
 {
-    const List::iterator entry = findEntry(key, qHash(key));
+    const List::iterator entry = findEntry(key, slotHash(qHash(key)));
     if (entry == m_lru.end())
         return {};
     if (entry->frame < m_wholeFrame)
@@ -77,7 +122,7 @@ SpriteCache::Hit SpriteCache::lookup(const SpriteKey &key)
 
 const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 {
-    if (const List::iterator kept = findEntry(key, qHash(key)); kept != m_lru.end())
+    if (const List::iterator kept = findEntry(key, slotHash(qHash(key))); kept != m_lru.end())
         return &kept->sprite;
     const std::size_t cost = sprite.bytes() + std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     if (cost > m_budget)
@@ -96,9 +141,9 @@ const Sprite *SpriteCache::insert(SpriteKey key, const Sprite &sprite)
 SpriteCache::Slot SpriteCache::reserve(SpriteKey key, const QRect &box)
 {
     const std::size_t cost = std::size_t(key.text.capacity()) * 2 + EntryOverhead;
-    const std::size_t hash = qHash(key);
+    const std::size_t hash = slotHash(qHash(key));
     m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame, hash });
-    m_index.emplace(hash, m_lru.begin());
+    indexInsert(hash, m_lru.begin());
     m_bytes += cost;
     Slot slot;
     slot.m_entry = m_lru.begin();
@@ -116,13 +161,7 @@ void SpriteCache::fill(Slot slot)
 void SpriteCache::erase(List::iterator entry)
 {
     m_bytes -= entry->bytes;
-    const auto [from, to] = m_index.equal_range(entry->hash);
-    for (auto it = from; it != to; ++it) {
-        if (it->second == entry) {
-            m_index.erase(it);
-            break;
-        }
-    }
+    indexErase(entry->hash, entry);
     m_lru.erase(entry);
 }
 
@@ -151,7 +190,8 @@ void SpriteCache::nextWholeFrame()
 
 void SpriteCache::clear()
 {
-    m_index.clear();
+    m_index = std::vector<IndexSlot>();
+    m_count = 0;
     m_lru.clear();
     m_bytes = 0;
 }

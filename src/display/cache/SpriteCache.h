@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <list>
-#include <unordered_map>
 #include <vector>
 
 // One caption line or one line segment as it was rasterised: an 8-bit coverage value per
@@ -127,7 +126,7 @@ public:
 
     std::size_t bytes() const { return m_bytes; }
     std::size_t budget() const { return m_budget; }
-    std::size_t count() const { return std::size_t(m_index.size()); }
+    std::size_t count() const { return m_count; }
 
 private:
     struct Entry {
@@ -136,7 +135,7 @@ private:
         Sprite sprite;
         std::size_t bytes = 0;
         std::uint64_t frame = 0;
-        std::size_t hash = 0; // of the key, kept for the index's rehashing
+        std::size_t hash = 0; // of the key, as the index keeps it: its slot is found by it
     };
     void erase(List::iterator entry);
 
@@ -149,11 +148,17 @@ private:
     List m_lru; // most recently used first
     List::iterator findEntry(const SpriteKey &key, std::size_t hash);
 
-    // The entries by their key's hash, each key kept once, in its entry. A lookup walks the
-    // hashes alone and reads only the entry whose hash matches: a frame of a large map looks
-    // up hundreds of thousands of keys, and each entry read is a cache miss.
-    struct Spread {
-        std::size_t operator()(std::size_t h) const noexcept { return h; }
+    // The entries by their key's hash, each key kept once, in its entry: an open table with
+    // linear probing, at most half full. A lookup reads the hashes side by side in one array
+    // and only the entry whose hash matches: a frame of a large map looks up hundreds of
+    // thousands of keys, and each node a chained table would follow is a cache miss.
+    struct IndexSlot {
+        std::size_t hash = 0; // 0: empty; keys' hashes are never 0
+        List::iterator entry;
     };
-    std::unordered_multimap<std::size_t, List::iterator, Spread> m_index;
+    static std::size_t slotHash(std::size_t keyHash) { return keyHash == 0 ? 1 : keyHash; }
+    void indexInsert(std::size_t hash, List::iterator entry);
+    void indexErase(std::size_t hash, List::iterator entry);
+    std::vector<IndexSlot> m_index;
+    std::size_t m_count = 0;
 };
