@@ -110,12 +110,18 @@ double wrapAngle(double a)
 
 // The four corners of a box written from `anchor` (middle of its top edge) at `alphaDeg`,
 // `width` long and `height` high across, in the screen frame.
+// With the cosine and sine of the slant already at hand.
+std::array<QPointF, 4> cornersOf(
+    QPointF anchor, double cosA, double sinA, double width, double height)
+{
+    const QPointF along(cosA * width / 2, -sinA * width / 2);
+    const QPointF down(sinA * height, cosA * height);
+    return { anchor - along, anchor + along, anchor + along + down, anchor - along + down };
+}
 std::array<QPointF, 4> cornersOf(QPointF anchor, float alphaDeg, double width, double height)
 {
     const double r = double(alphaDeg) * Pi / 180.0;
-    const QPointF along(std::cos(r) * width / 2, -std::sin(r) * width / 2);
-    const QPointF down(std::sin(r) * height, std::cos(r) * height);
-    return { anchor - along, anchor + along, anchor + along + down, anchor - along + down };
+    return cornersOf(anchor, std::cos(r), std::sin(r), width, height);
 }
 
 // What one caption is made of, measured once.
@@ -149,7 +155,9 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
     // Fonts turn by tenths of a degree: the box is the one the turned font covers.
     const float alpha = float(std::nearbyint(deg * 10.0) / 10.0);
     const double r = double(alpha) * Pi / 180.0;
-    const Vec down { std::sin(r), -std::cos(r) };
+    const double cosA = std::cos(r);
+    const double sinA = std::sin(r);
+    const Vec down { sinA, -cosA };
     const Vec middle = from + (t + m.width / 2) * u;
     const Vec anchor
         = dot(down, side) > 0 ? middle + m.offset * down : middle - (m.offset + m.height) * down;
@@ -161,7 +169,7 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
     p.caption.lineSpacing = m.spacing;
     p.caption.width = m.width;
     p.reservedHeight = m.height;
-    const auto screen = cornersOf(p.caption.anchor, alpha, m.width, m.height);
+    const auto screen = cornersOf(p.caption.anchor, cosA, sinA, m.width, m.height);
     for (int k = 0; k < 4; ++k)
         p.corners[std::size_t(k)] = fromScreen(screen[std::size_t(k)]);
     return p;
@@ -204,7 +212,8 @@ bool outsideEllipse(const std::array<Vec, 4> &corners, Vec centre, double a, dou
         const Vec e = p[std::size_t((k + 1) % 4)] - s;
         const double ll = dot(e, e);
         const double f = ll > 0 ? std::clamp(-dot(s, e) / ll, 0.0, 1.0) : 0.0;
-        if (length(s + f * e) < 1.0)
+        const Vec nearest = s + f * e;
+        if (dot(nearest, nearest) < 1.0)
             return false;
     }
     return true;
@@ -229,14 +238,14 @@ double clearOfEllipse(Vec c, Vec u, double a, double b)
 
 struct Layouter {
     Layouter(const NoeudList &n, Surface &s, bool f)
-        : noeuds(n)
+        : nodes(n)
         , surface(s)
         , folding(f)
         , count(qint32(n.size()))
     {
     }
 
-    const NoeudList &noeuds;
+    const NoeudList &nodes;
     Surface &surface;
     bool folding;
     qint32 count;
@@ -323,7 +332,7 @@ struct Layouter {
 
     AiryLayout result;
 
-    bool forced(qint32 n) const { return n != 0 && noeuds[n].PosForcee; }
+    bool forced(qint32 n) const { return n != 0 && nodes[n].PosForcee; }
 
     void walk()
     {
@@ -332,7 +341,7 @@ struct Layouter {
         childCount.assign(std::size_t(count), 0);
         order.reserve(std::size_t(count));
         walkTree(
-            noeuds, 0, 1, folding,
+            nodes, 0, 1, folding,
             [&](const TreeStep &step) {
                 order.push_back(step.node);
                 parent[std::size_t(step.node)] = step.parent;
@@ -362,9 +371,9 @@ struct Layouter {
     void measureRoot()
     {
         // As the bubble measures itself, in the surface's own font.
-        const QString &legende = noeuds[0].Legende;
-        const double c = std::nearbyint(surface.textWidth(legende)) / 2.0;
-        const double e = std::nearbyint(surface.textHeight(legende)) / 2.0;
+        const QString &rootCaption = nodes[0].Legende;
+        const double c = std::nearbyint(surface.textWidth(rootCaption)) / 2.0;
+        const double e = std::nearbyint(surface.textHeight(rootCaption)) / 2.0;
         rootRx = std::nearbyint(c + surface.textWidth(QStringLiteral("OO")));
         rootRy = std::nearbyint(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
     }
@@ -372,7 +381,7 @@ struct Layouter {
     void measureCaptions()
     {
         measured.assign(std::size_t(count), Measured {});
-        modEcriture::CaptionFonts polices(surface);
+        modEcriture::CaptionFonts fonts(surface);
         std::array<double, 256> spacing;
         spacing.fill(-1);
         for (const qint32 n : order) {
@@ -382,11 +391,11 @@ struct Layouter {
             m.size = Airy::captionSize(level[std::size_t(n)]);
             double &h = spacing[m.size];
             if (h < 0)
-                h = polices.height(QStringLiteral("O"), m.size);
+                h = fonts.height(QStringLiteral("O"), m.size);
             m.spacing = h;
-            m.lines = Airy::wrapCaption(noeuds[n].Legende);
+            m.lines = Airy::wrapCaption(nodes[n].Legende);
             for (const QString &line : std::as_const(m.lines))
-                m.width = std::max(m.width, double(polices.width(line, m.size)));
+                m.width = std::max(m.width, double(fonts.width(line, m.size)));
             m.height = double(std::max<qsizetype>(1, m.lines.size())) * h;
             m.offset = std::max(2.0, 0.15 * h);
         }
@@ -680,8 +689,8 @@ struct Layouter {
 
     void placeForced(qint32 p, qint32 f)
     {
-        const Noeud &noeud = noeuds[f];
-        const Vec here { double(noeud.X), -double(noeud.Y) };
+        const Noeud &node = nodes[f];
+        const Vec here { double(node.X), -double(node.Y) };
         position[std::size_t(f)] = here;
         const Vec start = position[std::size_t(p)];
         const Vec d = here - start;
@@ -992,9 +1001,9 @@ struct Layouter {
                 const double ang = wrapAngle(std::atan2(v.y, v.x) - mid);
                 a = c == 0 ? ang : std::min(a, ang);
                 b = c == 0 ? ang : std::max(b, ang);
-                far = std::max(far, length(v));
+                far = std::max(far, dot(v, v));
             }
-            reach[j] = { mid + a, b - a, far };
+            reach[j] = { mid + a, b - a, std::sqrt(far) };
         }
         const double base = root ? std::max(rootRx, rootRy) + Margin : floor[std::size_t(p)];
         for (std::size_t j = 0; j < members.size(); ++j) {
@@ -1056,7 +1065,7 @@ struct Layouter {
             grow(out.position);
             if (n == 0)
                 continue;
-            out.hasCaption = !noeuds[n].Legende.isEmpty();
+            out.hasCaption = !nodes[n].Legende.isEmpty();
             out.caption = placed[std::size_t(n)].caption;
             out.box = Airy::captionCorners(out.caption);
             if (out.hasCaption)
@@ -1154,11 +1163,11 @@ QStringList wrapCaption(const QString &text)
     return lines;
 }
 
-AiryLayout layOut(const NoeudList &noeuds, Surface &surface, bool folding)
+AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding)
 {
-    if (noeuds.isEmpty())
+    if (nodes.isEmpty())
         return {};
-    Layouter l(noeuds, surface, folding);
+    Layouter l(nodes, surface, folding);
     l.run();
     return std::move(l.result);
 }

@@ -77,6 +77,6 @@ QStringList wrapCaption(const QString &text);
 // font stays). With `folding`, a folded node is a leaf and nothing below it is shown. Forced
 // nodes stay where their X and Y put them and their subtrees fan out around them; every other
 // position is the layout's own, and the map is not changed.
-AiryLayout layOut(const NoeudList &noeuds, Surface &surface, bool folding = false);
+AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding = false);
 
 }

@@ -1,8 +1,9 @@
 // The editor: the one map being edited and every command that changes it, with no widget.
 // The windows turn menus, toolbar, mouse and keys into its calls; it announces each change
 // once, when the outermost command or input event ends. The session holds the map, its
-// announcements and its history; the commands are three collaborators that share it, and the
-// editor hands their commands on to whoever holds only the editor.
+// announcements and its history; the commands are three collaborators that share it. The menus
+// call the collaborators; the editor hands on the commands that the map window and the
+// autosave call on it.
 #pragma once
 
 #include "editor/EditSession.h"
@@ -39,21 +40,8 @@ public:
     }
 
     // --- File commands (FileCommands) ---
-    void newMap() { m_files.newMap(); }
     void startNewMap() { m_files.startNewMap(); }
-    void openAsked() { m_files.openAsked(); }
     void save() { m_files.save(); }
-    bool saveAs() { return m_files.saveAs(); }
-    void importText() { m_files.importText(); }
-    void exportText() { m_files.exportText(); }
-    void openRecent(int index) { m_files.openRecent(index); }
-    void importFormat(ExchangeFormats::Format format) { m_files.importFormat(format); }
-    void exportFormat(ExchangeFormats::Format format) { m_files.exportFormat(format); }
-    bool openAsNewMap(const QString &path, std::optional<ExchangeFormats::Format> format)
-    {
-        return m_files.openAsNewMap(path, format);
-    }
-    void exportPicture(FileKind kind) { m_files.exportPicture(kind); }
     QString askAuthor() { return m_files.askAuthor(); }
     bool askToSave(const QString &title = QStringLiteral("Nouveau fichier"))
     {
@@ -66,16 +54,12 @@ public:
     }
     bool Enregistrer(const QString &path) { return m_files.Enregistrer(path); }
     bool Ouvrir(const QString &path) { return m_files.Ouvrir(path); }
-    static constexpr int MaxLevelJumpMessages = FileCommands::MaxLevelJumpMessages;
-    static QString lineList(const QVector<qint64> &lines) { return FileCommands::lineList(lines); }
     QString Ouvrir_DemanderNomFichier() { return m_files.Ouvrir_DemanderNomFichier(); }
 
     // --- Node commands (NodeCommands) ---
     void insertChild() { m_nodes.insertChild(); }
     void deleteSelected() { m_nodes.deleteSelected(); }
-    void deleteSelectedFromPopup() { m_nodes.deleteSelectedFromPopup(); }
     void toggleForcedSelected() { m_nodes.toggleForcedSelected(); }
-    void unforceAll() { m_nodes.unforceAll(); }
     void editProperties(qint32 index) { m_nodes.editProperties(index); }
     void editSelected() { m_nodes.editSelected(); }
     void select(qint32 index) { m_nodes.select(index); }

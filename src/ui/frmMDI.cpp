@@ -108,23 +108,35 @@ void frmMDI::createMenus()
             connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    // The items that only pass the command on go straight to the current map's editor.
+    auto files = [this, &action](QMenu *menu, const QString &caption, auto run,
+                     const QKeySequence &shortcut = {}) {
+        QAction *a = action(menu, caption, nullptr, shortcut);
+        connectToEditor(a, &Editor::fileCommands, run);
+        return a;
+    };
+    auto nodes = [this, &action](QMenu *menu, const QString &caption, auto run,
+                     const QKeySequence &shortcut = {}) {
+        QAction *a = action(menu, caption, nullptr, shortcut);
+        connectToEditor(a, &Editor::nodeCommands, run);
+        return a;
+    };
 
     mnuFichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    mnuFichierNouveau
-        = action(mnuFichier, QStringLiteral("&Nouveau"), &frmMDI::mnuFichierNouveau_Click);
-    mnuFichierOuvrir = action(mnuFichier, QStringLiteral("&Ouvrir..."),
-        &frmMDI::mnuFichierOuvrir_Click, QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFichierEnregistrer = action(mnuFichier, QStringLiteral("&Enregistrer"),
-        &frmMDI::mnuFichierEnregistrer_Click, QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFichierEnregistrerSous = action(mnuFichier, QStringLiteral("Enregistrer &sous..."),
-        &frmMDI::mnuFichierEnregistrerSous_Click);
+    mnuFichierNouveau = files(mnuFichier, QStringLiteral("&Nouveau"), &FileCommands::newMap);
+    mnuFichierOuvrir = files(mnuFichier, QStringLiteral("&Ouvrir..."), &FileCommands::openAsked,
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFichierEnregistrer = files(mnuFichier, QStringLiteral("&Enregistrer"), &FileCommands::save,
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFichierEnregistrerSous
+        = files(mnuFichier, QStringLiteral("Enregistrer &sous..."), &FileCommands::saveAs);
     mnuFichier->addSeparator();
     mnuFichierImporter = mnuFichier->addMenu(QStringLiteral("Im&porter"));
-    mnuFichierImporterTxt = action(mnuFichierImporter, QStringLiteral("&Fichier texte..."),
-        &frmMDI::mnuFichierImporterTxt_Click);
+    mnuFichierImporterTxt
+        = files(mnuFichierImporter, QStringLiteral("&Fichier texte..."), &FileCommands::importText);
     mnuFichierExporter = mnuFichier->addMenu(QStringLiteral("&Exporter"));
-    mnuFichierExporterTxt = action(mnuFichierExporter, QStringLiteral("&Fichier Texte..."),
-        &frmMDI::mnuFichierExporterTxt_Click);
+    mnuFichierExporterTxt
+        = files(mnuFichierExporter, QStringLiteral("&Fichier Texte..."), &FileCommands::exportText);
     createFormatMenus();
     mnuFichier->addSeparator();
     mnuFichierMEP = action(mnuFichier, QStringLiteral("&Mise en page"), nullptr);
@@ -139,7 +151,7 @@ void frmMDI::createMenus()
     for (int i = 1; i <= 5; ++i) {
         mnuFichierLast[size_t(i)] = mnuFichier->addAction(QStringLiteral("%1.").arg(i));
         connect(mnuFichierLast[size_t(i)], &QAction::triggered, this,
-            [this, i] { mnuFichierLast_Click(i); });
+            [this, i] { editor().fileCommands().openRecent(i); });
     }
     mnuFichier->addSeparator();
     mnuFichierQuitter = action(mnuFichier, QStringLiteral("&Quitter"),
@@ -163,10 +175,10 @@ void frmMDI::createMenus()
         &frmMDI::mnuEditionRechercherPrecedent_Click, QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     mnuNoeud = menuBar()->addMenu(QStringLiteral("&Noeud"));
-    mnuNoeudInsererFils = action(mnuNoeud, QStringLiteral("&Insérer un fils"),
-        &frmMDI::mnuNoeudInsererFils_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
+    mnuNoeudInsererFils = nodes(mnuNoeud, QStringLiteral("&Insérer un fils"),
+        &NodeCommands::insertChild, QKeySequence(Qt::CTRL | Qt::Key_I));
     mnuNoeudSupprimer
-        = action(mnuNoeud, QStringLiteral("&Supprimer le noeud"), &frmMDI::mnuNoeudSupprimer_Click);
+        = nodes(mnuNoeud, QStringLiteral("&Supprimer le noeud"), &NodeCommands::deleteSelected);
     mnuNoeudsAffNPosForcee
         = action(mnuNoeud, QStringLiteral("&Afficher les noeuds à position forcée"), nullptr);
     // The mark is shown and read by the drawing; no command ever removes it.
@@ -178,8 +190,8 @@ void frmMDI::createMenus()
         for (auto &t : m_tabs)
             t->editor().setShowForcedMarks(on);
     });
-    mnuNoeudDeforcer = action(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
-        &frmMDI::mnuNoeudDeforcer_Click);
+    mnuNoeudDeforcer = nodes(mnuNoeud, QStringLiteral("&Déforcer toutes les positions forcées"),
+        &NodeCommands::unforceAll);
 
     createViewMenu();
 
@@ -200,20 +212,18 @@ void frmMDI::createMenus()
         a->setShortcutContext(Qt::WindowShortcut);
 
     mnuPopFrmMap = new QMenu(QStringLiteral("frmMapPopMenu"), this);
-    mnuPopFrmMapInsFils = action(
-        mnuPopFrmMap, QStringLiteral("&Insérer un fils..."), &frmMDI::mnuPopFrmMapInsFils_Click);
-    mnuPopFrmMapSupFils = action(
-        mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."), &frmMDI::mnuPopFrmMapSupFils_Click);
+    mnuPopFrmMapInsFils
+        = nodes(mnuPopFrmMap, QStringLiteral("&Insérer un fils..."), &NodeCommands::insertChild);
+    mnuPopFrmMapSupFils = nodes(mnuPopFrmMap, QStringLiteral("&Supprimer un fils..."),
+        &NodeCommands::deleteSelectedFromPopup);
     mnuPopFrmMapForcerPos
-        = action(mnuPopFrmMap, QStringLiteral("-"), &frmMDI::mnuPopFrmMapForcerPos_Click);
+        = nodes(mnuPopFrmMap, QStringLiteral("-"), &NodeCommands::toggleForcedSelected);
     mnuPopFrmMap->addSeparator();
     popupRenameAction = action(mnuPopFrmMap, QStringLiteral("&Renommer"), &frmMDI::renameSelected);
-    popupCopyAction = action(mnuPopFrmMap, QStringLiteral("&Copier"), nullptr);
-    connectToEditor(popupCopyAction, &Editor::copySelected);
-    popupCutAction = action(mnuPopFrmMap, QStringLiteral("Co&uper"), nullptr);
-    connectToEditor(popupCutAction, &Editor::cutSelected);
-    popupPasteAction = action(mnuPopFrmMap, QStringLiteral("C&oller"), nullptr);
-    connectToEditor(popupPasteAction, &Editor::pasteUnderSelected);
+    popupCopyAction = nodes(mnuPopFrmMap, QStringLiteral("&Copier"), &NodeCommands::copySelected);
+    popupCutAction = nodes(mnuPopFrmMap, QStringLiteral("Co&uper"), &NodeCommands::cutSelected);
+    popupPasteAction
+        = nodes(mnuPopFrmMap, QStringLiteral("C&oller"), &NodeCommands::pasteUnderSelected);
     mnuPopFrmMap->addSeparator();
     mnuPopFrmMapPlier = action(mnuPopFrmMap, QStringLiteral("&Plier / déplier la branche"),
         &frmMDI::mnuPopFrmMapPlier_Click);
@@ -376,22 +386,22 @@ void frmMDI::Toolbar1_ButtonClick(int index)
     }
     switch (index) {
     case 1:
-        mnuFichierNouveau_Click();
+        editor().fileCommands().newMap();
         break;
     case 2:
-        mnuFichierOuvrir_Click();
+        editor().fileCommands().openAsked();
         break;
     case 3:
-        mnuFichierEnregistrer_Click();
+        editor().fileCommands().save();
         break;
     case 4:
         mnuFichierImprimer_Click();
         break;
     case 6:
-        mnuNoeudInsererFils_Click();
+        editor().nodeCommands().insertChild();
         break;
     case 7:
-        mnuNoeudSupprimer_Click();
+        editor().nodeCommands().deleteSelected();
         break;
     case 9:
         mnuAideContextuelle_Click();

@@ -186,30 +186,19 @@ public:
     QAction *toolbarButton(int index) const { return m_toolbarButtons.at(size_t(index)); }
 
     // File menu.
-    void mnuFichierNouveau_Click();
     void mnuFichierNouvelOnglet_Click();
-    void mnuFichierOuvrir_Click();
     void mnuFichierOuvrirOnglet_Click();
     void mnuFichierFermerOnglet_Click();
-    void mnuFichierEnregistrer_Click();
-    void mnuFichierEnregistrerSous_Click();
-    void mnuFichierImporterTxt_Click();
-    void mnuFichierExporterTxt_Click();
     void mnuFichierImprimer_Click();
     void mnuFichierApercu_Click();
     void mnuFichierMiseEnPage_Click();
     // The page set-up dialog on the set-up kept in the settings; true when it was changed.
     bool askPageSetup();
-    void mnuFichierLast_Click(int index);
     void mnuFichierQuitter_Click();
     // Edit menu (frmMDI_Edition.cpp).
     void renameSelected();
     // Whether a caption is being typed in place on the map.
     bool editingInPlace() const;
-    // Node menu.
-    void mnuNoeudInsererFils_Click();
-    void mnuNoeudSupprimer_Click();
-    void mnuNoeudDeforcer_Click();
     // Edit menu: the find bar of the map window (frmMDI_Affichage.cpp).
     void mnuEditionRechercher_Click();
     void mnuEditionRechercherSuivant_Click();
@@ -233,9 +222,6 @@ public:
     void mnuAideNetProduit_Click();
     void mnuAideAPropos_Click();
     // Pop-up menu.
-    void mnuPopFrmMapInsFils_Click();
-    void mnuPopFrmMapSupFils_Click();
-    void mnuPopFrmMapForcerPos_Click();
     void mnuPopFrmMapPlier_Click();
     // Toolbar, by button index 1 to 9.
     void Toolbar1_ButtonClick(int index);
@@ -270,9 +256,14 @@ private:
     QLabel *m_statusCount = nullptr;
     QLabel *m_statusZoom = nullptr;
     void createMenus();
-    // A menu item that only passes its command on: chosen, it runs `run` on the current map's
-    // editor.
-    void connectToEditor(QAction *action, void (Editor::*run)());
+    // A menu item that only passes its command on: chosen, it runs `run` on the `part` of the
+    // editor of the map current then, not when the item was made.
+    template <class Part, class Result>
+    void connectToEditor(QAction *action, Part &(Editor::*part)(), Result (Part::*run)())
+    {
+        connect(
+            action, &QAction::triggered, this, [this, part, run] { ((editor().*part)().*run)(); });
+    }
     // The other editors' formats and the pictures, in Importer and Exporter (frmMDI_Formats.cpp).
     void createFormatMenus();
     void createToolbar();

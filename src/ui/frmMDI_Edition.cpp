@@ -21,28 +21,28 @@ void frmMDI::createEditItems()
               return a;
           };
     // The items that only pass the command on go to the current map's editor.
-    auto command
-        = [this](const QString &caption, void (Editor::*run)(), const QKeySequence &shortcut) {
-              QAction *a = editMenu->addAction(caption);
-              a->setShortcut(shortcut);
-              connectToEditor(a, run);
-              return a;
-          };
+    auto command = [this](const QString &caption, void (NodeCommands::*run)(),
+                       const QKeySequence &shortcut) {
+        QAction *a = editMenu->addAction(caption);
+        a->setShortcut(shortcut);
+        connectToEditor(a, &Editor::nodeCommands, run);
+        return a;
+    };
     editMenu->addSeparator();
     renameAction
         = action(QStringLiteral("&Renommer"), &frmMDI::renameSelected, QKeySequence(Qt::Key_F2));
     editMenu->addSeparator();
     copyAction = command(
-        QStringLiteral("&Copier"), &Editor::copySelected, QKeySequence(Qt::CTRL | Qt::Key_C));
+        QStringLiteral("&Copier"), &NodeCommands::copySelected, QKeySequence(Qt::CTRL | Qt::Key_C));
     // Ctrl+X is Quit.
-    cutAction = command(
-        QStringLiteral("Co&uper"), &Editor::cutSelected, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    pasteAction = command(
-        QStringLiteral("C&oller"), &Editor::pasteUnderSelected, QKeySequence(Qt::CTRL | Qt::Key_V));
+    cutAction = command(QStringLiteral("Co&uper"), &NodeCommands::cutSelected,
+        QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    pasteAction = command(QStringLiteral("C&oller"), &NodeCommands::pasteUnderSelected,
+        QKeySequence(Qt::CTRL | Qt::Key_V));
     editMenu->addSeparator();
-    moveUpAction = command(QStringLiteral("&Monter le noeud"), &Editor::moveSelectedUp,
+    moveUpAction = command(QStringLiteral("&Monter le noeud"), &NodeCommands::moveSelectedUp,
         QKeySequence(Qt::ALT | Qt::Key_Up));
-    moveDownAction = command(QStringLiteral("&Descendre le noeud"), &Editor::moveSelectedDown,
+    moveDownAction = command(QStringLiteral("&Descendre le noeud"), &NodeCommands::moveSelectedDown,
         QKeySequence(Qt::ALT | Qt::Key_Down));
     editMenu->addSeparator();
     // Along the tree, beside the arrows that move across the map.
@@ -51,7 +51,7 @@ void frmMDI::createEditItems()
     auto goTo = [this](const QString &caption, Move move, const QKeySequence &shortcut) {
         QAction *a = goToMenu->addAction(caption);
         a->setShortcut(shortcut);
-        connect(a, &QAction::triggered, this, [this, move] { editor().goTo(move); });
+        connect(a, &QAction::triggered, this, [this, move] { editor().viewState().goTo(move); });
         return a;
     };
     goToParentAction
@@ -101,10 +101,4 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 void frmMDI::renameSelected()
 {
     openMapWindow().startRename();
-}
-
-void frmMDI::connectToEditor(QAction *action, void (Editor::*run)())
-{
-    // The editor of the map current when the item is chosen, not when it was made.
-    connect(action, &QAction::triggered, this, [this, run] { (editor().*run)(); });
 }

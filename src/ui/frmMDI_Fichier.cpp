@@ -1,4 +1,4 @@
-// The file menu's commands, carried out by the editor, and quitting.
+// The recent files in the file menu, and quitting.
 #include "ui/frmMDI.h"
 
 #include "model/RecentFiles.h"
@@ -10,41 +10,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiSubWindow>
-
-void frmMDI::mnuFichierNouveau_Click()
-{
-    editor().newMap();
-}
-
-void frmMDI::mnuFichierOuvrir_Click()
-{
-    editor().openAsked();
-}
-
-void frmMDI::mnuFichierEnregistrer_Click()
-{
-    editor().save();
-}
-
-void frmMDI::mnuFichierEnregistrerSous_Click()
-{
-    editor().saveAs();
-}
-
-void frmMDI::mnuFichierExporterTxt_Click()
-{
-    editor().exportText();
-}
-
-void frmMDI::mnuFichierImporterTxt_Click()
-{
-    editor().importText();
-}
-
-void frmMDI::mnuFichierLast_Click(int index)
-{
-    editor().openRecent(index);
-}
 
 void frmMDI::MajDerniersFichiers()
 {

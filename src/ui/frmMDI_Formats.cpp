@@ -18,22 +18,22 @@ void frmMDI::createFormatMenus()
     };
     mnuFichierImporterMm
         = ajouter(mnuFichierImporter, QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
-            [this] { editor().importFormat(Format::FreeMind); });
+            [this] { editor().fileCommands().importFormat(Format::FreeMind); });
     mnuFichierImporterOpml = ajouter(mnuFichierImporter, QStringLiteral("Plan OPML (*.opml)..."),
-        [this] { editor().importFormat(Format::Opml); });
+        [this] { editor().fileCommands().importFormat(Format::Opml); });
     mnuFichierImporterMd = ajouter(mnuFichierImporter, QStringLiteral("Texte Markdown (*.md)..."),
-        [this] { editor().importFormat(Format::Markdown); });
+        [this] { editor().fileCommands().importFormat(Format::Markdown); });
     mnuFichierExporterMm
         = ajouter(mnuFichierExporter, QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
-            [this] { editor().exportFormat(Format::FreeMind); });
+            [this] { editor().fileCommands().exportFormat(Format::FreeMind); });
     mnuFichierExporterOpml = ajouter(mnuFichierExporter, QStringLiteral("Plan OPML (*.opml)..."),
-        [this] { editor().exportFormat(Format::Opml); });
+        [this] { editor().fileCommands().exportFormat(Format::Opml); });
     mnuFichierExporterMd = ajouter(mnuFichierExporter, QStringLiteral("Texte Markdown (*.md)..."),
-        [this] { editor().exportFormat(Format::Markdown); });
+        [this] { editor().fileCommands().exportFormat(Format::Markdown); });
     mnuFichierExporterPng = ajouter(mnuFichierExporter, QStringLiteral("Image PNG..."),
-        [this] { editor().exportPicture(FileKind::Png); });
+        [this] { editor().fileCommands().exportPicture(FileKind::Png); });
     mnuFichierExporterSvg = ajouter(mnuFichierExporter, QStringLiteral("Image SVG..."),
-        [this] { editor().exportPicture(FileKind::Svg); });
+        [this] { editor().fileCommands().exportPicture(FileKind::Svg); });
     mnuFichierExporterPdf = ajouter(mnuFichierExporter, QStringLiteral("Document PDF..."),
-        [this] { editor().exportPicture(FileKind::Pdf); });
+        [this] { editor().fileCommands().exportPicture(FileKind::Pdf); });
 }

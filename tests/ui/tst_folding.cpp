@@ -386,7 +386,7 @@ private slots:
         QVERIFY(f.frame.editor().Enregistrer(f.path("entiere.rfx")));
         f.toolkit.answerFile(f.path("entiere.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
-        f.frame.mnuFichierExporterTxt_Click();
+        f.frame.mnuFichierExporterTxt->trigger();
 
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Haut")));
         f.frame.mnuAffichageNiveauN[3]->trigger();
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(f.frame.editor().Enregistrer(f.path("pliee.rfx")));
         f.toolkit.answerFile(f.path("pliee.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
-        f.frame.mnuFichierExporterTxt_Click();
+        f.frame.mnuFichierExporterTxt->trigger();
         QVERIFY(f.toolkit.allAnswered());
 
         QCOMPARE(lireFichier(f.path("pliee.rfx")), lireFichier(f.path("entiere.rfx")));
