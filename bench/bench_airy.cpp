@@ -89,12 +89,12 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == QStringLiteral("--png")) {
         const int branching = args.size() >= 5 ? args[4].toInt() : 6;
-        const NoeudList map = carteEquilibree(args[3].toInt(), branching);
+        const NoeudList map = balancedMap(args[3].toInt(), branching);
         drawPng(map, Airy::layOut(map, surface), args[2]);
         return EXIT_SUCCESS;
     }
     if (args.size() >= 4 && args[1] == QStringLiteral("--layout")) {
-        NoeudList map = carteEquilibree(args[3].toInt());
+        NoeudList map = balancedMap(args[3].toInt());
         // A number of runs after the size, for profiling a warm layout.
         const int fois = args.size() >= 5 ? std::max(1, args[4].toInt()) : 1;
         for (int i = 0; i < fois; ++i) {
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     }
     if (args.size() >= 2 && args[1] == QStringLiteral("--stability")) {
         for (const int nombre : { 100, 1000 }) {
-            const NoeudList map = carteEquilibree(nombre);
+            const NoeudList map = balancedMap(nombre);
             std::printf("balanced %d, under each child of the root:", nombre);
             for (int k = 0; k < map[0].NbFils; ++k)
                 std::printf(" %.1f", staying(map, map[0].Fils[k], surface));
@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
             double sum = 0;
             double worst = 100;
             for (int nombre = 40; nombre <= 1200; nombre = nombre * 5 / 4) {
-                const NoeudList map = carteEquilibree(nombre, branching);
+                const NoeudList map = balancedMap(nombre, branching);
                 for (int k = 0; k < map[0].NbFils; ++k) {
                     const double s = staying(map, map[0].Fils[k], surface);
                     good += s >= 95;
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     } sortes[] = { { "balanced", 6 }, { "wide", 20 }, { "deep", 2 } };
     for (const auto &sorte : sortes) {
         for (const int nombre : { 1000, 10000, 20000, 100000 }) {
-            NoeudList map = carteEquilibree(nombre, sorte.branching);
+            NoeudList map = balancedMap(nombre, sorte.branching);
             const int fois = nombre >= 100000 ? 3 : 7;
             const double classique
                 = 1e-6 * bestOfNs(fois, [&] { modMap::CalculerPositions(map, surface); });

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     std::printf("%-8s %-48s %10s\n", "nodes", "step (best of 5)", "ms");
     for (const bool notes : { false, true })
         for (int taille : { 10000, 100000 }) {
-            doc.Noeuds = carteEquilibree(taille);
+            doc.Noeuds = balancedMap(taille);
             for (int i = 0; notes && i < doc.Noeuds.size(); i += 10) {
                 auto *e = new NodeExtras;
                 e->attributes = { { QStringLiteral("ID"), QStringLiteral("ID_%1").arg(i) } };

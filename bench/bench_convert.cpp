@@ -39,8 +39,8 @@ namespace {
 
 bool writeMap(const QString &path, int count)
 {
-    const modES::WriteResult e = modES::Enregistrer(
-        carteEquilibree(count), float(DefaultAreaWidth), float(DefaultAreaHeight));
+    const modES::WriteResult e
+        = modES::Enregistrer(balancedMap(count), float(DefaultAreaWidth), float(DefaultAreaHeight));
     QFile f(path);
     return !e.error && f.open(QIODevice::WriteOnly) && f.write(e.bytes) == e.bytes.size();
 }

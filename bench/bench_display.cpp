@@ -26,8 +26,8 @@ int main(int argc, char *argv[])
         const char *nom;
         NoeudList (*fabrique)(int);
     } sortes[] = {
-        { "balanced", [](int n) { return carteEquilibree(n); } },
-        { "chain", [](int n) { return chaine(n, QStringLiteral("Noeud ")); } },
+        { "balanced", [](int n) { return balancedMap(n); } },
+        { "chain", [](int n) { return chainMap(n, QStringLiteral("Noeud ")); } },
     };
     for (const auto &sorte : sortes) {
         for (const int nombre : { 1000, 10000, 100000 }) {

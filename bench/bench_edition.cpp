@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         t.start();
         keys = playFlow();
         flowNs = std::min(flowNs, double(t.nsecsElapsed()));
-        finalTree = arbre(doc.Noeuds);
+        finalTree = treeText(doc.Noeuds);
     });
     std::printf("six-node flow: %s\n", qPrintable(finalTree));
     std::printf("  keys: %d (%d for the structure, F2/Tab/Enter; %d characters)\n", keys,
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     std::printf("\n%-8s %-34s %12s\n", "nodes", "step (edit + its revert)", "ms");
     for (int size : { 10000, 100000 }) {
         Document doc;
-        doc.Noeuds = carteEquilibree(size, 6);
+        doc.Noeuds = balancedMap(size, 6);
         // A branch of about a sixth of the map: the root's first child.
         const qint32 branch = doc.Noeuds[0].Fils[0];
         const qint32 lastChild = doc.Noeuds[0].Fils[doc.Noeuds[0].NbFils - 1];

@@ -108,7 +108,7 @@ void tableFenetre(QSettings &settings)
         frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
         Editor &editeur = frame.editor();
-        doc.Noeuds = carteEquilibree(nombre);
+        doc.Noeuds = balancedMap(nombre);
         carte.Redessiner();
         carte.repaint();
         const auto mesurer = [&](const std::function<void(int)> &avant,
@@ -171,7 +171,7 @@ void tableOuverture(QSettings &settings, const QTemporaryDir &dir)
     for (const int nombre : { 20000, 100000, 200000 }) {
         const QString chemin = dir.filePath(QStringLiteral("carte%1.rfx").arg(nombre));
         {
-            const modES::WriteResult e = modES::Enregistrer(carteEquilibree(nombre), 1920, 1080);
+            const modES::WriteResult e = modES::Enregistrer(balancedMap(nombre), 1920, 1080);
             QFile f(chemin);
             if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
                 return;
@@ -207,7 +207,7 @@ void tableDisposition(QSettings &settings)
         Fenetre fenetre(settings, QSize(1920, 1080));
         frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
-        fenetre.doc.Noeuds = carteEquilibree(nombre);
+        fenetre.doc.Noeuds = balancedMap(nombre);
         carte.Redessiner();
         carte.repaint();
         std::vector<double> aller, retour;
@@ -251,7 +251,7 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
         frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
         Editor &editeur = frame.editor();
-        doc.Noeuds = carteEquilibree(nombre);
+        doc.Noeuds = balancedMap(nombre);
         carte.Redessiner();
         carte.repaint();
         // Each gesture timed to the pixels painted, with the events it queued.
@@ -354,7 +354,7 @@ void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int 
     Fenetre fenetre(settings, QSize(1920, 1080));
     Document &doc = fenetre.doc;
     frmMap &carte = *fenetre.frame.mapWindow();
-    doc.Noeuds = carteEquilibree(nombre);
+    doc.Noeuds = balancedMap(nombre);
     carte.Redessiner();
     carte.repaint();
     std::vector<double> t;
@@ -472,7 +472,7 @@ int main(int argc, char *argv[])
         Document &doc = fenetre.doc;
         frmMDI &frame = fenetre.frame;
         frmMap &carte = *frame.mapWindow();
-        doc.Noeuds = carteEquilibree(nombre);
+        doc.Noeuds = balancedMap(nombre);
         carte.Redessiner();
         const QPoint racine(carte.width() / 2, carte.height() / 2);
         int dessinsRelache = 0;
@@ -518,7 +518,7 @@ int main(int argc, char *argv[])
         frmMap &carte = *frame.mapWindow();
         Editor &editeur = frame.editor();
         // Two children a node: the first child's branch is half the map.
-        doc.Noeuds = carteEquilibree(nombre, 2);
+        doc.Noeuds = balancedMap(nombre, 2);
         carte.Redessiner();
         auto chrono = [&](const std::function<void()> &travail) {
             QElapsedTimer t;

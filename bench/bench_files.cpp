@@ -14,7 +14,7 @@ namespace {
 
 // A balanced map with captions, URLs and a forced node in ten; French accents keep it in
 // Windows-1252.
-NoeudList carte(int taille)
+NoeudList sampleMap(int taille)
 {
     NoeudList noeuds(1);
     noeuds[0].Legende = QStringLiteral("Racine");
@@ -42,7 +42,7 @@ int main()
     QTemporaryDir dir;
     std::printf("%-8s %-30s %12s %12s\n", "nodes", "step", "total ms", "ns/node");
     for (int taille : { 10000, 100000 }) {
-        const NoeudList noeuds = carte(taille);
+        const NoeudList noeuds = sampleMap(taille);
         QByteArray octets;
         ReadResult lecture;
         const QString chemin = dir.filePath(QStringLiteral("bench.rfx"));

@@ -36,7 +36,7 @@ NoeudList variedMap(int count)
 {
     static const char *const words[] = { "Réunion", "Budget été", "Planning", "Cœur de cible",
         "Forêt", "Idées", "Clients", "Tâches", "Équipe", "Straße", "Communication", "Stratégie" };
-    NoeudList n = carteEquilibree(count);
+    NoeudList n = balancedMap(count);
     for (int i = 1; i < count; ++i)
         n[i].Legende = QString::fromUtf8(words[i % 12]) + QLatin1Char(' ') + QString::number(i);
     for (int i = 0; i < count; i += 97)

@@ -18,7 +18,7 @@ int main()
     std::printf(
         "%-8s %-6s %-16s %12s %12s %10s\n", "nodes", "format", "step", "total ms", "ns/node", "MB");
     for (int taille : { 10000, 100000 }) {
-        NoeudList noeuds = carteEquilibree(taille);
+        NoeudList noeuds = balancedMap(taille);
         for (int i = 0; i < taille; i += 3)
             noeuds[i].URL = QStringLiteral("http://exemple.fr/%1.htm").arg(i);
         for (const auto &[format, nom] : formats) {

@@ -179,7 +179,7 @@ int main(int argc, char *argv[])
         const QString chemin = dir.filePath(QStringLiteral("carte%1.rfx").arg(nombre));
         {
             const NoeudList noeuds
-                = nombre <= 1 ? carte(QStringLiteral("Racine")) : carteEquilibree(nombre);
+                = nombre <= 1 ? outlineMap(QStringLiteral("Racine")) : balancedMap(nombre);
             const modES::WriteResult e = modES::Enregistrer(noeuds, 1920, 1080);
             QFile f(chemin);
             if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size()) {

@@ -37,12 +37,12 @@
 namespace {
 const QSize Fenetre(1920, 1080);
 
-Document carte(const QString &forme, int count)
+Document outlineMap(const QString &forme, int count)
 {
     Document doc;
     // Deep maps: one chain, every node the only child of the one before.
-    doc.Noeuds = forme == QLatin1String("balanced") ? carteEquilibree(count)
-                                                    : chaine(count, QStringLiteral("Noeud "));
+    doc.Noeuds = forme == QLatin1String("balanced") ? balancedMap(count)
+                                                    : chainMap(count, QStringLiteral("Noeud "));
     doc.NoeudCourant = count / 3;
     return doc;
 }
@@ -93,7 +93,7 @@ int runs(int count, int small, int medium, int large)
 // Prints: first-drawing ms, median ms, runs, cache MiB, peak MiB.
 int une(const QString &forme, int count, const QString &renderer)
 {
-    Document doc = carte(forme, count);
+    Document doc = outlineMap(forme, count);
     const auto owned = rendu(renderer);
     ImageSurface &surface = *owned;
     const double premier = ms([&] { redessiner(doc, surface); });
@@ -110,7 +110,7 @@ int une(const QString &forme, int count, const QString &renderer)
 // peak memory. The map is drawn twice first, as a window shows it before any edit.
 int edits(int count, const QString &renderer)
 {
-    Document doc = carte(QStringLiteral("balanced"), count);
+    Document doc = outlineMap(QStringLiteral("balanced"), count);
     doc.NoeudCourant = 0;
     const auto owned = rendu(renderer);
     ImageSurface &surface = *owned;
@@ -161,7 +161,7 @@ int ouvrir(int count, const QString &renderer)
     const QString chemin = dossier.filePath(QStringLiteral("carte.rfx"));
     {
         const modES::WriteResult e = modES::Enregistrer(
-            carteEquilibree(count), float(Fenetre.width()), float(Fenetre.height()));
+            balancedMap(count), float(Fenetre.width()), float(Fenetre.height()));
         QFile f(chemin);
         if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
             return 1;

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         if (i > 0)
             frame.addTab();
         ouvrir.push_back(ms([&] {
-            frame.document().Noeuds = carteEquilibree(Noeuds);
+            frame.document().Noeuds = balancedMap(Noeuds);
             frame.mapWindow()->Redessiner();
             frame.mapWindow()->repaint();
         }));

@@ -41,7 +41,7 @@ void mesurer(int n)
     carte.parentWidget()->resize(1920 + (carte.parentWidget()->width() - carte.width()),
         1080 + (carte.parentWidget()->height() - carte.height()));
     QCoreApplication::processEvents();
-    doc.Noeuds = carteEquilibree(n);
+    doc.Noeuds = balancedMap(n);
     doc.NoeudCourant = 0;
     const double premier = ms([&] {
         carte.Redessiner();

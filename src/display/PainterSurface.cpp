@@ -165,11 +165,14 @@ void PainterSurface::ellipse(
 void PainterSurface::print(const QString &text)
 {
     const Font &f = current();
-    // One line, the common case, goes on as the same string: what keeps it (a cache key)
-    // shares its text rather than copying it.
-    const QStringList lines = text.contains(QStringLiteral("\r\n"))
-        ? text.split(QStringLiteral("\r\n"))
-        : QStringList { text };
+    // One line, the common case, goes on as the same string and without a list: what keeps
+    // it (a cache key) shares its text rather than copying it.
+    if (!text.contains(QStringLiteral("\r\n"))) {
+        if (!text.isEmpty())
+            drawLine(f, text, currentX(), currentY());
+        return;
+    }
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
     const double lineHeight = f.face->metrics.height();
     double x = currentX();
     double y = currentY();

@@ -159,6 +159,20 @@ void ViewSurface::print(const QString &text)
             return;
     }
     applyState();
+    // One line, the common case, goes on as the same string: a cache key below shares it.
+    if (!text.contains(QStringLiteral("\r\n"))) {
+        if (text.isEmpty())
+            return;
+        if (!m_cut.isEmpty()) {
+            const double e = m_inner.textWidth(text) + lineHeight;
+            if (outside(QRectF(start.x() - e, start.y() - e, 2 * e, 2 * e)))
+                return;
+        }
+        m_inner.setCurrentX(float(start.x()));
+        m_inner.setCurrentY(float(start.y()));
+        m_inner.print(text);
+        return;
+    }
     // Each line is written on its own, so that the lines after a CR LF start at the drawing
     // area's left edge as seen through the view.
     const QStringList lines = text.split(QStringLiteral("\r\n"));

@@ -433,6 +433,20 @@ ReadResult openWithoutLimits(const QByteArray &bytes, float W, float H)
     }
 
     NoeudList &nodes = result.nodes;
+    // A node a line: the list is made once at about its size rather than grown line after
+    // line, which copies it each time and leaves up to half of it unused. Blank lines make no
+    // node, so a file of them reserves nothing.
+    qsizetype lines = 0;
+    bool lineStart = true;
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\r') {
+            lineStart = true;
+        } else if (lineStart) {
+            ++lines;
+            lineStart = false;
+        }
+    }
+    nodes.reserve(lines);
     const QString rootLine = reader.readLine();
     nodes.resize(1);
     nodes[0].Legende = captionFromFile(ExtraireLegende(rootLine));

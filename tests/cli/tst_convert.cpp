@@ -137,11 +137,11 @@ private slots:
         QFETCH(QByteArray, attendu);
         const QString in = chemin(QStringLiteral("entree.") + extEntree);
         const QString out = chemin(QStringLiteral("sortie.") + extSortie);
-        ecrireFichier(in, entree);
+        writeBytes(in, entree);
         const Run r = ramifex(QStringList { "--convert", in, out } + options);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(lireFichier(out), attendu);
+        QCOMPARE(fileBytes(out), attendu);
     }
 
     void outlineThroughMapComesBack()
@@ -149,10 +149,10 @@ private slots:
         const QString plan = chemin(QStringLiteral("plan.txt"));
         const QString carte = chemin(QStringLiteral("carte.rfx"));
         const QString retour = chemin(QStringLiteral("retour.txt"));
-        ecrireFichier(plan, PlanProjet);
+        writeBytes(plan, PlanProjet);
         QCOMPARE(ramifex({ "--convert", plan, carte }).status, 0);
         QCOMPARE(ramifex({ "--convert", carte, retour }).status, 0);
-        QCOMPARE(lireFichier(retour), PlanProjet);
+        QCOMPARE(fileBytes(retour), PlanProjet);
     }
 
     // The level message of the reader goes to standard error; the conversion still succeeds.
@@ -160,19 +160,19 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("saut.rfx"));
         const QString out = chemin(QStringLiteral("saut.txt"));
-        ecrireFichier(in, "RFX v1.1\r\n 2 \r\nR,\r\n        A,\r\n            B,\r\n");
+        writeBytes(in, "RFX v1.1\r\n 2 \r\nR,\r\n        A,\r\n            B,\r\n");
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err.count(QStringLiteral("Erreur lors du chargement de l'arbre.. ")), 1);
         QVERIFY(r.err.contains(QStringLiteral("Je tente cependant de continuer...")));
-        QCOMPARE(lireFichier(out), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(fileBytes(out), QByteArray("R\r\nA\r\n\tB\r\n"));
     }
 
     void pngAtGivenSize()
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.png"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         const Run r = ramifex({ "--convert", in, out, "--size=640x480" });
         QCOMPARE(r.status, 0);
         const QImage image(out);
@@ -189,7 +189,7 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.png"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         QCOMPARE(ramifex({ "--convert", in, out }).status, 0);
         const QImage image(out);
         QVERIFY(!image.isNull());
@@ -209,9 +209,9 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.svg"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         QCOMPARE(ramifex({ "--convert", in, out, "--size", "800x600" }).status, 0);
-        QXmlStreamReader xml(lireFichier(out));
+        QXmlStreamReader xml(fileBytes(out));
         QStringList textes;
         QString vue;
         while (!xml.atEnd()) {
@@ -239,7 +239,7 @@ private slots:
     void pngScaleAndBackground()
     {
         const QString in = chemin(QStringLiteral("carte.rfx"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         const QString pleine = chemin(QStringLiteral("pleine.png"));
         const QString moitie = chemin(QStringLiteral("moitie.png"));
         const QString claire = chemin(QStringLiteral("claire.png"));
@@ -262,7 +262,7 @@ private slots:
     void pngTooLargeSaysWhichScaleFits()
     {
         const QString in = chemin(QStringLiteral("etendue.rfx"));
-        ecrireFichier(in, carteEtendue());
+        writeBytes(in, carteEtendue());
         const Run r = ramifex({ "--convert", in, chemin(QStringLiteral("e.png")) });
         QCOMPARE(r.status, 1);
         static const QRegularExpression conseil(
@@ -273,7 +273,7 @@ private slots:
         const QString svg = chemin(QStringLiteral("e.svg"));
         QCOMPARE(ramifex({ "--convert", in, svg }).status, 0);
         static const QRegularExpression vue(QStringLiteral("viewBox=\"0 0 ([0-9]+) ([0-9]+)\""));
-        const QRegularExpressionMatch v = vue.match(QString::fromUtf8(lireFichier(svg)));
+        const QRegularExpressionMatch v = vue.match(QString::fromUtf8(fileBytes(svg)));
         QVERIFY(v.hasMatch());
         const int cote = std::max(v.captured(1).toInt(), v.captured(2).toInt());
         const int echelle = m.captured(1).toInt();
@@ -288,11 +288,11 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("etendue.rfx"));
         const QString out = chemin(QStringLiteral("etendue.svg"));
-        ecrireFichier(in, carteEtendue());
+        writeBytes(in, carteEtendue());
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QXmlStreamReader xml(lireFichier(out));
+        QXmlStreamReader xml(fileBytes(out));
         QStringList textes;
         QStringList vue;
         while (!xml.atEnd()) {
@@ -328,11 +328,11 @@ private slots:
         QFETCH(int, pages);
         const QString in = chemin(QStringLiteral("carte.rfx"));
         const QString out = chemin(QStringLiteral("carte.pdf"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         const Run r = ramifex(QStringList { "--convert", in, out } + options);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        const QByteArray pdf = lireFichier(out);
+        const QByteArray pdf = fileBytes(out);
         QVERIFY(pdf.startsWith("%PDF-"));
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
         QCOMPARE(int(QString::fromLatin1(pdf).count(page)), pages);
@@ -351,14 +351,14 @@ private slots:
     {
         QFETCH(QString, sortie);
         const QString in = chemin(QStringLiteral("carte.rfx"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         const auto dessin = [&](const QStringList &options) {
             const QString out = chemin(sortie);
             QFile::remove(out);
             const Run r = ramifex(QStringList { "--convert", in, out } + options);
             if (r.status != 0)
                 return QByteArray();
-            QByteArray d = lireFichier(out);
+            QByteArray d = fileBytes(out);
             // A PDF carries its date of making: only its drawing is compared.
             if (sortie.endsWith(QLatin1String(".pdf"))) {
                 static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
@@ -428,7 +428,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        ecrireFichier(chemin(QStringLiteral("in.rfx")), CarteProjet);
+        writeBytes(chemin(QStringLiteral("in.rfx")), CarteProjet);
         for (QString &a : arguments)
             if (a.startsWith(QLatin1Char('@')))
                 a = chemin(a.mid(1));
@@ -445,10 +445,10 @@ private slots:
     {
         const QString in = chemin(QStringLiteral("in.rfx"));
         const QString out = chemin(QStringLiteral("out.rfx"));
-        ecrireFichier(in, CarteProjet);
+        writeBytes(in, CarteProjet);
         const Run r = ramifex({ "-platform", "offscreen", "--convert", in, out });
         QCOMPARE(r.status, 0);
-        QCOMPARE(lireFichier(out), CarteProjet);
+        QCOMPARE(fileBytes(out), CarteProjet);
     }
 
     // Files that cannot be read or written: status 1, the message says which file and why,
@@ -482,10 +482,10 @@ private slots:
         for (int i = 0; i < noeuds; ++i)
             plan += (i % 10 ? "\tNoeud " : "Branche ") + QByteArray::number(i) + "\r\n";
         const QString entree = chemin("entree.txt");
-        ecrireFichier(entree, plan);
+        writeBytes(entree, plan);
         const QString cible = chemin(sortie);
         const QByteArray ancien = "ancien contenu\r\n";
-        ecrireFichier(cible, ancien);
+        writeBytes(cible, ancien);
 
         // Without the limit the output is the size the row is about.
         const QString libre = chemin("libre." + QFileInfo(sortie).suffix());
@@ -499,7 +499,7 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("« %1 »").arg(cible)), qPrintable(r.err));
         QVERIFY2(r.err.contains("disque plein"), qPrintable(r.err));
         QVERIFY2(r.err.contains("Le fichier existant n'a pas été modifié."), qPrintable(r.err));
-        QCOMPARE(lireFichier(cible), ancien);
+        QCOMPARE(fileBytes(cible), ancien);
         // No temporary file is left beside it.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 3);
     }
@@ -512,7 +512,7 @@ private slots:
         for (int i = 0; i < 256; ++i)
             plan += "A\r\n";
         const QString entree = chemin("plan.txt");
-        ecrireFichier(entree, plan);
+        writeBytes(entree, plan);
         const Run r = ramifex({ "--convert", entree, chemin("c.rfx") });
         QCOMPARE(r.status, 1);
         QVERIFY2(
@@ -599,22 +599,22 @@ private slots:
             QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.rfx")));
         } else if (!entree.isEmpty()) {
             in = chemin(QStringLiteral("in.rfx"));
-            ecrireFichier(in, entree);
+            writeBytes(in, entree);
         }
-        ecrireFichier(chemin(QStringLiteral("fichier")), "un fichier");
+        writeBytes(chemin(QStringLiteral("fichier")), "un fichier");
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("rep.pdf")));
         const QString out = chemin(sortie);
         // An earlier output stays whole when the conversion fails.
         const bool existante
             = !sortie.contains(QLatin1Char('/')) && !sortie.startsWith(QLatin1String("rep"));
         if (existante)
-            ecrireFichier(out, "ancien");
+            writeBytes(out, "ancien");
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.status, 1);
         for (const QString &m : messages)
             QVERIFY2(r.err.contains(m), qPrintable(r.err));
         if (existante)
-            QCOMPARE(lireFichier(out), QByteArray("ancien"));
+            QCOMPARE(fileBytes(out), QByteArray("ancien"));
     }
 
     // The file-size limit's signal, left as the shell sets it, does not end the program: the
@@ -625,9 +625,9 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             plan += (i % 10 ? "\tNoeud " : "Branche ") + QByteArray::number(i) + "\r\n";
         const QString entree = chemin("entree.txt");
-        ecrireFichier(entree, plan);
+        writeBytes(entree, plan);
         const QString cible = chemin("carte.rfx");
-        ecrireFichier(cible, "ancien contenu\r\n");
+        writeBytes(cible, "ancien contenu\r\n");
         const Run r = ramifexIn({ "--convert", entree, cible }, [] {
             ::signal(SIGXFSZ, SIG_DFL);
             const rlimit limite { 4096, 4096 };
@@ -636,7 +636,7 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains("disque plein ou taille de fichier permise dépassée"),
             qPrintable(r.err));
-        QCOMPARE(lireFichier(cible), QByteArray("ancien contenu\r\n"));
+        QCOMPARE(fileBytes(cible), QByteArray("ancien contenu\r\n"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
@@ -660,9 +660,9 @@ private slots:
         QVERIFY(QDir().mkdir(dossier));
         const QString entree = dossier + "/plan.txt";
         const QString cible = dossier + "/carte.rfx";
-        ecrireFichier(entree, PlanProjet);
+        writeBytes(entree, PlanProjet);
         const QByteArray ancien = "RFX v1.1\r\n 0 \r\nAncienne,\r\n";
-        ecrireFichier(cible, ancien);
+        writeBytes(cible, ancien);
         const QByteArray c = QFile::encodeName(cible);
         struct stat avant { };
         if (autreProprietaire) {
@@ -682,7 +682,7 @@ private slots:
         QVERIFY2(
             r.err.contains(QStringLiteral("« %1 » : accès refusé.").arg(cible)), qPrintable(r.err));
         QVERIFY2(r.err.contains("Le fichier existant n'a pas été modifié."), qPrintable(r.err));
-        QCOMPARE(lireFichier(cible), ancien);
+        QCOMPARE(fileBytes(cible), ancien);
         struct stat apres { };
         QCOMPARE(::stat(c.constData(), &apres), 0);
         QCOMPARE(apres.st_ino, avant.st_ino);
@@ -693,7 +693,7 @@ private slots:
         if (!autreProprietaire) {
             QCOMPARE(::chmod(c.constData(), 0644), 0);
             QCOMPARE(ramifex({ "--convert", entree, cible }).status, 0);
-            QVERIFY(lireFichier(cible).contains("Budget"));
+            QVERIFY(fileBytes(cible).contains("Budget"));
         }
     }
 
@@ -705,7 +705,7 @@ private slots:
         for (int k = 1; k <= 65; ++k)
             plan += QByteArray(2 * k - 1, '\t') + "N\r\n";
         const QString in = chemin("plan.txt");
-        ecrireFichier(in, plan);
+        writeBytes(in, plan);
         const Run r = ramifex({ "--convert", in, chemin("sortie.rfx") });
         QCOMPARE(r.status, 0);
         const QStringList lignes = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -62,11 +62,11 @@ private slots:
         QFETCH(QByteArray, attendu);
         const QString in = chemin(QStringLiteral("entree.") + extEntree);
         const QString out = chemin(QStringLiteral("sortie.") + extSortie);
-        ecrireFichier(in, entree);
+        writeBytes(in, entree);
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(lireFichier(out), attendu);
+        QCOMPARE(fileBytes(out), attendu);
     }
 
     // A map written by Freeplane goes through every format and comes back the same outline;
@@ -79,7 +79,7 @@ private slots:
         const Run r = ramifex({ "--convert", mm, sortie });
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(xmlLines(parseXml(lireFichier(sortie))), xmlLines(parseXml(lireFichier(mm))));
+        QCOMPARE(xmlLines(parseXml(fileBytes(sortie))), xmlLines(parseXml(fileBytes(mm))));
     }
 
     // A feed list's other attributes go only into an OPML file: converted to anything else,
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(bool, dit);
         const QString liste = chemin(QStringLiteral("liste.opml"));
-        ecrireFichier(liste,
+        writeBytes(liste,
             "<opml><body><outline text=\"Blog\" type=\"rss\" xmlUrl=\"http://b/feed\" "
             "htmlUrl=\"http://b/\"/></body></opml>");
         const Run r = ramifex({ "--convert", liste, chemin(QStringLiteral("sortie.") + ext) });
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err.count(QStringLiteral("ramifex: ")), 1);
         QVERIFY2(r.err.contains(QStringLiteral("5 notes")), qPrintable(r.err));
-        const QByteArray attendu = lireFichier(plan);
+        const QByteArray attendu = fileBytes(plan);
         QCOMPARE(attendu.count("\r\n"), 24);
         QVERIFY(attendu.startsWith("Example of map exportable to Word\r\nChapter 1\r\n\t"));
         QString precedent = mm;
@@ -131,7 +131,7 @@ private slots:
             precedent = suivant;
         }
         QCOMPARE(ramifex({ "--convert", precedent, plan }).status, 0);
-        QCOMPARE(lireFichier(plan), attendu);
+        QCOMPARE(fileBytes(plan), attendu);
     }
 
     void refused_data()
@@ -151,12 +151,12 @@ private slots:
         QFETCH(QString, message);
         const QString in = chemin(QStringLiteral("mauvais.") + ext);
         const QString out = chemin(QStringLiteral("sortie.rfx"));
-        ecrireFichier(in, entree);
-        ecrireFichier(out, "ancien");
+        writeBytes(in, entree);
+        writeBytes(out, "ancien");
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(in) && r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(lireFichier(out), QByteArray("ancien"));
+        QCOMPARE(fileBytes(out), QByteArray("ancien"));
     }
 
     void helpAndUsageNameTheFormats()

@@ -72,7 +72,7 @@ NoeudList typedMap()
 // grandchild forced back near the root.
 NoeudList forcedMap()
 {
-    NoeudList noeuds = carteEquilibree(200);
+    NoeudList noeuds = balancedMap(200);
     noeuds[2].PosForcee = true;
     noeuds[2].X = 2600;
     noeuds[2].Y = -300;
@@ -126,25 +126,25 @@ private slots:
         QTest::addColumn<NoeudList>("map");
         QTest::addColumn<bool>("folding");
         for (const int n : { 100, 1000, 5000 }) {
-            QTest::addRow("balanced %d", n) << carteEquilibree(n) << false;
-            QTest::addRow("wide %d", n) << carteEquilibree(n, 20) << false;
-            QTest::addRow("deep %d", n) << carteEquilibree(n, 2) << false;
+            QTest::addRow("balanced %d", n) << balancedMap(n) << false;
+            QTest::addRow("wide %d", n) << balancedMap(n, 20) << false;
+            QTest::addRow("deep %d", n) << balancedMap(n, 2) << false;
         }
-        QTest::newRow("chain 2000") << chaine(2000, QStringLiteral("Étape ")) << false;
-        QTest::newRow("root alone") << carte(QStringLiteral("Seule")) << false;
-        QTest::newRow("one child") << carte(QStringLiteral("R\n  A")) << false;
-        QTest::newRow("two children") << carte(QStringLiteral("R\n  A\n  B\n    b")) << false;
+        QTest::newRow("chain 2000") << chainMap(2000, QStringLiteral("Étape ")) << false;
+        QTest::newRow("root alone") << outlineMap(QStringLiteral("Seule")) << false;
+        QTest::newRow("one child") << outlineMap(QStringLiteral("R\n  A")) << false;
+        QTest::newRow("two children") << outlineMap(QStringLiteral("R\n  A\n  B\n    b")) << false;
         QTest::newRow("freeplane applications")
             << fromFile(QStringLiteral("freeplane-applications.mm")) << false;
         QTest::newRow("freeplane wordml")
             << fromFile(QStringLiteral("freeplane-wordml.mm")) << false;
         QTest::newRow("typed") << typedMap() << false;
         QTest::newRow("forced") << forcedMap() << false;
-        NoeudList plie = carteEquilibree(1000);
+        NoeudList plie = balancedMap(1000);
         plie[1].folded = true;
         plie[9].folded = true;
         QTest::newRow("folded") << plie << true;
-        NoeudList vides = carteEquilibree(60);
+        NoeudList vides = balancedMap(60);
         for (int i = 10; i < 60; i += 3)
             vides[i].Legende.clear();
         QTest::newRow("empty captions") << vides << false;
@@ -282,7 +282,7 @@ private slots:
     // Sizes come from the level: making the tree taller elsewhere changes none of them.
     void sizesByLevelAlone()
     {
-        NoeudList noeuds = carteEquilibree(100);
+        NoeudList noeuds = balancedMap(100);
         RecordingSurface surface(1920, 1010);
         const AiryLayout avant = Airy::layOut(noeuds, surface);
         qint32 bout = 99;
@@ -307,7 +307,7 @@ private slots:
     void compact()
     {
         RecordingSurface surface(1920, 1010);
-        const AiryLayout layout = Airy::layOut(carteEquilibree(1000), surface);
+        const AiryLayout layout = Airy::layOut(balancedMap(1000), surface);
         const QRectF e = layout.extent;
         const double zoom
             = std::min(960 / std::max(-e.left(), e.right()), 505 / std::max(-e.top(), e.bottom()));
@@ -324,8 +324,8 @@ private slots:
         const struct {
             const char *name;
             NoeudList map;
-        } maps[] = { { "balanced 100", carteEquilibree(100) },
-            { "balanced 1000", carteEquilibree(1000) }, { "typed", typedMap() } };
+        } maps[] = { { "balanced 100", balancedMap(100) }, { "balanced 1000", balancedMap(1000) },
+            { "typed", typedMap() } };
         for (const auto &m : maps) {
             for (int k = 0; k < m.map[0].NbFils; ++k)
                 QTest::addRow("%s, under root child %d", m.name, k) << m.map << m.map[0].Fils[k];
@@ -400,7 +400,7 @@ private slots:
     // siblings take the room its branch had.
     void foldedNodeIsALeaf()
     {
-        NoeudList map = carte(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1"));
+        NoeudList map = outlineMap(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1"));
         map[1].folded = true;
         RecordingSurface surface(1920, 1010);
         const AiryLayout plie = Airy::layOut(map, surface, true);
@@ -411,7 +411,7 @@ private slots:
         QVERIFY(plie.nodes[5].shown);
         for (const AiryNode &n : entier.nodes)
             QVERIFY(n.shown);
-        NoeudList sansA = carte(QStringLiteral("R\n  A\n  B\n    b1"));
+        NoeudList sansA = outlineMap(QStringLiteral("R\n  A\n  B\n    b1"));
         const AiryLayout feuille = Airy::layOut(sansA, surface);
         QCOMPARE(plie.nodes[4].position, feuille.nodes[2].position);
     }
@@ -420,7 +420,7 @@ private slots:
     // its own font and no font is left behind.
     void measuresThroughTheSurface()
     {
-        const NoeudList map = carte(QStringLiteral("Racine\n  Alpha\n    Beta"));
+        const NoeudList map = outlineMap(QStringLiteral("Racine\n  Alpha\n    Beta"));
         RecordingSurface surface(1920, 1010);
         surface.measureWidth = [](const QString &text, const FontDesc &font) {
             return float(text.size() * std::abs(font.height));
@@ -439,7 +439,7 @@ private slots:
     // Far deeper than a recursive walk could go.
     void deepChain()
     {
-        const NoeudList map = chaine(30000);
+        const NoeudList map = chainMap(30000);
         RecordingSurface surface(1920, 1010);
         const AiryLayout layout = Airy::layOut(map, surface);
         QVERIFY(layout.nodes.back().shown);

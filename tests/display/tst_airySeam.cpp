@@ -28,7 +28,7 @@ NoeudList typee()
             plan += QStringLiteral("    ") + mots.left(n).trimmed() + QLatin1Char('\n');
         }
     }
-    return carte(plan);
+    return outlineMap(plan);
 }
 
 }
@@ -40,11 +40,11 @@ private slots:
     void noCaptionCoversAnother_data()
     {
         QTest::addColumn<NoeudList>("noeuds");
-        QTest::newRow("balanced 100") << carteEquilibree(100);
-        QTest::newRow("balanced 1000") << carteEquilibree(1000);
-        QTest::newRow("balanced 5000") << carteEquilibree(5000);
-        QTest::newRow("wide 1000") << carteEquilibree(1000, 30);
-        QTest::newRow("deep 200") << chaine(200);
+        QTest::newRow("balanced 100") << balancedMap(100);
+        QTest::newRow("balanced 1000") << balancedMap(1000);
+        QTest::newRow("balanced 5000") << balancedMap(5000);
+        QTest::newRow("wide 1000") << balancedMap(1000, 30);
+        QTest::newRow("deep 200") << chainMap(200);
         QTest::newRow("typed") << typee();
     }
     void noCaptionCoversAnother()

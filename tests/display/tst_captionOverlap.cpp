@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(QString, outline);
         QFETCH(bool, expected);
-        NoeudList noeuds = carte(outline);
+        NoeudList noeuds = outlineMap(outline);
         RecordingSurface surface;
         const MapLayout valeur = modMap::CalculerPositions(noeuds, surface);
         const auto paire = CaptionOverlap::firstOverlap(valeur, noeuds, surface);

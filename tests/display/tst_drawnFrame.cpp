@@ -78,7 +78,7 @@ private slots:
         QFETCH(std::function<void(Document &)>, edit);
         QFETCH(bool, inPart);
         Document doc;
-        doc.Noeuds = carte(QStringLiteral("R\n  A\n    a1\n  C\n    P\n      B\n  D"));
+        doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n    a1\n  C\n    P\n      B\n  D"));
         RecordingSurface surface(1920, 1080);
         DrawOptions options;
         options.folding = true;

@@ -161,16 +161,16 @@ Document document(NoeudList noeuds, qint32 courant, QVector<qint32> forces = {})
 Document carteTest(const QString &nom)
 {
     if (nom == QLatin1String("petite"))
-        return document(
-            carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
-                                 "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
+        return document(outlineMap(QStringLiteral(
+                            "Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
+                            "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
             0);
     if (nom == QLatin1String("profonde"))
-        return document(chaine(60), 37);
+        return document(chainMap(60), 37);
     if (nom == QLatin1String("forcée, sélection"))
-        return document(carteEquilibree(200), 17, { 3, 11, 40 });
+        return document(balancedMap(200), 17, { 3, 11, 40 });
     // A large map: many captions overlap, most go beyond the image's edges.
-    return document(carteEquilibree(3000), 1234, { 5 });
+    return document(balancedMap(3000), 1234, { 5 });
 }
 
 struct Legende {
@@ -455,7 +455,7 @@ private slots:
         }
 
         Document docPlain;
-        docPlain.Noeuds = carteEquilibree(3000, 5);
+        docPlain.Noeuds = balancedMap(3000, 5);
         for (qsizetype i = 0; i < docPlain.Noeuds.size(); ++i)
             docPlain.Noeuds[i].Legende += QLatin1Char(' ') + mots[i % 5];
         docPlain.Noeuds[7].PosForcee = true;
@@ -494,7 +494,7 @@ private slots:
         QFETCH(int, noeuds);
         QFETCH(int, branches);
         Document carte;
-        carte.Noeuds = carteEquilibree(noeuds, branches);
+        carte.Noeuds = balancedMap(noeuds, branches);
         const auto dessinee = [&](int threads) {
             CachedImageSurface surface(Taille, 96, Fond, QApplication::font(), threads);
             Document doc = carte;

@@ -58,7 +58,7 @@ Document document(const QString &outline, const QStringList &plies, const QStrin
     const QString &selection)
 {
     Document doc;
-    doc.Noeuds = carte(outline);
+    doc.Noeuds = outlineMap(outline);
     for (const QString &p : plies)
         doc.Noeuds[indice(doc.Noeuds, p)].folded = true;
     int k = 0;

@@ -29,7 +29,7 @@ private slots:
     {
         QFETCH(double, zoom);
         Document doc;
-        doc.Noeuds = carte(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
+        doc.Noeuds = outlineMap(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
         RecordingSurface dessous(800, 600);
         const MapLayout layout = modMap::CalculerPositions(doc.Noeuds, dessous, true);
         MapView vue;

@@ -29,7 +29,7 @@ private slots:
     {
         ImageSurface surface(QSize(400, 300), 96, Fond, QGuiApplication::font());
         Document doc;
-        doc.Noeuds = carte("Racine\n  Budget\n  Planning");
+        doc.Noeuds = outlineMap("Racine\n  Budget\n  Planning");
         doc.Noeuds[0].URL = QStringLiteral("www");
         doc.NoeudCourant = -1;
         modMap::Redessiner(doc, surface, DrawOptions {});
@@ -57,7 +57,7 @@ private slots:
     void windowRedrawsAtTheNewCentre()
     {
         FrameFixture f;
-        frmMap &carte = f.carte();
+        frmMap &carte = f.mapWindow();
         f.frame.resize(700, 500);
         QCoreApplication::processEvents();
         const QSize avant = carte.size();

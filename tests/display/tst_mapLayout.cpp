@@ -18,7 +18,7 @@ namespace {
 
 NoeudList avecForce()
 {
-    NoeudList n = carte("R\n  A\n    a1\n    a2\n  B\n    b1\n  C");
+    NoeudList n = outlineMap("R\n  A\n    a1\n    a2\n  B\n    b1\n  C");
     n[4].PosForcee = true;
     n[4].X = -250;
     n[4].Y = 170;
@@ -42,10 +42,10 @@ private slots:
     void storedInOnePlace_data()
     {
         QTest::addColumn<NoeudList>("noeuds");
-        QTest::newRow("root alone") << carte("R");
-        QTest::newRow("small") << carte("Projet\n  Budget\n    Salaires\n  Planning");
-        QTest::newRow("balanced 300") << carteEquilibree(300, 5);
-        QTest::newRow("deep chain") << chaine(40);
+        QTest::newRow("root alone") << outlineMap("R");
+        QTest::newRow("small") << outlineMap("Projet\n  Budget\n    Salaires\n  Planning");
+        QTest::newRow("balanced 300") << balancedMap(300, 5);
+        QTest::newRow("deep chain") << chainMap(40);
         QTest::newRow("forced") << avecForce();
     }
     void storedInOnePlace()
@@ -71,7 +71,7 @@ private slots:
 
     void foldedNodesKeepTheirPlaces()
     {
-        NoeudList noeuds = carte("R\n  A\n    a1\n    a2\n  B\n    b1");
+        NoeudList noeuds = outlineMap("R\n  A\n    a1\n    a2\n  B\n    b1");
         noeuds[1].folded = true;
         noeuds[2].X = 1234;
         noeuds[2].Y = -4321;
@@ -94,8 +94,9 @@ private slots:
     void boxesAreTheDrawnOnes_data()
     {
         QTest::addColumn<NoeudList>("noeuds");
-        QTest::newRow("small") << carte("Projet\n  Budget\n    Salaires\n  Planning\n  Equipe");
-        QTest::newRow("balanced 120") << carteEquilibree(120, 4);
+        QTest::newRow("small") << outlineMap(
+            "Projet\n  Budget\n    Salaires\n  Planning\n  Equipe");
+        QTest::newRow("balanced 120") << balancedMap(120, 4);
         QTest::newRow("forced") << avecForce();
     }
     void boxesAreTheDrawnOnes()
@@ -150,13 +151,12 @@ private slots:
         QTest::addColumn<NoeudList>("nodes");
         QTest::addColumn<LayoutKind>("kind");
         QTest::addColumn<bool>("folding");
-        NoeudList folded = carteEquilibree(120, 4);
+        NoeudList folded = balancedMap(120, 4);
         folded[2].folded = true;
         QTest::newRow("forced, classic") << avecForce() << LayoutKind::Classic << false;
-        QTest::newRow("balanced, classic")
-            << carteEquilibree(120, 4) << LayoutKind::Classic << false;
+        QTest::newRow("balanced, classic") << balancedMap(120, 4) << LayoutKind::Classic << false;
         QTest::newRow("folded, classic") << folded << LayoutKind::Classic << true;
-        QTest::newRow("balanced, airy") << carteEquilibree(120, 4) << LayoutKind::Airy << false;
+        QTest::newRow("balanced, airy") << balancedMap(120, 4) << LayoutKind::Airy << false;
         QTest::newRow("folded, airy") << folded << LayoutKind::Airy << true;
     }
     void drawnFromTheValue()

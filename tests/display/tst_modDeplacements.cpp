@@ -109,7 +109,7 @@ private slots:
     // stale positions would put A right of the root, the layout puts a single child left.
     void searchAfterLayout()
     {
-        NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        NoeudList noeuds = outlineMap(QStringLiteral("R\n  A"));
         noeuds[0].X = -1000;
         noeuds[1].X = 500;
         RecordingSurface surface;
@@ -141,7 +141,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(qint32, attendu);
         Document doc;
-        doc.Noeuds = carte(QStringLiteral("R\n  E\n  N\n  O\n  S"));
+        doc.Noeuds = outlineMap(QStringLiteral("R\n  E\n  N\n  O\n  S"));
         const QPoint ou[] = { { 0, 0 }, { 120, 0 }, { 0, -120 }, { -120, 0 }, { 0, 120 } };
         for (int i = 1; i < 5; ++i) {
             doc.Noeuds[i].X = ou[i].x();

@@ -14,7 +14,7 @@ namespace {
 Document document(const QString &outline, qint32 selection)
 {
     Document doc;
-    doc.Noeuds = carte(outline);
+    doc.Noeuds = outlineMap(outline);
     doc.NoeudCourant = selection;
     return doc;
 }
@@ -66,7 +66,7 @@ private slots:
         RecordingSurface gardee(1200, 900);
         gardee.measureWidth = largeur;
         Document doc;
-        doc.Noeuds = carteEquilibree(60, 4);
+        doc.Noeuds = balancedMap(60, 4);
         // A forced node is not measured by the layout: only the drawing keeps its width.
         modMap::CalculerPositions(doc.Noeuds, surface);
         doc.Noeuds[6].PosForcee = true;
@@ -206,7 +206,7 @@ private slots:
         // A chain of ten: P = 10; the colours repeat after eight levels (level 8 is black),
         // widths (3 (P - L) / P)^2 + 1 rounded halves to even (3.25 gives 3).
         Document doc;
-        doc.Noeuds = chaine(10);
+        doc.Noeuds = chainMap(10);
         doc.NoeudCourant = -1;
         RecordingSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});
@@ -296,7 +296,7 @@ private slots:
     void deepChainDrawsWithoutRecursion()
     {
         Document doc;
-        doc.Noeuds = chaine(100000);
+        doc.Noeuds = chainMap(100000);
         doc.NoeudCourant = 99999;
         RecordingSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});

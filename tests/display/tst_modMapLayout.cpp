@@ -106,7 +106,7 @@ private slots:
         RecordingSurface surface;
         int measured = 0;
         countedWidths(surface, measured, 7);
-        NoeudList noeuds = carteEquilibree(40, 3);
+        NoeudList noeuds = balancedMap(40, 3);
         CaptionWidthMemo memo;
         modMap::CalculerPositions(noeuds, surface, false, LayoutKind::Classic, &memo);
         // An unchanged map is laid out from what was kept: only the root is measured again.
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, outline);
         QFETCH(qint32, index);
         QFETCH(qint32, expected);
-        QCOMPARE(modMap::Profondeur(carte(outline), index), expected);
+        QCOMPARE(modMap::Profondeur(outlineMap(outline), index), expected);
     }
 
     void captionSizesAndBranchWidths()
@@ -187,7 +187,7 @@ private slots:
     {
         QFETCH(float, scale);
         QFETCH(QVector<QPoint>, expected);
-        NoeudList noeuds = carte(Exemple);
+        NoeudList noeuds = outlineMap(Exemple);
         RecordingSurface surface;
         surface.measureWidth = largeursExemple(scale);
         modMap::CalculerPositions(noeuds, surface);
@@ -215,7 +215,7 @@ private slots:
     {
         QFETCH(QString, outline);
         QFETCH(QVector<QPoint>, expected);
-        NoeudList noeuds = carte(outline);
+        NoeudList noeuds = outlineMap(outline);
         // The root's own forced flag and stale position change nothing.
         noeuds[0].PosForcee = true;
         noeuds[0].X = 12;
@@ -230,7 +230,7 @@ private slots:
     {
         // A is forced far away; its children get the sector it would have had (centred on
         // 180 degrees, 139.5 to 220.5) around its forced point, 24 px out ("A1OO" at size 9).
-        NoeudList noeuds = carte("R\n  A\n    A1\n    A2");
+        NoeudList noeuds = outlineMap("R\n  A\n    A1\n    A2");
         noeuds[1].PosForcee = true;
         noeuds[1].X = 300;
         noeuds[1].Y = -200;
@@ -252,13 +252,13 @@ private slots:
         // A longer root caption pushes every child out; a longer child caption moves that
         // child and its subtree only.
         RecordingSurface surface;
-        NoeudList court = carte("R\n  A\n    A1\n  B");
+        NoeudList court = outlineMap("R\n  A\n    A1\n  B");
         modMap::CalculerPositions(court, surface);
-        NoeudList racineLongue = carte("Racine\n  A\n    A1\n  B");
+        NoeudList racineLongue = outlineMap("Racine\n  A\n    A1\n  B");
         modMap::CalculerPositions(racineLongue, surface);
         QVERIFY(racineLongue[1].X > court[1].X);
         QVERIFY(racineLongue[3].X < court[3].X);
-        NoeudList filsLong = carte("R\n  Allonge\n    A1\n  B");
+        NoeudList filsLong = outlineMap("R\n  Allonge\n    A1\n  B");
         modMap::CalculerPositions(filsLong, surface);
         QVERIFY(filsLong[1].X > court[1].X);
         QVERIFY(filsLong[2].X > court[2].X);
@@ -284,7 +284,7 @@ private slots:
                     outline += retrait + QStringLiteral("    Z%1%2%3\n").arg(a).arg(b).arg(c);
             }
         }
-        NoeudList noeuds = carte(outline);
+        NoeudList noeuds = outlineMap(outline);
         RecordingSurface surface;
         surface.measureWidth = [](const QString &, const FontDesc &) { return 100000.0f; };
         modMap::CalculerPositions(noeuds, surface);
@@ -307,7 +307,7 @@ private slots:
 
     void deepChainLaysOutWithoutRecursion()
     {
-        NoeudList noeuds = chaine(100000);
+        NoeudList noeuds = chainMap(100000);
         RecordingSurface surface;
         modMap::CalculerPositions(noeuds, surface);
         // Down to level 10 every node continues straight left of its parent.
@@ -322,7 +322,7 @@ private slots:
     void damagedListsDoNotHang()
     {
         // A child list naming its own parent, a missing record and a stale entry past NbFils.
-        NoeudList noeuds = carte("R\n  A\n    B");
+        NoeudList noeuds = outlineMap("R\n  A\n    B");
         noeuds[2].Fils = { 1, 99 };
         noeuds[2].NbFils = 2;
         noeuds[1].Fils.append(0);

@@ -35,7 +35,7 @@ private slots:
         QFETCH(QString, tree);
         QFETCH(QString, undo);
         EditorFixture f;
-        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n  B"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n  B"));
         f.doc.Noeuds[1].folded = true;
         f.doc.NoeudCourant = 1;
         NodeFields typed;
@@ -53,7 +53,7 @@ private slots:
         QVERIFY(f.propertiesAnswers.isEmpty());
         QCOMPARE(f.propertiesShown, QVector<NodeFields> { NodeFields {} });
         QCOMPARE(f.propertiesWithNote, QVector<bool> { false });
-        QCOMPARE(arbre(f.doc.Noeuds), tree);
+        QCOMPARE(treeText(f.doc.Noeuds), tree);
         QCOMPARE(f.editor.undoText(), undo);
         QCOMPARE(f.doc.Modifie, answer != QLatin1String("cancel"));
         QVERIFY(f.toolkit.requests.isEmpty());
@@ -67,9 +67,9 @@ private slots:
         if (undo.isEmpty())
             return;
         f.editor.undo();
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A,B]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[A,B]"));
         f.editor.redo();
-        QCOMPARE(arbre(f.doc.Noeuds), tree);
+        QCOMPARE(treeText(f.doc.Noeuds), tree);
     }
 
     // The dialog on a node shows its fields and its note on a map from another editor's file;
@@ -78,7 +78,7 @@ private slots:
     void propertiesWritten()
     {
         EditorFixture f;
-        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n  B"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n  B"));
         Noeud &b = f.doc.Noeuds[2];
         b.URL = QStringLiteral("b.htm");
         b.extras = NodeExtrasOps::withNote(NodeExtrasRef(), QStringLiteral("une note"));
@@ -118,7 +118,7 @@ private slots:
     void cancelRemovesAnUnnamedNodeAsAStep()
     {
         EditorFixture f;
-        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n    A1\n  B"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n    A1\n  B"));
         f.doc.Noeuds[1].Legende.clear();
         NodeFields renamed = NodeFieldsOps::fieldsOf(f.doc.Noeuds[3]);
         renamed.Legende = QStringLiteral("Bis");
@@ -128,17 +128,17 @@ private slots:
 
         f.answerCancel();
         f.editor.editProperties(1);
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[Bis]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[Bis]"));
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
 
         f.editor.undo();
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[[A1],Bis]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[[A1],Bis]"));
         f.editor.undo();
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[[A1],B]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[[A1],B]"));
         f.editor.redo();
         f.editor.redo();
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[Bis]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[Bis]"));
 
         // The root is never given up: its own refusal, and nothing changes.
         f.doc.Noeuds[0].Legende.clear();
@@ -160,7 +160,7 @@ private slots:
     {
         QFETCH(qint32, index);
         EditorFixture f;
-        f.doc.Noeuds = carte(QStringLiteral("R\n  A\n  B"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n  B"));
         f.editor.editProperties(index);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests[0];
@@ -174,7 +174,7 @@ private slots:
     {
         EditorFixture f;
         const QString chemin = f.path("sauts.rfx");
-        ecrireFichier(
+        writeBytes(
             chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
         QVERIFY(f.editor.Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
@@ -193,9 +193,9 @@ private slots:
     {
         EditorFixture f;
         const QString chemin = f.path("m.rfx");
-        ecrireFichier(chemin, QByteArray(10000, 'x'));
+        writeBytes(chemin, QByteArray(10000, 'x'));
         QVERIFY(f.editor.Enregistrer(chemin));
-        QCOMPARE(lireFichier(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
+        QCOMPARE(fileBytes(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 };
 

@@ -55,8 +55,9 @@ QRect encre(const QImage &image, QRgb fond)
 Document carteDeTest()
 {
     Document doc;
-    doc.Noeuds = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n"
-                                      "    Étape & <co>\n  Trois\n  Quatre\n    Un\n    Deux"));
+    doc.Noeuds
+        = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n"
+                                    "    Étape & <co>\n  Trois\n  Quatre\n    Un\n    Deux"));
     doc.Noeuds[0].URL = QStringLiteral("http://plan.fr");
     doc.Noeuds[1].PosForcee = true;
     doc.Noeuds[1].X = 250;
@@ -71,12 +72,12 @@ void picturedMaps()
     QTest::addColumn<NoeudList>("noeuds");
     QTest::addColumn<LayoutKind>("disposition");
     QTest::newRow("test map") << carteDeTest().Noeuds << LayoutKind::Classic;
-    QTest::newRow("balanced 3,000") << carteEquilibree(3000) << LayoutKind::Classic;
-    QTest::newRow("airy") << carteEquilibree(400) << LayoutKind::Airy;
-    NoeudList lignes = carte(QStringLiteral("Racine\n  Une\n  Deux\n    Trois"));
+    QTest::newRow("balanced 3,000") << balancedMap(3000) << LayoutKind::Classic;
+    QTest::newRow("airy") << balancedMap(400) << LayoutKind::Airy;
+    NoeudList lignes = outlineMap(QStringLiteral("Racine\n  Une\n  Deux\n    Trois"));
     lignes[1].Legende = QStringLiteral("Première ligne\r\nSeconde, plus longue");
     QTest::newRow("two-line caption") << lignes << LayoutKind::Classic;
-    QTest::newRow("root only") << carte(QStringLiteral("Seule")) << LayoutKind::Classic;
+    QTest::newRow("root only") << outlineMap(QStringLiteral("Seule")) << LayoutKind::Classic;
 }
 
 // The SVG document of `doc` as `dessiner` draws it on a plain SVG surface.

@@ -13,7 +13,7 @@ namespace {
 // A branch with every awkward character in its texts, URLs and forced positions.
 NoeudList brancheDifficile()
 {
-    NoeudList b = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+    NoeudList b = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
     b[0].Legende = QStringLiteral("Pro\tjet \\ été\nfin,");
     b[0].URL = QStringLiteral("http://x/\\t");
     b[0].PosForcee = true;
@@ -38,7 +38,7 @@ private slots:
         const BranchClipboard::Reading r
             = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(b));
         QVERIFY(r.ok());
-        QCOMPARE(arbre(r.branch), arbre(b));
+        QCOMPARE(treeText(r.branch), treeText(b));
         for (qsizetype i = 0; i < b.size(); ++i) {
             QCOMPARE(r.branch[i].Legende, b[i].Legende);
             QCOMPARE(r.branch[i].URL, b[i].URL);
@@ -52,13 +52,13 @@ private slots:
     // column 0, each level one tab deeper, real commas; it reads back as the same branch.
     void textIsAnIndentedOutline()
     {
-        NoeudList b = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+        NoeudList b = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
         b[2].Legende = QStringLiteral("Salaires, charges");
         const QString texte = BranchClipboard::toText(b);
         QCOMPARE(texte, QStringLiteral("Projet\n\tBudget\n\t\tSalaires, charges\n\tPlanning\n"));
         const BranchClipboard::Reading r = BranchClipboard::fromText(texte);
         QVERIFY(r.siblings.isEmpty());
-        QCOMPARE(arbre(r.branch), arbre(b));
+        QCOMPARE(treeText(r.branch), treeText(b));
         QCOMPARE(r.branch[2].Legende, QStringLiteral("Salaires, charges"));
         QCOMPARE(r.branch[2].URL, QString());
     }
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(r.ok(), !arbre.isEmpty());
         QCOMPARE(r.siblings, freres);
         if (r.ok())
-            QCOMPARE(::arbre(r.branch), arbre);
+            QCOMPARE(::treeText(r.branch), arbre);
         else
             QCOMPARE(r.error->text,
                 QStringLiteral("Le presse-papiers ne contient aucune branche à coller."));
@@ -133,7 +133,7 @@ private slots:
     // What another editor's file gave the nodes travels with them through our own type.
     void ownTypeKeepsExtras()
     {
-        NoeudList branche = carte(QStringLiteral("R\n  A\n  B"));
+        NoeudList branche = outlineMap(QStringLiteral("R\n  A\n  B"));
         NodeExtras *e = new NodeExtras;
         e->attributes = { { QStringLiteral("ID"), QStringLiteral("ID_1") } };
         e->pieces
@@ -143,14 +143,14 @@ private slots:
         const BranchClipboard::Reading r
             = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(branche));
         QVERIFY(r.ok());
-        QCOMPARE(arbre(r.branch), arbre(branche));
+        QCOMPARE(treeText(r.branch), treeText(branche));
         QVERIFY(!r.branch[0].extras && !r.branch[2].extras);
         QVERIFY(r.branch[1].extras);
         QCOMPARE(r.branch[1].extras->pieces[0].xml, e->pieces[0].xml);
         QCOMPARE(r.branch[1].extras->attributes[0].value, QStringLiteral("ID_1"));
         QCOMPARE(r.branch[1].extras->note, e->note);
         // A branch without extras is written as before.
-        QVERIFY(!BranchClipboard::toRamifex(carte(QStringLiteral("R\n  A"))).contains("x:"));
+        QVERIFY(!BranchClipboard::toRamifex(outlineMap(QStringLiteral("R\n  A"))).contains("x:"));
     }
 
     void damagedOwnType_data()
@@ -201,7 +201,7 @@ private slots:
         QMimeData data;
         data.setData(QString::fromLatin1(BranchClipboard::MimeType), octets);
         data.setText(QStringLiteral("Texte\n\tA"));
-        QCOMPARE(arbre(BranchClipboard::fromMimeData(&data).branch), QStringLiteral("Texte[A]"));
+        QCOMPARE(treeText(BranchClipboard::fromMimeData(&data).branch), QStringLiteral("Texte[A]"));
     }
 
     // No NUL character ever reaches a map, from the text either.

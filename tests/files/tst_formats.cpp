@@ -21,7 +21,7 @@ namespace {
 // " @ x,y" forces its position.
 NoeudList carteComplete(const QString &plan)
 {
-    NoeudList noeuds = carte(plan);
+    NoeudList noeuds = outlineMap(plan);
     for (Noeud &n : noeuds) {
         const qsizetype arobase = n.Legende.lastIndexOf(QLatin1String(" @ "));
         if (arobase >= 0) {
@@ -149,9 +149,9 @@ private slots:
         QTemporaryDir dir;
         const QString chemin
             = dir.filePath(QStringLiteral("carte.") + ExchangeFormats::extension(format));
-        ecrireFichier(chemin, ecrit.bytes);
+        writeBytes(chemin, ecrit.bytes);
         const ReadResult lu
-            = ExchangeFormats::read(format, lireFichier(chemin), W, H, QStringLiteral("défaut"));
+            = ExchangeFormats::read(format, fileBytes(chemin), W, H, QStringLiteral("défaut"));
         QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
         QVERIFY(lu.warnings.isEmpty());
         QVERIFY(arbreSain(lu.nodes));
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QStringList, debut);
         QFETCH(QString, ignore);
         const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
-            lireFichier(QStringLiteral(TEST_DATA_DIR "/") + fichier), W, H, QString());
+            fileBytes(QStringLiteral(TEST_DATA_DIR "/") + fichier), W, H, QString());
         QVERIFY(lu.ok());
         QVERIFY(arbreSain(lu.nodes));
         QCOMPARE(lu.nodes.size(), noeuds);
@@ -250,7 +250,7 @@ private slots:
             QSKIP("Freeplane's documentation maps are not installed here");
         static const QRegularExpression element(QStringLiteral("<node[ >/]"));
         for (const QString &nom : cartes) {
-            const QByteArray octets = lireFichier(doc.filePath(nom));
+            const QByteArray octets = fileBytes(doc.filePath(nom));
             const ReadResult lu = ExchangeFormats::read(Format::FreeMind, octets, W, H, {});
             QVERIFY2(lu.ok(), qPrintable(nom));
             QCOMPARE(lu.nodes.size(), QString::fromUtf8(octets).count(element));
@@ -714,7 +714,7 @@ private slots:
     // underlines it as a heading (a line of '-' alone), but a space written as a reference.
     void emptyMarkdownItem()
     {
-        NoeudList noeuds = carte(QStringLiteral("R\n  a\n    b"));
+        NoeudList noeuds = outlineMap(QStringLiteral("R\n  a\n    b"));
         noeuds[1].Legende.clear();
         const QByteArray octets = ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes;
         QCOMPARE(octets, QByteArray("# R\n\n- &#32;\n  - b\n"));
@@ -743,7 +743,7 @@ private slots:
     {
         QFETCH(Format, format);
         const modES::WriteResult r
-            = ExchangeFormats::write(format, chaine(TreeBuilder::MaxDepth + 2), W, H);
+            = ExchangeFormats::write(format, chainMap(TreeBuilder::MaxDepth + 2), W, H);
         QVERIFY(r.bytes.isEmpty());
         QVERIFY(r.error);
         QCOMPARE(r.error->text,
@@ -762,7 +762,7 @@ private slots:
     void deepestMap()
     {
         QFETCH(Format, format);
-        const NoeudList noeuds = chaine(TreeBuilder::MaxDepth + 1);
+        const NoeudList noeuds = chainMap(TreeBuilder::MaxDepth + 1);
         const ReadResult lu = ExchangeFormats::read(
             format, ExchangeFormats::write(format, noeuds, W, H).bytes, W, H, QString());
         QVERIFY(lu.ok());

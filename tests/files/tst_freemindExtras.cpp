@@ -54,7 +54,7 @@ private slots:
     void realMapsComeBackWhole()
     {
         QFETCH(QString, chemin);
-        const QByteArray octets = lireFichier(chemin);
+        const QByteArray octets = fileBytes(chemin);
         const NoeudList noeuds = lire(octets);
         QVERIFY(!noeuds.isEmpty());
         const QByteArray ecrit = ecrire(noeuds);
@@ -316,7 +316,7 @@ private slots:
                          "<outline text=\"Autre\"/></body></opml>");
         NoeudList noeuds;
         if (source != "opml" && source != "noms")
-            noeuds = lire(lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm")));
+            noeuds = lire(fileBytes(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm")));
         if (source != "mm") {
             const ReadResult lu = OpmlFile::read(flux, QStringLiteral("défaut"));
             QVERIFY(lu.ok());

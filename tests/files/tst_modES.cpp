@@ -13,7 +13,7 @@ namespace {
 
 NoeudList exemple()
 {
-    NoeudList n = carte(QStringLiteral("Projet\n  Budget\n  Planning"));
+    NoeudList n = outlineMap(QStringLiteral("Projet\n  Budget\n  Planning"));
     n[1].PosForcee = true;
     n[1].X = 200;
     n[1].Y = -150;
@@ -96,7 +96,7 @@ private slots:
 
     void perMilleRoundTrip()
     {
-        NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n  B"));
         n[0].X = 7; // positions are written relative to the root
         n[0].Y = 3;
         n[1].PosForcee = true;
@@ -132,7 +132,7 @@ private slots:
 
     void forcedRootWrittenWithZeros()
     {
-        NoeudList n = carte(QStringLiteral("R\n  A"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A"));
         n[0].PosForcee = true;
         n[0].X = 55;
         n[0].Y = -5;
@@ -143,7 +143,7 @@ private slots:
 
     void unreachableRecordsCountedNotWritten()
     {
-        NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n  B"));
         n[0].NbFils = 1; // B is no longer reachable; a stale entry stays in Fils
         QCOMPARE(Enregistrer(n, 800, 600).bytes, QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n"));
     }
@@ -327,7 +327,7 @@ private slots:
         QFETCH(QString, texte);
         // Leading spaces of a caption and trailing spaces of a URL are field padding: keep a
         // letter on those sides.
-        NoeudList n = carte(QStringLiteral("R\n  A\n    B\n  C"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n    B\n  C"));
         n[0].Legende = u'r' + texte;
         n[1].Legende = u'a' + texte;
         n[1].URL = texte + u'u';
@@ -349,7 +349,7 @@ private slots:
     // and is written again with the very same bytes.
     void commasComeBack()
     {
-        NoeudList n = carte(QStringLiteral("Repas, transports\n  Train, bus"));
+        NoeudList n = outlineMap(QStringLiteral("Repas, transports\n  Train, bus"));
         n[1].URL = QStringLiteral("http://x/?a=1,2");
         n[1].PosForcee = true;
         n[1].X = 80;
@@ -369,14 +369,14 @@ private slots:
         // "â,¬" is written "â‚¬", whose Windows-1252 bytes are the UTF-8 of "€": such a
         // file goes in UTF-8, so that the caption reads back as it was.
         const ReadResult relue
-            = lire(Enregistrer(carte(QStringLiteral("â,¬\n  B")), 800, 600).bytes);
+            = lire(Enregistrer(outlineMap(QStringLiteral("â,¬\n  B")), 800, 600).bytes);
         QVERIFY(relue.ok());
         QCOMPARE(relue.nodes[0].Legende, QStringLiteral("â,¬"));
     }
 
     void windows1252WhenItFits()
     {
-        NoeudList n = carte(QStringLiteral("Idée\n  Œuvre"));
+        NoeudList n = outlineMap(QStringLiteral("Idée\n  Œuvre"));
         QCOMPARE(Enregistrer(n, 800, 600).bytes,
             QByteArray("RFX v1.1\r\n 1 \r\nId\xE9"
                        "e,\r\n    \x8Cuvre,\r\n"));
@@ -488,7 +488,7 @@ private slots:
     void tooDeepToSaveIsRefused()
     {
         // 100,000 levels would need 20 GB of indentation: refused at once, nothing built.
-        const WriteResult e = Enregistrer(chaine(100000), 800, 600);
+        const WriteResult e = Enregistrer(chainMap(100000), 800, 600);
         QVERIFY(e.error);
         QVERIFY(e.bytes.isEmpty());
         QCOMPARE(e.error->title, QStringLiteral("Erreur à l'enregistrement..."));
@@ -498,7 +498,7 @@ private slots:
     void deepMapsOnASmallStack()
     {
         // 4,000 levels (32 MB of indentation), written and read on a 256 KiB stack.
-        const NoeudList profond = chaine(4000);
+        const NoeudList profond = chainMap(4000);
         WriteResult e;
         surPetitePile([&] { e = Enregistrer(profond, 800, 600); });
         QVERIFY(!e.error);
@@ -556,7 +556,7 @@ private slots:
 
     void damagedChildListsDoNotLoop()
     {
-        NoeudList n = carte(QStringLiteral("R\n  A\n    B"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n    B"));
         n[2].Fils = { 0, 1, 2, 99, -1 };
         n[2].NbFils = 6; // more than the list holds
         QCOMPARE(Enregistrer(n, 800, 600).bytes,

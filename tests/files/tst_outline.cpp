@@ -84,7 +84,7 @@ private slots:
             << QStringLiteral("R\n  a,b\n    c\n      d\n  e")
             << QByteArray("R\r\na\x82"
                           "b\r\n\tc\r\n\t\td\r\ne\r\n");
-        // "~" stands for an empty caption and "^" for a tab, which carte() cannot take.
+        // "~" stands for an empty caption and "^" for a tab, which mapWindow() cannot take.
         QTest::newRow("empty captions after one space")
             << QStringLiteral("~\n  ~\n    ~\n  B") << QByteArray("\r\n \r\n\t \r\nB\r\n");
         QTest::newRow("leading tab after one space")
@@ -94,7 +94,7 @@ private slots:
     {
         QFETCH(QString, map);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ExporterTexte(avecVidesEtTabs(carte(map))), bytes);
+        QCOMPARE(ExporterTexte(avecVidesEtTabs(outlineMap(map))), bytes);
     }
 
     // Every tree the editor can make comes back from its outline with the same shape and
@@ -117,7 +117,7 @@ private slots:
     void roundTripEmptyCaptions()
     {
         QFETCH(QString, map);
-        const NoeudList n = avecVidesEtTabs(carte(map));
+        const NoeudList n = avecVidesEtTabs(outlineMap(map));
         const QByteArray bytes = ExporterTexte(n);
         const ReadResult r = ImporterTexte(bytes);
         QVERIFY2(r.ok(), r.ok() ? "" : qPrintable(r.error->text));
@@ -129,7 +129,7 @@ private slots:
     void exportFollowsTheChildList()
     {
         // A stale entry past NbFils is not a child; the child-list order is the line order.
-        NoeudList n = carte(QStringLiteral("R\n  A\n  B\n  C"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n  B\n  C"));
         n[0].Fils = { 3, 1, 2 };
         n[0].NbFils = 2;
         QCOMPARE(outlineLines(n), QStringList({ "R", "C", "A" }));
@@ -219,7 +219,7 @@ private slots:
 
     void roundTripKeepsShapeAndCaptionsOnly()
     {
-        NoeudList n = carte(
+        NoeudList n = outlineMap(
             QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning\n    Été"));
         n[1].URL = QStringLiteral("budget.htm");
         n[2].PosForcee = true;
@@ -272,7 +272,7 @@ private slots:
         // A root caption whose Windows-1252 bytes would look like a UTF-16 mark.
         QTest::newRow("caption like a mark")
             << false
-            << ExporterTexte(avecVidesEtTabs(carte(QStringLiteral("\u00FE\u00FF\u00FF\n  ~"))))
+            << ExporterTexte(avecVidesEtTabs(outlineMap(QStringLiteral("\u00FE\u00FF\u00FF\n  ~"))))
             << QStringList { "\u00FE\u00FF\u00FF", "." };
         QTest::newRow("UTF-16 NUL")
             << false << utf16(QStringLiteral("R\r\nA\u0000"), true) << QStringList {};
@@ -371,7 +371,7 @@ private slots:
     {
         // Deep enough to matter on a small stack; the outline itself grows with the square of
         // the depth.
-        const NoeudList n = chaine(4000);
+        const NoeudList n = chainMap(4000);
         const ReadResult r = ImporterTexte(ExporterTexte(n));
         QVERIFY(r.ok());
         QCOMPARE(r.nodes.size(), n.size());
@@ -384,7 +384,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plan.txt"));
         ecrire(path, "old content that is longer than the outline\r\n");
-        QVERIFY(!ExporterTexte(carte(QStringLiteral("R\n  A\n    B")), path));
+        QVERIFY(!ExporterTexte(outlineMap(QStringLiteral("R\n  A\n    B")), path));
         QCOMPARE(lire(path), QByteArray("R\r\nA\r\n\tB\r\n"));
         const ReadResult r = ImporterTexte(path);
         QVERIFY(r.ok());
@@ -399,7 +399,7 @@ private slots:
         ecrire(dir.filePath(QStringLiteral("vide.txt")), QByteArray());
         // Writing under a regular file used as a folder fails; nothing is written.
         const auto echec
-            = ExporterTexte(carte(QStringLiteral("R")), fichier + QStringLiteral("/b.txt"));
+            = ExporterTexte(outlineMap(QStringLiteral("R")), fichier + QStringLiteral("/b.txt"));
         QVERIFY(echec);
         QVERIFY(!echec->text.isEmpty());
         QCOMPARE(lire(fichier), QByteArray("R\r\n"));
@@ -417,7 +417,7 @@ private slots:
         // 100,000 levels would need about 5e9 tabs: refused before anything is built or written.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("profond.txt"));
-        const auto echec = ExporterTexte(chaine(100000), path);
+        const auto echec = ExporterTexte(chainMap(100000), path);
         QVERIFY(echec);
         QCOMPARE(echec->title, QStringLiteral("Erreur à l'exportation..."));
         QVERIFY(!QFile::exists(path));

@@ -60,7 +60,7 @@ QByteArray fichier(const Document &doc)
 Document exemple()
 {
     Document doc;
-    doc.Noeuds = carte(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1\n  C"));
+    doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1\n  C"));
     doc.Noeuds[1].URL = QStringLiteral("http://a");
     doc.Noeuds[3].X = 30;
     doc.Noeuds[3].Y = 40;
@@ -290,7 +290,7 @@ private slots:
             QCOMPARE(difference(doc, avant), QString());
             return;
         }
-        QCOMPARE(arbre(doc.Noeuds), apres);
+        QCOMPARE(treeText(doc.Noeuds), apres);
         QVERIFY(invariants(doc.Noeuds));
         QCOMPARE(doc.NoeudCourant, indice(doc, selection));
         // A forced node keeps its place wherever its branch goes.
@@ -319,7 +319,7 @@ private slots:
     {
         const Document doc = exemple();
         const NoeudList b = extractBranch(doc.Noeuds, 1);
-        QCOMPARE(arbre(b), QStringLiteral("A[a1,a2*]"));
+        QCOMPARE(treeText(b), QStringLiteral("A[a1,a2*]"));
         QCOMPARE(b[0].URL, QStringLiteral("http://a"));
         QCOMPARE(QPoint(b[2].X, b[2].Y), QPoint(30, 40));
         QVERIFY(invariants(b));
@@ -358,7 +358,7 @@ private slots:
         QFETCH(quint32, graine);
         QRandomGenerator alea(graine);
         Document doc;
-        doc.Noeuds = carteEquilibree(40, 3);
+        doc.Noeuds = balancedMap(40, 3);
         doc.Noeuds[5].PosForcee = true;
         doc.Noeuds[5].X = -12;
         doc.NoeudCourant = 3;

@@ -21,7 +21,7 @@ const char *const Carte = "R\n"
 
 NoeudList plier(const QList<qint32> &plies)
 {
-    NoeudList n = carte(QString::fromUtf8(Carte));
+    NoeudList n = outlineMap(QString::fromUtf8(Carte));
     for (qint32 i : plies)
         n[i].folded = true;
     return n;
@@ -163,7 +163,7 @@ private slots:
     // A cycle in the child lists cannot hang a walk.
     void damagedTree()
     {
-        NoeudList n = carte(QStringLiteral("R\n  a\n    b"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  a\n    b"));
         n[2].Fils = { 0, 1 };
         n[2].NbFils = 2;
         n[1].folded = true;

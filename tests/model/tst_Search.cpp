@@ -19,13 +19,13 @@ QStringList legendes(const NoeudList &noeuds, const std::vector<qint32> &indices
 // Walk order differs from index order: "Tard" is the root's first child but the last record.
 NoeudList carteMelangee()
 {
-    NoeudList n = carte(QStringLiteral("Carte\n"
-                                       "  Été\n"
-                                       "    Forêt\n"
-                                       "    Cœur\n"
-                                       "  Ça va\n"
-                                       "    Straße\n"
-                                       "  ETE indien"));
+    NoeudList n = outlineMap(QStringLiteral("Carte\n"
+                                            "  Été\n"
+                                            "    Forêt\n"
+                                            "    Cœur\n"
+                                            "  Ça va\n"
+                                            "    Straße\n"
+                                            "  ETE indien"));
     n[2].URL = QStringLiteral("https://exemple.org/ete");
     modOperations::InsererFils(n, 0);
     n.last().Legende = QStringLiteral("Tard, l’été");
@@ -169,7 +169,7 @@ private slots:
         s.run(n, QStringLiteral("e"));
         QCOMPARE(legendes(n, s.matches()),
             QStringList({ "Carte", "Tard, l’été", "Forêt noire", "ETE indien" }));
-        const NoeudList petite = carte(QStringLiteral("Seul"));
+        const NoeudList petite = outlineMap(QStringLiteral("Seul"));
         s.run(petite, QStringLiteral("seul"));
         QCOMPARE(s.matches(), std::vector<qint32> { 0 });
         QCOMPARE(s.matchFlags().size(), std::size_t(1));
@@ -179,7 +179,7 @@ private slots:
     // is changed: in place, by insertion or by moving a branch.
     void walkOrderFollowsReshaping()
     {
-        NoeudList n = carte(QStringLiteral("R\n  za\n    zx\n  zb\n  zc"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  za\n    zx\n  zb\n  zc"));
         NodeSearch s;
         s.run(n, QStringLiteral("z"));
         QCOMPARE(legendes(n, s.matches()), QStringList({ "za", "zx", "zb", "zc" }));
@@ -203,7 +203,7 @@ private slots:
     // A damaged child list (a node listed twice, an index past the end) is walked once.
     void damagedTree()
     {
-        NoeudList n = carte(QStringLiteral("R\n  a\n  b"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  a\n  b"));
         n[0].Fils = { 1, 1, 57, 2 };
         n[0].NbFils = 4;
         n[2].Fils = { 0 };

@@ -77,7 +77,7 @@ private slots:
         QFETCH(QVector<QVector<qint32>>, lists);
         QFETCH(qint32, start);
         QFETCH(QStringList, steps);
-        NoeudList n = carte(map);
+        NoeudList n = outlineMap(map);
         for (const QVector<qint32> &l : lists)
             lister(n, l[0], l.mid(2), l[1]);
         QCOMPARE(trace(n, start, 1), steps);
@@ -86,7 +86,7 @@ private slots:
     // Far deeper than the call stack could follow, and each way down has its way back up.
     void deepChain()
     {
-        const NoeudList n = chaine(200000);
+        const NoeudList n = chainMap(200000);
         qint32 deepest = 0;
         qint64 open = 0;
         qint64 maxOpen = 0;
@@ -106,7 +106,7 @@ private slots:
     // of a shared array (which detaches it) while the walk goes on.
     void visitorWritesPositions()
     {
-        NoeudList n = carte(QStringLiteral("R\n  A\n    B\n  C"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n    B\n  C"));
         const NoeudList copie = n;
         int visits = 0;
         walkTree(n, 0, 0, [&](const TreeStep &s) {

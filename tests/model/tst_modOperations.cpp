@@ -14,7 +14,7 @@ class tst_modOperations : public QObject {
 private slots:
     void insertion()
     {
-        NoeudList n = carte(QStringLiteral("R"));
+        NoeudList n = outlineMap(QStringLiteral("R"));
         n[0].X = 5;
         QVERIFY(!InsererFils(n, 0));
         QCOMPARE(n[0].NbFils, quint8(1));
@@ -41,7 +41,7 @@ private slots:
     {
         QFETCH(qint32, parent);
         QFETCH(int, enfants);
-        NoeudList n = carte(QStringLiteral("R"));
+        NoeudList n = outlineMap(QStringLiteral("R"));
         for (int i = 0; i < enfants; ++i)
             QVERIFY(!InsererFils(n, 0));
         const NoeudList avant = n;
@@ -67,7 +67,7 @@ private slots:
     {
         QFETCH(qint32, index);
         QFETCH(QString, texte);
-        NoeudList n = carte(QStringLiteral("R\n  A\n  B"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n  B"));
         const auto refus = SupprimerNoeud(n, index);
         QVERIFY(refus);
         QCOMPARE(*refus, (Message { texte, QStringLiteral("Erreur..."), MsgIcon::Warning }));
@@ -78,7 +78,7 @@ private slots:
     void removalTakesSubtreeAndRenumbers()
     {
         // 0 R, 1 A, 2 A1, 3 A11, 4 B, 5 B1, 6 C
-        NoeudList n = carte(QStringLiteral("R\n  A\n    A1\n      A11\n  B\n    B1\n  C"));
+        NoeudList n = outlineMap(QStringLiteral("R\n  A\n    A1\n      A11\n  B\n    B1\n  C"));
         QVERIFY(!SupprimerNoeud(n, 1));
         QCOMPARE(n.size(), 4);
         QStringList legendes;
@@ -100,7 +100,7 @@ private slots:
 
     void removalOfDeepChain()
     {
-        NoeudList n = chaine(200000);
+        NoeudList n = chainMap(200000);
         QVERIFY(!SupprimerNoeud(n, 1));
         QCOMPARE(n.size(), 1);
         QCOMPARE(n[0].NbFils, quint8(0));
@@ -131,15 +131,15 @@ private slots:
         QTest::addColumn<QString>("fichier");
         QTest::addColumn<bool>("modifie");
         QTest::addColumn<QString>("titre");
-        QTest::newRow("new") << QString() << false << titreFenetre();
-        QTest::newRow("new edited") << QString() << true << titreFenetre(QStringLiteral("*"));
+        QTest::newRow("new") << QString() << false << frameCaption();
+        QTest::newRow("new edited") << QString() << true << frameCaption(QStringLiteral("*"));
         QTest::newRow("file") << QStringLiteral("/home/a/projet.rfx") << false
-                              << titreFenetre(QStringLiteral("[/home/a/projet.rfx] "));
+                              << frameCaption(QStringLiteral("[/home/a/projet.rfx] "));
         QTest::newRow("file edited") << QStringLiteral("/home/a/projet.rfx") << true
-                                     << titreFenetre(QStringLiteral("[/home/a/projet.rfx] *"));
+                                     << frameCaption(QStringLiteral("[/home/a/projet.rfx] *"));
         QTest::newRow("brackets and spaces")
             << QStringLiteral("/tmp/mes [cartes]/a b.rfx") << false
-            << titreFenetre(QStringLiteral("[/tmp/mes [cartes]/a b.rfx] "));
+            << frameCaption(QStringLiteral("[/tmp/mes [cartes]/a b.rfx] "));
     }
     void caption()
     {
@@ -155,7 +155,7 @@ private slots:
     void newMap()
     {
         Document doc;
-        doc.Noeuds = carteEquilibree(50);
+        doc.Noeuds = balancedMap(50);
         doc.NomFichier = QStringLiteral("/a.rfx");
         doc.Modifie = true;
         doc.NoeudCourant = 7;
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(doc.Noeuds[0].Legende, QStringLiteral("SANS TITRE"));
         QCOMPARE(doc.Noeuds[0].NbFils, quint8(0));
         QCOMPARE(doc.NoeudCourant, 0);
-        QCOMPARE(MajTitre(doc), titreFenetre());
+        QCOMPARE(MajTitre(doc), frameCaption());
     }
 };
 

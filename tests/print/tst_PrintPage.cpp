@@ -19,7 +19,7 @@ namespace {
 
 NoeudList carteTest()
 {
-    NoeudList noeuds = carte(QStringLiteral("Projet\n  Budget"));
+    NoeudList noeuds = outlineMap(QStringLiteral("Projet\n  Budget"));
     // A horizontal branch, so that its caption reads straight.
     noeuds[1].X = 250;
     return noeuds;
@@ -33,7 +33,7 @@ class tst_PrintPage : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!popplerDisponible())
+        if (!popplerAvailable())
             QFAIL(
                 "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
     }
@@ -53,12 +53,12 @@ private slots:
                                             return auteurs.value(question++);
                                         } });
         }
-        QCOMPARE(pagesPdf(pdf), 3);
+        QCOMPARE(pdfPageCount(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
-            const QString texte = textePagePdf(pdf, i);
+            const QString texte = pdfPageText(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     nomVersion(), auteurs[i - 1], date })
+                     versionName(), auteurs[i - 1], date })
                 QVERIFY2(texte.contains(attendu),
                     qPrintable(
                         QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(attendu, texte)));
@@ -92,8 +92,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(i == 0 ? donnees.left(second) : donnees.mid(second));
             f.close();
-            QCOMPARE(pagesPdf(pdf), 1);
-            QVERIFY(textePagePdf(pdf, 1).contains(QStringLiteral("Auteur%1").arg(i + 1)));
+            QCOMPARE(pdfPageCount(pdf), 1);
+            QVERIFY(pdfPageText(pdf, 1).contains(QStringLiteral("Auteur%1").arg(i + 1)));
         }
     }
 
@@ -132,8 +132,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(flux.data());
         f.close();
-        QCOMPARE(pagesPdf(pdf), 1);
-        const QString texte = textePagePdf(pdf, 1);
+        QCOMPARE(pdfPageCount(pdf), 1);
+        const QString texte = pdfPageText(pdf, 1);
         QVERIFY(texte.contains(QStringLiteral("Zoé")));
         QVERIFY(!texte.contains(QStringLiteral("Budget")));
     }

@@ -82,9 +82,9 @@ private slots:
         QTest::addColumn<NoeudList>("noeuds");
         QTest::addColumn<QSizeF>("feuille");
         QTest::newRow("small, portrait")
-            << carte("Projet\n  Budget\n    Salaires\n  Planning") << QSizeF(4800, 6800);
-        QTest::newRow("balanced 400, portrait") << carteEquilibree(400, 6) << QSizeF(4800, 6800);
-        QTest::newRow("balanced 400, landscape") << carteEquilibree(400, 6) << QSizeF(6800, 4800);
+            << outlineMap("Projet\n  Budget\n    Salaires\n  Planning") << QSizeF(4800, 6800);
+        QTest::newRow("balanced 400, portrait") << balancedMap(400, 6) << QSizeF(4800, 6800);
+        QTest::newRow("balanced 400, landscape") << balancedMap(400, 6) << QSizeF(6800, 4800);
     }
     void wholeMapClearOfTheTitleBlock()
     {
@@ -162,7 +162,7 @@ void tst_airyPrint::tilesSpreadTheMap()
 {
     QFETCH(int, colonnes);
     QFETCH(int, rangees);
-    const NoeudList noeuds = carteEquilibree(400, 6);
+    const NoeudList noeuds = balancedMap(400, 6);
     const float w = 4800;
     const float h = 6800;
     PrintJob job { noeuds, QSizeF(1000, 700), [] { return QStringLiteral("A"); },

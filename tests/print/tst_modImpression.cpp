@@ -102,7 +102,7 @@ private slots:
             return f.height == 0 ? lettre * float(t.size())
                                  : std::abs(f.height) / 2.0f * float(t.size());
         };
-        const NoeudList noeuds = carte(QStringLiteral("Projet"));
+        const NoeudList noeuds = outlineMap(QStringLiteral("Projet"));
         const PrintJob impression { noeuds, QSizeF(800, 600),
             [] { return QStringLiteral("Alice"); } };
         QVERIFY(ImprimerExemplaire(page, impression));
@@ -113,7 +113,7 @@ private slots:
         for (int i = 0; i < attendu.size(); ++i)
             QVERIFY2(log[i + 1].startsWith(attendu[i] + QLatin1Char(' ')), qPrintable(log[i + 1]));
         QCOMPARE(texte(log[6]), QStringLiteral("Projet"));
-        QCOMPARE(texte(log[7]), nomVersion());
+        QCOMPARE(texte(log[7]), versionName());
         QCOMPARE(texte(log[8]), QStringLiteral("Alice"));
         QCOMPARE(texte(log[9]), dateDuJour());
         // Frame and block: white solid fill, black thin outline; texts black, no background.
@@ -161,7 +161,7 @@ private slots:
     void copiesAndAuthors()
     {
         RecordingPage page;
-        const NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        const NoeudList noeuds = outlineMap(QStringLiteral("R\n  A"));
         QStringList reponses { QStringLiteral("Alice"), QString(), QStringLiteral("Carole") };
         int questions = 0;
         const PrintJob impression { noeuds, QSizeF(800, 600), [&] {
@@ -198,7 +198,7 @@ private slots:
     {
         QFETCH(int, copies);
         RecordingPage page;
-        const NoeudList noeuds = carte(QStringLiteral("R"));
+        const NoeudList noeuds = outlineMap(QStringLiteral("R"));
         bool demande = false;
         Imprimer(page, copies, PrintJob { noeuds, QSizeF(800, 600), [&] {
                                              demande = true;
@@ -213,7 +213,7 @@ private slots:
     void emptyMapWindowStopsTheCopy()
     {
         RecordingPage page;
-        const NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        const NoeudList noeuds = outlineMap(QStringLiteral("R\n  A"));
         Imprimer(page, 2, PrintJob { noeuds, QSizeF(0, 600), [] { return QStringLiteral("X"); } });
         const QStringList &log = page.s.log;
         QCOMPARE(log.count(QStringLiteral("begin")), 1);
@@ -247,7 +247,7 @@ private slots:
         QFETCH(QPointF, bout);
         QFETCH(int, angle);
         RecordingSurface s(4800, 6600, 2.4f);
-        NoeudList noeuds = carte(QStringLiteral("R\n  Abc"));
+        NoeudList noeuds = outlineMap(QStringLiteral("R\n  Abc"));
         noeuds[1].X = fils.x();
         noeuds[1].Y = fils.y();
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
@@ -294,7 +294,7 @@ private slots:
         QFETCH(QList<int>, hauteurs);
         const QStringList couleurs { "#408020", "#800040", "#c08060", "#000080", "#4080a0" };
         RecordingSurface s(4800, 6600, 2.4f);
-        NoeudList noeuds = chaine(profondeur);
+        NoeudList noeuds = chainMap(profondeur);
         for (int i = 0; i < noeuds.size(); ++i)
             noeuds[i].X = 10 * i;
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
@@ -318,7 +318,7 @@ private slots:
     void drawingOrder()
     {
         RecordingSurface s(800, 600, 2.4f);
-        NoeudList noeuds = carte(QStringLiteral("R\n  A\n    A1\n  B\n    B1"));
+        NoeudList noeuds = outlineMap(QStringLiteral("R\n  A\n    A1\n  B\n    B1"));
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(800, 600), {} }, 0, 1));
         QStringList ordre;
         for (const QString &l : s.log)
@@ -336,7 +336,7 @@ private slots:
     void rootBubble()
     {
         RecordingSurface s(800, 600, 2.4f);
-        NoeudList noeuds = carte(QStringLiteral("Racine"));
+        NoeudList noeuds = outlineMap(QStringLiteral("Racine"));
         noeuds[0].URL = QStringLiteral("http://exemple.org");
         noeuds[0].X = 40;
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(800, 600), {} }, 0, 1));
@@ -411,7 +411,7 @@ private slots:
     void damagedMapPrintsEachNodeOnce()
     {
         RecordingSurface s(800, 600, 2.4f);
-        NoeudList noeuds = carte(QStringLiteral("R\n  A"));
+        NoeudList noeuds = outlineMap(QStringLiteral("R\n  A"));
         noeuds[0].Fils = { 1, 1, 7 };
         noeuds[0].NbFils = 3;
         noeuds[1].Fils = { 0 };
@@ -425,7 +425,7 @@ private slots:
     void deepMap()
     {
         RecordingSurface s(4800, 6600, 2.4f);
-        const NoeudList noeuds = chaine(100000);
+        const NoeudList noeuds = chainMap(100000);
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
         QCOMPARE(s.calls("line").size(), 99999);
         QCOMPARE(s.calls("ellipse").size(), 1);

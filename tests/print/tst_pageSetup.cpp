@@ -111,14 +111,14 @@ public:
 NoeudList carteDe(const QString &forme)
 {
     if (forme == QLatin1String("one node"))
-        return carte(QStringLiteral("Seule"));
+        return outlineMap(QStringLiteral("Seule"));
     if (forme == QLatin1String("big")) {
-        NoeudList n = carteEquilibree(1500);
+        NoeudList n = balancedMap(1500);
         RecordingSurface mesure(1024, 768, 15);
         modMap::CalculerPositions(n, mesure);
         return n;
     }
-    NoeudList n = carte(QStringLiteral("Racine\n  Est\n    Loin\n  Ouest\n  Nord"));
+    NoeudList n = outlineMap(QStringLiteral("Racine\n  Est\n    Loin\n  Ouest\n  Nord"));
     const bool large = forme == QLatin1String("wide");
     const auto placer = [&](int i, int x, int y) {
         n[i].X = large ? x : y;
@@ -134,7 +134,7 @@ NoeudList carteDe(const QString &forme)
 
 // The tree's pieces of one sheet: what follows the title block (the author is asked for just
 // before its last text) or the frame, without the sheet's mark.
-std::vector<ExtentSurface::Drawn> arbre(const SheetPage &p, std::size_t feuille, bool bloc)
+std::vector<ExtentSurface::Drawn> treeText(const SheetPage &p, std::size_t feuille, bool bloc)
 {
     const std::size_t debut = p.sheets[feuille] + 1 + (bloc ? 8 : 0);
     const std::size_t fin
@@ -197,7 +197,7 @@ private slots:
     {
         QFETCH(QString, mise);
         const PageSetup setup = *readPageSetup(mise);
-        NoeudList posees = carteEquilibree(40);
+        NoeudList posees = balancedMap(40);
         RecordingSurface mesure(1024, 768, 15);
         MapLayout valeur = modMap::CalculerPositions(posees, mesure);
         const auto journal = [&](const NoeudList &noeuds, const MapLayout *positions) {
@@ -237,7 +237,7 @@ private slots:
             PageSetup { PageMode::Whole, 1, 1 } };
         QVERIFY(ImprimerExemplaire(p, job));
         QCOMPARE(p.s.calls(QStringLiteral("newPage")).size(), 0);
-        const std::vector<ExtentSurface::Drawn> pieces = arbre(p, 0, true);
+        const std::vector<ExtentSurface::Drawn> pieces = treeText(p, 0, true);
         QVERIFY(!pieces.empty());
         const QRectF e = etendue(pieces);
         const QRectF page(0, 0, 800, 600);
@@ -319,7 +319,8 @@ private slots:
                 [](const auto &d) { return d.kind == QLatin1String("box"); }));
             QCOMPARE(boites, f == n - 1 ? 2 : 1);
             // The same tree on every sheet, moved by the sheet's place.
-            const std::vector<ExtentSurface::Drawn> pieces = arbre(p, std::size_t(f), f == n - 1);
+            const std::vector<ExtentSurface::Drawn> pieces
+                = treeText(p, std::size_t(f), f == n - 1);
             const QPointF place((f % colonnes) * pasX, (f / colonnes) * pasY);
             const QRectF e = etendue(pieces).translated(place);
             if (f == 0)

@@ -11,15 +11,15 @@
 
 namespace {
 
-QString nom(const QWidget *w)
+QString controlName(const QWidget *w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                      : w->objectName();
 }
 
-QString sansEsperluette(QString texte)
+QString withoutAmpersand(QString text)
 {
-    return texte.remove(QLatin1Char('&'));
+    return text.remove(QLatin1Char('&'));
 }
 
 // The part of a control that shows something: a plain label shows its caption only, from its
@@ -28,62 +28,61 @@ QRect partVisible(const QWidget *w)
 {
     if (const auto *l = qobject_cast<const QLabel *>(w)) {
         if (!l->wordWrap() && !l->text().isEmpty() && (l->alignment() & Qt::AlignLeft)) {
-            const int largeur = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin()
+            const int width = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin()
                 + 2 * l->frameWidth();
-            return QRect(
-                l->geometry().topLeft(), QSize(std::min(largeur, l->width()), l->height()));
+            return QRect(l->geometry().topLeft(), QSize(std::min(width, l->width()), l->height()));
         }
     }
     return w->geometry();
 }
 
 // Whether the control's caption shows whole in its rectangle.
-QString legendeCoupee(const QWidget *w)
+QString clippedCaption(const QWidget *w)
 {
     const QFontMetrics fm = w->fontMetrics();
     if (const auto *b = qobject_cast<const QPushButton *>(w)) {
-        const int texte = fm.horizontalAdvance(sansEsperluette(b->text()));
-        if (texte >= b->width() || fm.height() > b->height())
+        const int textWidth = fm.horizontalAdvance(withoutAmpersand(b->text()));
+        if (textWidth >= b->width() || fm.height() > b->height())
             return QStringLiteral("%1 : légende %2 px dans %3 × %4")
-                .arg(nom(w))
-                .arg(texte)
+                .arg(controlName(w))
+                .arg(textWidth)
                 .arg(b->width())
                 .arg(b->height());
     } else if (const auto *c = qobject_cast<const QCheckBox *>(w)) {
         QStyleOptionButton opt;
         opt.initFrom(c);
-        const int case_ = c->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, c)
+        const int box = c->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, c)
             + c->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, c);
-        const int texte = case_ + fm.horizontalAdvance(sansEsperluette(c->text()));
-        if (texte > c->width() || fm.height() > c->height())
+        const int textWidth = box + fm.horizontalAdvance(withoutAmpersand(c->text()));
+        if (textWidth > c->width() || fm.height() > c->height())
             return QStringLiteral("%1 : légende %2 px dans %3")
-                .arg(nom(w))
-                .arg(texte)
+                .arg(controlName(w))
+                .arg(textWidth)
                 .arg(c->width());
     } else if (const auto *l = qobject_cast<const QLabel *>(w)) {
         if (l->text().isEmpty())
             return {};
         if (l->wordWrap()) {
             // Every line shows; the last line's descenders may touch the edge.
-            const int hauteur = l->heightForWidth(l->width());
-            if (hauteur - fm.descent() > l->height())
+            const int textHeight = l->heightForWidth(l->width());
+            if (textHeight - fm.descent() > l->height())
                 return QStringLiteral("%1 : texte de %2 px de haut dans %3")
-                    .arg(nom(w))
-                    .arg(hauteur)
+                    .arg(controlName(w))
+                    .arg(textHeight)
                     .arg(l->height());
         } else {
-            const int texte = fm.horizontalAdvance(l->text());
-            if (texte > l->width() || fm.ascent() > l->height())
+            const int textWidth = fm.horizontalAdvance(l->text());
+            if (textWidth > l->width() || fm.ascent() > l->height())
                 return QStringLiteral("%1 : légende %2 px dans %3 × %4")
-                    .arg(nom(w))
-                    .arg(texte)
+                    .arg(controlName(w))
+                    .arg(textWidth)
                     .arg(l->width())
                     .arg(l->height());
         }
     } else if (qobject_cast<const QLineEdit *>(w)) {
         if (fm.height() > w->height())
             return QStringLiteral("%1 : %2 px de haut pour une ligne de %3")
-                .arg(nom(w))
+                .arg(controlName(w))
                 .arg(w->height())
                 .arg(fm.height());
     }
@@ -92,55 +91,56 @@ QString legendeCoupee(const QWidget *w)
 
 }
 
-QStringList defautsDeMiseEnPage(const QWidget &dialog)
+QStringList dialogLayoutFaults(const QWidget &dialog)
 {
-    QStringList defauts;
-    QList<QWidget *> controles;
+    QStringList faults;
+    QList<QWidget *> controls;
     for (QWidget *w : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!w->isHidden())
-            controles << w;
+            controls << w;
 
-    for (const QWidget *w : std::as_const(controles)) {
+    for (const QWidget *w : std::as_const(controls)) {
         if (!dialog.rect().contains(w->geometry()))
-            defauts << QStringLiteral("%1 dépasse de la boîte").arg(nom(w));
-        if (const QString coupe = legendeCoupee(w); !coupe.isEmpty())
-            defauts << coupe;
+            faults << QStringLiteral("%1 dépasse de la boîte").arg(controlName(w));
+        if (const QString clipped = clippedCaption(w); !clipped.isEmpty())
+            faults << clipped;
     }
 
-    for (int i = 0; i < controles.size(); ++i)
-        for (int j = i + 1; j < controles.size(); ++j) {
-            const QWidget *a = controles[i];
-            const QWidget *b = controles[j];
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QWidget *a = controls[i];
+            const QWidget *b = controls[j];
             if (partVisible(a).intersects(partVisible(b)))
-                defauts << QStringLiteral("%1 et %2 se chevauchent").arg(nom(a), nom(b));
+                faults << QStringLiteral("%1 et %2 se chevauchent")
+                              .arg(controlName(a), controlName(b));
         }
 
     // The controls that take the focus with Tab, in reading order: by rows, then left to right.
-    QList<QWidget *> attendu;
-    for (QWidget *w : std::as_const(controles))
+    QList<QWidget *> expected;
+    for (QWidget *w : std::as_const(controls))
         if (w->focusPolicy() & Qt::TabFocus)
-            attendu << w;
-    std::stable_sort(attendu.begin(), attendu.end(), [](const QWidget *a, const QWidget *b) {
+            expected << w;
+    std::stable_sort(expected.begin(), expected.end(), [](const QWidget *a, const QWidget *b) {
         if (a->geometry().bottom() < b->y())
             return true;
         if (b->geometry().bottom() < a->y())
             return false;
         return a->x() < b->x();
     });
-    if (!attendu.isEmpty()) {
-        QStringList vu;
-        QStringList voulu;
-        QWidget *w = attendu.first();
-        for (int k = 0; k < attendu.size(); ++k) {
-            voulu << nom(attendu[k]);
-            vu << nom(w);
+    if (!expected.isEmpty()) {
+        QStringList seen;
+        QStringList wanted;
+        QWidget *w = expected.first();
+        for (int k = 0; k < expected.size(); ++k) {
+            wanted << controlName(expected[k]);
+            seen << controlName(w);
             do
                 w = w->nextInFocusChain();
-            while (!attendu.contains(w) && w != attendu.first());
+            while (!expected.contains(w) && w != expected.first());
         }
-        if (vu != voulu)
-            defauts << QStringLiteral("ordre de tabulation %1 au lieu de %2")
-                           .arg(vu.join(QLatin1Char(',')), voulu.join(QLatin1Char(',')));
+        if (seen != wanted)
+            faults << QStringLiteral("ordre de tabulation %1 au lieu de %2")
+                          .arg(seen.join(QLatin1Char(',')), wanted.join(QLatin1Char(',')));
     }
-    return defauts;
+    return faults;
 }

@@ -8,4 +8,4 @@
 class QWidget;
 
 // One line per fault found, naming the controls; empty when the layout is sound.
-QStringList defautsDeMiseEnPage(const QWidget &dialog);
+QStringList dialogLayoutFaults(const QWidget &dialog);

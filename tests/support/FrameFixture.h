@@ -26,7 +26,7 @@ struct FrameFixture {
         frame.show();
         frame.MDIForm_Load();
     }
-    frmMap &carte() { return *frame.mapWindow(); }
+    frmMap &mapWindow() { return *frame.mapWindow(); }
     QString path(const QString &name) const { return dir.filePath(name); }
 
     // Node `i` forced at (x, y), where no layout moves it.
@@ -40,7 +40,7 @@ struct FrameFixture {
     // a pixel off for odd ones.
     QPoint pixelAt(qint32 x, qint32 y)
     {
-        return QPoint(carte().width() / 2 + x, carte().height() / 2 + y);
+        return QPoint(mapWindow().width() / 2 + x, mapWindow().height() / 2 + y);
     }
     QPoint pixelOfNode(qint32 i) { return pixelAt(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
 };

@@ -3,68 +3,68 @@
 
 #include <QStringList>
 
-void addChild(NoeudList &noeuds, qint32 parent, const QString &legende)
+void addChild(NoeudList &nodes, qint32 parent, const QString &caption)
 {
     Noeud n;
-    n.Legende = legende;
-    noeuds.append(n);
-    Noeud &p = noeuds[parent];
+    n.Legende = caption;
+    nodes.append(n);
+    Noeud &p = nodes[parent];
     p.Fils.resize(p.NbFils);
-    p.Fils.append(qint32(noeuds.size() - 1));
+    p.Fils.append(qint32(nodes.size() - 1));
     ++p.NbFils;
 }
 
-NoeudList carte(const QString &outline)
+NoeudList outlineMap(const QString &outline)
 {
-    NoeudList noeuds;
+    NoeudList nodes;
     QVector<qint32> parents; // parents[level] = last node seen at that level
-    for (const QString &ligne : outline.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        int espaces = 0;
-        while (espaces < ligne.size() && ligne[espaces] == QLatin1Char(' '))
-            ++espaces;
-        const int niveau = espaces / 2;
-        const QString legende = ligne.mid(espaces);
-        if (noeuds.isEmpty()) {
-            Noeud racine;
-            racine.Legende = legende;
-            noeuds.append(racine);
+    for (const QString &line : outline.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        int spaces = 0;
+        while (spaces < line.size() && line[spaces] == QLatin1Char(' '))
+            ++spaces;
+        const int level = spaces / 2;
+        const QString caption = line.mid(spaces);
+        if (nodes.isEmpty()) {
+            Noeud root;
+            root.Legende = caption;
+            nodes.append(root);
             parents = { 0 };
             continue;
         }
-        parents.resize(niveau);
-        addChild(noeuds, parents[niveau - 1], legende);
-        parents.append(qint32(noeuds.size() - 1));
+        parents.resize(level);
+        addChild(nodes, parents[level - 1], caption);
+        parents.append(qint32(nodes.size() - 1));
     }
-    return noeuds;
+    return nodes;
 }
 
-NoeudList carteEquilibree(int count, int branching)
+NoeudList balancedMap(int count, int branching)
 {
-    NoeudList noeuds(1);
-    noeuds.reserve(count);
-    noeuds[0].Legende = QStringLiteral("Racine");
+    NoeudList nodes(1);
+    nodes.reserve(count);
+    nodes[0].Legende = QStringLiteral("Racine");
     for (int i = 1; i < count; ++i)
-        addChild(noeuds, (i - 1) / branching, QStringLiteral("Noeud %1").arg(i));
-    return noeuds;
+        addChild(nodes, (i - 1) / branching, QStringLiteral("Noeud %1").arg(i));
+    return nodes;
 }
 
-NoeudList chaine(int depth, const QString &prefix)
+NoeudList chainMap(int depth, const QString &prefix)
 {
-    NoeudList noeuds(1);
-    noeuds[0].Legende = QStringLiteral("Racine");
+    NoeudList nodes(1);
+    nodes[0].Legende = QStringLiteral("Racine");
     for (int i = 1; i < depth; ++i)
-        addChild(noeuds, i - 1, prefix + QString::number(i));
-    return noeuds;
+        addChild(nodes, i - 1, prefix + QString::number(i));
+    return nodes;
 }
 
-QString arbre(const NoeudList &noeuds, qint32 i)
+QString treeText(const NoeudList &nodes, qint32 i)
 {
-    const Noeud &n = noeuds[i];
+    const Noeud &n = nodes[i];
     QString s = n.Legende + (n.PosForcee ? QStringLiteral("*") : QString());
     if (n.NbFils == 0)
         return s;
-    QStringList fils;
+    QStringList children;
     for (int k = 0; k < n.NbFils; ++k)
-        fils << arbre(noeuds, n.Fils[k]);
-    return s + QLatin1Char('[') + fils.join(QLatin1Char(',')) + QLatin1Char(']');
+        children << treeText(nodes, n.Fils[k]);
+    return s + QLatin1Char('[') + children.join(QLatin1Char(',')) + QLatin1Char(']');
 }

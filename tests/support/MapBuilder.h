@@ -5,14 +5,14 @@
 
 // Two spaces per level, one caption per line, the first line the root:
 // "Projet\n  Budget\n    Salaires\n  Planning". Nodes get indices in line order.
-NoeudList carte(const QString &outline);
-// Appends a node captioned `legende` as the last child of `parent`.
-void addChild(NoeudList &noeuds, qint32 parent, const QString &legende);
+NoeudList outlineMap(const QString &outline);
+// Appends a node captioned `caption` as the last child of `parent`.
+void addChild(NoeudList &nodes, qint32 parent, const QString &caption);
 
 // A balanced map of `count` nodes with `branching` children per node ("Racine", "Noeud 1",
 // ...), and a chain of `depth` nodes, the root included, captioned `prefix` + number.
-NoeudList carteEquilibree(int count, int branching = 6);
-NoeudList chaine(int depth, const QString &prefix = QStringLiteral("N"));
+NoeudList balancedMap(int count, int branching = 6);
+NoeudList chainMap(int depth, const QString &prefix = QStringLiteral("N"));
 
 // The tree as "R[A[a1,a2],B]", read from the root down; forced nodes are marked with "*".
-QString arbre(const NoeudList &noeuds, qint32 i = 0);
+QString treeText(const NoeudList &nodes, qint32 i = 0);

@@ -8,7 +8,7 @@
 #include <QTest>
 
 namespace {
-QString sortieOutil(const QString &program, const QStringList &arguments)
+QString toolOutput(const QString &program, const QStringList &arguments)
 {
     QProcess p;
     p.start(program, arguments);
@@ -18,37 +18,37 @@ QString sortieOutil(const QString &program, const QStringList &arguments)
 }
 }
 
-QByteArray lireFichier(const QString &path)
+QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
-void ecrireFichier(const QString &path, const QByteArray &bytes)
+void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
 }
 
-bool popplerDisponible()
+bool popplerAvailable()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-int pagesPdf(const QString &pdf)
+int pdfPageCount(const QString &pdf)
 {
-    const QString info = sortieOutil(QStringLiteral("pdfinfo"), { pdf });
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), { pdf });
     for (const QString &l : info.split(QLatin1Char('\n')))
         if (l.startsWith(QStringLiteral("Pages:")))
             return l.mid(6).trimmed().toInt();
     return -1;
 }
 
-QString textePagePdf(const QString &pdf, int page)
+QString pdfPageText(const QString &pdf, int page)
 {
-    return sortieOutil(QStringLiteral("pdftotext"),
+    return toolOutput(QStringLiteral("pdftotext"),
         { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
             pdf, QStringLiteral("-") });
 }

@@ -5,13 +5,13 @@
 #include <QString>
 
 // The file's bytes, or "<absent>" when it cannot be read.
-QByteArray lireFichier(const QString &path);
+QByteArray fileBytes(const QString &path);
 // Writes the bytes, failing the current test when that is impossible.
-void ecrireFichier(const QString &path, const QByteArray &bytes);
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 // Whether pdfinfo and pdftotext (poppler-utils) are on PATH.
-bool popplerDisponible();
+bool popplerAvailable();
 // The page count of a PDF, or -1.
-int pagesPdf(const QString &pdf);
+int pdfPageCount(const QString &pdf);
 // The text of one page (from 1), or the empty text.
-QString textePagePdf(const QString &pdf, int page);
+QString pdfPageText(const QString &pdf, int page);

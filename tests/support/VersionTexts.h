@@ -7,13 +7,13 @@
 #include <QString>
 
 // "Ramifex v0.5.2"
-inline QString nomVersion()
+inline QString versionName()
 {
     return QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text();
 }
 
-// The main window's caption: "Ramifex v0.5.2 " followed by `suite` ("*", "[path] ", ...).
-inline QString titreFenetre(const QString &suite = QString())
+// The main window's caption: "Ramifex v0.5.2 " followed by `rest` ("*", "[path] ", ...).
+inline QString frameCaption(const QString &rest = QString())
 {
-    return nomVersion() + QLatin1Char(' ') + suite;
+    return versionName() + QLatin1Char(' ') + rest;
 }

@@ -3,33 +3,33 @@
 
 #include <QXmlStreamReader>
 
-QString XmlElement::attribute(const QString &nom) const
+QString XmlElement::attribute(const QString &key) const
 {
     for (const auto &[n, v] : attributes)
-        if (n == nom)
+        if (n == key)
             return v;
     return {};
 }
 
-void XmlElement::setAttribute(const QString &nom, const QString &valeur)
+void XmlElement::setAttribute(const QString &key, const QString &value)
 {
     for (auto &[n, v] : attributes)
-        if (n == nom) {
-            v = valeur;
+        if (n == key) {
+            v = value;
             return;
         }
-    attributes.append({ nom, valeur });
+    attributes.append({ key, value });
 }
 
-XmlElement *XmlElement::find(const QString &nom, const QString &valeur)
+XmlElement *XmlElement::find(const QString &key, const QString &value)
 {
-    QVector<XmlElement *> pile { this };
-    while (!pile.isEmpty()) {
-        XmlElement *e = pile.takeLast();
-        if (e->attribute(nom) == valeur)
+    QVector<XmlElement *> stack { this };
+    while (!stack.isEmpty()) {
+        XmlElement *e = stack.takeLast();
+        if (e->attribute(key) == value)
             return e;
         for (qsizetype k = e->children.size() - 1; k >= 0; --k)
-            pile.append(&e->children[k]);
+            stack.append(&e->children[k]);
     }
     return nullptr;
 }
@@ -43,11 +43,11 @@ QVector<XmlElement *> XmlElement::nodes()
     return out;
 }
 
-XmlElement parseXml(const QByteArray &octets)
+XmlElement parseXml(const QByteArray &bytes)
 {
-    QXmlStreamReader xml(octets);
-    XmlElement racine;
-    QVector<XmlElement *> ouverts;
+    QXmlStreamReader xml(bytes);
+    XmlElement root;
+    QVector<XmlElement *> open;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -55,21 +55,21 @@ XmlElement parseXml(const QByteArray &octets)
             e.name = xml.name().toString();
             for (const QXmlStreamAttribute &a : xml.attributes())
                 e.attributes.append({ a.qualifiedName().toString(), a.value().toString() });
-            if (ouverts.isEmpty()) {
-                racine = std::move(e);
-                ouverts.append(&racine);
+            if (open.isEmpty()) {
+                root = std::move(e);
+                open.append(&root);
             } else {
-                ouverts.last()->children.append(std::move(e));
-                ouverts.append(&ouverts.last()->children.last());
+                open.last()->children.append(std::move(e));
+                open.append(&open.last()->children.last());
             }
             break;
         }
         case QXmlStreamReader::EndElement:
-            ouverts.removeLast();
+            open.removeLast();
             break;
         case QXmlStreamReader::Characters:
-            if (!ouverts.isEmpty() && !xml.isWhitespace())
-                ouverts.last()->text += xml.text().trimmed();
+            if (!open.isEmpty() && !xml.isWhitespace())
+                open.last()->text += xml.text().trimmed();
             break;
         default:
             break;
@@ -77,24 +77,24 @@ XmlElement parseXml(const QByteArray &octets)
     }
     if (xml.hasError())
         return {};
-    return racine;
+    return root;
 }
 
-QStringList xmlLines(const XmlElement &racine)
+QStringList xmlLines(const XmlElement &root)
 {
     QStringList out;
-    QVector<std::pair<const XmlElement *, int>> pile { { &racine, 0 } };
-    while (!pile.isEmpty()) {
-        const auto [e, profondeur] = pile.takeLast();
-        QString ligne = QString(profondeur * 2, u' ') + u'<' + e->name;
+    QVector<std::pair<const XmlElement *, int>> stack { { &root, 0 } };
+    while (!stack.isEmpty()) {
+        const auto [e, depth] = stack.takeLast();
+        QString line = QString(depth * 2, u' ') + u'<' + e->name;
         for (const auto &[n, v] : e->attributes)
-            ligne += QStringLiteral(" %1=\"%2\"").arg(n, v);
-        ligne += u'>';
+            line += QStringLiteral(" %1=\"%2\"").arg(n, v);
+        line += u'>';
         if (!e->text.isEmpty())
-            ligne += QLatin1String(" #") + e->text;
-        out << ligne;
+            line += QLatin1String(" #") + e->text;
+        out << line;
         for (qsizetype k = e->children.size() - 1; k >= 0; --k)
-            pile.append({ &e->children[k], profondeur + 1 });
+            stack.append({ &e->children[k], depth + 1 });
     }
     return out;
 }

@@ -16,15 +16,15 @@ struct XmlElement {
     QString text;
     QVector<XmlElement> children;
 
-    QString attribute(const QString &nom) const;
-    void setAttribute(const QString &nom, const QString &valeur);
-    // The first element below (itself included) whose attribute `nom` is `valeur`, or null.
-    XmlElement *find(const QString &nom, const QString &valeur);
+    QString attribute(const QString &key) const;
+    void setAttribute(const QString &key, const QString &value);
+    // The first element below (itself included) whose attribute `key` is `value`, or null.
+    XmlElement *find(const QString &key, const QString &value);
     // The element's `node` children.
     QVector<XmlElement *> nodes();
 };
 
 // The document's root element; an empty name when the bytes are not well-formed XML.
-XmlElement parseXml(const QByteArray &octets);
+XmlElement parseXml(const QByteArray &bytes);
 // One line per element or text, in document order, indented by depth: what QCOMPARE shows.
-QStringList xmlLines(const XmlElement &racine);
+QStringList xmlLines(const XmlElement &root);

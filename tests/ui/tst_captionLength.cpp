@@ -36,10 +36,10 @@ private slots:
         FrameFixture f;
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-        f.carte().setFocus();
+        f.mapWindow().setFocus();
         f.doc.NoeudCourant = 0;
-        QTest::keyClick(&f.carte(), Qt::Key_F2);
-        auto *champ = f.carte().findChild<CaptionEditor *>();
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F2);
+        auto *champ = f.mapWindow().findChild<CaptionEditor *>();
         QVERIFY(champ && champ->isVisible());
         champ->selectAll();
         champ->insert(QString(10005, u'z'));

@@ -21,18 +21,19 @@ struct Centre : FrameFixture {
         frame.activateWindow();
         if (!QTest::qWaitForWindowActive(&frame))
             qWarning("the frame is not active");
-        doc.Noeuds = ::carte(QStringLiteral("Racine\n  Proche\n  Lointain\n    Nuage\n  Autre"));
+        doc.Noeuds
+            = ::outlineMap(QStringLiteral("Racine\n  Proche\n  Lointain\n    Nuage\n  Autre"));
         doc.Noeuds[2].PosForcee = true;
         doc.Noeuds[2].X = 2600;
         doc.Noeuds[2].Y = -1400;
         doc.NoeudCourant = 0;
-        carte().Redessiner();
-        carte().setFocus();
+        mapWindow().Redessiner();
+        mapWindow().setFocus();
     }
     QPointF ecran(qint32 i)
     {
-        return carte().toWindow(QPointF(
-            carte().width() / 2.0 + doc.Noeuds[i].X, carte().height() / 2.0 + doc.Noeuds[i].Y));
+        return mapWindow().toWindow(QPointF(mapWindow().width() / 2.0 + doc.Noeuds[i].X,
+            mapWindow().height() / 2.0 + doc.Noeuds[i].Y));
     }
     QPointF milieu() const
     {
@@ -57,13 +58,13 @@ private slots:
     {
         Centre f;
         f.frame.mnuAffichageAjuster->trigger();
-        QVERIFY(f.carte().view().zoom() < 0.5);
-        QTest::keyClick(&f.carte(), Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClicks(f.carte().findBar()->edit(), QStringLiteral("nuage"));
+        QVERIFY(f.mapWindow().view().zoom() < 0.5);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(f.mapWindow().findBar()->edit(), QStringLiteral("nuage"));
         QCoreApplication::processEvents();
         const qint32 nuage = 3;
         QCOMPARE(f.doc.NoeudCourant, nuage);
-        QCOMPARE(f.carte().view().zoom(), 1.0);
+        QCOMPARE(f.mapWindow().view().zoom(), 1.0);
         QVERIFY2(f.auMilieu(nuage),
             qPrintable(QStringLiteral("%1, %2").arg(f.ecran(nuage).x()).arg(f.ecran(nuage).y())));
         QVERIFY(!f.doc.Modifie);
@@ -74,12 +75,12 @@ private slots:
     {
         Centre f;
         const QPointF avant = f.ecran(1);
-        QTest::keyClick(&f.carte(), Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClicks(f.carte().findBar()->edit(), QStringLiteral("proche"));
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(f.mapWindow().findBar()->edit(), QStringLiteral("proche"));
         QCoreApplication::processEvents();
         QCOMPARE(f.doc.NoeudCourant, 1);
         QCOMPARE(f.ecran(1), avant);
-        QVERIFY(f.carte().view().isIdentity());
+        QVERIFY(f.mapWindow().view().isIdentity());
     }
 
     // The command centres the selection wherever it is, by the period, Ctrl+. and the menu.
@@ -98,16 +99,16 @@ private slots:
         QVERIFY(f.frame.mnuAffichage->actions().contains(f.frame.mnuAffichageCentrer));
         f.doc.NoeudCourant = 1;
         if (comment == QLatin1String("period"))
-            QTest::keyClick(&f.carte(), Qt::Key_Period);
+            QTest::keyClick(&f.mapWindow(), Qt::Key_Period);
         else if (comment == QLatin1String("Ctrl+."))
-            QTest::keyClick(&f.carte(), Qt::Key_Period, Qt::ControlModifier);
+            QTest::keyClick(&f.mapWindow(), Qt::Key_Period, Qt::ControlModifier);
         else
             f.frame.mnuAffichageCentrer->trigger();
         QVERIFY(f.auMilieu(1));
-        QCOMPARE(f.carte().view().zoom(), 1.0);
+        QCOMPARE(f.mapWindow().view().zoom(), 1.0);
         // Home on a root still well inside the window selects it and leaves the view.
         const QPointF racine = f.ecran(0);
-        QTest::keyClick(&f.carte(), Qt::Key_Home);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Home);
         QCOMPARE(f.doc.NoeudCourant, 0);
         QCOMPARE(f.ecran(0), racine);
         QVERIFY(!f.doc.Modifie);
@@ -119,15 +120,15 @@ private slots:
     {
         Centre f;
         f.doc.NoeudCourant = 2;
-        QTest::keyClick(&f.carte(), Qt::Key_Period);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Period);
         QVERIFY(f.auMilieu(2));
-        QVERIFY(!f.carte().rect().contains(f.ecran(0).toPoint()));
-        QTest::keyClick(&f.carte(), Qt::Key_Home);
+        QVERIFY(!f.mapWindow().rect().contains(f.ecran(0).toPoint()));
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Home);
         QVERIFY(f.auMilieu(0));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("Collé"));
         f.doc.NoeudCourant = 3;
-        QTest::keyClick(&f.carte(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_V, Qt::ControlModifier);
         const qint32 colle = qint32(f.doc.Noeuds.size() - 1);
         QCOMPARE(f.doc.Noeuds[colle].Legende, QStringLiteral("Collé"));
         QCOMPARE(f.doc.NoeudCourant, colle);

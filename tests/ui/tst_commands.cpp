@@ -47,7 +47,7 @@ QStringList legendes(const Document &doc)
 // An edited map with unsaved changes: R, A under it, B under A.
 void carteModifiee(FrameFixture &f)
 {
-    f.doc.Noeuds = carte(QStringLiteral("R\n  A\n    B"));
+    f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n    B"));
     f.frame.editor().markModified();
     f.frame.editor().requestRedraw();
 }
@@ -63,8 +63,8 @@ void raccourci(FrameFixture &f, Qt::Key key)
 {
     f.frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-    f.carte().setFocus();
-    QTest::keyClick(&f.carte(), key, Qt::ControlModifier);
+    f.mapWindow().setFocus();
+    QTest::keyClick(&f.mapWindow(), key, Qt::ControlModifier);
 }
 
 void verifierInvite(const ToolkitRequest &r)
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QString, saveAs);
         QFETCH(bool, replaced);
         FrameFixture f;
-        ecrireFichier(f.path(QStringLiteral("fichier")), "a file, not a folder");
+        writeBytes(f.path(QStringLiteral("fichier")), "a file, not a folder");
         carteModifiee(f);
         // The map already has a name: Yes still asks for one.
         f.doc.NomFichier = f.path(QStringLiteral("ancien.rfx"));
@@ -273,14 +273,14 @@ private slots:
             QCOMPARE(dialogue.extra, FiltreEnregistrement);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
-            QCOMPARE(lireFichier(f.path(saveAs)),
+            QCOMPARE(fileBytes(f.path(saveAs)),
                 QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("ancien.rfx"))));
         if (replaced) {
             QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
             QVERIFY(f.doc.NomFichier.isEmpty());
             QVERIFY(!f.doc.Modifie);
-            QCOMPARE(f.frame.windowTitle(), titreFenetre());
+            QCOMPARE(f.frame.windowTitle(), frameCaption());
         } else {
             QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
             QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("ancien.rfx")));
@@ -299,10 +299,10 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Enregistrement du mindmap..."));
         QCOMPARE(
-            lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+            fileBytes(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
+        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + chemin + "] "));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
 
         // Now that it has a name, Save writes there without a dialog.
@@ -312,7 +312,7 @@ private slots:
         cliquerBouton(f, 3);
         QVERIFY(f.toolkit.requests.isEmpty());
         QCOMPARE(
-            lireFichier(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
+            fileBytes(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
         QVERIFY(!f.doc.Modifie);
 
         // Save as always asks; cancelled, it changes nothing.
@@ -343,7 +343,7 @@ private slots:
         QFETCH(bool, opened);
         FrameFixture f;
         const QString chemin = f.path(QStringLiteral("rab.rfx"));
-        ecrireFichier(chemin, FichierRAB);
+        writeBytes(chemin, FichierRAB);
         carteModifiee(f);
         f.doc.Modifie = modified;
         for (MsgAnswer a : answers)
@@ -412,7 +412,7 @@ private slots:
         const QString chemin = f.path(QStringLiteral("plan.txt"));
         f.toolkit.answerFile(chemin);
         f.frame.mnuFichierExporterTxt->trigger();
-        QCOMPARE(lireFichier(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(fileBytes(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Le fichier a été exporté !"));
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Exportation réussie !"));
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
-        QCOMPARE(lireFichier(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(fileBytes(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
     }
 
     void importReplacesMapAndKeepsTheFile_data()
@@ -444,14 +444,14 @@ private slots:
         QFETCH(bool, modified);
         FrameFixture f;
         const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
-        ecrireFichier(carteRfx, FichierRAB);
+        writeBytes(carteRfx, FichierRAB);
         QVERIFY(f.frame.editor().Ouvrir(carteRfx));
         f.doc.NoeudCourant = 2;
         if (modified)
             f.frame.editor().markModified();
         const QString titre = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
+        writeBytes(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
 
         f.toolkit.answerFile(plan);
         f.frame.mnuFichierImporterTxt->trigger();
@@ -469,7 +469,7 @@ private slots:
         f.toolkit.clear();
         raccourci(f, Qt::Key_S);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(lireFichier(carteRfx),
+        QCOMPARE(fileBytes(carteRfx),
             QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
                        "        Achats,\r\n    Planning,\r\n"));
     }
@@ -494,7 +494,7 @@ private slots:
         FrameFixture f;
         carteModifiee(f);
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrireFichier(plan, content);
+        writeBytes(plan, content);
         f.toolkit.answerFile(plan);
         f.frame.mnuFichierImporterTxt->trigger();
         QStringList vus;
@@ -532,7 +532,7 @@ private slots:
         QFETCH(QVector<MsgAnswer>, answers);
         QFETCH(bool, opened);
         FrameFixture f;
-        ecrireFichier(f.path(QStringLiteral("rab.rfx")), FichierRAB);
+        writeBytes(f.path(QStringLiteral("rab.rfx")), FichierRAB);
         // The caption shows another path: the entry opens what the store holds.
         f.settings.setValue(
             QStringLiteral("Options/File%1").arg(entry), f.path(QStringLiteral("autre.rfx")));
@@ -626,7 +626,7 @@ private slots:
         if (!closed)
             QCOMPARE(f.doc.Modifie, modified);
         if (saveAs == QLatin1String("fin.rfx"))
-            QCOMPARE(lireFichier(f.path(saveAs)),
+            QCOMPARE(fileBytes(f.path(saveAs)),
                 QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
     }
 
@@ -645,11 +645,11 @@ private slots:
         QFETCH(QStringList, map);
         FrameFixture f;
         const QString rfx = f.path(QStringLiteral("rab.rfx"));
-        ecrireFichier(rfx, FichierRAB);
+        writeBytes(rfx, FichierRAB);
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrireFichier(plan, "Projet\r\nBudget\r\n");
+        writeBytes(plan, "Projet\r\nBudget\r\n");
         f.settings.setValue(QStringLiteral("Options/File1"), rfx);
-        f.carte().parentWidget()->close();
+        f.mapWindow().parentWidget()->close();
         supprimerFermees();
         QVERIFY(!f.frame.mapWindow());
         QVERIFY(f.frame.isVisible());
@@ -672,7 +672,7 @@ private slots:
         }
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(f.frame.mapWindow());
-        QVERIFY(f.carte().isVisible());
+        QVERIFY(f.mapWindow().isVisible());
         QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
         QCOMPARE(legendes(f.doc), map);
         QCOMPARE(f.doc.NoeudCourant, 0);
@@ -714,8 +714,8 @@ private slots:
         FrameFixture f;
         carteModifiee(f);
         const QByteArray ancien = "ancien\r\n";
-        ecrireFichier(f.path("ancien.rfx"), ancien);
-        ecrireFichier(f.path("ancien.txt"), ancien);
+        writeBytes(f.path("ancien.rfx"), ancien);
+        writeBytes(f.path("ancien.txt"), ancien);
         f.toolkit.answerFile(f.path(typed));
         for (MsgAnswer a : answers) {
             f.toolkit.answerMessage(a);
@@ -735,7 +735,7 @@ private slots:
         const QByteArray attendu = !replaced ? ancien
             : exporting                      ? QByteArray("R\r\nA\r\n\tB\r\n")
                         : QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n");
-        QCOMPARE(lireFichier(f.path(written)), attendu);
+        QCOMPARE(fileBytes(f.path(written)), attendu);
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("save")).size(), replaced ? 1 : 2);
         if (!exporting)
             QCOMPARE(f.doc.NomFichier, replaced ? f.path(written) : QString());
@@ -754,7 +754,7 @@ private slots:
         frame.show();
         frame.MDIForm_Load();
         const QString rfx = dir.filePath(QStringLiteral("rab.rfx"));
-        ecrireFichier(rfx, FichierRAB);
+        writeBytes(rfx, FichierRAB);
 
         // Each step works the modal window that is up, then closes it.
         QList<std::function<void(QWidget *)>> etapes;
@@ -823,7 +823,7 @@ private slots:
         QVERIFY(etapes.isEmpty());
         QCOMPARE(imprevus, 0);
         QCOMPARE(propose, rfx);
-        QCOMPARE(lireFichier(rfx), FichierRAB);
+        QCOMPARE(fileBytes(rfx), FichierRAB);
     }
 };
 

@@ -30,30 +30,30 @@ struct Edition : FrameFixture {
         if (!QTest::qWaitForWindowActive(&frame))
             qWarning("the frame is not active");
         if (epingle) {
-            doc.Noeuds = ::carte(QStringLiteral("R\n  A\n    a1\n  B\n  C"));
+            doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n    a1\n  B\n  C"));
             pin(1, 100, 0);
             pin(2, 200, 0);
             pin(3, -100, 0);
             pin(4, 0, 150);
             doc.Noeuds[3].URL = QStringLiteral("b.htm");
-            carte().Redessiner();
+            mapWindow().Redessiner();
         }
-        carte().setFocus();
+        mapWindow().setFocus();
     }
     // The window pixel of a map point, through the view, whatever the zoom.
     QPoint pixel(qint32 x, qint32 y)
     {
-        return carte()
-            .toWindow(QPointF(carte().width() / 2 + x, carte().height() / 2 + y))
+        return mapWindow()
+            .toWindow(QPointF(mapWindow().width() / 2 + x, mapWindow().height() / 2 + y))
             .toPoint();
     }
     // Ctrl+wheel over the window's centre, as a user zooms.
     void zoomBy(int crans)
     {
-        const QPointF ou = carte().rect().center();
-        QWheelEvent e(ou, carte().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans), Qt::NoButton,
-            Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&carte(), &e);
+        const QPointF ou = mapWindow().rect().center();
+        QWheelEvent e(ou, mapWindow().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans),
+            Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&mapWindow(), &e);
     }
     // The map file's bytes, without saving.
     QByteArray octets()
@@ -85,15 +85,15 @@ struct Edition : FrameFixture {
     }
     void cliquer(const QPoint &ou, Qt::KeyboardModifiers mods = {})
     {
-        QTest::mouseClick(&carte(), Qt::LeftButton, mods, ou);
+        QTest::mouseClick(&mapWindow(), Qt::LeftButton, mods, ou);
     }
-    CaptionEditor &editeur() { return carte().captionEditor(); }
+    CaptionEditor &editeur() { return mapWindow().captionEditor(); }
     QByteArray fichier()
     {
         const QString p = path(QStringLiteral("carte.rfx"));
         if (!frame.editor().Enregistrer(p))
             return "<not saved>";
-        return lireFichier(p);
+        return fileBytes(p);
     }
     QStringList messages() const
     {
@@ -106,10 +106,10 @@ struct Edition : FrameFixture {
     // A Ctrl-drag of node `de` onto node `vers`, by way of empty space.
     void rattacher(const QString &de, const QString &vers)
     {
-        QTest::mousePress(&carte(), Qt::LeftButton, Qt::ControlModifier, pixelDe(de));
-        QTest::mouseMove(&carte(), pixel(-250, 200));
-        QTest::mouseMove(&carte(), pixelDe(vers));
-        QTest::mouseRelease(&carte(), Qt::LeftButton, Qt::ControlModifier, pixelDe(vers));
+        QTest::mousePress(&mapWindow(), Qt::LeftButton, Qt::ControlModifier, pixelDe(de));
+        QTest::mouseMove(&mapWindow(), pixel(-250, 200));
+        QTest::mouseMove(&mapWindow(), pixelDe(vers));
+        QTest::mouseRelease(&mapWindow(), Qt::LeftButton, Qt::ControlModifier, pixelDe(vers));
     }
 
     // Runs a short script: "F2", "Tab", "Enter", "Esc", "Alt+Up", "Alt+Down", "Ctrl+C",
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QString, arbre);
         QFETCH(QStringList, messages);
         Edition f;
-        const QString avant = ::arbre(f.doc.Noeuds);
+        const QString avant = ::treeText(f.doc.Noeuds);
         const QByteArray fichierAvant = f.fichier();
         f.toolkit.clear();
         for (int i = 0; i < messages.size(); ++i)
@@ -235,14 +235,14 @@ private slots:
         QCOMPARE(f.messages(), messages);
         QVERIFY(!f.frame.editingInPlace());
         QVERIFY(!f.editeur().isVisible());
-        QCOMPARE(QApplication::focusWidget(), &f.carte());
+        QCOMPARE(QApplication::focusWidget(), &f.mapWindow());
         if (arbre.isEmpty()) {
-            QCOMPARE(::arbre(f.doc.Noeuds), avant);
+            QCOMPARE(::treeText(f.doc.Noeuds), avant);
             QVERIFY(!f.doc.Modifie);
             QCOMPARE(f.frame.windowTitle(), Titre + QLatin1Char('[') + f.path("carte.rfx") + "] ");
             QCOMPARE(f.fichier(), fichierAvant);
         } else {
-            QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+            QCOMPARE(::treeText(f.doc.Noeuds), arbre);
             QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
         }
     }
@@ -260,25 +260,25 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &e);
         // B's caption sits three fifths of the way out from the root.
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
-        QVERIFY(f.carte().rect().contains(e.geometry()));
+        QVERIFY(f.mapWindow().rect().contains(e.geometry()));
         QVERIFY(e.font().pointSizeF() >= QApplication::font().pointSizeF());
         f.touche(Qt::Key_Escape);
         // A caption near the window's edge still gets its field whole inside the window.
-        f.pin(4, f.carte().width() / 2 - 2, 0);
-        f.carte().Redessiner();
+        f.pin(4, f.mapWindow().width() / 2 - 2, 0);
+        f.mapWindow().Redessiner();
         f.jouer(QStringLiteral("@C Tab"));
-        QVERIFY(f.carte().rect().contains(f.editeur().geometry()));
+        QVERIFY(f.mapWindow().rect().contains(f.editeur().geometry()));
     }
 
     void popupRename()
     {
         Edition f;
         f.toolkit.answerPopup(QStringLiteral("Renommer"));
-        QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelDe(QStringLiteral("C")));
+        QTest::mouseClick(&f.mapWindow(), Qt::RightButton, {}, f.pixelDe(QStringLiteral("C")));
         QVERIFY(f.frame.editingInPlace());
         f.taper(QStringLiteral("Cible"));
         f.touche(Qt::Key_Return);
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
     }
 
     // A command run while typing keeps the text first, as a click elsewhere does; the map file
@@ -313,7 +313,7 @@ private slots:
             f.touche(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.messages(), QStringList());
         QVERIFY(!f.frame.editingInPlace());
-        QVERIFY2(lireFichier(p).contains(ligne), lireFichier(p).constData());
+        QVERIFY2(fileBytes(p).contains(ligne), fileBytes(p).constData());
         QCOMPARE(f.doc.Noeuds[3].Legende, texte);
     }
 
@@ -327,8 +327,8 @@ private slots:
         f.jouer(QStringLiteral("@B F2 'Repas,_transports_locaux' Enter"));
         f.touche(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.messages(), QStringList());
-        QVERIFY2(lireFichier(p).contains("\r\n    Repas\x82 transports locaux,b.htm,"),
-            lireFichier(p).constData());
+        QVERIFY2(fileBytes(p).contains("\r\n    Repas\x82 transports locaux,b.htm,"),
+            fileBytes(p).constData());
         f.toolkit.answerFile(p);
         f.touche(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(f.doc.NomFichier, p);
@@ -344,9 +344,9 @@ private slots:
             const QString sortie = f.path(QStringLiteral("repas.") + ext);
             f.toolkit.answerFile(sortie);
             action->trigger();
-            const QString texte = QString::fromUtf8(lireFichier(sortie));
+            const QString texte = QString::fromUtf8(fileBytes(sortie));
             if (ext == QLatin1String("txt")) {
-                QCOMPARE(lireFichier(sortie),
+                QCOMPARE(fileBytes(sortie),
                     QByteArray("R\r\nA\r\n\ta1\r\nRepas\x82 transports "
                                "locaux\r\nC\r\n"));
             } else {
@@ -432,7 +432,7 @@ private slots:
             f.toolkit.answerMessage(MsgAnswer::Ok);
         f.jouer(script);
         QCOMPARE(f.messages(), messages);
-        QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+        QCOMPARE(::treeText(f.doc.Noeuds), arbre);
         QCOMPARE(QGuiApplication::clipboard()->text(), texte);
         // Pasted and moved branches keep their URLs and forced places.
         for (const Noeud &n : f.doc.Noeuds) {
@@ -485,7 +485,7 @@ private slots:
         Edition f;
         const QByteArray avant = f.fichier();
         f.jouer(script);
-        QCOMPARE(::arbre(f.doc.Noeuds), arbre);
+        QCOMPARE(::treeText(f.doc.Noeuds), arbre);
         QCOMPARE(f.doc.NoeudCourant,
             qint32(&f.noeud(script.mid(1, script.indexOf(' ') - 1)) - f.doc.Noeuds.data()));
         // Reordered siblings keep their forced places; only the file's line order changes.
@@ -533,26 +533,26 @@ private slots:
             f.toolkit.answerMessage(MsgAnswer::Ok);
         const QPoint depart = f.pixelDe(noeud);
         const QPoint arrivee = cible == QLatin1String("-") ? f.pixel(-300, -300) : f.pixelDe(cible);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ControlModifier, depart);
-        QTest::mouseMove(&f.carte(), f.pixel(-250, 200));
-        QCOMPARE(f.carte().reparentTarget(), -1);
-        QTest::mouseMove(&f.carte(), arrivee);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, depart);
+        QTest::mouseMove(&f.mapWindow(), f.pixel(-250, 200));
+        QCOMPARE(f.mapWindow().reparentTarget(), -1);
+        QTest::mouseMove(&f.mapWindow(), arrivee);
         const qint32 attendue
             = cible == QLatin1String("-") ? -1 : qint32(&f.noeud(cible) - f.doc.Noeuds.data());
-        QCOMPARE(f.carte().reparentTarget(), attendue);
-        QCOMPARE(f.carte().reparentAccepted(), acceptee);
+        QCOMPARE(f.mapWindow().reparentTarget(), attendue);
+        QCOMPARE(f.mapWindow().reparentAccepted(), acceptee);
         // The ring on the target is drawn over the map, green or red; the map's own image has
         // none of it.
         const QPoint anneau = arrivee + QPoint(frmMap::TargetRing, 0);
         if (attendue >= 0) {
-            const QColor couleur = f.carte().grab().toImage().pixelColor(anneau);
+            const QColor couleur = f.mapWindow().grab().toImage().pixelColor(anneau);
             QCOMPARE(couleur, acceptee ? QColor(0, 160, 0) : QColor(220, 0, 0));
-            QVERIFY(f.carte().image().pixelColor(anneau) != couleur);
+            QVERIFY(f.mapWindow().image().pixelColor(anneau) != couleur);
         }
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ControlModifier, arrivee);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, arrivee);
         QCOMPARE(f.messages(), refus.isEmpty() ? QStringList() : QStringList { refus });
-        QCOMPARE(::arbre(f.doc.Noeuds), arbre);
-        QCOMPARE(f.carte().reparentTarget(), -1);
+        QCOMPARE(::treeText(f.doc.Noeuds), arbre);
+        QCOMPARE(f.mapWindow().reparentTarget(), -1);
         // Forced places are kept wherever the branch goes.
         QCOMPARE(QPoint(f.noeud("a1").X, f.noeud("a1").Y), QPoint(200, 0));
         QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
@@ -603,7 +603,7 @@ private slots:
         QFETCH(QStringList, pas);
         Edition f;
         f.zoomBy(crans);
-        QCOMPARE(f.carte().view().isIdentity(), crans == 0);
+        QCOMPARE(f.mapWindow().view().isIdentity(), crans == 0);
         const QString titre = f.frame.windowTitle();
         const QByteArray avant = f.octets();
         QUndoStack &historique = f.frame.editor().history();
@@ -649,7 +649,7 @@ private slots:
         QVERIFY(e.geometry() != avant);
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
         f.jouer(QStringLiteral("'dget' Enter"));
-        QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],Budget*,C*]"));
+        QCOMPARE(::treeText(f.doc.Noeuds), QStringLiteral("R[A*[a1*],Budget*,C*]"));
     }
 
     // A new map taking the place of the one being typed on closes the field, and nothing
@@ -662,9 +662,9 @@ private slots:
         f.frame.editor().startNewMap();
         QVERIFY(!f.editeur().isVisible());
         QVERIFY(!f.frame.editingInPlace());
-        QCOMPARE(QApplication::focusWidget(), &f.carte());
+        QCOMPARE(QApplication::focusWidget(), &f.mapWindow());
         f.jouer(QStringLiteral("Enter 'y' Esc"));
-        QCOMPARE(::arbre(f.doc.Noeuds), QStringLiteral("SANS TITRE"));
+        QCOMPARE(::treeText(f.doc.Noeuds), QStringLiteral("SANS TITRE"));
         QVERIFY(!f.frame.editor().canUndo());
     }
 
@@ -674,13 +674,13 @@ private slots:
         Edition f;
         f.cliquer(f.pixelDe(QStringLiteral("B")), Qt::ControlModifier);
         QCOMPARE(f.doc.NoeudCourant, 3);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ControlModifier, f.pixel(0, 0));
-        QTest::mouseMove(&f.carte(), f.pixelDe(QStringLiteral("C")));
-        QCOMPARE(f.carte().reparentTarget(), -1);
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ControlModifier, f.pixelDe("C"));
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, f.pixel(0, 0));
+        QTest::mouseMove(&f.mapWindow(), f.pixelDe(QStringLiteral("C")));
+        QCOMPARE(f.mapWindow().reparentTarget(), -1);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, f.pixelDe("C"));
         QVERIFY(f.toolkit.requests.isEmpty());
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(arbre(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,C*]"));
+        QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,C*]"));
     }
 };
 

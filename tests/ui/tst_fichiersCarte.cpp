@@ -18,11 +18,11 @@ private slots:
     void saveAndOpen()
     {
         FrameFixture f;
-        f.doc.Noeuds = carte(QStringLiteral("Projet\n  Budget\n  Planning"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("Projet\n  Budget\n  Planning"));
         Noeud &budget = f.doc.Noeuds[1];
         budget.PosForcee = true;
-        const float W = f.carte().surface().width();
-        const float H = f.carte().surface().height();
+        const float W = f.mapWindow().surface().width();
+        const float H = f.mapWindow().surface().height();
         budget.X = qint32(W / 4);
         budget.Y = -qint32(H / 4);
         f.doc.Noeuds[2].URL = QStringLiteral("plan.htm");
@@ -34,10 +34,10 @@ private slots:
             + modES::writeNumber(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
             + modES::writeNumber(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
             + "\r\n    Planning,plan.htm\r\n";
-        QCOMPARE(lireFichier(chemin), attendu);
+        QCOMPARE(fileBytes(chemin), attendu);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
+        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + chemin + "] "));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + chemin);
 
         // Open it again over a different map.
@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(f.doc.NoeudCourant, 0);
         QCOMPARE(f.doc.NomFichier, chemin);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), titreFenetre("[" + chemin + "] "));
+        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + chemin + "] "));
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
@@ -63,14 +63,14 @@ private slots:
         FrameFixture f;
         const QSizeF taille = f.frame.editor().drawingAreaSize();
         QVERIFY(taille.width() > 0 && taille.height() > 0);
-        f.doc.Noeuds = carte(QStringLiteral("R\n  A"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A"));
         f.doc.Noeuds[1].PosForcee = true;
         f.doc.Noeuds[1].X = qint32(taille.width());
         delete f.frame.mapWindow();
         QVERIFY(!f.frame.mapWindow());
         QCOMPARE(f.frame.editor().drawingAreaSize(), taille);
         QVERIFY(f.frame.editor().Enregistrer(f.path("r.rfx")));
-        QVERIFY(lireFichier(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
+        QVERIFY(fileBytes(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
     void failedReadLeavesEverything_data()
@@ -106,14 +106,14 @@ private slots:
         FrameFixture f;
         // A named, modified map with a selection, and a recent list.
         QVERIFY(f.frame.editor().Enregistrer(f.path("avant.rfx")));
-        f.doc.Noeuds = carte(QStringLiteral("Avant\n  Fils"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
         f.frame.editor().markModified();
         const MapState avant = mapState(f);
 
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
-            ecrireFichier(chemin, octets);
+            writeBytes(chemin, octets);
         QVERIFY(!f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
@@ -143,10 +143,10 @@ private slots:
         FrameFixture f;
         QVERIFY(QDir(f.dir.path()).mkdir("dossier"));
         const QString ancien = f.path("ancien.rfx");
-        f.doc.Noeuds = carte(QStringLiteral("Ancien\n  A"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("Ancien\n  A"));
         QVERIFY(f.frame.editor().Enregistrer(ancien));
-        const QByteArray octetsAnciens = lireFichier(ancien);
-        f.doc.Noeuds = carte(QStringLiteral("Nouveau\n  B\n  C"));
+        const QByteArray octetsAnciens = fileBytes(ancien);
+        f.doc.Noeuds = outlineMap(QStringLiteral("Nouveau\n  B\n  C"));
         f.frame.editor().markModified();
         const MapState avant = mapState(f);
 
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
         QCOMPARE(r.icon, MsgIcon::Error);
         QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
-        QCOMPARE(lireFichier(ancien), octetsAnciens);
+        QCOMPARE(fileBytes(ancien), octetsAnciens);
         QVERIFY(mapState(f) == avant);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
             QStringList({ "ancien.rfx", "settings.ini" }));
@@ -206,7 +206,7 @@ private slots:
                 octets += "    A,\r\n            B,\r\n";
         }
         const QString chemin = f.path(importing ? "plan.txt" : "sauts.rfx");
-        ecrireFichier(chemin, octets);
+        writeBytes(chemin, octets);
         if (importing) {
             f.toolkit.answerFile(chemin);
             f.frame.mnuFichierImporterTxt->trigger();

@@ -31,30 +31,30 @@ void taper(QWidget *w, const QString &texte)
 struct Carte : FrameFixture {
     Carte()
     {
-        doc.Noeuds = ::carte(QStringLiteral("Carte\n"
-                                            "  Pomme\n"
-                                            "    Poire\n"
-                                            "  Kiwi\n"
-                                            "    Pêche\n"
-                                            "  Éte indien\n"
-                                            "    Noix"));
+        doc.Noeuds = ::outlineMap(QStringLiteral("Carte\n"
+                                                 "  Pomme\n"
+                                                 "    Poire\n"
+                                                 "  Kiwi\n"
+                                                 "    Pêche\n"
+                                                 "  Éte indien\n"
+                                                 "    Noix"));
         doc.Noeuds[3].URL = QStringLiteral("tutti:frutti");
         doc.NoeudCourant = 0;
-        carte().Redessiner();
-        carte().setFocus();
+        mapWindow().Redessiner();
+        mapWindow().setFocus();
     }
-    FindBar *barre() { return carte().findBar(); }
+    FindBar *barre() { return mapWindow().findBar(); }
     QLineEdit *texte() { return barre()->edit(); }
     QString compte() { return barre()->countLabel()->text(); }
     QString selection()
     {
         return doc.isNode(doc.NoeudCourant) ? doc.Noeuds[doc.NoeudCourant].Legende : QString();
     }
-    void ouvrir() { QTest::keyClick(&carte(), Qt::Key_F, Qt::ControlModifier); }
+    void ouvrir() { QTest::keyClick(&mapWindow(), Qt::Key_F, Qt::ControlModifier); }
     // Pixels of the find marks' orange in the map's image.
     int orange()
     {
-        const QImage &image = carte().image();
+        const QImage &image = mapWindow().image();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -75,15 +75,15 @@ private slots:
     {
         Carte f;
         QVERIFY(!f.barre()->isVisible());
-        const QImage avant = f.carte().image();
+        const QImage avant = f.mapWindow().image();
         f.ouvrir();
         QVERIFY(f.barre()->isVisible());
         QVERIFY(f.texte()->hasFocus());
         // At the bottom of the map window, over the map: the drawing area keeps its size.
-        QCOMPARE(f.barre()->geometry().bottom(), f.carte().height() - 1);
-        QCOMPARE(f.barre()->width(), f.carte().width());
-        QCOMPARE(f.carte().image().size(), f.carte().size());
-        QCOMPARE(f.carte().image(), avant);
+        QCOMPARE(f.barre()->geometry().bottom(), f.mapWindow().height() - 1);
+        QCOMPARE(f.barre()->width(), f.mapWindow().width());
+        QCOMPARE(f.mapWindow().image().size(), f.mapWindow().size());
+        QCOMPARE(f.mapWindow().image(), avant);
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
@@ -170,11 +170,11 @@ private slots:
         QTest::keyClicks(f.texte(), QStringLiteral("o"));
         QCOMPARE(f.selection(), QStringLiteral("Pomme"));
         f.doc.NoeudCourant = 3; // Kiwi, no match
-        f.carte().setFocus();
-        QTest::keyClick(&f.carte(), Qt::Key_F3);
+        f.mapWindow().setFocus();
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F3);
         QCOMPARE(f.selection(), QStringLiteral("Noix"));
         QCOMPARE(f.compte(), QStringLiteral("3 sur 3"));
-        QTest::keyClick(&f.carte(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(f.selection(), QStringLiteral("Poire"));
     }
 
@@ -195,17 +195,17 @@ private slots:
         // Both matches are marked while the bar is open.
         QVERIFY(f.orange() > avant + 50);
         if (depuisCarte) {
-            f.carte().setFocus();
-            QTest::keyClick(&f.carte(), Qt::Key_Escape);
+            f.mapWindow().setFocus();
+            QTest::keyClick(&f.mapWindow(), Qt::Key_Escape);
         } else {
             QTest::keyClick(f.texte(), Qt::Key_Escape);
         }
         QVERIFY(!f.barre()->isVisible());
-        QVERIFY(f.carte().hasFocus());
+        QVERIFY(f.mapWindow().hasFocus());
         QCOMPARE(f.orange(), avant);
         // The match found stays selected, and the keys go to the map again.
         QCOMPARE(f.selection(), QStringLiteral("Pomme"));
-        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(f.doc.Noeuds[1].folded);
         // Ctrl+F brings the text back, selected, with its marks.
         f.ouvrir();
@@ -220,16 +220,16 @@ private slots:
     {
         Carte f;
         f.ouvrir();
-        const int avant = f.carte().drawCount();
+        const int avant = f.mapWindow().drawCount();
         QTest::keyClicks(f.texte(), QStringLiteral("kiw"));
         QCOMPARE(f.selection(), QStringLiteral("Kiwi"));
         QCOMPARE(f.compte(), QStringLiteral("1 sur 1"));
-        QCOMPARE(f.carte().drawCount(), avant);
+        QCOMPARE(f.mapWindow().drawCount(), avant);
         QCoreApplication::processEvents();
-        QCOMPARE(f.carte().drawCount(), avant + 1);
-        const QImage dessinee = f.carte().image();
-        f.carte().Redessiner();
-        QCOMPARE(f.carte().image(), dessinee);
+        QCOMPARE(f.mapWindow().drawCount(), avant + 1);
+        const QImage dessinee = f.mapWindow().image();
+        f.mapWindow().Redessiner();
+        QCOMPARE(f.mapWindow().image(), dessinee);
     }
 
     // Keys the text does not use stay in the bar: Insert typed there opens no dialog.
@@ -254,9 +254,9 @@ private slots:
     {
         Carte f;
         f.doc.NoeudCourant = 5; // Éte indien
-        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         f.doc.NoeudCourant = 0;
-        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(f.doc.Noeuds[0].folded && f.doc.Noeuds[5].folded);
         f.ouvrir();
         QTest::keyClicks(f.texte(), QStringLiteral("noix"));
@@ -285,18 +285,18 @@ private slots:
         QFETCH(QString, trouve);
         Carte f;
         f.doc.NoeudCourant = 5;
-        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         f.doc.NoeudCourant = 0;
         for (int i = 0; i < 8; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        const double z = f.carte().view().zoom();
+        const double z = f.mapWindow().view().zoom();
         const auto ecran = [&](qint32 i) {
-            return f.carte().toWindow(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
-                f.carte().height() / 2.0 + f.doc.Noeuds[i].Y));
+            return f.mapWindow().toWindow(QPointF(f.mapWindow().width() / 2.0 + f.doc.Noeuds[i].X,
+                f.mapWindow().height() / 2.0 + f.doc.Noeuds[i].Y));
         };
         const auto dedans = [&](const QPointF &p) {
-            return p.x() >= 0 && p.y() >= 0 && p.x() < f.carte().width()
-                && p.y() < f.carte().height();
+            return p.x() >= 0 && p.y() >= 0 && p.x() < f.mapWindow().width()
+                && p.y() < f.mapWindow().height();
         };
         f.ouvrir();
         taper(f.texte(), tape);
@@ -305,18 +305,18 @@ private slots:
         const qint32 n = f.doc.NoeudCourant;
         const QPointF ou = ecran(n);
         QVERIFY(dedans(ou));
-        QCOMPARE(f.carte().view().zoom(), z);
+        QCOMPARE(f.mapWindow().view().zoom(), z);
         // The ring, 10 pixels out at 100 %, lies round the node's point at the view's scale:
         // looked for on the side of the root, which the scrolling keeps in the window.
         const QPointF versRacine = ecran(0) - ou;
         const double d = std::hypot(versRacine.x(), versRacine.y());
         const QPoint anneau = (ou + versRacine * (10 * z / d)).toPoint();
-        const QColor c = f.carte().image().pixelColor(anneau);
+        const QColor c = f.mapWindow().image().pixelColor(anneau);
         QVERIFY2(c.red() > 235 && c.green() > 120 && c.green() < 160 && c.blue() < 40,
             qPrintable(c.name()));
         QTest::keyClick(f.texte(), Qt::Key_Escape);
         QCOMPARE(ecran(n), ou);
-        QVERIFY(f.carte().image().pixelColor(anneau) != c);
+        QVERIFY(f.mapWindow().image().pixelColor(anneau) != c);
     }
 
     // The count follows edits made while the bar is open.
@@ -327,8 +327,8 @@ private slots:
         QTest::keyClicks(f.texte(), QStringLiteral("p"));
         QCOMPARE(f.compte(), QStringLiteral("1 sur 3"));
         f.doc.NoeudCourant = 4; // Pêche
-        f.carte().setFocus();
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        f.mapWindow().setFocus();
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), 6);
         QCOMPARE(f.compte(), QStringLiteral("2 résultats"));
     }
@@ -337,7 +337,7 @@ private slots:
     void nextWithoutText()
     {
         Carte f;
-        QTest::keyClick(&f.carte(), Qt::Key_F3);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F3);
         QVERIFY(f.barre()->isVisible());
         QCOMPARE(f.selection(), QStringLiteral("Carte"));
         f.frame.mapWindow()->parentWidget()->close();

@@ -34,12 +34,12 @@ const char *const Plan = "Centre\n"
                          "  Bas";
 
 struct Carte : FrameFixture {
-    explicit Carte(const NoeudList &noeuds = ::carte(QString::fromUtf8(Plan)))
+    explicit Carte(const NoeudList &noeuds = ::outlineMap(QString::fromUtf8(Plan)))
     {
         doc.Noeuds = noeuds;
         doc.NoeudCourant = 0;
-        carte().Redessiner();
-        carte().setFocus();
+        mapWindow().Redessiner();
+        mapWindow().setFocus();
     }
     qint32 indice(const QString &legende) const
     {
@@ -62,9 +62,9 @@ struct Carte : FrameFixture {
         // Drawn on the window's own surface, whose caches then hold what the window's
         // drawing put there: the pixels depend on the drawing alone.
         Document copie = doc;
-        modMap::Redessiner(copie, carte().surface(), DrawOptions { true });
-        const QImage image = carte().image();
-        carte().Redessiner();
+        modMap::Redessiner(copie, mapWindow().surface(), DrawOptions { true });
+        const QImage image = mapWindow().image();
+        mapWindow().Redessiner();
         return image;
     }
     // Folds or unfolds the selected node's branch the way the row says.
@@ -72,10 +72,10 @@ struct Carte : FrameFixture {
     {
         doc.NoeudCourant = noeud;
         if (comment == QLatin1String("Space")) {
-            QTest::keyClick(&carte(), Qt::Key_Space);
+            QTest::keyClick(&mapWindow(), Qt::Key_Space);
         } else if (comment == QLatin1String("pop-up")) {
             toolkit.answerPopup(QStringLiteral("Plier / déplier la branche"));
-            QTest::mouseClick(&carte(), Qt::RightButton, {}, pixelOfNode(noeud));
+            QTest::mouseClick(&mapWindow(), Qt::RightButton, {}, pixelOfNode(noeud));
         } else {
             frame.mnuAffichagePlier->trigger();
         }
@@ -114,15 +114,15 @@ private slots:
         Carte f;
         const qint32 haut = f.indice(QStringLiteral("Haut"));
         f.doc.NoeudCourant = haut;
-        f.carte().Redessiner();
-        const QImage entiere = f.carte().image();
+        f.mapWindow().Redessiner();
+        const QImage entiere = f.mapWindow().image();
         f.plier(comment, haut);
         QCOMPARE(f.plies(), QList<qint32> { haut });
         QCOMPARE(f.doc.NoeudCourant, haut);
-        QVERIFY(f.carte().image() != entiere);
+        QVERIFY(f.mapWindow().image() != entiere);
         f.plier(comment, haut);
         QCOMPARE(f.plies(), QList<qint32> {});
-        QCOMPARE(f.carte().image(), entiere);
+        QCOMPARE(f.mapWindow().image(), entiere);
         // Folding is no edit, from the pop-up menu too.
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.allAnswered());
@@ -150,8 +150,8 @@ private slots:
         QFETCH(QString, selection);
         Carte f;
         f.doc.NoeudCourant = f.indice(QStringLiteral("Bout"));
-        f.carte().Redessiner();
-        const QImage bout = f.carte().image();
+        f.mapWindow().Redessiner();
+        const QImage bout = f.mapWindow().image();
         f.frame.mnuAffichageNiveauN[size_t(niveau)]->trigger();
         QList<qint32> attendus;
         for (const QString &p : plies)
@@ -163,8 +163,8 @@ private slots:
         QCOMPARE(f.plies(), QList<qint32> {});
         // Unfolded, with the selection back where it was: the very pixels drawn before.
         f.doc.NoeudCourant = f.indice(QStringLiteral("Bout"));
-        f.carte().Redessiner();
-        QCOMPARE(f.carte().image(), bout);
+        f.mapWindow().Redessiner();
+        QCOMPARE(f.mapWindow().image(), bout);
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -173,8 +173,8 @@ private slots:
     void layoutAndPixels()
     {
         Carte f;
-        f.carte().Redessiner();
-        const QImage avant = f.carte().image();
+        f.mapWindow().Redessiner();
+        const QImage avant = f.mapWindow().image();
         QCOMPARE(avant, f.dessinSansPlis());
         const qint32 selection = f.doc.NoeudCourant;
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
@@ -188,8 +188,8 @@ private slots:
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
         f.doc.NoeudCourant = selection;
-        f.carte().Redessiner();
-        QCOMPARE(f.carte().image(), avant);
+        f.mapWindow().Redessiner();
+        QCOMPARE(f.mapWindow().image(), avant);
     }
 
     void arrowsSkipHidden_data()
@@ -214,7 +214,7 @@ private slots:
         if (plie)
             f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
         f.doc.NoeudCourant = f.indice(depart);
-        QTest::keyClick(&f.carte(), touche);
+        QTest::keyClick(&f.mapWindow(), touche);
         QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, arrivee);
     }
 
@@ -225,9 +225,9 @@ private slots:
         const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
         const QPoint ou = f.pixelOfNode(loin);
         f.plier(QStringLiteral("menu"), f.indice(QStringLiteral("Droite")));
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QVERIFY(f.doc.NoeudCourant != loin);
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, ou);
         QVERIFY(f.doc.NoeudCourant != loin);
         QVERIFY(!f.doc.Noeuds[loin].PosForcee);
     }
@@ -238,15 +238,15 @@ private slots:
         Carte f;
         const qint32 droite = f.indice(QStringLiteral("Droite"));
         const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
-        const modMap::SlantedCaption place = modMap::placeCaption(f.carte().width() / 2.0,
-            f.carte().height() / 2.0, f.doc.Noeuds[droite], f.doc.Noeuds[loin], 2,
-            f.carte().surface().textHeight(QStringLiteral("O")));
+        const modMap::SlantedCaption place = modMap::placeCaption(f.mapWindow().width() / 2.0,
+            f.mapWindow().height() / 2.0, f.doc.Noeuds[droite], f.doc.Noeuds[loin], 2,
+            f.mapWindow().surface().textHeight(QStringLiteral("O")));
         // Just below the middle of the caption's top edge: inside its box.
         const QPoint legende(place.x, place.y + 3);
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, legende);
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, legende);
         QCOMPARE(f.doc.NoeudCourant, loin);
         f.plier(QStringLiteral("menu"), droite);
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, legende);
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, legende);
         QVERIFY(f.doc.NoeudCourant != loin);
     }
 
@@ -260,13 +260,13 @@ private slots:
             QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), "H3");
             QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
         });
-        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.plies(), QList<qint32> {});
         QCOMPARE(f.doc.Noeuds[haut].NbFils, quint8(3));
 
         f.plier(QStringLiteral("Space"), haut);
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), 10 - 3);
         QCOMPARE(f.indice(QStringLiteral("H1")), -1);
         QCOMPARE(f.indice(QStringLiteral("H3")), -1);
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(!e.canUndo());
         QVERIFY(!f.frame.undoAction->isEnabled());
         QVERIFY(!f.doc.Modifie);
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), 10 - 3);
         f.plier(QStringLiteral("menu"), f.indice(QStringLiteral("Droite")));
         f.frame.undoAction->trigger();
@@ -302,26 +302,26 @@ private slots:
         Carte f;
         for (int i = 0; i < 4; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        const double z = f.carte().view().zoom();
+        const double z = f.mapWindow().view().zoom();
         QVERIFY(z > 2);
         const auto ecran = [&](qint32 i) {
-            return f.carte().toWindow(QPointF(f.carte().width() / 2.0 + f.doc.Noeuds[i].X,
-                f.carte().height() / 2.0 + f.doc.Noeuds[i].Y));
+            return f.mapWindow().toWindow(QPointF(f.mapWindow().width() / 2.0 + f.doc.Noeuds[i].X,
+                f.mapWindow().height() / 2.0 + f.doc.Noeuds[i].Y));
         };
         const qint32 droite = f.indice(QStringLiteral("Droite"));
         const qint32 loin = f.indice(QStringLiteral("Loin à droite"));
         const QPointF ouLoin = ecran(loin);
         // Inside the mark's disc (7 pixels at 100 %), clear of its cross and of the branch.
         const QPoint dansLaMarque = (ecran(droite) + QPointF(-3 * z, 4 * z)).toPoint();
-        QVERIFY(f.carte().image().pixelColor(dansLaMarque) != QColor(Qt::white));
+        QVERIFY(f.mapWindow().image().pixelColor(dansLaMarque) != QColor(Qt::white));
         f.plier(QStringLiteral("menu"), droite);
-        QTest::keyClick(&f.carte(), Qt::Key_Home);
-        QCOMPARE(f.carte().view().zoom(), z);
-        QCOMPARE(f.carte().image().pixelColor(dansLaMarque), QColor(Qt::white));
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Home);
+        QCOMPARE(f.mapWindow().view().zoom(), z);
+        QCOMPARE(f.mapWindow().image().pixelColor(dansLaMarque), QColor(Qt::white));
 
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ouLoin.toPoint());
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ouLoin.toPoint());
         QVERIFY(f.doc.NoeudCourant != loin);
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ecran(droite).toPoint());
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ecran(droite).toPoint());
         QCOMPARE(f.doc.NoeudCourant, droite);
     }
 
@@ -329,10 +329,10 @@ private slots:
     // moves to the folded node that shows.
     void deleteLeavesNoHiddenSelection()
     {
-        Carte f(::carte(QStringLiteral("R\n  a\n  b\n    b1\n    b2")));
+        Carte f(::outlineMap(QStringLiteral("R\n  a\n  b\n    b1\n    b2")));
         f.plier(QStringLiteral("Space"), 2);
         f.doc.NoeudCourant = 1;
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         // Index 1 is now "b", shown and folded; index 2 would be its hidden child.
         QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, QStringLiteral("b"));
         f.doc.NoeudCourant = 2;
@@ -354,13 +354,13 @@ private slots:
             QVERIFY(f.toolkit.allAnswered());
         };
         imprimer(f.path("entiere.pdf"));
-        const QImage entiere = f.carte().image();
+        const QImage entiere = f.mapWindow().image();
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Droite")));
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Haut")));
-        const QImage pliee = f.carte().image();
+        const QImage pliee = f.mapWindow().image();
         imprimer(f.path("pliee.pdf"));
-        if (popplerDisponible()) {
-            const QString texte = textePagePdf(f.path("pliee.pdf"), 1);
+        if (popplerAvailable()) {
+            const QString texte = pdfPageText(f.path("pliee.pdf"), 1);
             QVERIFY(texte.contains(QStringLiteral("Bout")));
             QVERIFY(texte.contains(QStringLiteral("H2")));
         }
@@ -369,10 +369,10 @@ private slots:
             static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
             return QString::fromLatin1(pdf).remove(date);
         };
-        QCOMPARE(sansDate(lireFichier(f.path("pliee.pdf"))),
-            sansDate(lireFichier(f.path("entiere.pdf"))));
+        QCOMPARE(
+            sansDate(fileBytes(f.path("pliee.pdf"))), sansDate(fileBytes(f.path("entiere.pdf"))));
         // The window still shows its folds.
-        QCOMPARE(f.carte().image(), pliee);
+        QCOMPARE(f.mapWindow().image(), pliee);
         QVERIFY(pliee != entiere);
     }
 
@@ -382,7 +382,7 @@ private slots:
         Carte f;
         f.doc.Noeuds[f.indice(QStringLiteral("Bout"))].PosForcee = true;
         f.doc.Noeuds[f.indice(QStringLiteral("H2"))].PosForcee = true;
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QVERIFY(f.frame.editor().Enregistrer(f.path("entiere.rfx")));
         f.toolkit.answerFile(f.path("entiere.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
@@ -399,9 +399,9 @@ private slots:
         f.frame.mnuFichierExporterTxt->trigger();
         QVERIFY(f.toolkit.allAnswered());
 
-        QCOMPARE(lireFichier(f.path("pliee.rfx")), lireFichier(f.path("entiere.rfx")));
-        QCOMPARE(lireFichier(f.path("pliee.txt")), lireFichier(f.path("entiere.txt")));
-        QVERIFY(lireFichier(f.path("pliee.txt")).contains("Bout"));
+        QCOMPARE(fileBytes(f.path("pliee.rfx")), fileBytes(f.path("entiere.rfx")));
+        QCOMPARE(fileBytes(f.path("pliee.txt")), fileBytes(f.path("entiere.txt")));
+        QVERIFY(fileBytes(f.path("pliee.txt")).contains("Bout"));
 
         // Opened again, the map shows whole.
         QVERIFY(f.frame.editor().Ouvrir(f.path("pliee.rfx")));

@@ -56,7 +56,7 @@ QAction *exporter(FrameFixture &f, const QString &ext)
 // A saved map with a URL and a forced node, open in the frame.
 void carteOuverte(FrameFixture &f)
 {
-    NoeudList noeuds = carte(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
+    NoeudList noeuds = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
     noeuds[3].URL = QStringLiteral("http://plan.fr");
     noeuds[1].PosForcee = true;
     noeuds[1].X = 120;
@@ -81,8 +81,8 @@ void carteEtendueOuverte(FrameFixture &f)
     for (int i = 0; i < 20; ++i)
         phrases << QStringLiteral("Chapitre premier de ce tutoriel qui est très long");
     const QString longue = phrases.join(u' ');
-    f.doc.Noeuds = carte(QStringLiteral("Tutoriel\n  ") + longue + QStringLiteral(" A\n  ") + longue
-        + QStringLiteral(" B\n    Section"));
+    f.doc.Noeuds = outlineMap(QStringLiteral("Tutoriel\n  ") + longue + QStringLiteral(" A\n  ")
+        + longue + QStringLiteral(" B\n    Section"));
     const QString chemin = f.path(QStringLiteral("tutoriel.rfx"));
     QVERIFY(f.frame.editor().Enregistrer(chemin));
     QVERIFY(f.frame.editor().Ouvrir(chemin));
@@ -129,7 +129,7 @@ private slots:
         QFETCH(int, messages);
         FrameFixture f;
         const QString chemin = f.path(nom);
-        ecrireFichier(chemin, contenu);
+        writeBytes(chemin, contenu);
         f.toolkit.answerFile(chemin);
         f.frame.mnuFichierOuvrir->trigger();
         QVERIFY(f.toolkit.allAnswered());
@@ -144,7 +144,7 @@ private slots:
             QStringLiteral("Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)"));
         // The file heads the recent files and opens again from there.
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
-        f.doc.Noeuds = carte(QStringLiteral("Autre"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("Autre"));
         f.doc.Modifie = false;
         f.toolkit.clear();
         for (int i = 0; i < messages; ++i)
@@ -183,7 +183,7 @@ private slots:
         FrameFixture f;
         carteOuverte(f);
         const QString chemin = f.path(QStringLiteral("notes.") + ext);
-        ecrireFichier(chemin, contenu);
+        writeBytes(chemin, contenu);
         f.toolkit.answerFile(chemin);
         for (int i = 0; i < messages; ++i)
             f.toolkit.answerMessage(MsgAnswer::Ok);
@@ -214,7 +214,7 @@ private slots:
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierEnregistrer->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("save") });
-        QCOMPARE(lireFichier(chemin), contenu);
+        QCOMPARE(fileBytes(chemin), contenu);
     }
 
     void importAsksBeforeDiscardingChanges()
@@ -256,7 +256,7 @@ private slots:
         if (message.isEmpty())
             QVERIFY(QDir().mkdir(chemin));
         else
-            ecrireFichier(chemin, contenu);
+            writeBytes(chemin, contenu);
         f.toolkit.answerFile(chemin);
         f.toolkit.answerMessage(MsgAnswer::Ok);
         importer(f, ext)->trigger();
@@ -306,8 +306,8 @@ private slots:
         // The export is no save.
         QCOMPARE(mapState(f), avant);
 
-        const QByteArray octets = lireFichier(chemin);
-        const QSize zone(f.carte().surface().width(), f.carte().surface().height());
+        const QByteArray octets = fileBytes(chemin);
+        const QSize zone(f.mapWindow().surface().width(), f.mapWindow().surface().height());
         if (const auto format = ExchangeFormats::formatOf(chemin)) {
             const ReadResult lu = ExchangeFormats::read(
                 *format, octets, float(zone.width()), float(zone.height()), QString());
@@ -333,18 +333,18 @@ private slots:
             QCOMPARE(image, QImage(ligne.output));
         } else if (ext == QLatin1String("svg")) {
             QVERIFY(octets.contains("<svg"));
-            QCOMPARE(octets.count("<text"), lireFichier(ligne.output).count("<text"));
+            QCOMPARE(octets.count("<text"), fileBytes(ligne.output).count("<text"));
         } else {
             QVERIFY(octets.startsWith("%PDF"));
-            if (!popplerDisponible())
+            if (!popplerAvailable())
                 QSKIP("poppler-utils is not installed: the PDF's text is not read");
-            QCOMPARE(pagesPdf(chemin), 1);
-            const QString texte = textePagePdf(chemin, 1);
+            QCOMPARE(pdfPageCount(chemin), 1);
+            const QString texte = pdfPageText(chemin, 1);
             for (const char *mot : { "Marie", "Projet", "Salaires", "Planning" })
                 QVERIFY2(texte.contains(QLatin1String(mot)), qPrintable(texte));
             // Slanted captions come out of the text in pieces: the conversion's page gives the
             // same ones.
-            QCOMPARE(texte, textePagePdf(ligne.output, 1));
+            QCOMPARE(texte, pdfPageText(ligne.output, 1));
         }
     }
 
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
         QCOMPARE(
             f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
-        QXmlStreamReader xml(lireFichier(svg));
+        QXmlStreamReader xml(fileBytes(svg));
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement))
             ;
         const QStringList vue
@@ -476,7 +476,7 @@ private slots:
         FrameFixture f;
         const QString longue(10001, u'x');
         const QString chemin = f.path(QStringLiteral("notes.") + ext);
-        ecrireFichier(chemin,
+        writeBytes(chemin,
             ext == QLatin1String("md")
                 ? (QStringLiteral("# Notes\n\nUn paragraphe.\n\n- ") + longue + u'\n').toUtf8()
                 : (QStringLiteral("<map><node TEXT=\"Carte\"><node TEXT=\"") + longue

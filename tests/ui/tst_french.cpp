@@ -143,7 +143,7 @@ private slots:
         QVERIFY(!toutTransparent(image));
         FrameFixture f;
         QCOMPARE(f.frame.windowIcon().pixmap(32).toImage(), image);
-        auto *sub = qobject_cast<QMdiSubWindow *>(f.carte().parentWidget());
+        auto *sub = qobject_cast<QMdiSubWindow *>(f.mapWindow().parentWidget());
         QVERIFY(sub);
         QCOMPARE(sub->windowIcon().pixmap(32).toImage(), image);
         // A map window made again after it was closed has it too.

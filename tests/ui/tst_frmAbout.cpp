@@ -134,7 +134,7 @@ private slots:
             w->setGeometry(w->geometry().adjusted(
                 change.left(), change.top(), change.right(), change.bottom()));
         }
-        const QStringList defauts = defautsDeMiseEnPage(about);
+        const QStringList defauts = dialogLayoutFaults(about);
         if (fault.isEmpty())
             QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
         else

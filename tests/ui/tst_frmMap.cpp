@@ -17,23 +17,23 @@
 #include <cmath>
 
 namespace {
-const QString Titre = titreFenetre();
-const QString TitreModifie = titreFenetre(QStringLiteral("*"));
+const QString Titre = frameCaption();
+const QString TitreModifie = frameCaption(QStringLiteral("*"));
 
 // The frame on a small map: the root, A pinned at (100, 0), B unforced, C pinned at (0, 150).
 struct Carte : FrameFixture {
     Carte()
     {
-        doc.Noeuds = ::carte(QStringLiteral("R\n  A\n  B\n  C"));
+        doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n  B\n  C"));
         pin(1, 100, 0);
         doc.Noeuds[2].X = -100; // where it stays if no layout moves it
         pin(3, 0, 150);
-        carte().Redessiner();
+        mapWindow().Redessiner();
     }
     // Paints a mark in a corner of the window's image; a redraw clears it.
     void marquer()
     {
-        Surface &s = carte().surface();
+        Surface &s = mapWindow().surface();
         const QColor trait = s.foreColor();
         const QColor fond = s.fillColor();
         const FillStyle style = s.fillStyle();
@@ -48,7 +48,7 @@ struct Carte : FrameFixture {
         s.setFillStyle(style);
         s.setDrawWidth(largeur);
     }
-    bool redessinee() { return carte().image().pixelColor(1, 1) == QColor(255, 255, 224); }
+    bool redessinee() { return mapWindow().image().pixelColor(1, 1) == QColor(255, 255, 224); }
     QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
 };
 }
@@ -58,24 +58,24 @@ namespace {
 struct Legendes : Carte {
     Legendes()
     {
-        doc.Noeuds
-            = ::carte(QStringLiteral("R\n  Une légende assez longue\n  Branche oblique et longue"));
+        doc.Noeuds = ::outlineMap(
+            QStringLiteral("R\n  Une légende assez longue\n  Branche oblique et longue"));
         pin(1, 380, 0);
         pin(2, -300, 260);
-        carte().Redessiner();
+        mapWindow().Redessiner();
     }
     // A fully inked pixel of child i's caption that lies well away from its branch line, from its
     // node and from the root: what a user points at when aiming at the words. Found in the drawn
     // image.
     QPoint encre(qint32 i)
     {
-        const QImage image = carte().image();
+        const QImage image = mapWindow().image();
         const QColor couleur(64, 128, 32); // the branches from the root and their captions
         const QPointF a(pixelAt(0, 0));
         const QPointF b(pixelOfNode(i));
         const QPointF ab = b - a;
         const double longueur = std::hypot(ab.x(), ab.y());
-        const qint32 r = carte().selectionRadius();
+        const qint32 r = mapWindow().selectionRadius();
         QVector<QPoint> trouves;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -123,12 +123,12 @@ private slots:
         Carte f;
         const QPoint ou = noeud >= 0 ? f.pixelOfNode(noeud) : f.pixelAt(-200, -200);
         f.marquer();
-        QTest::mousePress(&f.carte(), bouton, {}, ou);
+        QTest::mousePress(&f.mapWindow(), bouton, {}, ou);
         QCOMPARE(f.doc.NoeudCourant, noeud);
         QVERIFY(!f.redessinee()); // the press draws nothing
-        QTest::mouseRelease(&f.carte(), bouton, {}, ou);
+        QTest::mouseRelease(&f.mapWindow(), bouton, {}, ou);
         QVERIFY(f.redessinee()); // the click does
-        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QCOMPARE(f.mapWindow().NoeudGlisse, -1);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
     }
@@ -159,7 +159,7 @@ private slots:
         const QString legende = f.doc.Noeuds[noeud].Legende;
         if (geste == QLatin1String("click")) {
             f.doc.NoeudCourant = 0;
-            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
             QCOMPARE(f.doc.NoeudCourant, noeud);
         } else if (geste == QLatin1String("double-click")) {
             QString vu;
@@ -168,29 +168,29 @@ private slots:
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
             });
-            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
-            QTest::mouseDClick(&f.carte(), Qt::LeftButton, {}, ou);
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
+            QTest::mouseDClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
             QCOMPARE(vu, legende);
         } else if (geste == QLatin1String("shift-drag")) {
             const QPoint vers = ou + QPoint(-30, 45);
-            QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
-            QCOMPARE(f.carte().NoeudGlisse, noeud);
-            QTest::mouseMove(&f.carte(), vers);
-            QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, vers);
+            QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, ou);
+            QCOMPARE(f.mapWindow().NoeudGlisse, noeud);
+            QTest::mouseMove(&f.mapWindow(), vers);
+            QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, vers);
             QCOMPARE(f.position(noeud), f.versCarte(vers));
         } else if (geste == QLatin1String("pop-up")) {
             f.toolkit.answerPopup(QString());
-            QTest::mousePress(&f.carte(), Qt::RightButton, {}, ou);
+            QTest::mousePress(&f.mapWindow(), Qt::RightButton, {}, ou);
             QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
             QCOMPARE(f.doc.NoeudCourant, noeud);
-            QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, ou);
+            QTest::mouseRelease(&f.mapWindow(), Qt::RightButton, {}, ou);
         } else if (geste == QLatin1String("node")) {
             // The other child pinned just beside the pressed point: the rules' radius decides.
             const qint32 autre = 3 - noeud;
             const QPoint p = f.versCarte(ou + QPoint(3, -2));
             f.pin(autre, p.x(), p.y());
-            f.carte().Redessiner();
-            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+            f.mapWindow().Redessiner();
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
             QCOMPARE(f.doc.NoeudCourant, autre);
         } else {
             // Straight across the branch from the caption, as far again: empty space.
@@ -200,7 +200,7 @@ private slots:
             const QPointF p0 = QPointF(ou - f.pixelAt(0, 0));
             const double cote = p0.x() * normale.x() + p0.y() * normale.y();
             const QPoint loin = ou - (2 * cote * normale).toPoint();
-            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, loin);
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, loin);
             QCOMPARE(f.doc.NoeudCourant, -1);
         }
         QVERIFY(f.toolkit.allAnswered());
@@ -210,27 +210,27 @@ private slots:
     {
         Carte f;
         const QPoint depart = f.pixelOfNode(2);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, depart);
-        QCOMPARE(f.carte().NoeudGlisse, 2);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, depart);
+        QCOMPARE(f.mapWindow().NoeudGlisse, 2);
         f.marquer();
-        QTest::mouseMove(&f.carte(), f.pixelAt(-60, 40));
-        QTest::mouseMove(&f.carte(), f.pixelAt(-50, 60));
+        QTest::mouseMove(&f.mapWindow(), f.pixelAt(-60, 40));
+        QTest::mouseMove(&f.mapWindow(), f.pixelAt(-50, 60));
         QCOMPARE(f.position(2), QPoint(-50, 60));
         QVERIFY(f.doc.Noeuds[2].PosForcee);
         QVERIFY(f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), Titre); // nothing is redrawn or retitled while moving
         QVERIFY(!f.redessinee());
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-50, 60));
-        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-50, 60));
+        QCOMPARE(f.mapWindow().NoeudGlisse, -1);
         QCOMPARE(f.doc.NoeudCourant, 2);
         QVERIFY(f.redessinee());
         QCOMPARE(f.frame.windowTitle(), TitreModifie);
         // The layout keeps it where it was dropped; a plain press starts no drag.
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QCOMPARE(f.position(2), QPoint(-50, 60));
-        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, f.pixelOfNode(1));
-        QTest::mouseMove(&f.carte(), f.pixelAt(30, 30));
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, f.pixelAt(30, 30));
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, {}, f.pixelOfNode(1));
+        QTest::mouseMove(&f.mapWindow(), f.pixelAt(30, 30));
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, {}, f.pixelAt(30, 30));
         QCOMPARE(f.position(1), QPoint(100, 0));
     }
 
@@ -238,19 +238,19 @@ private slots:
     {
         Carte f;
         const QPoint avant = f.position(2);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
         f.marquer();
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
         QCOMPARE(f.position(2), avant);
         QVERIFY(!f.doc.Noeuds[2].PosForcee);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.redessinee());
         // A Shift-press on empty space starts no drag.
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-200, -200));
-        QCOMPARE(f.carte().NoeudGlisse, -1);
-        QTest::mouseMove(&f.carte(), f.pixelAt(10, 10));
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-200, -200));
+        QCOMPARE(f.mapWindow().NoeudGlisse, -1);
+        QTest::mouseMove(&f.mapWindow(), f.pixelAt(10, 10));
         QVERIFY(!f.doc.Modifie);
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(10, 10));
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(10, 10));
     }
 
     // With an odd width and height, a press half a pixel left of the centre line and half a
@@ -258,25 +258,25 @@ private slots:
     void pressAndDragRounding()
     {
         Carte f;
-        for (int dw = 0; dw < 2 && f.carte().width() % 2 == 0; ++dw)
+        for (int dw = 0; dw < 2 && f.mapWindow().width() % 2 == 0; ++dw)
             f.frame.resize(f.frame.width() + 1, f.frame.height());
-        for (int dh = 0; dh < 2 && f.carte().height() % 2 == 0; ++dh)
+        for (int dh = 0; dh < 2 && f.mapWindow().height() % 2 == 0; ++dh)
             f.frame.resize(f.frame.width(), f.frame.height() + 1);
         QCoreApplication::processEvents();
-        QVERIFY(f.carte().width() % 2 == 1 && f.carte().height() % 2 == 1);
-        const qint32 r = f.carte().selectionRadius();
+        QVERIFY(f.mapWindow().width() % 2 == 1 && f.mapWindow().height() % 2 == 1);
+        const qint32 r = f.mapWindow().selectionRadius();
         QVERIFY(r > 10);
         // Map point (-0.5, 200.5): the press reads (-1, 200), exactly r - 1 from the node.
         f.pin(1, -r, 200);
-        const QPoint ou((f.carte().width() - 1) / 2, (f.carte().height() - 1) / 2 + 201);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+        const QPoint ou((f.mapWindow().width() - 1) / 2, (f.mapWindow().height() - 1) / 2 + 201);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, ou);
         QCOMPARE(f.doc.NoeudCourant, 1);
-        QTest::mouseMove(&f.carte(), ou);
+        QTest::mouseMove(&f.mapWindow(), ou);
         QCOMPARE(f.position(1), QPoint(0, 200));
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, ou);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, ou);
         // At a distance of exactly r the node is missed.
         f.pin(1, r - 1, 200);
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QCOMPARE(f.doc.NoeudCourant, -1);
     }
 
@@ -306,14 +306,14 @@ private slots:
         const QPoint place = f.position(noeud);
         const QPoint ou = f.pixelOfNode(noeud);
         f.toolkit.answerPopup(choix);
-        QTest::mousePress(&f.carte(), Qt::RightButton, {}, ou);
+        QTest::mousePress(&f.mapWindow(), Qt::RightButton, {}, ou);
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
         QCOMPARE(f.frame.mnuPopFrmMapForcerPos->text(), legende);
         QCOMPARE(f.doc.NoeudCourant, noeud);
         // Only a command chosen from the menu that changes the map marks it modified.
         QCOMPARE(f.frame.windowTitle(), choix.isEmpty() ? Titre : TitreModifie);
         QCOMPARE(f.doc.Modifie, !choix.isEmpty());
-        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, ou);
+        QTest::mouseRelease(&f.mapWindow(), Qt::RightButton, {}, ou);
         if (choix.startsWith(QStringLiteral("Supprimer"))) {
             QCOMPARE(f.doc.Noeuds.size(), 3);
             QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(!titre.contains(u'*'));
         f.toolkit.clear();
         f.toolkit.answerPopup(QString());
-        QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelOfNode(1));
+        QTest::mouseClick(&f.mapWindow(), Qt::RightButton, {}, f.pixelOfNode(1));
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
         QCOMPARE(f.frame.windowTitle(), titre);
         QVERIFY(!f.doc.Modifie);
@@ -352,23 +352,23 @@ private slots:
     {
         Carte f;
         f.toolkit.answerPopup(QString());
-        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(3));
-        QCOMPARE(f.carte().NoeudGlisse, 3);
-        QTest::mouseMove(&f.carte(), f.pixelAt(-40, -70));
+        QTest::mousePress(&f.mapWindow(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(3));
+        QCOMPARE(f.mapWindow().NoeudGlisse, 3);
+        QTest::mouseMove(&f.mapWindow(), f.pixelAt(-40, -70));
         QCOMPARE(f.position(3), QPoint(-40, -70));
-        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixelAt(-40, -70));
-        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QTest::mouseRelease(&f.mapWindow(), Qt::RightButton, {}, f.pixelAt(-40, -70));
+        QCOMPARE(f.mapWindow().NoeudGlisse, -1);
 
         // Removing A renumbers B into its place: the drag ends instead of moving B.
         f.toolkit.answerPopup(QStringLiteral("Supprimer un fils..."));
-        QTest::mousePress(&f.carte(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(1));
+        QTest::mousePress(&f.mapWindow(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(1));
         QCOMPARE(f.doc.Noeuds.size(), 3);
-        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QCOMPARE(f.mapWindow().NoeudGlisse, -1);
         const QPoint b = f.position(1);
-        QTest::mouseMove(&f.carte(), f.pixelAt(20, 20));
+        QTest::mouseMove(&f.mapWindow(), f.pixelAt(20, 20));
         QCOMPARE(f.position(1), b);
         QVERIFY(!f.doc.Noeuds[1].PosForcee);
-        QTest::mouseRelease(&f.carte(), Qt::RightButton, {}, f.pixelAt(20, 20));
+        QTest::mouseRelease(&f.mapWindow(), Qt::RightButton, {}, f.pixelAt(20, 20));
         QVERIFY(f.toolkit.allAnswered());
     }
 
@@ -390,13 +390,13 @@ private slots:
                     d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
             });
         const QPoint ou = noeud >= 0 ? f.pixelOfNode(noeud) : f.pixelAt(-200, -200);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, ou);
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, {}, ou);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, {}, ou);
         f.marquer();
-        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, ou);
-        QTest::mouseDClick(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, {}, ou);
+        QTest::mouseDClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QVERIFY(f.redessinee());
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, ou);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QVERIFY(f.toolkit.allAnswered());
         if (noeud >= 0) {
             QCOMPARE(vu, QStringLiteral("A"));
@@ -427,7 +427,7 @@ private slots:
         QFETCH(QString, geste);
         Carte f;
         const QPoint ou = f.pixelOfNode(2);
-        QWidget *w = &f.carte();
+        QWidget *w = &f.mapWindow();
         if (geste == QLatin1String("drag")) {
             QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, ou);
             QTest::mouseMove(w, f.pixelAt(-50, 60));
@@ -441,7 +441,7 @@ private slots:
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QString::fromLatin1(bouton)), Qt::LeftButton);
             });
-        const int avant = f.carte().drawCount();
+        const int avant = f.mapWindow().drawCount();
         const QString titreAvant = f.frame.windowTitle();
         if (geste == QLatin1String("click")) {
             QTest::mouseClick(w, Qt::LeftButton, {}, ou);
@@ -451,7 +451,7 @@ private slots:
         } else if (geste.startsWith(QLatin1String("dblclick"))) {
             // The second press of a double-click comes before the double-click itself.
             QTest::mousePress(w, Qt::LeftButton, {}, ou);
-            QCOMPARE(f.carte().drawCount(), avant);
+            QCOMPARE(f.mapWindow().drawCount(), avant);
             QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(ou), w->mapToGlobal(QPointF(ou)),
                 Qt::LeftButton, Qt::LeftButton, {});
             QApplication::sendEvent(w, &dbl);
@@ -469,7 +469,7 @@ private slots:
             QVERIFY(f.toolkit.allAnswered());
             QTest::mouseRelease(w, Qt::RightButton, {}, ou);
         }
-        QCOMPARE(f.carte().drawCount(), avant + 1);
+        QCOMPARE(f.mapWindow().drawCount(), avant + 1);
         QVERIFY(f.redessinee());
         // A change shows the unsaved mark; a plain click leaves the title as it was.
         QCOMPARE(
@@ -493,7 +493,7 @@ private slots:
         Carte f;
         f.doc.NoeudCourant = selection;
         f.marquer();
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), reste);
         const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(messages.size(), refus.isEmpty() ? 0 : 1);
@@ -522,7 +522,7 @@ private slots:
         QFETCH(bool, ok);
         Carte f;
         f.doc.NoeudCourant = 1;
-        f.carte().setFocus();
+        f.mapWindow().setFocus();
         QString vu = QStringLiteral("?");
         if (comment == QLatin1String("popup"))
             f.toolkit.answerPopup(QStringLiteral("Insérer un fils..."));
@@ -536,11 +536,11 @@ private slots:
                 Qt::LeftButton);
         });
         if (comment == QLatin1String("key")) {
-            QTest::keyClick(&f.carte(), Qt::Key_Insert);
+            QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
         } else if (comment == QLatin1String("popup")) {
-            QTest::mouseClick(&f.carte(), Qt::RightButton, {}, f.pixelOfNode(1));
+            QTest::mouseClick(&f.mapWindow(), Qt::RightButton, {}, f.pixelOfNode(1));
         } else {
-            QTest::keyClick(&f.carte(), Qt::Key_I, Qt::ControlModifier);
+            QTest::keyClick(&f.mapWindow(), Qt::Key_I, Qt::ControlModifier);
         }
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(vu, QString());
@@ -568,7 +568,7 @@ private slots:
         QFETCH(qint32, selection);
         Carte f;
         f.doc.NoeudCourant = selection;
-        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         QCOMPARE(f.toolkit.requests[0].icon, MsgIcon::Warning);
         QCOMPARE(f.doc.Noeuds.size(), 4);
@@ -599,7 +599,7 @@ private slots:
         f.pin(2, -300, -300); // out of the way of the others
         f.doc.NoeudCourant = depart;
         f.marquer();
-        QTest::keyClick(&f.carte(), touche);
+        QTest::keyClick(&f.mapWindow(), touche);
         QCOMPARE(f.doc.NoeudCourant, attendu >= 0 ? attendu : depart);
         QCOMPARE(f.redessinee(), attendu >= 0);
         QVERIFY(!f.doc.Modifie);

@@ -71,12 +71,12 @@ class tst_frmProperties : public QObject {
     struct Fixture : FrameFixture {
         Fixture()
         {
-            doc.Noeuds = ::carte(QStringLiteral("R\n  A\n  B"));
+            doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n  B"));
             doc.Noeuds[1].URL = QStringLiteral("http://a.example");
             doc.Noeuds[1].X = 12;
             doc.Noeuds[1].Y = -34;
             doc.Noeuds[1].PosForcee = true;
-            carte().Redessiner();
+            mapWindow().Redessiner();
         }
         void editer(qint32 index, std::function<void(QDialog &)> work)
         {
@@ -117,7 +117,7 @@ private slots:
             for (const Attendu &a : attendus)
                 QCOMPARE(controle<QWidget>(d, a.nom)->property("text").toString(),
                     QString::fromUtf8(a.texte));
-            const QStringList defauts = defautsDeMiseEnPage(d);
+            const QStringList defauts = dialogLayoutFaults(d);
             QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
             QCOMPARE(d.findChildren<QWidget *>().size(), int(std::size(attendus)));
             QVERIFY(controle<QPushButton>(d, "cmdOk")->isDefault());
@@ -183,7 +183,7 @@ private slots:
             QWidget *w = controle<QWidget>(d, name.toLatin1().constData());
             w->setGeometry(w->geometry().adjusted(
                 change.left(), change.top(), change.right(), change.bottom()));
-            const QStringList defauts = defautsDeMiseEnPage(d);
+            const QStringList defauts = dialogLayoutFaults(d);
             QVERIFY2(std::any_of(defauts.begin(), defauts.end(),
                          [&](const QString &t) { return t.startsWith(fault); }),
                 qPrintable(defauts.join(QLatin1Char('\n'))));
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(n.URL, QStringLiteral(" x "));
         QVERIFY(n.PosForcee);
         QCOMPARE(QPoint(n.X, n.Y), QPoint(-120, 45));
-        QCOMPARE(f.frame.windowTitle(), titreFenetre(QStringLiteral("*")));
+        QCOMPARE(f.frame.windowTitle(), frameCaption(QStringLiteral("*")));
 
         // An empty caption is stored as it is; a forced node confirmed untouched stays put.
         f.editer(1, [&](QDialog &d) {

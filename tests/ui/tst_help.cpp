@@ -28,7 +28,7 @@ void writeFile(const QString &path, const QByteArray &content)
 // A frame with a map of a few nodes, changed, so that any command that ran would show.
 void prepare(FrameFixture &f)
 {
-    f.doc.Noeuds = carte(QStringLiteral("Projet\n  Budget\n  Planning"));
+    f.doc.Noeuds = outlineMap(QStringLiteral("Projet\n  Budget\n  Planning"));
     f.doc.NoeudCourant = 1;
     f.doc.Modifie = true;
 }
@@ -62,7 +62,7 @@ private slots:
         f.toolkit.clear();
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-        QTest::keyClick(&f.carte(), Qt::Key_F1);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_F1);
         QCOMPARE(f.toolkit.kinds(), QStringList({ "help" }));
         QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("3"));
     }

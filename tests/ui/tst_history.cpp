@@ -21,11 +21,11 @@ namespace {
 struct Carte : FrameFixture {
     Carte()
     {
-        doc.Noeuds = ::carte(QStringLiteral("R\n  A\n    A1\n    A2\n  B\n  C"));
+        doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n    A1\n    A2\n  B\n  C"));
         pin(1, 100, 0);
         pin(5, 0, 150);
         doc.NoeudCourant = 2;
-        carte().Redessiner();
+        mapWindow().Redessiner();
     }
     // What Save would write now.
     QByteArray octets()
@@ -37,8 +37,8 @@ struct Carte : FrameFixture {
     {
         frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
-        carte().setFocus();
-        QTest::keySequence(&carte(), touches);
+        mapWindow().setFocus();
+        QTest::keySequence(&mapWindow(), touches);
     }
     void annuler() { raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
     void retablir() { raccourci(QKeySequence(Qt::CTRL | Qt::Key_Y)); }
@@ -76,7 +76,7 @@ private slots:
         f.retablir();
         QCOMPARE(f.octets(), avant);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(f.frame.windowTitle(), titreFenetre());
+        QCOMPARE(f.frame.windowTitle(), frameCaption());
     }
 
     void ctrlZAfterDelete()
@@ -85,13 +85,13 @@ private slots:
         f.doc.NoeudCourant = 1;
         const QByteArray avant = f.octets();
         const NoeudList noeuds = f.doc.Noeuds;
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.texteAnnuler(), QStringLiteral("&Annuler la suppression"));
         QCOMPARE(f.texteRetablir(), QString());
-        const int dessins = f.carte().drawCount();
+        const int dessins = f.mapWindow().drawCount();
         f.annuler();
-        QCOMPARE(f.carte().drawCount(), dessins + 1); // the map is drawn once per step
+        QCOMPARE(f.mapWindow().drawCount(), dessins + 1); // the map is drawn once per step
         QCOMPARE(f.doc.Noeuds.size(), 6);
         QCOMPARE(f.octets(), avant);
         for (qsizetype i = 0; i < noeuds.size(); ++i) {
@@ -109,7 +109,7 @@ private slots:
         f.annuler();
         f.raccourci(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         QCOMPARE(f.doc.Noeuds.size(), 3);
-        QCOMPARE(f.frame.windowTitle(), titreFenetre(QStringLiteral("*")));
+        QCOMPARE(f.frame.windowTitle(), frameCaption(QStringLiteral("*")));
     }
 
     // Each kind of change is one step named in the menu; undo gives back the bytes the map file
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, annuler);
         Carte f;
         const QByteArray avant = f.octets();
-        QWidget *w = &f.carte();
+        QWidget *w = &f.mapWindow();
         auto dialogue = [&](const char *bouton) {
             f.toolkit.answerModal([&f, bouton](QDialog &d) {
                 auto *legende = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"));
@@ -194,7 +194,7 @@ private slots:
             QTest::mouseDClick(w, Qt::LeftButton, {}, f.pixelOfNode(3));
         } else {
             const QString plan = f.path(QStringLiteral("plan.txt"));
-            ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\nPlanning\r\n");
+            writeBytes(plan, "Projet\r\nBudget\r\n\tSalaires\r\nPlanning\r\n");
             f.toolkit.answerFile(plan);
             f.frame.mnuFichierImporterTxt->trigger();
         }
@@ -219,10 +219,10 @@ private slots:
         Carte f;
         const QString chemin = f.path(QStringLiteral("carte.rfx"));
         QVERIFY(f.frame.editor().Enregistrer(chemin));
-        const QString propre = titreFenetre(QLatin1Char('[') + chemin + QStringLiteral("] "));
+        const QString propre = frameCaption(QLatin1Char('[') + chemin + QStringLiteral("] "));
         const QString modifie = propre + QLatin1Char('*');
         QCOMPARE(f.frame.windowTitle(), propre);
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.frame.windowTitle(), modifie);
         f.annuler();
         QCOMPARE(f.frame.windowTitle(), propre);
@@ -241,9 +241,9 @@ private slots:
         QVERIFY(f.frame.editor().Ouvrir(chemin));
         QCOMPARE(f.texteAnnuler(), QString());
         f.doc.NoeudCourant = 4;
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         f.doc.NoeudCourant = 1;
-        QTest::keyClick(&f.carte(), Qt::Key_Delete);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QVERIFY(f.frame.editor().Enregistrer(chemin));
         f.annuler();
         QCOMPARE(f.frame.windowTitle(), modifie);
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message" }));
         f.retablir();
         QCOMPARE(f.frame.windowTitle(), propre);
-        QCOMPARE(f.octets(), lireFichier(chemin));
+        QCOMPARE(f.octets(), fileBytes(chemin));
     }
 
     void undoAfterImport()
@@ -262,12 +262,12 @@ private slots:
         QVERIFY(f.frame.editor().Enregistrer(chemin));
         const QString titre = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
-        ecrireFichier(plan, "Projet\r\nBudget\r\n\tSalaires\r\n");
+        writeBytes(plan, "Projet\r\nBudget\r\n\tSalaires\r\n");
         f.toolkit.answerFile(plan);
         f.frame.mnuFichierImporterTxt->trigger();
         QCOMPARE(f.doc.Noeuds.size(), 3);
         f.annuler();
-        QCOMPARE(f.octets(), lireFichier(chemin));
+        QCOMPARE(f.octets(), fileBytes(chemin));
         QCOMPARE(f.doc.NomFichier, chemin);
         QCOMPARE(f.doc.NoeudCourant, 2);
         QCOMPARE(f.frame.windowTitle(), titre);
@@ -306,7 +306,7 @@ private slots:
         }
         QVERIFY(!e.canUndo());
         // The saved step was dropped: the earliest state kept is not the saved one.
-        const QString propre = titreFenetre(QLatin1Char('[') + chemin + QStringLiteral("] "));
+        const QString propre = frameCaption(QLatin1Char('[') + chemin + QStringLiteral("] "));
         QCOMPARE(f.frame.windowTitle(), propre + QLatin1Char('*'));
         // A saved step that is kept while older ones go stays the saved one.
         while (e.canRedo())
@@ -326,7 +326,7 @@ private slots:
         for (int i = 0; i < encore; ++i)
             e.undo();
         QCOMPARE(f.frame.windowTitle(), propre);
-        QCOMPARE(f.octets(), lireFichier(chemin));
+        QCOMPARE(f.octets(), fileBytes(chemin));
     }
 };
 

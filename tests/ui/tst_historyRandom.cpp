@@ -38,7 +38,7 @@ struct Session : FrameFixture {
                 n.X = sous(600) - 300;
                 n.Y = sous(400) - 200;
             }
-        carte().Redessiner();
+        mapWindow().Redessiner();
         etats << octets();
     }
     int sous(int n) { return int(hasard.bounded(n)); }
@@ -89,7 +89,7 @@ struct Session : FrameFixture {
             texteFichier += QByteArray(niveau, '\t') + "Ligne " + QByteArray::number(i) + "\r\n";
         }
         const QString chemin = path(QStringLiteral("plan%1.txt").arg(++fichiers));
-        ecrireFichier(chemin, texteFichier);
+        writeBytes(chemin, texteFichier);
         return chemin;
     }
 
@@ -130,11 +130,11 @@ struct Session : FrameFixture {
         case 11:
         case 12: {
             // A Shift-drag: the window's own move and release procedures.
-            carte().NoeudGlisse = i;
+            mapWindow().NoeudGlisse = i;
             for (int k = 0, m = sous(3); k <= m; ++k)
-                carte().Form_MouseMove(0, frmMap::ShiftBit, float(sous(carte().width())),
-                    float(sous(carte().height())));
-            carte().Form_MouseUp(frmMap::LeftButtonBit, frmMap::ShiftBit, 0, 0);
+                mapWindow().Form_MouseMove(0, frmMap::ShiftBit, float(sous(mapWindow().width())),
+                    float(sous(mapWindow().height())));
+            mapWindow().Form_MouseUp(frmMap::LeftButtonBit, frmMap::ShiftBit, 0, 0);
             break;
         }
         case 13:
@@ -153,7 +153,7 @@ struct Session : FrameFixture {
         case 18: {
             // A caption typed in place over the map: F2, the text, Enter.
             doc.NoeudCourant = i;
-            QTest::keyClick(&carte(), Qt::Key_F2);
+            QTest::keyClick(&mapWindow(), Qt::Key_F2);
             taperEnPlace(sous(5) != 0);
             break;
         }
@@ -165,7 +165,7 @@ struct Session : FrameFixture {
                 || (i > 0
                     && doc.Noeuds[BranchOps::parentOf(doc.Noeuds, i).first].NbFils >= MaxFils))
                 return;
-            QTest::keyClick(&carte(), sous(2) ? Qt::Key_Tab : Qt::Key_Return);
+            QTest::keyClick(&mapWindow(), sous(2) ? Qt::Key_Tab : Qt::Key_Return);
             taperEnPlace(sous(4) != 0);
             break;
         case 21:
@@ -219,7 +219,7 @@ struct Session : FrameFixture {
     // The field over the map, given a caption and ended with Enter, or with Escape.
     void taperEnPlace(bool garder)
     {
-        CaptionEditor &champ = carte().captionEditor();
+        CaptionEditor &champ = mapWindow().captionEditor();
         QVERIFY(champ.isVisible());
         // Qt Test types ASCII only.
         static const char *mots[] = { "Plan", "Budget", "x", "Ete", "" };
@@ -257,13 +257,13 @@ private slots:
     {
         QTest::addColumn<quint32>("graine");
         QTest::addColumn<NoeudList>("depart");
-        QTest::newRow("root alone") << 1u << carte(QStringLiteral("SANS TITRE"));
+        QTest::newRow("root alone") << 1u << outlineMap(QStringLiteral("SANS TITRE"));
         QTest::newRow("small outline")
             << 2u
-            << carte(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning"));
-        QTest::newRow("balanced, 60") << 3u << carteEquilibree(60, 4);
-        QTest::newRow("chain, 25") << 4u << chaine(25);
-        QTest::newRow("wide root") << 5u << carteEquilibree(40, 39);
+            << outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n    Achats\n  Planning"));
+        QTest::newRow("balanced, 60") << 3u << balancedMap(60, 4);
+        QTest::newRow("chain, 25") << 4u << chainMap(25);
+        QTest::newRow("wide root") << 5u << balancedMap(40, 39);
     }
     void randomSession()
     {

@@ -30,11 +30,11 @@ const char *const Voyage = "Voyage\n  Tokyo\n    Temples\n    Onsen\n    Karaoke
 struct Carte : FrameFixture {
     explicit Carte(const char *outline = Voyage)
     {
-        doc.Noeuds = ::carte(QString::fromUtf8(outline));
+        doc.Noeuds = ::outlineMap(QString::fromUtf8(outline));
         doc.Noeuds[2].PosForcee = true;
         doc.Noeuds[2].X = 300;
         doc.Noeuds[2].Y = -200;
-        carte().Redessiner();
+        mapWindow().Redessiner();
     }
     QAction *item() { return frame.mnuAffichageDispositionAeree; }
     QByteArray saved(const QString &name)
@@ -49,11 +49,11 @@ struct Carte : FrameFixture {
     // The window pixel in the middle of node `n`'s caption box.
     QPoint middleOfCaption(qint32 n)
     {
-        const MapCaption *c = carte().layout().caption(n);
+        const MapCaption *c = mapWindow().layout().caption(n);
         if (!c)
             return {};
-        modEcriture::CaptionFonts polices(carte().surface());
-        const SlantedBox b = modMap::captionBox(carte().layout(), doc.Noeuds, n, polices);
+        modEcriture::CaptionFonts polices(mapWindow().surface());
+        const SlantedBox b = modMap::captionBox(mapWindow().layout(), doc.Noeuds, n, polices);
         const double r = double(b.place.alpha) * 3.1415926535 / 180.0;
         return QPointF(
             b.place.x + b.height / 2 * std::sin(r), b.place.y + b.height / 2 * std::cos(r))
@@ -74,13 +74,13 @@ private slots:
         QVERIFY(!f.item()->isChecked());
         QCOMPARE(f.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Classic);
-        QCOMPARE(f.carte().layout().kind, LayoutKind::Classic);
+        QCOMPARE(f.mapWindow().layout().kind, LayoutKind::Classic);
         // The window shows exactly what the rules draw.
         Document copie = f.doc;
-        CachedImageSurface &s = f.carte().surface();
-        const QImage avant = f.carte().image();
+        CachedImageSurface &s = f.mapWindow().surface();
+        const QImage avant = f.mapWindow().image();
         modMap::Redessiner(copie, s, DrawOptions { true, true });
-        QCOMPARE(f.carte().image(), avant);
+        QCOMPARE(f.mapWindow().image(), avant);
     }
 
     // A way of showing the map: no step, no unsaved mark, the same bytes, forced nodes kept.
@@ -91,13 +91,13 @@ private slots:
         QVERIFY(!avant.isEmpty());
         const QString titre = f.frame.windowTitle();
         const int pas = f.frame.editor().history().count();
-        const QImage classique = f.carte().image();
+        const QImage classique = f.mapWindow().image();
 
         f.item()->trigger();
         QVERIFY(f.item()->isChecked());
         QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Airy);
-        QCOMPARE(f.carte().layout().kind, LayoutKind::Airy);
-        QVERIFY(f.carte().image() != classique);
+        QCOMPARE(f.mapWindow().layout().kind, LayoutKind::Airy);
+        QVERIFY(f.mapWindow().image() != classique);
         QCOMPARE(f.settings.value(QStringLiteral("Options/Disposition")).toString(),
             QStringLiteral("airy"));
         QVERIFY(!f.doc.Modifie);
@@ -109,10 +109,10 @@ private slots:
         // Remembered for the next start; and back again.
         Editor suivant(f.doc, f.toolkit, f.settings);
         QCOMPARE(suivant.layoutKind(), LayoutKind::Airy);
-        QTest::keyClick(&f.carte(), Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Classic);
         QVERIFY(!f.item()->isChecked());
-        QCOMPARE(f.carte().image(), classique);
+        QCOMPARE(f.mapWindow().image(), classique);
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -135,23 +135,23 @@ private slots:
     {
         Carte f;
         f.item()->trigger();
-        const MapLayout &l = f.carte().layout();
+        const MapLayout &l = f.mapWindow().layout();
         for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
             QCOMPARE(QPoint(f.doc.Noeuds[i].X, f.doc.Noeuds[i].Y), l.positions[std::size_t(i)]);
         // A click in the middle of a caption's box selects its node.
         for (qint32 n : { 1, 4, 7, 12 }) {
             f.frame.editor().select(0);
-            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.middleOfCaption(n));
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, f.middleOfCaption(n));
             QCOMPARE(f.doc.NoeudCourant, n);
         }
         // An arrow key leaves the selection on a node of the airy map and keeps its places.
         f.frame.editor().select(0);
-        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Right);
         QVERIFY(f.doc.NoeudCourant > 0);
-        QCOMPARE(f.carte().layout().kind, LayoutKind::Airy);
+        QCOMPARE(f.mapWindow().layout().kind, LayoutKind::Airy);
         for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
             QCOMPARE(QPoint(f.doc.Noeuds[i].X, f.doc.Noeuds[i].Y),
-                f.carte().layout().positions[std::size_t(i)]);
+                f.mapWindow().layout().positions[std::size_t(i)]);
     }
 
     // A long caption drawn on three lines shows its whole text in a tooltip; a short one none.
@@ -160,15 +160,15 @@ private slots:
         Carte f;
         f.item()->trigger();
         const qint32 longue = qint32(f.doc.Noeuds.size()) - 1;
-        const MapCaption *c = f.carte().layout().caption(longue);
+        const MapCaption *c = f.mapWindow().layout().caption(longue);
         QVERIFY(c && c->lines.size() > 1);
         QHelpEvent aide(QEvent::ToolTip, f.middleOfCaption(longue),
-            f.carte().mapToGlobal(f.middleOfCaption(longue)));
-        QApplication::sendEvent(&f.carte(), &aide);
+            f.mapWindow().mapToGlobal(f.middleOfCaption(longue)));
+        QApplication::sendEvent(&f.mapWindow(), &aide);
         QCOMPARE(QToolTip::text(), f.doc.Noeuds[longue].Legende);
         QHelpEvent courte(
-            QEvent::ToolTip, f.middleOfCaption(3), f.carte().mapToGlobal(f.middleOfCaption(3)));
-        QApplication::sendEvent(&f.carte(), &courte);
+            QEvent::ToolTip, f.middleOfCaption(3), f.mapWindow().mapToGlobal(f.middleOfCaption(3)));
+        QApplication::sendEvent(&f.mapWindow(), &courte);
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
@@ -176,37 +176,37 @@ private slots:
     void noticeOncePerMap()
     {
         Carte f;
-        LayoutNotice *avis = f.carte().layoutNotice();
+        LayoutNotice *avis = f.mapWindow().layoutNotice();
         QVERIFY(avis);
         QVERIFY(avis->isVisible());
         QCOMPARE(avis->label()->text(), LayoutNotice::text());
         QVERIFY(avis->label()->text().contains(QStringLiteral("« Disposition aérée » (Ctrl+L")));
-        QVERIFY(avis->geometry().bottom() <= f.carte().height());
-        QVERIFY(avis->geometry().top() > f.carte().height() / 2);
-        QVERIFY(f.carte().hasFocus() || !avis->hasFocus());
+        QVERIFY(avis->geometry().bottom() <= f.mapWindow().height());
+        QVERIFY(avis->geometry().top() > f.mapWindow().height() / 2);
+        QVERIFY(f.mapWindow().hasFocus() || !avis->hasFocus());
         QTest::mouseClick(avis->closeButton(), Qt::LeftButton);
         QVERIFY(!avis->isVisible());
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QVERIFY(!avis->isVisible());
 
         // Another map is told again; choosing the airy layout puts the notice away.
         f.frame.editor().startNewMap();
-        f.doc.Noeuds = ::carte(QString::fromUtf8(Voyage));
-        f.carte().Redessiner();
+        f.doc.Noeuds = ::outlineMap(QString::fromUtf8(Voyage));
+        f.mapWindow().Redessiner();
         QVERIFY(avis->isVisible());
         f.item()->trigger();
         QVERIFY(!avis->isVisible());
         // The airy layout itself shows nothing to tell.
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QVERIFY(!avis->isVisible());
     }
 
     void noNoticeWithoutOverlaps()
     {
         Carte f("R\n  A\n  B\n  C");
-        QVERIFY(!f.carte().layoutNotice()->isVisible());
-        QVERIFY(
-            !CaptionOverlap::firstOverlap(f.carte().layout(), f.doc.Noeuds, f.carte().surface()));
+        QVERIFY(!f.mapWindow().layoutNotice()->isVisible());
+        QVERIFY(!CaptionOverlap::firstOverlap(
+            f.mapWindow().layout(), f.doc.Noeuds, f.mapWindow().surface()));
     }
 };
 

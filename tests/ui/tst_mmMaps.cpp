@@ -60,7 +60,7 @@ XmlElement retirer(XmlElement &racine, const XmlElement *enfant)
 
 QStringList arbreDe(const QString &chemin)
 {
-    return xmlLines(parseXml(lireFichier(chemin)));
+    return xmlLines(parseXml(fileBytes(chemin)));
 }
 
 void ouvrir(FrameFixture &f, const QString &chemin)
@@ -103,7 +103,7 @@ private slots:
         FrameFixture f;
         const QString chemin = f.path(QStringLiteral("carte.mm"));
         QVERIFY(QFile::copy(source, chemin));
-        XmlElement attendu = parseXml(lireFichier(chemin));
+        XmlElement attendu = parseXml(fileBytes(chemin));
         const QStringList original = xmlLines(attendu);
         ouvrir(f, chemin);
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("open") });
@@ -166,7 +166,7 @@ private slots:
         FrameFixture f;
         const QString chemin = f.path(QStringLiteral("carte.mm"));
         QVERIFY(QFile::copy(source, chemin));
-        XmlElement attendu = parseXml(lireFichier(chemin));
+        XmlElement attendu = parseXml(fileBytes(chemin));
         const QStringList original = xmlLines(attendu);
         ouvrir(f, chemin);
         const QVector<XmlElement *> n = noeudsXml(attendu);
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm"), cible));
         ouvrir(a, source);
         ouvrir(b, cible);
-        XmlElement carteA = parseXml(lireFichier(source));
-        XmlElement carteB = parseXml(lireFichier(cible));
+        XmlElement carteA = parseXml(fileBytes(source));
+        XmlElement carteB = parseXml(fileBytes(cible));
         const QStringList originalB = xmlLines(carteB);
         a.frame.editor().select(1);
         a.frame.editor().copySelected();
@@ -235,7 +235,7 @@ private slots:
         b.frame.editor().select(0);
         b.frame.editor().pasteUnderSelected();
         b.frame.mnuFichierEnregistrer->trigger();
-        const QByteArray ecrit = lireFichier(cible);
+        const QByteArray ecrit = fileBytes(cible);
         const QString id = noeudsXml(carteA)[1]->attribute(QStringLiteral("ID"));
         QVERIFY(!id.isEmpty());
         QCOMPARE(ecrit.count("ID=\"" + id.toLatin1() + "\""), 1);
@@ -267,7 +267,7 @@ private slots:
             f.toolkit.kinds(), (QStringList { QStringLiteral("save"), QStringLiteral("message") }));
         QVERIFY2(f.toolkit.requests[1].text.contains(QStringLiteral("5 notes")),
             qPrintable(f.toolkit.requests[1].text));
-        QVERIFY(lireFichier(f.path(QStringLiteral("carte.rfx"))).startsWith("RFX v1.1\r\n"));
+        QVERIFY(fileBytes(f.path(QStringLiteral("carte.rfx"))).startsWith("RFX v1.1\r\n"));
         // Once: the next save of the map file says nothing more.
         f.toolkit.clear();
         f.frame.editor().markModified();
@@ -289,7 +289,7 @@ private slots:
         QFETCH(QString, nom);
         FrameFixture f;
         const QString liste = f.path(QStringLiteral("flux.opml"));
-        ecrireFichier(liste,
+        writeBytes(liste,
             "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
             "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" xmlUrl=\"http://b/feed\" "
             "htmlUrl=\"http://b/\" language=\"fr\"/><outline text=\"Journal\" type=\"rss\" "
@@ -330,10 +330,10 @@ private slots:
                                   "<node TEXT=\"Annotée\" ID=\"ID_1\">"
             + note + "</node><node TEXT=\"Simple\"/></node></map>\n";
         const QString chemin = f.path(QStringLiteral("notes.mm"));
-        ecrireFichier(chemin, octets);
+        writeBytes(chemin, octets);
         ouvrir(f, chemin);
         QApplication::processEvents();
-        frmMap &carte = f.carte();
+        frmMap &carte = f.mapWindow();
         auto pixel = [&](qint32 i) {
             const Noeud &n = f.doc.Noeuds[i];
             return carte.toWindow(QPointF(carte.width() / 2 + n.X, carte.height() / 2 + n.Y))
@@ -349,7 +349,7 @@ private slots:
             auto *champ = d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"));
             QVERIFY(champ);
             QCOMPARE(champ->toPlainText(), QStringLiteral("Une note"));
-            const QStringList defauts = defautsDeMiseEnPage(d);
+            const QStringList defauts = dialogLayoutFaults(d);
             QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
             champ->setPlainText(QStringLiteral("Deux\nlignes & <plus>"));
             d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(f.doc.Modifie);
         f.frame.mnuFichierEnregistrer->trigger();
-        XmlElement ecrit = parseXml(lireFichier(chemin));
+        XmlElement ecrit = parseXml(fileBytes(chemin));
         const XmlElement *annotee = noeudsXml(ecrit)[1];
         QCOMPARE(annotee->children.size(), 1);
         const XmlElement &riche = annotee->children[0];
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(f.doc.Noeuds[1].extras->note, QStringLiteral("Deux\nlignes & <plus>"));
 
         // Undone: the rich note as the file had it.
-        ecrireFichier(chemin, octets);
+        writeBytes(chemin, octets);
         ouvrir(f, chemin);
         f.toolkit.answerModal([&](QDialog &d) {
             d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"))->setPlainText(QString());
@@ -385,8 +385,8 @@ private slots:
         QVERIFY(!f.doc.Noeuds[1].extras->hasNote());
         f.frame.editor().undo();
         f.frame.mnuFichierEnregistrer->trigger();
-        QVERIFY(lireFichier(chemin).contains(note));
-        QCOMPARE(xmlLines(parseXml(lireFichier(chemin))), xmlLines(parseXml(octets)));
+        QVERIFY(fileBytes(chemin).contains(note));
+        QCOMPARE(xmlLines(parseXml(fileBytes(chemin))), xmlLines(parseXml(octets)));
     }
 };
 

@@ -126,7 +126,7 @@ private slots:
         QFETCH(QString, texte);
         QTemporaryDir dir;
         QString echappe = texte.toHtmlEscaped();
-        ecrireFichier(dir.filePath(QStringLiteral("index.html")),
+        writeBytes(dir.filePath(QStringLiteral("index.html")),
             "<html><head><title>" + echappe.toUtf8() + "</title></head><body>x</body></html>");
         QWidget owner;
         owner.show();

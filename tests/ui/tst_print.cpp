@@ -60,7 +60,7 @@ private slots:
     void copiesToPdf()
     {
         QFETCH(bool, barreOutils);
-        if (!popplerDisponible())
+        if (!popplerAvailable())
             QFAIL(
                 "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
         FrameFixture f;
@@ -88,12 +88,12 @@ private slots:
         // Printing changes nothing in the document.
         QVERIFY(!f.doc.Modifie);
 
-        QCOMPARE(pagesPdf(pdf), 3);
+        QCOMPARE(pdfPageCount(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
-            const QString texte = textePagePdf(pdf, i);
+            const QString texte = pdfPageText(pdf, i);
             for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     QStringLiteral("Planning"), nomVersion(), date })
+                     QStringLiteral("Planning"), versionName(), date })
                 QVERIFY2(texte.contains(attendu),
                     qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
             QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
@@ -105,7 +105,7 @@ private slots:
     // from it writes those same pages.
     void previewShowsThePrintedPages()
     {
-        if (!popplerDisponible())
+        if (!popplerAvailable())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
         FrameFixture f;
         planter(f.doc);
@@ -143,21 +143,21 @@ private slots:
         QVERIFY(!f.doc.Modifie);
 
         QCOMPARE(pagesApercu, 2);
-        QCOMPARE(pagesPdf(depuisApercu), 2);
-        QCOMPARE(pagesPdf(imprime), 2);
+        QCOMPARE(pdfPageCount(depuisApercu), 2);
+        QCOMPARE(pdfPageCount(imprime), 2);
         for (int i = 1; i <= 2; ++i) {
-            const QString texte = textePagePdf(depuisApercu, i);
+            const QString texte = pdfPageText(depuisApercu, i);
             QVERIFY(texte.contains(QStringLiteral("Planning")));
-            QCOMPARE(texte, textePagePdf(imprime, i));
+            QCOMPARE(texte, pdfPageText(imprime, i));
         }
-        QVERIFY(textePagePdf(depuisApercu, 2).contains(QStringLiteral("Bruno")));
+        QVERIFY(pdfPageText(depuisApercu, 2).contains(QStringLiteral("Bruno")));
     }
 
     // "Mise en page..." after the preview: its choice is kept in the settings, the printout,
     // the preview and the PDF export follow it, and the print dialog's orientation is kept.
     void pageSetupFollowedEverywhere()
     {
-        if (!popplerDisponible())
+        if (!popplerAvailable())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
         FrameFixture f;
         planter(f.doc);
@@ -190,13 +190,13 @@ private slots:
         f.toolkit.answerInput(QStringLiteral("Bruno"));
         f.frame.mnuFichierImprimer->trigger();
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(pagesPdf(pdf), 12);
+        QCOMPARE(pdfPageCount(pdf), 12);
         QCOMPARE(f.settings.value(QStringLiteral("Options/PageOrientation")).toString(),
             QStringLiteral("landscape"));
-        QVERIFY(textePagePdf(pdf, 1).contains(QStringLiteral("Page 1 sur 6")));
-        QVERIFY(!textePagePdf(pdf, 1).contains(QStringLiteral("Alice")));
-        QVERIFY(textePagePdf(pdf, 6).contains(QStringLiteral("Alice")));
-        QVERIFY(textePagePdf(pdf, 12).contains(QStringLiteral("Bruno")));
+        QVERIFY(pdfPageText(pdf, 1).contains(QStringLiteral("Page 1 sur 6")));
+        QVERIFY(!pdfPageText(pdf, 1).contains(QStringLiteral("Alice")));
+        QVERIFY(pdfPageText(pdf, 6).contains(QStringLiteral("Alice")));
+        QVERIFY(pdfPageText(pdf, 12).contains(QStringLiteral("Bruno")));
 
         // In the preview, "Mise en page..." changes the set-up and the pages drawn.
         int avant = -1;
@@ -233,7 +233,7 @@ private slots:
         f.toolkit.answerInput(QStringLiteral("Marie"));
         f.frame.mnuFichierExporterPdf->trigger();
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(pagesPdf(export_), 4);
+        QCOMPARE(pdfPageCount(export_), 4);
     }
 
     // Cancel in the print dialog: no file, no prompt, no message. With no printer installed

@@ -40,12 +40,12 @@ QStringList copies(const QString &folder)
 void insertChild(FrameFixture &f, qint32 under, const QString &caption)
 {
     f.doc.NoeudCourant = under;
-    f.carte().setFocus();
+    f.mapWindow().setFocus();
     f.toolkit.answerModal([&](QDialog &d) {
         QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), caption);
         QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
     });
-    QTest::keyClick(&f.carte(), Qt::Key_Insert);
+    QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
 }
 
 // What saving the map would write: a .mm map as a .mm, any other as a map file.
@@ -70,7 +70,7 @@ void leaveCopy(const QString &folder, const QString &file)
 {
     FrameFixture f;
     f.frame.autosave().setFolder(folder);
-    ecrireFichier(file, MapWithPinnedChild);
+    writeBytes(file, MapWithPinnedChild);
     QVERIFY(f.frame.editor().Ouvrir(file));
     insertChild(f, 2, QStringLiteral("Perdu"));
     QVERIFY(f.doc.Modifie);
@@ -104,7 +104,7 @@ private slots:
         FrameFixture f;
         Autosave &a = f.frame.autosave();
         const QString path = f.path("carte.rfx");
-        ecrireFichier(path, MapWithPinnedChild);
+        writeBytes(path, MapWithPinnedChild);
         QVERIFY(f.frame.editor().Ouvrir(path));
         // Nothing unsaved, nothing written.
         a.writeNow();
@@ -119,10 +119,10 @@ private slots:
         const QSizeF area = f.frame.editor().drawingAreaSize();
         const QByteArray expected
             = modES::Enregistrer(f.doc.Noeuds, float(area.width()), float(area.height())).bytes;
-        QCOMPARE(lireFichier(copy), expected);
-        QVERIFY(lireFichier(copy).contains("Nouveau"));
+        QCOMPARE(fileBytes(copy), expected);
+        QVERIFY(fileBytes(copy).contains("Nouveau"));
         // The note beside it names the map's file.
-        QVERIFY(lireFichier(copy.chopped(3) + "info").contains(path.toUtf8()));
+        QVERIFY(fileBytes(copy.chopped(3) + "info").contains(path.toUtf8()));
 
         if (action == "save") {
             f.frame.mnuFichierEnregistrer->trigger();
@@ -152,17 +152,17 @@ private slots:
         a.writeNow();
         a.waitForWrite();
         const QString copy = a.copyPath();
-        QVERIFY(lireFichier(copy).contains("Un"));
+        QVERIFY(fileBytes(copy).contains("Un"));
         insertChild(f, 0, QStringLiteral("Deux"));
         a.writeNow();
         a.waitForWrite();
         QCOMPARE(a.copyPath(), copy);
-        QVERIFY(lireFichier(copy).contains("Deux"));
+        QVERIFY(fileBytes(copy).contains("Deux"));
         QCOMPARE(copies(a.folder()).size(), 1);
 
         // A folder that cannot be made: no copy, no message, the map untouched.
         FrameFixture g;
-        ecrireFichier(g.path("fichier"), "x");
+        writeBytes(g.path("fichier"), "x");
         g.frame.autosave().setFolder(g.path("fichier/recovery"));
         insertChild(g, 0, QStringLiteral("Un"));
         g.frame.autosave().writeNow();
@@ -209,7 +209,7 @@ private slots:
             QCOMPARE(f.doc.Noeuds[3].Legende, QStringLiteral("Perdu"));
             QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
             // The original file is not touched until the user saves.
-            QCOMPARE(lireFichier(file), MapWithPinnedChild);
+            QCOMPARE(fileBytes(file), MapWithPinnedChild);
             QCOMPARE(copies(folder).size(), 1);
         } else {
             QCOMPARE(f.doc.Noeuds.size(), 1);
@@ -248,7 +248,7 @@ private slots:
         auto breakFolder = [&] {
             if (scenario == "file") {
                 QVERIFY(QDir(folder).removeRecursively());
-                ecrireFichier(folder, "x");
+                writeBytes(folder, "x");
             } else if (scenario == "readonly") {
                 QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             }
@@ -303,7 +303,7 @@ private slots:
         repair();
         insertChild(f, 0, QStringLiteral("Trois"));
         tick(false);
-        QVERIFY(lireFichier(a.copyPath()).contains("Trois"));
+        QVERIFY(fileBytes(a.copyPath()).contains("Trois"));
         QVERIFY(!a.failing());
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("notice")).size(), 1);
         if (scenario == "file")
@@ -370,7 +370,7 @@ private slots:
         const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
         auto place = [&](const QString &name, bool former = true) {
             const QString path = folder + QLatin1Char('/') + name;
-            ecrireFichier(path, MapWithPinnedChild);
+            writeBytes(path, MapWithPinnedChild);
             if (former) {
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::ReadWrite));
@@ -384,10 +384,10 @@ private slots:
             const QString model = folder + QStringLiteral("/modele.lock");
             QLockFile l(model);
             QVERIFY(l.tryLock(0));
-            QList<QByteArray> lignes = lireFichier(model).split('\n');
+            QList<QByteArray> lignes = fileBytes(model).split('\n');
             l.unlock();
             lignes[0] = "999999999";
-            ecrireFichier(folder + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
+            writeBytes(folder + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
         }
         place("20200101-000000-1-4.rfx", false); // just written
         place("20200101-000000-1-5.extras"); // what was beside a map now gone
@@ -428,7 +428,7 @@ private slots:
                         .isEmpty());
             note = c->path().chopped(3) + "info";
         }
-        QVERIFY(!lireFichier(note).contains("heure=2"));
+        QVERIFY(!fileBytes(note).contains("heure=2"));
         FrameFixture f;
         f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
@@ -449,7 +449,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("noteEdited");
         const QByteArray applications
-            = lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
+            = fileBytes(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
         QTest::newRow("Freeplane map") << "carte.mm" << applications << false;
         QTest::newRow("Freeplane map, a note typed") << "carte.mm" << applications << true;
         QTest::newRow("OPML feed list") << "flux.opml" << FeedList << false;
@@ -464,7 +464,7 @@ private slots:
         const QString file = dir.filePath(name);
         const bool mm = name.endsWith(QLatin1String(".mm"));
         const auto format = mm ? ExchangeFormats::Format::FreeMind : ExchangeFormats::Format::Opml;
-        ecrireFichier(file, bytes);
+        writeBytes(file, bytes);
         QByteArray expected;
         QString expectedName;
         qsizetype withExtras = 0;
@@ -518,7 +518,7 @@ private slots:
         // A .mm map is saved in place, as a .mm, and its copy goes with all its files.
         if (mm) {
             g.frame.mnuFichierEnregistrer->trigger();
-            QCOMPARE(lireFichier(file), expected);
+            QCOMPARE(fileBytes(file), expected);
             QCOMPARE(QDir(folder).entryList({ QStringLiteral("*.rfx"), QStringLiteral("*.extras"),
                                                 QStringLiteral("*.info") },
                          QDir::Files),
@@ -554,19 +554,19 @@ private slots:
             copy = f.frame.autosave().copyPath();
         }
         const QString extras = copy.chopped(3) + "extras";
-        QByteArray bytes = lireFichier(extras);
+        QByteArray bytes = fileBytes(extras);
         QVERIFY(bytes.size() > 100);
         if (scenario == "carte") {
-            ecrireFichier(copy, MapWithPinnedChild);
+            writeBytes(copy, MapWithPinnedChild);
         } else if (scenario == "coupes") {
-            ecrireFichier(extras, bytes.chopped(7));
+            writeBytes(extras, bytes.chopped(7));
         } else {
             // The map's comment (UTF-16 in the file) made text, which no .mm may hold where
             // an element or a comment stood.
             const qsizetype i = bytes.indexOf(QByteArray("\0<\0!\0-\0-", 8));
             QVERIFY(i > 0);
             bytes[i + 1] = 'x';
-            ecrireFichier(extras, bytes);
+            writeBytes(extras, bytes);
         }
         FrameFixture g;
         g.frame.autosave().setFolder(folder);
@@ -624,8 +624,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("map file") << "carte.rfx" << MapWithPinnedChild;
         QTest::newRow("Freeplane map with notes")
-            << "carte.mm"
-            << lireFichier(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
+            << "carte.mm" << fileBytes(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"));
     }
     void killedEditorRecovered()
     {
@@ -635,7 +634,7 @@ private slots:
         const QString folder = dir.filePath("recovery");
         const QString file = dir.filePath(name);
         const QString expected = dir.filePath("attendu");
-        ecrireFichier(file, bytes);
+        writeBytes(file, bytes);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
@@ -647,8 +646,8 @@ private slots:
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(lireFichier(file), bytes);
-        const QByteArray expectedMap = lireFichier(expected);
+        QCOMPARE(fileBytes(file), bytes);
+        const QByteArray expectedMap = fileBytes(expected);
         QVERIFY(expectedMap.contains("Sauve"));
 
         FrameFixture f;
@@ -658,9 +657,9 @@ private slots:
         QVERIFY(f.toolkit.allAnswered());
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-        f.carte().setFocus();
-        QTest::keyClick(&f.carte(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(lireFichier(file), expectedMap);
+        f.mapWindow().setFocus();
+        QTest::keyClick(&f.mapWindow(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileBytes(file), expectedMap);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(copies(folder).isEmpty());
     }
@@ -680,7 +679,7 @@ static int editor(const QString &folder, const QString &file, const QString &exp
     if (!f.doc.Modifie)
         return 3;
     // What Save would write now, for the test to compare with.
-    ecrireFichier(expected, bytesSaveWrites(f, file));
+    writeBytes(expected, bytesSaveWrites(f, file));
     // The copy comes from the autosave timer, while the event loop runs.
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {

@@ -33,9 +33,9 @@ struct Carte : FrameFixture {
     Carte()
     {
         // Far larger than the window at 100 %: most of it lies outside.
-        doc.Noeuds = carteEquilibree(1500);
+        doc.Noeuds = balancedMap(1500);
         doc.NoeudCourant = 0;
-        carte().Redessiner();
+        mapWindow().Redessiner();
         // Nodes 43 to 258 hold leaves alone: the one nearest the middle, and its first leaf
         // forced where it stands, a branch that follows its parent wherever that goes.
         qint64 mieux = -1;
@@ -49,35 +49,35 @@ struct Carte : FrameFixture {
         }
         feuille = doc.Noeuds[parent].Fils[0];
         doc.Noeuds[feuille].PosForcee = true;
-        carte().Redessiner();
-        carte().setFocus();
+        mapWindow().Redessiner();
+        mapWindow().setFocus();
     }
     qint32 parent = -1;
     qint32 feuille = -1;
     QPoint pixelDe(qint32 i)
     {
-        return carte()
-            .toWindow(QPointF(
-                carte().width() / 2.0 + doc.Noeuds[i].X, carte().height() / 2.0 + doc.Noeuds[i].Y))
+        return mapWindow()
+            .toWindow(QPointF(mapWindow().width() / 2.0 + doc.Noeuds[i].X,
+                mapWindow().height() / 2.0 + doc.Noeuds[i].Y))
             .toPoint();
     }
     // The picture of the whole map drawn afresh: anything drawn on the picture by someone
     // else has the window draw it whole.
     QImage entiere()
     {
-        carte().surface().line(0, 0, 1, 1);
-        carte().Redessiner();
-        const QRegion tout(QRect(QPoint(0, 0), carte().image().size()));
-        if (carte().lastDrawn() != tout)
+        mapWindow().surface().line(0, 0, 1, 1);
+        mapWindow().Redessiner();
+        const QRegion tout(QRect(QPoint(0, 0), mapWindow().image().size()));
+        if (mapWindow().lastDrawn() != tout)
             return QImage();
-        return carte().image();
+        return mapWindow().image();
     }
     double partDessinee()
     {
         double pixels = 0;
-        for (const QRect &r : carte().lastDrawn())
+        for (const QRect &r : mapWindow().lastDrawn())
             pixels += double(r.width()) * r.height();
-        return pixels / (double(carte().width()) * carte().height());
+        return pixels / (double(mapWindow().width()) * mapWindow().height());
     }
 };
 
@@ -111,7 +111,7 @@ private slots:
         QFETCH(bool, zoome);
         QFETCH(bool, partiel);
         Carte f;
-        frmMap &carte = f.carte();
+        frmMap &carte = f.mapWindow();
         if (zoome) {
             carte.zoomOut();
             carte.zoomOut();
@@ -228,7 +228,7 @@ private slots:
     {
         QFETCH(bool, lire);
         Carte f;
-        frmMap &carte = f.carte();
+        frmMap &carte = f.mapWindow();
         carte.setScaledZoomFrom(0);
         const QImage avant = carte.grab().toImage();
         const QPointF milieu(carte.width() / 2.0, carte.height() / 2.0);
@@ -258,13 +258,13 @@ private slots:
         // is a drawing of the whole map made afresh, within the cached surface's blending noise.
         Carte f;
         f.frame.editor().select(f.feuille);
-        f.carte().Redessiner();
-        CachedImageSurface reference(
-            f.carte().image().size(), f.carte().logicalDpiY(), MapBackground, QApplication::font());
+        f.mapWindow().Redessiner();
+        CachedImageSurface reference(f.mapWindow().image().size(), f.mapWindow().logicalDpiY(),
+            MapBackground, QApplication::font());
         DrawOptions options { true };
         options.folding = true;
         modMap::Redessiner(f.doc, reference, options);
-        const QImage a = f.carte().image();
+        const QImage a = f.mapWindow().image();
         const QImage &b = reference.image();
         QCOMPARE(a.size(), b.size());
         // A glyph's edge can come out a level or a few apart where a sprite of a neighbouring

@@ -56,18 +56,18 @@ private slots:
         FrameFixture f;
         if (aere)
             f.frame.editor().setLayoutKind(LayoutKind::Airy);
-        f.doc.Noeuds = carte(QStringLiteral("Voyage\n  Budget\n    Repas\n  Dates\n  Hôtel"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("Voyage\n  Budget\n    Repas\n  Dates\n  Hôtel"));
         f.doc.NoeudCourant = noeud;
         // Each zoom draws its refined picture at once, however long drawing takes on a busy
         // machine: the scaled stand-in would differ from the image all over the window.
-        f.carte().setScaledZoomFrom(std::numeric_limits<double>::infinity());
-        f.carte().Redessiner();
+        f.mapWindow().setScaledZoomFrom(std::numeric_limits<double>::infinity());
+        f.mapWindow().Redessiner();
         for (int i = 0; i < std::abs(zooms); ++i)
             (zooms > 0 ? f.frame.mnuAffichageZoomAvant : f.frame.mnuAffichageZoomArriere)
                 ->trigger();
-        const QRectF boite = f.carte().selectionHighlight();
+        const QRectF boite = f.mapWindow().selectionHighlight();
         QVERIFY(!boite.isEmpty());
-        const QRect peint = changed(f.carte());
+        const QRect peint = changed(f.mapWindow());
         QVERIFY(!peint.isEmpty());
         QVERIFY2(boite.toAlignedRect().adjusted(-1, -1, 1, 1).contains(peint),
             qPrintable(QStringLiteral("painted %1,%2 %3x%4 outside %5,%6 %7x%8")
@@ -81,9 +81,9 @@ private slots:
                            .arg(boite.height())));
         // Nothing selected: nothing painted over the image.
         f.doc.NoeudCourant = -1;
-        f.carte().Redessiner();
-        QVERIFY(f.carte().selectionHighlight().isEmpty());
-        QVERIFY(changed(f.carte()).isEmpty());
+        f.mapWindow().Redessiner();
+        QVERIFY(f.mapWindow().selectionHighlight().isEmpty());
+        QVERIFY(changed(f.mapWindow()).isEmpty());
     }
 };
 

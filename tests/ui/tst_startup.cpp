@@ -16,19 +16,19 @@ private slots:
     void startUpState()
     {
         FrameFixture f;
-        QCOMPARE(f.frame.windowTitle(), titreFenetre());
+        QCOMPARE(f.frame.windowTitle(), frameCaption());
         QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
         QMdiSubWindow *sub = f.frame.mdiArea()->subWindowList().constFirst();
         QVERIFY(sub->isMaximized());
-        QCOMPARE(f.carte().windowTitle(), QStringLiteral("MindMap"));
+        QCOMPARE(f.mapWindow().windowTitle(), QStringLiteral("MindMap"));
         QCOMPARE(f.doc.Noeuds.size(), 1);
         QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("SANS TITRE"));
         QCOMPARE(f.doc.NoeudCourant, 0);
-        QCOMPARE(f.carte().NoeudGlisse, -1);
+        QCOMPARE(f.mapWindow().NoeudGlisse, -1);
         QVERIFY(!f.doc.Modifie);
         // The persistent image fills the window, in the map's background colour at a corner.
-        QCOMPARE(f.carte().image().size(), f.carte().size());
-        QCOMPARE(f.carte().image().pixelColor(0, 0), QColor(255, 255, 224));
+        QCOMPARE(f.mapWindow().image().size(), f.mapWindow().size());
+        QCOMPARE(f.mapWindow().image().pixelColor(0, 0), QColor(255, 255, 224));
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(r.buttons, MsgButtons::Ok);
         QCOMPARE(f.doc.Noeuds.size(), 1);
         // The refused deletion still counts as an edit.
-        QCOMPARE(f.frame.windowTitle(), titreFenetre(QStringLiteral("*")));
+        QCOMPARE(f.frame.windowTitle(), frameCaption(QStringLiteral("*")));
     }
 };
 

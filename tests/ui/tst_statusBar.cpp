@@ -23,16 +23,17 @@ private slots:
         QCOMPARE(f.frame.statusCount()->text(), QStringLiteral("1 noeud"));
         QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("SANS TITRE"));
         QCOMPARE(f.frame.statusZoom()->text(), QStringLiteral("Zoom : 100 %"));
-        f.doc.Noeuds = carte(QStringLiteral("Voyage\n  Budget\n    Repas, transports\n  Dates"));
+        f.doc.Noeuds
+            = outlineMap(QStringLiteral("Voyage\n  Budget\n    Repas, transports\n  Dates"));
         f.doc.NoeudCourant = 2;
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QCOMPARE(f.frame.statusCount()->text(), QStringLiteral("4 noeuds"));
         QCOMPARE(
             f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget › Repas, transports"));
-        f.carte().setFocus();
-        QTest::keyClick(&f.carte(), Qt::Key_Up, Qt::ControlModifier);
+        f.mapWindow().setFocus();
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget"));
-        QTest::keyClick(&f.carte(), Qt::Key_Tab);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Train"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(f.frame.statusCount()->text(), QStringLiteral("5 noeuds"));
@@ -43,7 +44,7 @@ private slots:
         QCOMPARE(f.frame.statusZoom()->text(), QStringLiteral("Zoom : 100 %"));
         // Nothing selected: no path.
         f.doc.NoeudCourant = -1;
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QCOMPARE(f.frame.statusPath()->text(), QString());
     }
 
@@ -52,9 +53,9 @@ private slots:
     void exportNotice()
     {
         FrameFixture f;
-        f.doc.Noeuds = carte(QStringLiteral("Voyage\n  Budget"));
+        f.doc.Noeuds = outlineMap(QStringLiteral("Voyage\n  Budget"));
         f.doc.NoeudCourant = 1;
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QStatusBar *barre = f.frame.statusBar();
         QCOMPARE(barre->currentMessage(), QString());
         QVERIFY(f.frame.statusPath()->isVisible());
@@ -83,7 +84,7 @@ private slots:
 
     void longPathShortenedInTheMiddle()
     {
-        NoeudList n = carte(QStringLiteral("Racine\n  A\n    B\n      C\n        D"));
+        NoeudList n = outlineMap(QStringLiteral("Racine\n  A\n    B\n      C\n        D"));
         for (Noeud &x : n)
             x.Legende = x.Legende + QString(20, u'x');
         const QString chemin = MapStatus::selectionPath(n, 4, 40);

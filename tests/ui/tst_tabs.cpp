@@ -48,8 +48,8 @@ void touche(FrameFixture &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::Contr
 {
     f.frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-    f.carte().setFocus();
-    QTest::keyClick(&f.carte(), key, mods);
+    f.mapWindow().setFocus();
+    QTest::keyClick(&f.mapWindow(), key, mods);
 }
 
 // Insert under node `sous` of the current map, the caption typed in the real dialog.
@@ -126,8 +126,8 @@ private slots:
             f.frame.tab(i).editor().requestRedraw();
         }
         QCOMPARE(cartes.size(), 1);
-        f.carte().zoomIn();
-        QVERIFY(!f.carte().view().isIdentity());
+        f.mapWindow().zoomIn();
+        QVERIFY(!f.mapWindow().view().isIdentity());
         f.doc.NoeudCourant = 1;
         touche(f, Qt::Key_Space, Qt::NoModifier);
         QVERIFY(Folding::anyFolded(f.doc.Noeuds));
@@ -140,7 +140,7 @@ private slots:
 
         touche(f, Qt::Key_PageDown);
         QCOMPARE(f.frame.currentTabIndex(), 1);
-        QVERIFY(f.carte().view().isIdentity());
+        QVERIFY(f.mapWindow().view().isIdentity());
         QVERIFY(!Folding::anyFolded(f.frame.document().Noeuds));
         QVERIFY(f.frame.undoAction->isEnabled());
         touche(f, Qt::Key_Z);
@@ -152,7 +152,7 @@ private slots:
 
         touche(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.currentTabIndex(), 0);
-        QVERIFY(!f.carte().view().isIdentity());
+        QVERIFY(!f.mapWindow().view().isIdentity());
         QVERIFY(Folding::anyFolded(f.doc.Noeuds));
         touche(f, Qt::Key_PageUp);
         QCOMPARE(f.frame.currentTabIndex(), 1);
@@ -164,26 +164,26 @@ private slots:
     void idleTabLetsItsCachesGo()
     {
         FrameFixture f;
-        f.doc.Noeuds = carteEquilibree(300);
-        f.carte().Redessiner();
-        frmMap *premiere = &f.carte();
+        f.doc.Noeuds = balancedMap(300);
+        f.mapWindow().Redessiner();
+        frmMap *premiere = &f.mapWindow();
         premiere->releaseCaches();
         QVERIFY(!premiere->cachesReleased());
 
         touche(f, Qt::Key_T);
         touche(f, Qt::Key_Tab);
-        QCOMPARE(&f.carte(), premiere);
+        QCOMPARE(&f.mapWindow(), premiere);
         const QImage avant = premiere->image().copy();
         const QSizeF zone = f.frame.editor().drawingAreaSize();
         touche(f, Qt::Key_Tab);
         QVERIFY(premiere->idleTimer()->isActive());
         QCOMPARE(premiere->idleTimer()->interval(), 60 * 1000);
-        QVERIFY(!f.carte().idleTimer()->isActive());
+        QVERIFY(!f.mapWindow().idleTimer()->isActive());
         QVERIFY(premiere->surface().cacheBytes() > 0);
         // What the timer does once the minute is up; the map in sight keeps everything.
-        f.carte().releaseCaches();
-        QVERIFY(!f.carte().cachesReleased());
-        QVERIFY(f.carte().surface().cacheBytes() > 0);
+        f.mapWindow().releaseCaches();
+        QVERIFY(!f.mapWindow().cachesReleased());
+        QVERIFY(f.mapWindow().surface().cacheBytes() > 0);
         premiere->releaseCaches();
         QVERIFY(premiere->cachesReleased());
         QCOMPARE(premiere->surface().cacheBytes(), std::size_t(0));
@@ -192,7 +192,7 @@ private slots:
 
         const int dessins = premiere->drawCount();
         touche(f, Qt::Key_Tab);
-        QCOMPARE(&f.carte(), premiere);
+        QCOMPARE(&f.mapWindow(), premiere);
         QVERIFY(!premiere->idleTimer()->isActive());
         QCOMPARE(premiere->drawCount(), dessins);
         QCOMPARE(premiere->image(), avant);
@@ -251,7 +251,7 @@ private slots:
     {
         QFETCH(MsgAnswer, reponse);
         FrameFixture f;
-        const QSize seule = f.carte().size();
+        const QSize seule = f.mapWindow().size();
         touche(f, Qt::Key_T);
         insererFils(f, 0, QStringLiteral("Perdu"));
         f.toolkit.answerMessage(reponse);
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(f.frame.mdiArea()->viewMode(), QMdiArea::SubWindowView);
         QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
         QVERIFY(f.frame.mdiArea()->subWindowList().constFirst()->isMaximized());
-        QCOMPARE(f.carte().size(), seule);
+        QCOMPARE(f.mapWindow().size(), seule);
 
         // The last one: asked too, and a new map takes its place.
         insererFils(f, 0, QStringLiteral("Aussi"));
@@ -366,7 +366,7 @@ private slots:
     {
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
-        ecrireFichier(a, CarteA);
+        writeBytes(a, CarteA);
         f.toolkit.answerFile(a);
         touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.tabCount(), 2);
@@ -404,8 +404,8 @@ private slots:
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
         const QString b = f.path(QStringLiteral("b.rfx"));
-        ecrireFichier(a, CarteA);
-        ecrireFichier(b, CarteB);
+        writeBytes(a, CarteA);
+        writeBytes(b, CarteB);
         for (const QString &nom : { a, b }) {
             f.toolkit.answerFile(nom);
             touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
@@ -414,7 +414,7 @@ private slots:
         f.frame.setCurrentTab(f.frame.tabOf(a));
         // The source as this window writes it: its forced position against its drawing area.
         touche(f, Qt::Key_S);
-        const QByteArray sourceA = lireFichier(a);
+        const QByteArray sourceA = fileBytes(a);
         const QList<QByteArray> lignes = sourceA.split('\n');
         QCOMPARE(lignes.size(), 7);
         QVERIFY(lignes[4].startsWith("        A1,,"));
@@ -426,14 +426,14 @@ private slots:
         touche(f, Qt::Key_V);
         QCOMPARE(legendes(f.frame.document()), QStringList({ "S", "T", "A", "A1" }));
         touche(f, Qt::Key_S);
-        QCOMPARE(lireFichier(b),
+        QCOMPARE(fileBytes(b),
             "RFX v1.1\r\n 3 \r\nS,\r\n    T,\r\n        A,http://a.example\r\n    " + lignes[4]
                 + '\n');
         touche(f, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.document().NomFichier, a);
         QVERIFY(!f.frame.document().Modifie);
         touche(f, Qt::Key_S);
-        QCOMPARE(lireFichier(a), sourceA);
+        QCOMPARE(fileBytes(a), sourceA);
     }
 
     // Files dropped from a file manager open in new tabs, after the drop.
@@ -442,8 +442,8 @@ private slots:
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
         const QString b = f.path(QStringLiteral("b.rfx"));
-        ecrireFichier(a, CarteA);
-        ecrireFichier(b, CarteB);
+        writeBytes(a, CarteA);
+        writeBytes(b, CarteB);
         QMimeData donnees;
         donnees.setUrls({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) });
         const QPoint ou = f.frame.rect().center();
@@ -468,10 +468,10 @@ private slots:
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
         const QString b = f.path(QStringLiteral("b.rfx"));
-        ecrireFichier(a, CarteA);
-        ecrireFichier(b, CarteB);
+        writeBytes(a, CarteA);
+        writeBytes(b, CarteB);
         const QString c = f.path(QStringLiteral("c.mm"));
-        ecrireFichier(
+        writeBytes(
             c, "<map version=\"1.0.1\"><node TEXT=\"Racine\"><node TEXT=\"Fils\"/></node></map>\n");
         openAtStartup(f.frame, { a, f.path(QStringLiteral("absent.rfx")), b, a, c });
         QCOMPARE(f.frame.tabCount(), 3);
@@ -492,7 +492,7 @@ private slots:
         QTemporaryDir dir;
         const QString dossier = dir.filePath("recovery");
         const QString fichier = dir.filePath("a.rfx");
-        ecrireFichier(fichier, CarteA);
+        writeBytes(fichier, CarteA);
         QProcess enfant;
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         enfant.start(QCoreApplication::applicationFilePath(),
@@ -528,7 +528,7 @@ private slots:
         f.frame.setCurrentTab(ia);
         touche(f, Qt::Key_S);
         QCOMPARE(copies(dossier).size(), 1);
-        QVERIFY(lireFichier(fichier).contains("Un"));
+        QVERIFY(fileBytes(fichier).contains("Un"));
     }
 };
 

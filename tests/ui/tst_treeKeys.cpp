@@ -16,13 +16,14 @@ struct Arbre : FrameFixture {
         frame.activateWindow();
         if (!QTest::qWaitForWindowActive(&frame))
             qWarning("the frame is not active");
-        doc.Noeuds = ::carte(QStringLiteral("R\n  A\n    a1\n    a2\n    a3\n  B\n    b1\n  C"));
+        doc.Noeuds
+            = ::outlineMap(QStringLiteral("R\n  A\n    a1\n    a2\n    a3\n  B\n    b1\n  C"));
         doc.Noeuds[1].PosForcee = true;
         doc.Noeuds[1].X = 300;
         doc.Noeuds[1].Y = 0;
         doc.Noeuds[5].folded = true;
-        carte().Redessiner();
-        carte().setFocus();
+        mapWindow().Redessiner();
+        mapWindow().setFocus();
     }
     qint32 indice(const QString &legende) const
     {
@@ -33,8 +34,8 @@ struct Arbre : FrameFixture {
     }
     QPointF ecran(qint32 i)
     {
-        return carte().toWindow(QPointF(
-            carte().width() / 2.0 + doc.Noeuds[i].X, carte().height() / 2.0 + doc.Noeuds[i].Y));
+        return mapWindow().toWindow(QPointF(mapWindow().width() / 2.0 + doc.Noeuds[i].X,
+            mapWindow().height() / 2.0 + doc.Noeuds[i].Y));
     }
 };
 
@@ -73,10 +74,10 @@ private slots:
         // Zoomed in far enough that A's branch is off the window until it is reached.
         for (int i = 0; i < 6; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        QTest::keyClick(&f.carte(), Qt::Key(touche), Qt::ControlModifier);
+        QTest::keyClick(&f.mapWindow(), Qt::Key(touche), Qt::ControlModifier);
         QCOMPARE(f.doc.NoeudCourant, f.indice(arrivee));
         const QPointF p = f.ecran(f.doc.NoeudCourant);
-        QVERIFY2(f.carte().rect().contains(p.toPoint()),
+        QVERIFY2(f.mapWindow().rect().contains(p.toPoint()),
             qPrintable(QStringLiteral("%1 at %2, %3").arg(arrivee).arg(p.x()).arg(p.y())));
         // Moving the selection is no edit, and opens no fold.
         QVERIFY(!f.doc.Modifie);

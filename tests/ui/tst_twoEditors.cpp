@@ -27,12 +27,12 @@ const QString DejaOuverte = QStringLiteral(
 void insererFils(FrameFixture &f, const QString &legende)
 {
     f.doc.NoeudCourant = 0;
-    f.carte().setFocus();
+    f.mapWindow().setFocus();
     f.toolkit.answerModal([&](QDialog &d) {
         QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), legende);
         QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
     });
-    QTest::keyClick(&f.carte(), Qt::Key_Insert);
+    QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
 }
 
 bool contient(const Document &doc, const QString &legende)
@@ -91,7 +91,7 @@ private slots:
         QTemporaryDir dir;
         const QString dossier = dir.filePath("recovery");
         const QString fichier = dir.filePath("carte.rfx");
-        ecrireFichier(fichier, FichierRAB);
+        writeBytes(fichier, FichierRAB);
         Autre autre(dossier, fichier);
         QCOMPARE(autre.attendre(), QByteArray("pret"));
 
@@ -110,7 +110,7 @@ private slots:
 
         insererFils(f, QStringLiteral("Ici"));
         QCOMPARE(autre.demander("sauver La"), QByteArray("sauve"));
-        const QByteArray saLaVersion = lireFichier(fichier);
+        const QByteArray saLaVersion = fileBytes(fichier);
         QVERIFY(saLaVersion.contains("La,"));
 
         f.toolkit.answerMessage(MsgAnswer::No);
@@ -122,7 +122,7 @@ private slots:
             QStringLiteral("Le fichier « carte.rfx » a été modifié par un autre programme depuis "
                            "son ouverture. L'écraser ?"));
         QCOMPARE(q[2].buttons, MsgButtons::YesNo);
-        QCOMPARE(lireFichier(fichier), saLaVersion);
+        QCOMPARE(fileBytes(fichier), saLaVersion);
         QVERIFY(f.doc.Modifie);
         QVERIFY(contient(f.doc, QStringLiteral("Ici")));
 
@@ -130,15 +130,15 @@ private slots:
         f.frame.editor().save();
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(lireFichier(fichier).contains("Ici,"));
-        QVERIFY(!lireFichier(fichier).contains("La,"));
+        QVERIFY(fileBytes(fichier).contains("Ici,"));
+        QVERIFY(!fileBytes(fichier).contains("La,"));
         // Saved once over it, the file is this editor's version again: no more question.
         insererFils(f, QStringLiteral("Encore"));
         f.frame.editor().save();
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 4);
         // And the other is asked in turn.
         QCOMPARE(autre.demander("sauver Non"), QByteArray("garde"));
-        QVERIFY(lireFichier(fichier).contains("Encore,"));
+        QVERIFY(fileBytes(fichier).contains("Encore,"));
     }
 
     // The other editor saves while this window is in the background: when it comes back to
@@ -156,7 +156,7 @@ private slots:
         QTemporaryDir dir;
         const QString dossier = dir.filePath("recovery");
         const QString fichier = dir.filePath("carte.rfx");
-        ecrireFichier(fichier, FichierRAB);
+        writeBytes(fichier, FichierRAB);
         Autre autre(dossier, fichier);
         QCOMPARE(autre.attendre(), QByteArray("pret"));
         FrameFixture f;

@@ -19,7 +19,7 @@ struct Grande : FrameFixture {
         QString plan = QStringLiteral("Racine");
         for (int i = 0; i < 12; ++i)
             plan += QStringLiteral("\n  Branche %1\n    a%1\n    b%1").arg(i);
-        doc.Noeuds = ::carte(plan);
+        doc.Noeuds = ::outlineMap(plan);
         for (qint32 i = 1, k = 0; i < doc.Noeuds.size(); ++i) {
             if (!doc.Noeuds[i].Legende.startsWith(QLatin1String("Branche")))
                 continue;
@@ -29,14 +29,14 @@ struct Grande : FrameFixture {
             ++k;
         }
         doc.NoeudCourant = 0;
-        carte().Redessiner();
-        carte().setFocus();
+        mapWindow().Redessiner();
+        mapWindow().setFocus();
     }
     bool toutDedans()
     {
-        const QRectF e = carte().drawingExtent();
-        const QRectF vue(carte().toDrawingArea(QPointF(0, 0)),
-            carte().toDrawingArea(QPointF(carte().width(), carte().height())));
+        const QRectF e = mapWindow().drawingExtent();
+        const QRectF vue(mapWindow().toDrawingArea(QPointF(0, 0)),
+            mapWindow().toDrawingArea(QPointF(mapWindow().width(), mapWindow().height())));
         return vue.contains(e);
     }
 };
@@ -53,16 +53,16 @@ private slots:
         QVERIFY(!f.toutDedans());
         f.frame.mnuAffichageAjuster->trigger();
         QVERIFY(f.toutDedans());
-        const double ajuste = f.carte().view().zoom();
+        const double ajuste = f.mapWindow().view().zoom();
         QVERIFY(ajuste < 0.5);
         // Down to the root alone the map would be a dot: the view fits it again, at 100 %.
         f.frame.mnuAffichageNiveauN[1]->trigger();
-        QCOMPARE(f.carte().view().zoom(), 1.0);
+        QCOMPARE(f.mapWindow().view().zoom(), 1.0);
         QVERIFY(f.toutDedans());
         // Everything shown again no longer fits: fitted.
         f.frame.mnuAffichageToutDeplier->trigger();
         QVERIFY(f.toutDedans());
-        QVERIFY(f.carte().view().zoom() < 0.5);
+        QVERIFY(f.mapWindow().view().zoom() < 0.5);
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -72,19 +72,19 @@ private slots:
     {
         Grande f;
         f.frame.mnuAffichageAjuster->trigger();
-        const double ajuste = f.carte().view().zoom();
+        const double ajuste = f.mapWindow().view().zoom();
         f.doc.NoeudCourant = 1; // Branche 0, whose children lie close by
-        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(f.doc.Noeuds[1].folded);
-        QCOMPARE(f.carte().view().zoom(), ajuste);
+        QCOMPARE(f.mapWindow().view().zoom(), ajuste);
         // At 100 % with only the root shown, unfolding everything from the menu fits.
         f.frame.mnuAffichageNiveauN[1]->trigger();
         f.frame.mnuAffichageTailleReelle->trigger();
         f.doc.NoeudCourant = 0;
-        QTest::keyClick(&f.carte(), Qt::Key_Space);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(!f.doc.Noeuds[0].folded);
         QVERIFY(f.toutDedans());
-        QVERIFY(f.carte().view().zoom() < 1.0);
+        QVERIFY(f.mapWindow().view().zoom() < 1.0);
     }
 
     // A fitted map leaves nothing to scroll: no bar shows after "Ajuster à la fenêtre" (Ctrl+0)
@@ -107,8 +107,8 @@ private slots:
             QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/") + carte, chemin));
             QVERIFY(f.frame.editor().Ouvrir(chemin));
         }
-        QScrollBar *h = f.carte().horizontalScrollBar();
-        QScrollBar *v = f.carte().verticalScrollBar();
+        QScrollBar *h = f.mapWindow().horizontalScrollBar();
+        QScrollBar *v = f.mapWindow().verticalScrollBar();
         auto aucune = [&] {
             return QStringLiteral("%1 %2..%3, %4 %5..%6")
                 .arg(h->isVisible())
@@ -121,14 +121,14 @@ private slots:
         const QString rien = QStringLiteral("0 %1..%1, 0 %2..%2");
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-        f.carte().setFocus();
-        QTest::keyClick(&f.carte(), Qt::Key_0, Qt::ControlModifier);
-        QVERIFY(f.carte().view().zoom() < 1.0);
+        f.mapWindow().setFocus();
+        QTest::keyClick(&f.mapWindow(), Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(f.mapWindow().view().zoom() < 1.0);
         QVERIFY(f.toutDedans());
         QCOMPARE(aucune(), rien.arg(h->value()).arg(v->value()));
         // Zoomed in, there is something to scroll again.
-        QTest::keyClick(&f.carte(), Qt::Key_Plus, Qt::ControlModifier);
-        QTest::keyClick(&f.carte(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Plus, Qt::ControlModifier);
         QVERIFY(h->isVisible() || v->isVisible());
         // Fits that follow what shows.
         f.frame.mnuAffichageNiveauN[2]->trigger();
@@ -143,16 +143,16 @@ private slots:
     {
         Grande f;
         f.doc.Noeuds[1].X = 60000;
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         f.frame.mnuAffichageAjuster->trigger();
-        QVERIFY(f.carte().view().zoom() < 0.05);
-        QVERIFY(f.carte().view().zoom() >= 0.01);
+        QVERIFY(f.mapWindow().view().zoom() < 0.05);
+        QVERIFY(f.mapWindow().view().zoom() >= 0.01);
         QVERIFY(f.toutDedans());
         // The zoom steps climb back from there.
-        const double z = f.carte().view().zoom();
+        const double z = f.mapWindow().view().zoom();
         f.frame.mnuAffichageZoomAvant->trigger();
-        QVERIFY(f.carte().view().zoom() > z);
-        QVERIFY(f.carte().view().zoom() < 0.05);
+        QVERIFY(f.mapWindow().view().zoom() > z);
+        QVERIFY(f.mapWindow().view().zoom() < 0.05);
     }
 };
 

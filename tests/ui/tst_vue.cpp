@@ -22,34 +22,34 @@ namespace {
 struct Vue : FrameFixture {
     Vue()
     {
-        doc.Noeuds = ::carte(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
+        doc.Noeuds = ::outlineMap(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
         pin(1, 160, -40);
         pin(2, -200, 120);
         pin(3, 60, 180);
         pin(4, 120, 240);
-        carte().Redessiner();
+        mapWindow().Redessiner();
         // The middle of the window is a whole pixel.
-        QCOMPARE(carte().width() % 2, 0);
-        QCOMPARE(carte().height() % 2, 0);
+        QCOMPARE(mapWindow().width() % 2, 0);
+        QCOMPARE(mapWindow().height() % 2, 0);
     }
-    QPointF milieu() { return QPointF(carte().width() / 2.0, carte().height() / 2.0); }
+    QPointF milieu() { return QPointF(mapWindow().width() / 2.0, mapWindow().height() / 2.0); }
     // Where node i is shown, in window pixels.
     QPointF ecran(qint32 i)
     {
-        return carte().toWindow(milieu() + QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y));
+        return mapWindow().toWindow(milieu() + QPointF(doc.Noeuds[i].X, doc.Noeuds[i].Y));
     }
     QPoint pixelDe(qint32 i) { return ecran(i).toPoint(); }
     QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
     void molette(const QPointF &ou, int crans, Qt::KeyboardModifiers touches)
     {
-        QWheelEvent e(ou, carte().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans), Qt::NoButton,
-            touches, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&carte(), &e);
+        QWheelEvent e(ou, mapWindow().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans),
+            Qt::NoButton, touches, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&mapWindow(), &e);
     }
     bool dansFenetre(const QPointF &p, double marge = 0)
     {
-        return p.x() >= marge && p.y() >= marge && p.x() <= carte().width() - marge
-            && p.y() <= carte().height() - marge;
+        return p.x() >= marge && p.y() >= marge && p.x() <= mapWindow().width() - marge
+            && p.y() <= mapWindow().height() - marge;
     }
 };
 
@@ -104,17 +104,17 @@ private slots:
         QFETCH(int, noeud);
         Vue f;
         const QPointF souris = f.ecran(noeud);
-        const QPointF point = f.carte().toDrawingArea(souris);
+        const QPointF point = f.mapWindow().toDrawingArea(souris);
         f.molette(souris, crans, Qt::ControlModifier);
-        QVERIFY(std::abs(f.carte().view().zoom() - std::pow(1.25, crans)) < 1e-9);
-        const QPointF apres = f.carte().toDrawingArea(souris);
+        QVERIFY(std::abs(f.mapWindow().view().zoom() - std::pow(1.25, crans)) < 1e-9);
+        const QPointF apres = f.mapWindow().toDrawingArea(souris);
         QVERIFY(std::abs(apres.x() - point.x()) < 1e-6 && std::abs(apres.y() - point.y()) < 1e-6);
         QVERIFY(std::abs(f.ecran(noeud).x() - souris.x()) < 1e-6);
-        QVERIFY(marqueBleue(f.carte().image(), souris, 5 * f.carte().view().zoom()));
+        QVERIFY(marqueBleue(f.mapWindow().image(), souris, 5 * f.mapWindow().view().zoom()));
         // Nothing of the map changed, and back again it is 100 % centred.
         QCOMPARE(f.position(noeud), QPoint(f.doc.Noeuds[noeud].X, f.doc.Noeuds[noeud].Y));
         f.molette(souris, -crans, Qt::ControlModifier);
-        QVERIFY(f.carte().view().isIdentity());
+        QVERIFY(f.mapWindow().view().isIdentity());
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -124,10 +124,10 @@ private slots:
         Vue f;
         for (int i = 0; i < 30; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        QCOMPARE(f.carte().view().zoom(), 8.0);
+        QCOMPARE(f.mapWindow().view().zoom(), 8.0);
         for (int i = 0; i < 60; ++i)
             f.frame.mnuAffichageZoomArriere->trigger();
-        QCOMPARE(f.carte().view().zoom(), 0.05);
+        QCOMPARE(f.mapWindow().view().zoom(), 0.05);
     }
 
     // Fit brings every node into the window, far-flung forced ones included, and draws them.
@@ -137,21 +137,22 @@ private slots:
         f.pin(1, 2400, -40);
         f.pin(2, -1900, 1300);
         f.pin(4, 300, -1700);
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QVERIFY(!f.dansFenetre(f.ecran(1)));
         f.frame.mnuAffichageAjuster->trigger();
-        QVERIFY(f.carte().view().zoom() < 0.3);
+        QVERIFY(f.mapWindow().view().zoom() < 0.3);
         for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
             QVERIFY2(f.dansFenetre(f.ecran(i), 10), qPrintable(QString::number(i)));
         // The forced marks are drawn where the nodes are shown.
         for (qint32 i : { 1, 2, 4 })
-            QVERIFY2(marqueBleue(f.carte().image(), f.ecran(i), 5 * f.carte().view().zoom()),
+            QVERIFY2(
+                marqueBleue(f.mapWindow().image(), f.ecran(i), 5 * f.mapWindow().view().zoom()),
                 qPrintable(QStringLiteral("%1 %2 %3")
                                .arg(i)
                                .arg(f.ecran(i).x())
-                               .arg(f.carte().view().zoom())));
+                               .arg(f.mapWindow().view().zoom())));
         f.frame.mnuAffichageTailleReelle->trigger();
-        QCOMPARE(f.carte().view().zoom(), 1.0);
+        QCOMPARE(f.mapWindow().view().zoom(), 1.0);
     }
 
     // At 50 % and 200 % a click, a double-click and a Shift-drag reach the same node as at
@@ -167,11 +168,11 @@ private slots:
     {
         QFETCH(double, zoom);
         Vue f;
-        f.carte().zoomAround(zoom, f.milieu());
-        QCOMPARE(f.carte().view().zoom(), zoom);
+        f.mapWindow().zoomAround(zoom, f.milieu());
+        QCOMPARE(f.mapWindow().view().zoom(), zoom);
         for (qint32 i : { 1, 2, 3 }) {
             f.doc.NoeudCourant = 0;
-            QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(i));
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, f.pixelDe(i));
             QCOMPARE(f.doc.NoeudCourant, i);
         }
         QString vu;
@@ -181,25 +182,25 @@ private slots:
                 d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
         });
         // A double-click's first press is a press like any other.
-        QTest::mouseClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
-        QTest::mousePress(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
-        QTest::mouseDClick(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mouseDClick(&f.mapWindow(), Qt::LeftButton, {}, f.pixelDe(2));
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, {}, f.pixelDe(2));
         QCOMPARE(vu, QStringLiteral("Beta"));
 
         // 40 and 24 window pixels are 80 and 48 map pixels at 50 %, 20 and 12 at 200 %.
         const QPoint depart = f.pixelDe(3);
         const QPoint vers = depart + QPoint(40, -24);
-        QTest::mousePress(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, depart);
-        QCOMPARE(f.carte().NoeudGlisse, 3);
-        QTest::mouseMove(&f.carte(), depart + QPoint(7, 3));
-        QTest::mouseMove(&f.carte(), vers);
-        QTest::mouseRelease(&f.carte(), Qt::LeftButton, Qt::ShiftModifier, vers);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, depart);
+        QCOMPARE(f.mapWindow().NoeudGlisse, 3);
+        QTest::mouseMove(&f.mapWindow(), depart + QPoint(7, 3));
+        QTest::mouseMove(&f.mapWindow(), vers);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, vers);
         const QPoint distance(qRound(40 / zoom), qRound(-24 / zoom));
         QCOMPARE(f.position(3), QPoint(60, 180) + distance);
         QVERIFY(f.doc.Noeuds[3].PosForcee);
         // Its child went along; the view did not move.
-        QCOMPARE(f.carte().view().zoom(), zoom);
+        QCOMPARE(f.mapWindow().view().zoom(), zoom);
         QVERIFY(f.toolkit.allAnswered());
     }
 
@@ -207,25 +208,25 @@ private slots:
     void arrowFollowsTheSelection()
     {
         Vue f;
-        f.carte().zoomAround(2.0, f.milieu());
+        f.mapWindow().zoomAround(2.0, f.milieu());
         f.pin(1, 700, -40); // 1400 window pixels right of the middle at 200 %
-        f.carte().Redessiner();
+        f.mapWindow().Redessiner();
         QVERIFY(!f.dansFenetre(f.ecran(1)));
         // A node in view does not move the view.
-        const QPointF centre = f.carte().view().centre();
+        const QPointF centre = f.mapWindow().view().centre();
         f.doc.NoeudCourant = 0;
-        QTest::keyClick(&f.carte(), Qt::Key_Left);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Left);
         QCOMPARE(f.doc.NoeudCourant, 2);
-        QCOMPARE(f.carte().view().centre(), centre);
+        QCOMPARE(f.mapWindow().view().centre(), centre);
         f.doc.NoeudCourant = 0;
-        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Right);
         QCOMPARE(f.doc.NoeudCourant, 1);
         QVERIFY(f.dansFenetre(f.ecran(1), 20));
         // Just enough: the node lands near the right edge, not in the middle.
-        QVERIFY(f.ecran(1).x() > f.carte().width() - 60);
+        QVERIFY(f.ecran(1).x() > f.mapWindow().width() - 60);
         // The selection disc is drawn there, white inside.
-        QCOMPARE(f.carte().image().pixelColor(f.pixelDe(1)), QColor(255, 255, 255));
-        QCOMPARE(f.carte().view().zoom(), 2.0);
+        QCOMPARE(f.mapWindow().image().pixelColor(f.pixelDe(1)), QColor(255, 255, 255));
+        QCOMPARE(f.mapWindow().view().zoom(), 2.0);
     }
 
     // A child kept after Insert, and a node pinned at the far end of the coordinates, are
@@ -233,25 +234,25 @@ private slots:
     void insertionAndFarNodesFollowed()
     {
         Vue f;
-        f.carte().zoomAround(4.0, f.milieu());
+        f.mapWindow().zoomAround(4.0, f.milieu());
         f.doc.NoeudCourant = 4; // Delta, off the window at 400 %
         QVERIFY(!f.dansFenetre(f.ecran(4)));
         f.toolkit.answerModal([](QDialog &d) {
             d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->setText(QStringLiteral("Neuf"));
             QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
         });
-        QTest::keyClick(&f.carte(), Qt::Key_Insert);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.doc.Noeuds.size(), 6);
         QCOMPARE(f.doc.Noeuds[5].Legende, QStringLiteral("Neuf"));
         QVERIFY(f.dansFenetre(f.ecran(5), 20));
 
         f.pin(1, 2000000000, -40);
-        f.carte().Redessiner();
-        f.carte().zoomAround(2.0, f.milieu());
+        f.mapWindow().Redessiner();
+        f.mapWindow().zoomAround(2.0, f.milieu());
         f.doc.NoeudCourant = 0;
-        f.carte().ensureNodeVisible(0);
-        QTest::keyClick(&f.carte(), Qt::Key_Right);
+        f.mapWindow().ensureNodeVisible(0);
+        QTest::keyClick(&f.mapWindow(), Qt::Key_Right);
         QCOMPARE(f.doc.NoeudCourant, 1);
         QVERIFY(f.dansFenetre(f.ecran(1), 20));
     }
@@ -264,10 +265,10 @@ private slots:
         // The window's own drawing at 100 %, which the rules give: within the cached surface's
         // blending noise of a drawing made afresh (a sprite made at another sub-pixel phase is
         // reused), then exactly the same pixels after every trip of the view.
-        CachedImageSurface reference(
-            f.carte().image().size(), f.carte().logicalDpiY(), MapBackground, QApplication::font());
+        CachedImageSurface reference(f.mapWindow().image().size(), f.mapWindow().logicalDpiY(),
+            MapBackground, QApplication::font());
         modMap::Redessiner(f.doc, reference, DrawOptions { true });
-        const QImage attendue = f.carte().image();
+        const QImage attendue = f.mapWindow().image();
         QCOMPARE(attendue.size(), reference.image().size());
         int ecart = 0;
         for (int y = 0; y < attendue.height(); ++y)
@@ -280,16 +281,16 @@ private slots:
         // A caption moved by a pixel or a glyph missing differs by far more (65 and up).
         QVERIFY2(ecart <= 16, qPrintable(QString::number(ecart)));
         f.molette(f.ecran(1), 2, Qt::ControlModifier);
-        QVERIFY(f.carte().image() != attendue);
+        QVERIFY(f.mapWindow().image() != attendue);
         f.molette(f.ecran(1), -2, Qt::ControlModifier);
-        QCOMPARE(f.carte().image(), attendue);
+        QCOMPARE(f.mapWindow().image(), attendue);
         f.molette(f.milieu(), 2, Qt::NoModifier);
-        QVERIFY(!f.carte().view().isIdentity());
+        QVERIFY(!f.mapWindow().view().isIdentity());
         f.molette(f.milieu(), -2, Qt::NoModifier);
-        QVERIFY(f.carte().view().isIdentity());
-        QCOMPARE(f.carte().image(), attendue);
-        QVERIFY(!f.carte().horizontalScrollBar()->isVisible());
-        QVERIFY(!f.carte().verticalScrollBar()->isVisible());
+        QVERIFY(f.mapWindow().view().isIdentity());
+        QCOMPARE(f.mapWindow().image(), attendue);
+        QVERIFY(!f.mapWindow().horizontalScrollBar()->isVisible());
+        QVERIFY(!f.mapWindow().verticalScrollBar()->isVisible());
     }
 
     // The wheel pans (Shift sideways), the middle button drags the view; the pixels moved
@@ -309,7 +310,7 @@ private slots:
         QFETCH(QString, geste);
         QFETCH(QPoint, decalage);
         Vue f;
-        f.carte().zoomAround(1.25, f.milieu());
+        f.mapWindow().zoomAround(1.25, f.milieu());
         const QPointF avant = f.ecran(3);
         if (geste == QLatin1String("wheel"))
             f.molette(f.milieu(), -1, Qt::NoModifier);
@@ -319,36 +320,36 @@ private slots:
             f.molette(f.milieu(), -1, Qt::ShiftModifier);
         else {
             const QPoint p(40, 40); // empty space
-            QTest::mousePress(&f.carte(), Qt::MiddleButton, {}, p);
-            QTest::mouseMove(&f.carte(), p + decalage / 2);
+            QTest::mousePress(&f.mapWindow(), Qt::MiddleButton, {}, p);
+            QTest::mouseMove(&f.mapWindow(), p + decalage / 2);
             QMouseEvent move(QEvent::MouseMove, QPointF(p + decalage),
-                f.carte().mapToGlobal(QPointF(p + decalage)), Qt::NoButton, Qt::MiddleButton,
+                f.mapWindow().mapToGlobal(QPointF(p + decalage)), Qt::NoButton, Qt::MiddleButton,
                 Qt::NoModifier);
-            QApplication::sendEvent(&f.carte(), &move);
-            QTest::mouseRelease(&f.carte(), Qt::MiddleButton, {}, p + decalage);
+            QApplication::sendEvent(&f.mapWindow(), &move);
+            QTest::mouseRelease(&f.mapWindow(), Qt::MiddleButton, {}, p + decalage);
             QCOMPARE(f.doc.NoeudCourant, -1);
         }
         const QPointF apres = f.ecran(3);
         QVERIFY(std::abs(apres.x() - avant.x() - decalage.x()) < 1e-6);
         QVERIFY(std::abs(apres.y() - avant.y() - decalage.y()) < 1e-6);
         QVERIFY(!f.doc.Modifie);
-        const QImage deplacee = f.carte().image();
-        f.carte().Redessiner();
-        QVERIFY2(ecart(deplacee, f.carte().image()) < 0.002,
-            qPrintable(QString::number(ecart(deplacee, f.carte().image()))));
+        const QImage deplacee = f.mapWindow().image();
+        f.mapWindow().Redessiner();
+        QVERIFY2(ecart(deplacee, f.mapWindow().image()) < 0.002,
+            qPrintable(QString::number(ecart(deplacee, f.mapWindow().image()))));
     }
 
     // Scroll bars show when the zoomed map is larger than the window, and move the view.
     void scrollBars()
     {
         Vue f;
-        QScrollBar *h = f.carte().horizontalScrollBar();
-        QScrollBar *v = f.carte().verticalScrollBar();
+        QScrollBar *h = f.mapWindow().horizontalScrollBar();
+        QScrollBar *v = f.mapWindow().verticalScrollBar();
         QVERIFY(!h->isVisible() && !v->isVisible());
-        f.carte().zoomAround(4.0, f.milieu());
+        f.mapWindow().zoomAround(4.0, f.milieu());
         QVERIFY(h->isVisible() && v->isVisible());
         // The bars lie over the drawing, which keeps the window's whole size.
-        QCOMPARE(f.carte().image().size(), f.carte().size());
+        QCOMPARE(f.mapWindow().image().size(), f.mapWindow().size());
         const QPointF avant = f.ecran(1);
         h->setValue(h->value() + 100);
         v->setValue(v->value() + 30);
@@ -364,17 +365,17 @@ private slots:
     void resizeAndNewMap()
     {
         Vue f;
-        f.carte().zoomAround(2.0, f.ecran(1));
-        const QPointF centre = f.carte().view().centre();
+        f.mapWindow().zoomAround(2.0, f.ecran(1));
+        const QPointF centre = f.mapWindow().view().centre();
         f.frame.resize(900, 650);
         QCoreApplication::processEvents();
-        QCOMPARE(f.carte().view().zoom(), 2.0);
-        QCOMPARE(f.carte().view().centre(), centre);
+        QCOMPARE(f.mapWindow().view().zoom(), 2.0);
+        QCOMPARE(f.mapWindow().view().centre(), centre);
         // Alpha was under the mouse, off the middle; the middle shows the same map point.
-        const QPointF milieu = f.carte().toDrawingArea(f.milieu()) - f.milieu();
+        const QPointF milieu = f.mapWindow().toDrawingArea(f.milieu()) - f.milieu();
         QVERIFY(std::abs(milieu.x() - centre.x()) < 1e-6);
         f.frame.mnuFichierNouveau->trigger();
-        QVERIFY(f.carte().view().isIdentity());
+        QVERIFY(f.mapWindow().view().isIdentity());
     }
 
     // The shortcuts of the view menu, from the keyboard in the map window.
@@ -392,22 +393,22 @@ private slots:
         QFETCH(QKeySequence, touches);
         QFETCH(double, zoom);
         Vue f;
-        f.carte().zoomAround(1.5, f.milieu());
+        f.mapWindow().zoomAround(1.5, f.milieu());
         if (zoom != 1.0)
-            f.carte().actualSize();
+            f.mapWindow().actualSize();
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
-        f.carte().setFocus();
-        QTest::keySequence(&f.carte(), touches);
-        QVERIFY2(std::abs(f.carte().view().zoom() - zoom) < 1e-9,
-            qPrintable(QString::number(f.carte().view().zoom())));
+        f.mapWindow().setFocus();
+        QTest::keySequence(&f.mapWindow(), touches);
+        QVERIFY2(std::abs(f.mapWindow().view().zoom() - zoom) < 1e-9,
+            qPrintable(QString::number(f.mapWindow().view().zoom())));
     }
 
     // Closed, the map window comes back with the map still open; the view commands wait.
     void showMapAgain()
     {
         Vue f;
-        f.carte().parentWidget()->close();
+        f.mapWindow().parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.frame.mapWindow());
         f.frame.mnuAffichageZoomAvant->trigger();
@@ -416,8 +417,8 @@ private slots:
         QVERIFY(f.frame.mapWindow());
         QCOMPARE(f.doc.Noeuds.size(), 5);
         QCOMPARE(f.doc.Noeuds[1].Legende, QStringLiteral("Alpha"));
-        QVERIFY(f.carte().view().isIdentity());
-        QVERIFY(f.carte().isVisible());
+        QVERIFY(f.mapWindow().view().isIdentity());
+        QVERIFY(f.mapWindow().isVisible());
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 };
