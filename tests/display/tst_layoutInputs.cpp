@@ -119,7 +119,7 @@ private slots:
         QFETCH(bool, same);
         QFETCH(LayoutKind, kind);
         RecordingSurface surface;
-        NoeudList noeuds = carteEquilibree(60, 3);
+        NoeudList noeuds = balancedMap(60, 3);
         const MapLayout kept = modMap::CalculerPositions(noeuds, surface, true, kind);
         LayoutInputs inputs;
         QVERIFY(!inputs.same(noeuds, kind, surface));

@@ -190,7 +190,7 @@ private slots:
         // that layout is the one the records give now, whatever was written to them.
         QFETCH(QString, avant);
         Carte f;
-        frmMap &carte = f.carte();
+        frmMap &carte = f.mapWindow();
         f.frame.editor().select(f.parent);
         carte.Redessiner();
         if (avant == QLatin1String("drag")) {
