@@ -32,6 +32,8 @@ PictureDrawing::PictureDrawing(
     , m_kind(layout)
     , m_surface(std::make_unique<CachedImageSurface>(QSize(1, 1), dpi, MapBackground, font))
 {
+    // A picture's captions are drawn once each.
+    m_surface->keepNoCaptions();
     if (m_doc.Noeuds.isEmpty())
         return;
     // Laid out at 100 % whatever the picture's scale, as the map window lays its map out.

@@ -514,6 +514,40 @@ private slots:
         }
     }
 
+    void captionsNotKept_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("repetees"); // every caption the same text
+        QTest::newRow("grande") << QStringLiteral("grande") << false;
+        QTest::newRow("grande, une seule légende") << QStringLiteral("grande") << true;
+        QTest::newRow("forcée, sélection") << QStringLiteral("forcée, sélection") << false;
+        QTest::newRow("petite") << QStringLiteral("petite") << false;
+    }
+
+    // A picture drawn once keeps no caption sprite: the same pixels as a surface that keeps
+    // them, captions met twice, cut by the edges or turned leftwards included, on every
+    // drawing, with fewer bytes kept.
+    void captionsNotKept()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, repetees);
+        Document carte = carteTest(nom);
+        if (repetees)
+            for (Noeud &n : carte.Noeuds)
+                n.Legende = QStringLiteral("Idée");
+        CachedImageSurface gardees(Taille, 96, Fond, QApplication::font(), 6);
+        CachedImageSurface uniques(Taille, 96, Fond, QApplication::font(), 6);
+        uniques.keepNoCaptions();
+        for (int passe = 0; passe < 2; ++passe) {
+            Document a = carte;
+            Document b = carte;
+            const QImage reference = dessiner(gardees, a);
+            QVERIFY(pixelsEncre(reference) > 2000);
+            QCOMPARE(dessiner(uniques, b), reference);
+            QVERIFY(uniques.cacheBytes() < gardees.cacheBytes());
+        }
+    }
+
     // Widths come from the same metrics either way, whatever the rotation.
     void sameWidths()
     {

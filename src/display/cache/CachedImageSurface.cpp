@@ -171,7 +171,8 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
 template <typename Recipe>
 bool CachedImageSurface::drawSprite(SpriteKey key, int originX, int originY, const Recipe &recipe)
 {
-    const SpriteCache::Hit whole = m_sprites.lookup(key);
+    const bool keep = m_keepsCaptions || key.face == SpriteKey::LineFace;
+    const SpriteCache::Hit whole = keep ? m_sprites.lookup(key) : SpriteCache::Hit {};
     std::optional<SpriteRecipe> made;
     if (!whole.sprite)
         made = recipe();
@@ -186,49 +187,70 @@ bool CachedImageSurface::drawSprite(SpriteKey key, int originX, int originY, con
         if (whole.sprite)
             blend(*whole.sprite, originX, originY);
         else
-            rasteriseLater(std::move(key), box, std::move(made->draw), std::move(made->own), false,
-                originX, originY);
+            rasteriseLater(std::move(key), keep, box, std::move(made->draw), std::move(made->own),
+                false, originX, originY);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
     // image's do, so that the cut antialiasing comes out as QPainter's own.
     key.clip = (placed & image).translated(-originX, -originY);
-    if (const Sprite *part = m_sprites.find(key)) {
+    if (const Sprite *part = keep ? m_sprites.find(key) : nullptr) {
         blend(*part, originX, originY);
         return true;
     }
     if (!made)
         made = recipe();
     const QRect cut = key.clip;
-    rasteriseLater(
-        std::move(key), cut, std::move(made->draw), std::move(made->own), true, originX, originY);
+    rasteriseLater(std::move(key), keep, cut, std::move(made->draw), std::move(made->own), true,
+        originX, originY);
     return true;
 }
 
-void CachedImageSurface::rasteriseLater(SpriteKey key, const QRect &box,
+void CachedImageSurface::rasteriseLater(SpriteKey key, bool keep, const QRect &box,
     std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY)
 {
-    // Found from now on, so that the same sprite met again before the flush waits for it too.
-    const SpriteCache::Slot slot = m_sprites.reserve(std::move(key), box);
-    if (m_jobs.capacity() < MaxJobs)
-        m_jobs.reserve(MaxJobs);
-    m_jobs.push_back({ slot, box, cutAtEdges, std::move(draw), std::move(own) });
-    blend(slot.sprite(), originX, originY);
-    m_unposted.push_back(&m_jobs.back());
+    const std::size_t bound = m_keepsCaptions ? MaxJobs : MaxPending;
+    if (m_jobs.capacity() < bound)
+        m_jobs.reserve(bound);
+    Job &job = m_jobs.emplace_back();
+    job.box = box;
+    job.cutAtEdges = cutAtEdges;
+    job.draw = std::move(draw);
+    job.own = std::move(own);
+    if (keep) {
+        // Found from now on, so that the same sprite met again before the flush waits for it
+        // too.
+        job.slot = m_sprites.reserve(std::move(key), box);
+        job.target = &job.slot->sprite();
+    } else {
+        job.target = &job.sprite;
+    }
+    blend(*job.target, originX, originY);
+    m_unposted.push_back(&job);
     if (m_pool.threads() > 1 && m_unposted.size() >= BatchJobs)
         postBatch();
-    if (m_jobs.size() >= MaxJobs)
+    // Unkept sprites wait with their jobs for their blend, which waits for them all.
+    if (!m_keepsCaptions) {
+        if (m_jobs.size() >= MaxPending)
+            flush();
+    } else if (m_jobs.size() >= MaxJobs) {
         settleJobs();
+    }
 }
 
 void CachedImageSurface::keepRasterised() const
 {
     settleBatches(true);
-    for (const Job &job : m_jobs) {
-        m_sprites.fill(job.slot);
-        m_fresh.push_back(job.slot);
+    for (Job &job : m_jobs) {
+        if (!job.slot)
+            continue;
+        m_sprites.fill(*job.slot);
+        m_fresh.push_back(*job.slot);
+        job.slot.reset();
     }
-    m_jobs.clear();
+    // Unkept sprites stay with their jobs until blended.
+    if (m_keepsCaptions)
+        m_jobs.clear();
 }
 
 void CachedImageSurface::settleJobs() const
@@ -266,7 +288,7 @@ void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
 
 void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)
 {
-    Sprite &sprite = job.slot.sprite();
+    Sprite &sprite = *job.target;
     if (job.own.segment) {
         glyphs.segment(*job.own.segment, job.box, sprite);
     } else if (const std::optional<CaptionRun> &caption = job.own.caption) {
@@ -345,7 +367,8 @@ void CachedImageSurface::dropJobs() const
 {
     settleBatches(false);
     for (const Job &job : m_jobs)
-        m_sprites.drop(job.slot);
+        if (job.slot)
+            m_sprites.drop(*job.slot);
     m_jobs.clear();
     m_pending.clear();
     // Those rasterised already stay, as far as the budget goes.
@@ -409,7 +432,8 @@ void CachedImageSurface::flush() const
         }
     }
     m_pending.clear();
-    // Blended: what the budget cannot keep may go now.
+    // Blended: unkept sprites go, and what the budget cannot keep may go now.
+    m_jobs.clear();
     m_sprites.trim(m_fresh);
     m_fresh.clear();
 }
@@ -428,6 +452,14 @@ void CachedImageSurface::releaseCaches()
     m_sprites.clear();
     m_jobs = std::vector<Job>();
     forgetWidths();
+}
+
+void CachedImageSurface::keepNoCaptions()
+{
+    // Nothing is pending once flushed: the jobs' room grows while it holds none.
+    flush();
+    m_keepsCaptions = false;
+    m_jobs.reserve(MaxPending);
 }
 
 void CachedImageSurface::setSpriteBudget(std::size_t bytes)

@@ -64,6 +64,12 @@ public:
     // The map has been out of sight for long: the sprites and the widths go, the image stays;
     // the next drawing makes them again.
     void releaseCaches();
+    // For a picture drawn once: caption sprites are neither looked up nor kept, each going
+    // once blended. A picture's captions hardly ever repeat, unlike its segments (most
+    // branches of a level have the same shape), and looking up and keeping a hundred thousand
+    // caption sprites that no redraw will ask for costs the drawing thread more than
+    // rasterising a rare repeat twice.
+    void keepNoCaptions();
 
 protected:
     // Blends what is pending into the image.
@@ -100,8 +106,9 @@ private:
     // pixels: before QPainter draws, when the painting ends, when the image is read.
     void blend(const Sprite &sprite, int originX, int originY);
     // A sprite first met: rasterised at the next flush, then kept if the budget allows.
-    void rasteriseLater(SpriteKey key, const QRect &box, std::function<void(QPainter &)> draw,
-        OwnRaster own, bool cutAtEdges, int originX, int originY);
+    void rasteriseLater(SpriteKey key, bool keep, const QRect &box,
+        std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX,
+        int originY);
 
     // Where blends may write; empty for the whole image.
     QRegion m_clip;
@@ -121,11 +128,14 @@ private:
     mutable GlyphRasteriser m_glyphs; // this thread's
     mutable std::vector<PlacedSprite> m_pending;
     struct Job {
-        SpriteCache::Slot slot;
+        // Where the sprite goes: the cache's slot, or `sprite` when none is kept.
+        Sprite *target = nullptr;
+        std::optional<SpriteCache::Slot> slot;
         QRect box;
         bool cutAtEdges = false;
         std::function<void(QPainter &)> draw;
         OwnRaster own;
+        Sprite sprite;
     };
     // Jobs go to the pool in batches as they come, so that rasterising goes on while the map
     // is still being drawn; whichever thread claims a batch first rasterises it, this one
@@ -143,9 +153,11 @@ private:
     void settleBatches(bool rasteriseClaimed) const;
     // Gives up what is still to rasterise.
     void dropJobs() const;
-    // Never more than MaxJobs, within a capacity reserved once: addresses stay put, since
-    // batches point at them, and a frame allocates nothing for them.
+    // Within a capacity reserved once, never outgrown: addresses stay put, since batches
+    // point at them (and pending blends at the sprites of unkept captions), and a frame
+    // allocates nothing for them. At most MaxJobs, or MaxPending when captions are not kept.
     mutable std::vector<Job> m_jobs;
+    bool m_keepsCaptions = true;
     mutable std::vector<Job *> m_unposted;
     // Rasterised since the last blend, newest last: what the budget may let go after it.
     mutable std::vector<SpriteCache::Slot> m_fresh;

@@ -4,8 +4,9 @@
 #include <QThread>
 
 #include <algorithm>
-#include <latch>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 RenderPool::RenderPool(int threads)
     : m_threads(std::max(1, threads))
@@ -23,17 +24,35 @@ int RenderPool::defaultThreads()
 void RenderPool::runEverywhere(int threads, const std::function<void()> &work)
 {
     threads = std::clamp(threads, 1, m_threads);
-    // Not QThreadPool::waitForDone(), which also ends the pool's threads.
-    // Shared: a thread may still be inside count_down() when the wait returns.
-    const auto done = std::make_shared<std::latch>(threads - 1);
+    // The work is shared out by whoever takes part, so once this thread is done only the
+    // helpers already inside it are waited for: on a busy machine a helper that has not
+    // started yet may not get a processor for milliseconds, and would find nothing left.
+    // Shared: a helper may start after the wait has returned, and must find the call closed.
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable left;
+        int inside = 0;
+        bool closed = false;
+    };
+    const auto call = std::make_shared<Call>();
     for (int t = 1; t < threads; ++t) {
-        m_pool.start([&work, done] {
+        m_pool.start([&work, call] {
+            {
+                const std::lock_guard lock(call->mutex);
+                if (call->closed)
+                    return;
+                ++call->inside;
+            }
             work();
-            done->count_down();
+            const std::lock_guard lock(call->mutex);
+            if (--call->inside == 0)
+                call->left.notify_all();
         });
     }
     work();
-    done->wait();
+    std::unique_lock lock(call->mutex);
+    call->closed = true;
+    call->left.wait(lock, [&] { return call->inside == 0; });
 }
 
 void RenderPool::post(std::function<void()> task)

@@ -15,8 +15,9 @@ public:
 
     static int defaultThreads();
     int threads() const { return m_threads; }
-    // Runs `work` on `threads` threads (at most threads()), this one included, and waits for
-    // all. The pool's threads stay between calls, so that each keeps its own fonts and masks.
+    // Runs `work` on up to `threads` threads (at most threads()), this one included, and
+    // waits for those that started it; `work` must share itself out among however many run
+    // it. The pool's threads stay between calls, so that each keeps its own fonts and masks.
     void runEverywhere(int threads, const std::function<void()> &work);
     // Runs `task` on one of the pool's threads, later; the caller sees to waiting for it.
     void post(std::function<void()> task);
