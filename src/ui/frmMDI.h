@@ -51,7 +51,8 @@ public:
     Document &document();
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
-    QMdiArea *mdiArea() { return m_mdiArea; }
+    // The area that holds the map windows, as tabs or as windows.
+    QMdiArea *mapArea() { return m_mdiArea; }
     // The recovery copy of the map while it has unsaved changes.
     Autosave &autosave();
 

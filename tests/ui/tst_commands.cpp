@@ -673,7 +673,7 @@ private slots:
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(f.frame.mapWindow());
         QVERIFY(f.mapWindow().isVisible());
-        QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(f.frame.mapArea()->subWindowList().size(), 1);
         QCOMPARE(legendes(f.doc), map);
         QCOMPARE(f.doc.NoeudCourant, 0);
     }

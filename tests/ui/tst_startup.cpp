@@ -17,8 +17,8 @@ private slots:
     {
         FrameFixture f;
         QCOMPARE(f.frame.windowTitle(), frameCaption());
-        QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
-        QMdiSubWindow *sub = f.frame.mdiArea()->subWindowList().constFirst();
+        QCOMPARE(f.frame.mapArea()->subWindowList().size(), 1);
+        QMdiSubWindow *sub = f.frame.mapArea()->subWindowList().constFirst();
         QVERIFY(sub->isMaximized());
         QCOMPARE(f.mapWindow().windowTitle(), QStringLiteral("MindMap"));
         QCOMPARE(f.doc.Noeuds.size(), 1);

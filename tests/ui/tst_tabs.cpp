@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(f.frame.currentTabIndex(), 1);
         QVERIFY(f.frame.tabBar());
         QVERIFY(f.frame.tabBar()->isVisible());
-        QCOMPARE(f.frame.mdiArea()->viewMode(), QMdiArea::TabbedView);
+        QCOMPARE(f.frame.mapArea()->viewMode(), QMdiArea::TabbedView);
 
         insererFils(f, 0, QStringLiteral("Deux"));
         QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE", "Deux" }));
@@ -270,9 +270,9 @@ private slots:
         QCOMPARE(f.frame.tabCount(), 1);
         QCOMPARE(&f.frame.document(), &f.doc);
         QVERIFY(!f.frame.tabBar());
-        QCOMPARE(f.frame.mdiArea()->viewMode(), QMdiArea::SubWindowView);
-        QCOMPARE(f.frame.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(f.frame.mdiArea()->subWindowList().constFirst()->isMaximized());
+        QCOMPARE(f.frame.mapArea()->viewMode(), QMdiArea::SubWindowView);
+        QCOMPARE(f.frame.mapArea()->subWindowList().size(), 1);
+        QVERIFY(f.frame.mapArea()->subWindowList().constFirst()->isMaximized());
         QCOMPARE(f.mapWindow().size(), seule);
 
         // The last one: asked too, and a new map takes its place.
