@@ -98,9 +98,15 @@ constexpr int Rounds = 3;
 // A branch turned by less than this when aimed anew is taken as settled.
 constexpr double SettledTurn = 1e-4;
 
+// std::fmod, without its cost in the usual case of a value already within one modulus.
+double remainderOf(double a, double m)
+{
+    return std::abs(a) < m ? a : std::fmod(a, m);
+}
+
 double wrapAngle(double a)
 {
-    a = std::fmod(a, TwoPi);
+    a = remainderOf(a, TwoPi);
     if (a <= -Pi)
         a += TwoPi;
     else if (a > Pi)
@@ -279,7 +285,7 @@ struct Layouter {
     // Below the text of a branch pointing that way (an angle in the mathematical frame).
     static bool writesCounterClockwise(double angle)
     {
-        double deg = std::fmod(angle * 180.0 / Pi, 360.0);
+        double deg = remainderOf(angle * 180.0 / Pi, 360.0);
         if (deg < 0)
             deg += 360;
         return deg > 90 && deg <= 270;
@@ -526,9 +532,10 @@ struct Layouter {
     std::ptrdiff_t failed = -1;
 
     // The stem that puts the box of `m` clear of everything its family must keep clear of, or
-    // a negative number when no stem along this branch can.
+    // a negative number when no stem along this branch can. `n0` and `n1` are the inner normals
+    // of the wedge's two edges.
     double stemFor(const Measured &m, Vec from, Vec u, Vec side, double cone, bool star, Vec centre,
-        double lo, double hi, double minDistance, bool root, Placed &out) const
+        Vec n0, Vec n1, double minDistance, bool root, Placed &out) const
     {
         double t = 0;
         // Clear of the neighbouring branch: a point `a` along and `l` across is inside a cone
@@ -538,8 +545,6 @@ struct Layouter {
         for (const double l : { m.offset, m.offset + m.height })
             t = std::max(t, (Margin + 0.5 + l * cosG) / sinG);
         double most = std::numeric_limits<double>::infinity();
-        const Vec n0 { -std::sin(lo), std::cos(lo) };
-        const Vec n1 { std::sin(hi), -std::cos(hi) };
         const double axisA = root ? rootRx + Margin : minDistance;
         const double axisB = root ? rootRy + Margin : minDistance;
         for (const double a : { 0.0, m.width }) {
@@ -561,7 +566,7 @@ struct Layouter {
                 }
             }
         }
-        const Vec coneNormal = std::sin(cone) * u - std::cos(cone) * side;
+        const Vec coneNormal = sinG * u - cosG * side;
         // The box slides along the branch unturned: placed once at the parent, it is moved
         // rather than placed anew at each try.
         const Placed start = placeAlong(m, from, u, 0, side);
@@ -599,7 +604,7 @@ struct Layouter {
         if (cyclic) {
             for (std::size_t j = 0; j < k; ++j) {
                 double g = members[(j + 1) % k].ray - members[j].ray;
-                g = std::fmod(g, TwoPi);
+                g = remainderOf(g, TwoPi);
                 if (g <= 1e-9)
                     g += TwoPi;
                 gapAfter[j] = g;
@@ -634,7 +639,7 @@ struct Layouter {
         std::vector<bool> leftSide(k);
         for (std::size_t j = 0; j < k; ++j) {
             double deg = members[j].ray * 180.0 / Pi;
-            deg = std::fmod(deg, 360.0);
+            deg = remainderOf(deg, 360.0);
             if (deg < 0)
                 deg += 360;
             // Reading left to right, "below" is clockwise from the branch when it points to
@@ -649,9 +654,11 @@ struct Layouter {
                 : familySide >= 0                 ? familySide == 1
                                                   : left;
         }
+        std::vector<Vec> directions(k);
         for (std::size_t j = 0; j < k; ++j) {
             Member &mb = members[j];
             const Vec u = direction(mb.ray);
+            directions[j] = u;
             mb.side = leftSide[j] ? Vec { -u.y, u.x } : Vec { u.y, -u.x };
             double cone;
             if (leftSide[j]) {
@@ -669,13 +676,15 @@ struct Layouter {
             }
             mb.cone = std::min(cone, MaxCone);
         }
+        const Vec n0 { -std::sin(lo), std::cos(lo) };
+        const Vec n1 { std::sin(hi), -std::cos(hi) };
         for (std::size_t j = 0; j < k; ++j) {
             Member &mb = members[j];
             const Measured &m = measured[std::size_t(mb.node)];
-            const Vec u = direction(mb.ray);
+            const Vec u = directions[j];
             Placed out;
             const double t = stemFor(
-                m, from, u, mb.side, mb.cone, star, centre, lo, hi, minDistance, p == 0, out);
+                m, from, u, mb.side, mb.cone, star, centre, n0, n1, minDistance, p == 0, out);
             if (t < 0) {
                 failed = std::ptrdiff_t(j);
                 return false;
@@ -1013,7 +1022,7 @@ struct Layouter {
             const double wlo = std::clamp(mb.theta - width / 2, mb.lo, mb.hi - width);
             double beyond = base;
             for (const Reach &r : reach) {
-                double d = std::fmod(r.lo - wlo, TwoPi);
+                double d = remainderOf(r.lo - wlo, TwoPi);
                 if (d < 0)
                     d += TwoPi;
                 if (d <= width || d + r.width >= TwoPi)

@@ -102,10 +102,16 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
     const double phaseX = x - originX;
     const double phaseY = y - originY;
     SpriteKey key { text, f.face->id, f.escapement, float(phaseX), float(phaseY), 0, 0, QRect() };
-    // Far from the image whatever its angle: skipped without measuring its ink.
+    // Far from the image whatever its angle: skipped without measuring its ink. Glyphs are
+    // rarely wider than two line heights, so only a caption that bound puts out of reach is
+    // measured to be sure; the others go on to the sprite's own box, which says exactly.
     const QImage &image = pixels();
-    const double reach = advance(*f.face, text) + 2 * f.face->metrics.height() + 4;
-    if (x + reach < 0 || y + reach < 0 || x - reach > image.width() || y - reach > image.height())
+    const auto far = [&](double reach) {
+        return x + reach < 0 || y + reach < 0 || x - reach > image.width()
+            || y - reach > image.height();
+    };
+    const double h = f.face->metrics.height();
+    if (far((2.0 * double(text.size()) + 2) * h + 4) && far(advance(*f.face, text) + 2 * h + 4))
         return;
     // Built only for a sprite not kept yet, and drawn later, maybe in another thread:
     // everything by value.
