@@ -52,8 +52,9 @@ qint32 captionUnder(
         const double e = std::nearbyint(surface.textHeight(root.Legende)) / 2.0;
         const double rx = std::nearbyint(c + surface.textWidth(QStringLiteral("OO")));
         const double ry = std::nearbyint(surface.textHeight(QStringLiteral("O")) / 2.0f + e);
-        const double dx = x - (halfWidth + root.X);
-        const double dy = y - (halfHeight + root.Y);
+        const QPoint at = layout.positionOf(0, nodes);
+        const double dx = x - (halfWidth + at.x());
+        const double dy = y - (halfHeight + at.y());
         if (rx > 0 && ry > 0 && (dx * dx) / (rx * rx) + (dy * dy) / (ry * ry) <= 1.0)
             return 0;
     }

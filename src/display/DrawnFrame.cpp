@@ -131,12 +131,15 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
             static const QStringList noLines;
             const QStringList *lines = &noLines;
             Node r;
-            r.x = n.X;
-            r.y = n.Y;
+            // Where the value drawn puts the node and its parent.
+            const QPoint at = layout.positionOf(step.node, records);
+            r.x = at.x();
+            r.y = at.y();
             r.parent = step.parent;
             if (step.parent >= 0) {
-                r.px = records[step.parent].X;
-                r.py = records[step.parent].Y;
+                const QPoint from = layout.positionOf(step.parent, records);
+                r.px = from.x();
+                r.py = from.y();
             }
             r.level = step.level;
             if (const auto *c = layout.caption(step.node)) {

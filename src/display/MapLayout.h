@@ -69,6 +69,15 @@ struct MapLayout {
     std::vector<bool> placed;
     std::vector<MapCaption> captions;
 
+    // Where the layout put node `index` of `nodes`: its record's place when the value does
+    // not cover it (a value made before the node was added).
+    QPoint positionOf(qint32 index, const NoeudList &nodes) const
+    {
+        if (index >= 0 && std::size_t(index) < positions.size())
+            return positions[std::size_t(index)];
+        const Noeud &n = nodes[index];
+        return QPoint(n.X, n.Y);
+    }
     bool isPlaced(qint32 index) const
     {
         return index >= 0 && std::size_t(index) < placed.size() && placed[std::size_t(index)];

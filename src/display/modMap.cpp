@@ -182,8 +182,8 @@ struct Drawing {
     // Where the layout put node `n`; its record's place when the value does not cover it.
     QPoint position(qint32 n) const
     {
-        if (layout && std::size_t(n) < layout->positions.size())
-            return layout->positions[std::size_t(n)];
+        if (layout)
+            return layout->positionOf(n, doc.Noeuds);
         const Noeud &node = doc.Noeuds[n];
         return QPoint(node.X, node.Y);
     }
