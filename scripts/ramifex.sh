@@ -11,7 +11,7 @@ action="${1:-run}"
 
 # qt6-translations-l10n gives Qt's own dialogs (buttons, file and print dialogs) their French.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
-    fonts-dejavu-core poppler-utils shared-mime-info clang-format)
+    zlib1g-dev fonts-dejavu-core poppler-utils shared-mime-info clang-format)
 # The fuzzing pass needs clang with its libFuzzer runtime; the tidy pass needs clang-tidy.
 if [ "$action" = test ]; then
     packages+=(clang libclang-rt-14-dev clang-tidy)

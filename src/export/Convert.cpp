@@ -2,8 +2,10 @@
 #include "export/Convert.h"
 
 #include "display/BoundsSurface.h"
+#include "display/cache/RenderPool.h"
 #include "display/modMap.h"
 #include "export/MapPicture.h"
+#include "export/PngEncoder.h"
 #include "export/SvgSurface.h"
 #include "files/ExchangeFormats.h"
 #include "files/FreeMindFile.h"
@@ -141,6 +143,9 @@ std::optional<QByteArray> pngImage(const Document &doc, const ConvertRequest &re
     // Compressed on another thread while this one lets the drawing go: a big map's captions
     // take about as long to free as its picture takes to compress.
     std::future<QByteArray> encoded = std::async(std::launch::async, [&image] {
+        // An opaque picture is compressed by bands side by side.
+        if (image.format() == QImage::Format_RGB32)
+            return encodeOpaquePng(image, RenderPool::defaultThreads());
         QByteArray data;
         QBuffer buffer(&data);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))

@@ -438,7 +438,16 @@ void CachedImageSurface::flush() const
         }
     }
     m_pending.clear();
-    // Blended: unkept sprites go, and what the budget cannot keep may go now.
+    // Blended: unkept sprites go, and what the budget cannot keep may go now. The pool's
+    // threads allocated the sprites' pixels and give them back, off this thread.
+    if (!m_keepsCaptions && m_pool.threads() > 1 && m_jobs.size() >= BatchJobs) {
+        auto blended = std::make_shared<std::vector<Sprite>>();
+        blended->reserve(m_jobs.size());
+        for (Job &job : m_jobs)
+            if (job.target == &job.sprite)
+                blended->push_back(std::move(job.sprite));
+        m_pool.post([blended = std::move(blended)]() mutable { blended.reset(); });
+    }
     m_jobs.clear();
     m_sprites.trim(m_fresh);
     m_fresh.clear();

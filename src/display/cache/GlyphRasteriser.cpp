@@ -10,6 +10,21 @@
 namespace {
 // Summed advances further than this from the shaped width mean shaping did more than kern.
 constexpr double WidthSlack = 0.05;
+
+// std::floor and std::ceil of coordinates well within int's range, by truncation: the same
+// results, without the library's slow path on processors it cannot assume round instructions
+// on. The scan converter takes several for every edge of every glyph.
+int floorOfNonNegative(float v)
+{
+    return int(v);
+}
+
+int ceilOf(float v)
+{
+    // Truncation goes towards zero: already the ceiling below zero, one short of it above.
+    const int t = int(v);
+    return t + int(float(t) < v);
+}
 }
 
 bool GlyphRasteriser::suits(const QFont &font, const QString &text)
@@ -60,7 +75,7 @@ void GlyphRasteriser::addLine(float x0, float y0, float x1, float y1)
         x -= y0 * dxdy;
         y0 = 0;
     }
-    const int rowEnd = std::min(m_height, int(std::ceil(y1)));
+    const int rowEnd = std::min(m_height, ceilOf(y1));
     const int stride = m_width + 2;
     for (int y = int(y0); y < rowEnd; ++y) {
         float *row = m_area.data() + std::size_t(y) * std::size_t(stride);
@@ -71,9 +86,9 @@ void GlyphRasteriser::addLine(float x0, float y0, float x1, float y1)
         const float xb = std::clamp(xnext, 0.0f, w);
         const float a = std::min(xa, xb);
         const float b = std::max(xa, xb);
-        const float aFloor = std::floor(a);
-        const int ai = int(aFloor);
-        const int bi = int(std::ceil(b));
+        const int ai = floorOfNonNegative(a);
+        const float aFloor = float(ai);
+        const int bi = ceilOf(b);
         Reach &reach = m_reach[std::size_t(y)];
         reach.first = std::min(reach.first, ai);
         reach.last = std::max(reach.last, std::max(bi, ai + 1));
@@ -210,27 +225,31 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
         const std::size_t start = m_coverage.size();
         if (reach.first <= reach.last) {
             const int end = std::min(reach.last + 1, m_width);
+            // Written for the whole reach, then cut down to the inked run.
+            m_coverage.resize(start + std::size_t(std::max(0, end - reach.first)));
+            std::uint8_t *cells = m_coverage.data() + start;
             float acc = 0;
             for (int x = reach.first; x < end; ++x) {
                 acc += row[x];
                 // Rounded half up, as floor(255 c + 1/2) = (floor(510 c) + 1) / 2 for c >= 0.
                 const int v = (int(std::min(1.0f, std::abs(acc)) * 510.0f) + 1) / 2;
+                cells[x - reach.first] = std::uint8_t(v);
                 if (v != 0) {
                     if (a < 0)
                         a = x;
                     b = x + 1;
                 }
-                if (a >= 0)
-                    m_coverage.push_back(std::uint8_t(v));
             }
             std::fill(row + reach.first, row + reach.last + 1, 0.0f);
+            if (a > reach.first)
+                std::copy(cells + (a - reach.first), cells + (b - reach.first), cells);
         }
         if (a < 0) {
+            m_coverage.resize(start);
             if (first >= 0)
                 m_rows.push_back({ 0, 0 });
             continue;
         }
-        // Zeros pushed after the last inked pixel go.
         m_coverage.resize(start + std::size_t(b - a));
         if (first < 0) {
             first = y;
@@ -241,7 +260,14 @@ void GlyphRasteriser::finish(const QRect &box, Sprite &out)
     // Trailing empty rows cost nothing to blend but bytes: drop them.
     while (!m_rows.empty() && m_rows.back().length == 0)
         m_rows.pop_back();
-    // Copied at their size: a kept sprite costs its bytes, not a growing vector's spare room.
-    out.rows.assign(m_rows.begin(), m_rows.end());
+    // Copied at their size: a kept sprite costs its bytes, not a growing vector's spare room;
+    // narrow at once where they fit, as Sprite::narrow() would make them.
+    if (box.width() <= 255 && !m_rows.empty()) {
+        out.narrowRows.reserve(m_rows.size());
+        for (const Sprite::Row &r : m_rows)
+            out.narrowRows.push_back({ std::uint8_t(r.x0), std::uint8_t(r.length) });
+    } else {
+        out.rows.assign(m_rows.begin(), m_rows.end());
+    }
     out.coverage.assign(m_coverage.begin(), m_coverage.end());
 }

@@ -1,11 +1,11 @@
 // Measured caption widths kept from one redraw to the next, bounded in bytes.
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class WidthCache {
 public:
@@ -16,34 +16,39 @@ public:
     // Keeps a width if the budget allows, after a sweep of what recent frames did not use.
     void insert(const QString &text, int face, float width);
     // Room for that many more widths, made at once.
-    void reserve(std::size_t more) { m_widths.reserve(m_widths.size() + qsizetype(more)); }
+    void reserve(std::size_t more);
     // A new frame begins (the surface was cleared).
     void nextFrame() { ++m_frame; }
-    void clear()
-    {
-        m_widths.clear();
-        m_bytes = 0;
-    }
+    void clear();
 
     std::size_t bytes() const { return m_bytes; }
 
 private:
-    struct Key {
+    struct Entry {
         QString text;
+        std::size_t hash = 0;
         int face = 0;
-        bool operator==(const Key &) const = default;
-        friend std::size_t qHash(const Key &k, std::size_t seed = 0) noexcept
-        {
-            return ::qHash(k.text, seed ^ std::size_t(k.face));
-        }
-    };
-    struct Width {
         float width = 0;
         std::uint64_t frame = 0; // the last frame that asked for it
     };
+    static std::size_t hashOf(const QString &text, int face);
+    // The slot holding the entry for the text and face, or the empty slot where it would go.
+    std::size_t probe(const QString &text, int face, std::size_t hash) const;
+    bool matches(const Entry &e, const QString &text, int face) const;
+    void index(std::size_t entry);
+    void rebuildIndex(std::size_t count);
     void sweep();
 
-    QHash<Key, Width> m_widths;
+    // The widths in the order they were kept. A layout and a drawing walk the tree as the
+    // widths were measured ahead, so the width asked for is mostly one of the next few after
+    // the last one found: looked at first, they spare a probe into a table of a few hundred
+    // thousand widths, which misses the processor's caches almost every time.
+    std::vector<Entry> m_entries;
+    std::size_t m_next = 0;
+    // Open addressing over the entries: 0 for an empty slot, else the high half of the
+    // entry's hash above its index plus one, so that most probes of another text read no
+    // entry. At most half full.
+    std::vector<std::uint64_t> m_slots;
     std::size_t m_bytes = 0;
     std::uint64_t m_frame = 1;
     std::uint64_t m_sweptFrame = 0;
