@@ -346,8 +346,9 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
 
 // One action again and again on a balanced map, for a profiler: "insert-root" (each insert a
 // new shape) or "zoom" (a step out and its refined picture, around points a fraction of a
-// pixel apart, so that no step finds the sprites of another), or "zoom-revisit" (a step out,
-// a step in, and so on, around the window's middle).
+// pixel apart, so that no step finds the sprites of another), "zoom-revisit" (a step out,
+// a step in, and so on, around the window's middle), or "arrow" (arrow keys round the
+// root's neighbourhood, the selection back on the root every sixteen).
 void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int fois)
 {
     Fenetre fenetre(settings, QSize(1920, 1080));
@@ -374,6 +375,15 @@ void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int 
             t.push_back(ms([&] {
                 QApplication::sendEvent(&carte, &e);
                 carte.repaint();
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else if (action == "arrow") {
+            const int touches[] = { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up };
+            if (i % 16 == 0)
+                doc.NoeudCourant = 0;
+            t.push_back(ms([&] {
+                touche(&carte, touches[i % 4]);
                 QCoreApplication::processEvents();
                 carte.repaint();
             }));

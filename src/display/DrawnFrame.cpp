@@ -54,11 +54,10 @@ std::size_t DrawnFrame::bytes() const
         + m_ranks.capacity() * sizeof(qint64);
 }
 
-std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &layout,
+DrawnFrame::Setting DrawnFrame::settingOf(const Document &doc, const MapLayout &layout,
     Surface &measure, const DrawOptions &options, const MapView &view, QSize image)
 {
     const NoeudList &records = doc.Noeuds;
-    const FontHandle previousFont = measure.selectFont(0);
     Setting s;
     s.image = image;
     s.area = QSizeF(measure.width(), measure.height());
@@ -71,6 +70,19 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
     s.showForced = options.showForcedPositions;
     s.folding = options.folding;
     s.rootUrl = records.isEmpty() ? QString() : records[0].URL;
+    return s;
+}
+
+std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &layout,
+    Surface &measure, const DrawOptions &options, const MapView &view, QSize image, bool sameMap)
+{
+    const NoeudList &records = doc.Noeuds;
+    const FontHandle previousFont = measure.selectFont(0);
+    Setting s = settingOf(doc, layout, measure, options, view, image);
+    if (sameMap && m_valid && s == m_setting && m_nodes.size() == std::size_t(records.size())) {
+        measure.selectFont(previousFont);
+        return marksChange(doc, options);
+    }
 
     const std::size_t count = std::size_t(records.size());
     // The records are written over the last ones, each compared first: most did not change,
@@ -231,6 +243,7 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
         makeBoxes();
     }
 
+    noteMarks(doc, options);
     if (!comparable || changed.size() > MaxChanged)
         return std::nullopt;
     QRegion damage;
@@ -263,6 +276,66 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
     for (const QRect &r : damage)
         area += double(r.width()) * r.height();
     if (area > MaxShare * double(whole.width()) * whole.height())
+        return std::nullopt;
+    return damage;
+}
+
+void DrawnFrame::noteMarks(const Document &doc, const DrawOptions &options)
+{
+    m_selected = doc.NoeudCourant;
+    if (options.matches)
+        m_matches = *options.matches;
+    else
+        m_matches.clear();
+}
+
+std::optional<QRegion> DrawnFrame::marksChange(const Document &doc, const DrawOptions &options)
+{
+    // Only the nodes selected before and now, and those whose find-bar ring came or went.
+    std::vector<std::size_t> candidates;
+    for (const qint32 i : { m_selected, doc.NoeudCourant })
+        if (i >= 0 && std::size_t(i) < m_nodes.size())
+            candidates.push_back(std::size_t(i));
+    static const std::vector<bool> none;
+    const std::vector<bool> &matches = options.matches ? *options.matches : none;
+    if (matches != m_matches) {
+        const std::size_t n = std::max(matches.size(), m_matches.size());
+        for (std::size_t i = 0; i < n && candidates.size() <= MaxChanged + 2; ++i) {
+            const bool now = i < matches.size() && matches[i];
+            const bool before = i < m_matches.size() && m_matches[i];
+            if (now != before && i < m_nodes.size())
+                candidates.push_back(i);
+        }
+    }
+    noteMarks(doc, options);
+    QRegion damage;
+    std::size_t count = 0;
+    bool whole = false;
+    for (const std::size_t i : candidates) {
+        Node &r = m_nodes[i];
+        if (!(r.flags & Drawn))
+            continue;
+        quint8 f = quint8(r.flags & ~(Selected | Match));
+        if (qint32(i) == doc.NoeudCourant)
+            f |= Selected;
+        if (i < matches.size() && matches[i])
+            f |= Match;
+        if (f == r.flags)
+            continue;
+        r.flags = f;
+        // Past the bound the records are still brought up to date; the picture is drawn whole.
+        if (++count > MaxChanged) {
+            whole = true;
+            continue;
+        }
+        damage += toWindow(i == 0 ? m_root : marksBox(r)) & QRect(QPoint(0, 0), m_setting.image);
+    }
+    if (whole)
+        return std::nullopt;
+    double area = 0;
+    for (const QRect &r : damage)
+        area += double(r.width()) * r.height();
+    if (area > MaxShare * double(m_setting.image.width()) * m_setting.image.height())
         return std::nullopt;
     return damage;
 }

@@ -24,8 +24,10 @@ public:
     // the whole picture must be drawn: the first time, after forget(), when the view, the
     // image, the tree's shape or the order of the drawing changed, or when the change covers
     // much of the picture.
+    // `sameMap` says that the records and the layout are those of the last change(): only the
+    // selection and the find bar's marks can differ, and only their nodes are compared.
     std::optional<QRegion> change(const Document &doc, const MapLayout &layout, Surface &measure,
-        const DrawOptions &options, const MapView &view, QSize image);
+        const DrawOptions &options, const MapView &view, QSize image, bool sameMap = false);
     // The picture now shows the map noted last through `view`, drawn whole or moved and
     // completed (a pan, a zoom): what a later change is compared with.
     void shown(const MapView &view);
@@ -88,6 +90,12 @@ private:
         QString rootUrl;
         bool operator==(const Setting &) const = default;
     };
+    static Setting settingOf(const Document &doc, const MapLayout &layout, Surface &measure,
+        const DrawOptions &options, const MapView &view, QSize image);
+    // The change of a map that is as it was: its marks alone.
+    std::optional<QRegion> marksChange(const Document &doc, const DrawOptions &options);
+    // The selection and the find bar's marks drawn, for marksChange to compare with.
+    void noteMarks(const Document &doc, const DrawOptions &options);
     // The boxes of every node from the records, for the view's zoom: captions drawn at
     // another zoom than 100 % are given room for fonts a whole pixel high.
     void makeBoxes();
@@ -108,6 +116,8 @@ private:
     // For each node, the rank of its entry and of its exit in the last drawing's order (-1
     // when it was not drawn).
     std::vector<qint64> m_ranks;
+    qint32 m_selected = -1;
+    std::vector<bool> m_matches;
     // Per caption size, the letter height; per level, the branch width.
     std::vector<float> m_em;
     std::vector<float> m_pen;

@@ -50,6 +50,7 @@ frmMap::frmMap(Editor &editor)
         abandonEdit();
         m_surface->forgetWidths();
         m_widthMemo.forget();
+        m_inputs.forget();
         m_drawn.forget();
         // Another map: it is told about its own overlaps.
         m_overlapsTold = false;
@@ -110,6 +111,7 @@ void frmMap::releaseCaches()
     // What the picture shows node by node goes too: the next drawing is whole.
     m_drawn.release();
     m_widthMemo.forget();
+    m_inputs.forget();
     m_released = true;
 }
 
@@ -172,23 +174,30 @@ const QImage &frmMap::image() const
     return m_surface->image();
 }
 
-MapLayout frmMap::layOut()
+void frmMap::layOut()
 {
+    Document &doc = m_editor.document();
+    // A selection moved, the find bar's marks, a click: the map is what it was, and laying it
+    // out again would give the layout it has.
+    if (m_inputs.same(doc.Noeuds, m_editor.layoutKind(), *m_surface))
+        return;
     // The layout is a value; the editor keeps its positions in the records.
-    MapLayout layout = modMap::layOutMeasured(
-        m_editor.document().Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
-    m_editor.storePositions(layout);
-    return layout;
+    m_layout
+        = modMap::layOutMeasured(doc.Noeuds, *m_surface, true, m_editor.layoutKind(), &m_widthMemo);
+    m_editor.storePositions(m_layout);
+    m_inputs.note(doc.Noeuds, m_editor.layoutKind(), *m_surface);
+    ++m_layoutSerial;
 }
 
 void frmMap::Redessiner()
 {
     fitImage();
-    // The layout runs on every change, and is the one of 100 %, whatever the view shows.
-    redraw(layOut());
+    // The layout follows every change, and is the one of 100 %, whatever the view shows.
+    layOut();
+    redraw();
 }
 
-void frmMap::redraw(MapLayout layout)
+void frmMap::redraw()
 {
     m_released = false;
     dropScaled();
@@ -199,11 +208,12 @@ void frmMap::redraw(MapLayout layout)
     }
     // Only what differs from the picture shown is drawn again.
     const Document &doc = m_editor.document();
-    m_layout = std::move(layout);
     if (m_surface->strokes() != m_strokes)
         m_drawn.forget();
+    // The map as the last drawing compared it: only the marks can have changed.
+    const bool sameMap = std::exchange(m_drawnSerial, m_layoutSerial) == m_layoutSerial;
     const std::optional<QRegion> change = m_drawn.change(
-        doc, m_layout, *m_surface, drawOptions(), m_view, m_surface->image().size());
+        doc, m_layout, *m_surface, drawOptions(), m_view, m_surface->image().size(), sameMap);
     if (!change)
         drawView();
     else if (!change->isEmpty())
@@ -451,9 +461,8 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     }
     fitImage();
     // The search starts from where the layout puts the nodes now (a node just dragged from its
-    // forced place). Moving the selection changes no position: the redraw draws that layout
-    // rather than making the same one again.
-    MapLayout layout = layOut();
+    // forced place). Moving the selection changes no position: the redraw draws that layout.
+    layOut();
     const std::vector<bool> caches = hiddenNodes();
     const Noeud &from = doc.Noeuds[doc.NoeudCourant];
     const qint32 neighbour = modDeplacements::ChercherVoisin(
@@ -463,7 +472,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     m_editor.select(neighbour);
     // The view follows the selection before the one redraw that shows both.
     follow(neighbour);
-    redraw(std::move(layout));
+    redraw();
 }
 
 QString frmMap::noteAt(const QPointF &position)

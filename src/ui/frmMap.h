@@ -3,6 +3,7 @@
 
 #include "display/CaptionWidthMemo.h"
 #include "display/DrawnFrame.h"
+#include "display/LayoutInputs.h"
 #include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
@@ -204,11 +205,11 @@ private:
     void selectRoot();
     // Makes the image the window's size, as the drawing area must be before any layout.
     void fitImage();
-    // Lays the map out on the window's surface, with the widths it keeps, and stores it.
-    MapLayout layOut();
-    // Redessiner with the map already laid out as `layout`, nothing changed since but the
-    // selection and the view.
-    void redraw(MapLayout layout);
+    // Lays the map out on the window's surface, with the widths it keeps, into m_layout and
+    // the records; keeps the layout it has when nothing the layout reads has changed.
+    void layOut();
+    // Redessiner with the map already laid out as m_layout.
+    void redraw();
     // A tab behind the current one, its window restored small by the frame.
     bool behindOthers() const;
     void resizeSurface(const QSize &size);
@@ -280,6 +281,11 @@ private:
     // Caption widths node by node: the ones that placed each child in the last layout, and
     // the ones its caption was drawn with. A cache, filled while drawing too.
     mutable CaptionWidthMemo m_widthMemo;
+    // What m_layout was made from; a count of the layouts made, and the one the last drawing
+    // compared with the picture.
+    LayoutInputs m_inputs;
+    quint64 m_layoutSerial = 0;
+    quint64 m_drawnSerial = 0;
     std::vector<bool> m_drawnNodes;
     // The surface's count of drawings when the window's own last ended: anything drawn on
     // the picture since, by anyone else, has it drawn whole again.

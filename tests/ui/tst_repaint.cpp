@@ -176,6 +176,48 @@ private slots:
         }
     }
 
+    void keptLayoutIsAFreshOne_data()
+    {
+        QTest::addColumn<QString>("avant");
+        QTest::newRow("arrow keys") << "";
+        // The record is written by the drag, and nothing is laid out before the release.
+        QTest::newRow("arrow key during a shift-drag") << "drag";
+        QTest::newRow("arrow key after a caption written in place") << "caption";
+    }
+    void keptLayoutIsAFreshOne()
+    {
+        // An arrow key draws the layout the window has when nothing it reads changed since:
+        // that layout is the one the records give now, whatever was written to them.
+        QFETCH(QString, avant);
+        Carte f;
+        frmMap &carte = f.mapWindow();
+        f.frame.editor().select(f.parent);
+        carte.Redessiner();
+        if (avant == QLatin1String("drag")) {
+            const QPoint depart = f.pixelDe(f.parent);
+            QTest::mousePress(&carte, Qt::LeftButton, Qt::ShiftModifier, depart);
+            QTest::mouseMove(&carte, depart + QPoint(60, 35));
+            QVERIFY(f.doc.Noeuds[f.parent].PosForcee);
+        } else if (avant == QLatin1String("caption")) {
+            f.doc.Noeuds[f.feuille].Legende[0] = QLatin1Char('W');
+        }
+        const auto fresh = [&] {
+            NoeudList copie = f.doc.Noeuds;
+            return modMap::CalculerPositions(copie, carte.surface(), true, LayoutKind::Classic);
+        };
+        for (const Qt::Key key : { Qt::Key_Right, Qt::Key_Left, Qt::Key_Up }) {
+            QTest::keyClick(&carte, key);
+            const MapLayout nouvelle = fresh();
+            QCOMPARE(carte.layout().positions, nouvelle.positions);
+            for (const qint32 i : { f.parent, f.feuille }) {
+                QCOMPARE(carte.layout().captions[std::size_t(i)].place.x,
+                    nouvelle.captions[std::size_t(i)].place.x);
+                QCOMPARE(carte.layout().captions[std::size_t(i)].place.y,
+                    nouvelle.captions[std::size_t(i)].place.y);
+            }
+        }
+    }
+
     void zoomShowsScaledThenRefined_data()
     {
         QTest::addColumn<bool>("lire");
