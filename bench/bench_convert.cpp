@@ -11,9 +11,11 @@
 // keeps the commands on those processors (taskset's list).
 #include "BenchTiming.h"
 #include "MapBuilder.h"
+#include "display/cache/RenderPool.h"
 #include "display/modMap.h"
 #include "export/Convert.h"
 #include "export/MapPicture.h"
+#include "export/PngEncoder.h"
 #include "files/modES.h"
 
 #include <QBuffer>
@@ -169,12 +171,19 @@ int steps(const QString &kind, int count)
         QImage image;
         const double rendu = ms([&] { image = dessin->render(p); });
         std::printf("render %.1f ms (%d x %d)\n", rendu, image.width(), image.height());
+        // As the conversion compresses it, and as Qt's own writer would, for comparison.
         QByteArray data;
-        std::printf("encode %.1f ms\n", ms([&] {
-            QBuffer b(&data);
+        const double bandes
+            = ms([&] { data = encodeOpaquePng(image, RenderPool::defaultThreads()); });
+        std::printf("encode %.1f ms (%.2f MiB)\n", bandes, double(data.size()) / 1048576.0);
+        QByteArray qt;
+        const double qtSeul = ms([&] {
+            QBuffer b(&qt);
             b.open(QIODevice::WriteOnly);
             image.save(&b, "PNG");
-        }));
+        });
+        std::printf(
+            "encode, one thread, Qt %.1f ms (%.2f MiB)\n", qtSeul, double(qt.size()) / 1048576.0);
         std::printf("done with the drawing %.1f ms\n", ms([&] { dessin.reset(); }));
     }
     std::printf(
