@@ -5,45 +5,87 @@
 # "markdown" the readers of other editors' files, "readLimits" the readers' pre-scan, "branch" a branch read from the clipboard and
 # pasted. The corpus grows in fuzz-out/corpus (fuzz-out/corpus_<target> for the others);
 # crashing inputs are kept in fuzz-out/.
+# `fuzz.sh build` builds every target and runs none; `fuzz.sh pass SECONDS TARGET...` builds
+# them, at a lower priority, then runs each on one process, side by side, and fails when one
+# does (the test command's pass).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
+out="$here/build-fuzz"
+targets=(modES outline freemind opml markdown readLimits branch)
+
+# The targets are built by CMake (fuzz/CMakeLists.txt) in one folder, the readers' sources
+# compiled once for all of them; one build at a time in it. RAMIFEX_JOBS caps its compilations.
+build_targets() { # [nice] targets...
+    local priority=()
+    if [ "$1" = nice ]; then
+        priority=(nice -n 10)
+        shift
+    fi
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    mkdir -p "$out"
+    (
+        flock 9
+        [ -f "$out/build.ninja" ] \
+            || cmake -S fuzz -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+        "${priority[@]}" cmake --build "$out" -j "${RAMIFEX_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+            --target "${@/#/fuzz_}"
+    ) 9>"$out/.lock"
+}
+
+usage() {
+    local names="${targets[*]}"
+    echo "usage: $0 [SECONDS] [JOBS] [${names// /|}] | $0 build | $0 pass SECONDS TARGET..." >&2
+    exit 2
+}
+
+case "${1:-}" in
+build)
+    build_targets "${targets[@]}"
+    exit 0
+    ;;
+pass)
+    [ $# -ge 3 ] || usage
+    seconds="$2"
+    shift 2
+    build_targets nice "$@"
+    mkdir -p fuzz-out
+    pids=()
+    for target in "$@"; do
+        bash "$here/scripts/fuzz.sh" "$seconds" 1 "$target" >"fuzz-out/run-$target.log" 2>&1 &
+        pids+=($!)
+    done
+    failed=0
+    i=0
+    for target in "$@"; do
+        if ! wait "${pids[$i]}"; then
+            echo "fuzzing $target failed:" >&2
+            tail -n 40 "fuzz-out/run-$target.log" >&2
+            failed=1
+        fi
+        i=$((i + 1))
+    done
+    exit "$failed"
+    ;;
+esac
+
 seconds="${1:-60}"
 jobs="${2:-1}"
 target="${3:-modES}"
-
-files=(src/files/modES.cpp src/files/TextCodec.cpp src/files/TextFile.cpp src/model/NodeExtras.cpp
-    src/files/ReadLimits.cpp)
 case "$target" in
 modES) corpus=corpus ;;
-outline) corpus=corpus_outline; files+=(src/files/modESTexte.cpp) ;;
-freemind | opml | markdown)
-    corpus="corpus_$target"
-    files+=(src/files/ExchangeFormats.cpp src/files/FreeMindFile.cpp src/files/OpmlFile.cpp
-        src/files/MarkdownFile.cpp src/files/MarkdownInline.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
-        src/files/XmlSource.cpp) ;;
-readLimits) corpus=corpus_readLimits ;;
-branch)
-    corpus=corpus_branch
-    files+=(src/files/modESTexte.cpp src/files/BranchClipboard.cpp src/model/BranchOps.cpp
-        src/files/FreeMindFile.cpp src/files/MarkupText.cpp src/files/TreeBuilder.cpp
-        src/files/XmlSource.cpp)
-    ;;
-*) echo "usage: $0 [SECONDS] [JOBS] [modES|outline|freemind|opml|markdown|readLimits|branch]" >&2; exit 2 ;;
+outline | freemind | opml | markdown | readLimits | branch) corpus="corpus_$target" ;;
+*) usage ;;
 esac
 
-out="$here/build-fuzz"
-mkdir -p "$out" "fuzz-out/$corpus"
+mkdir -p "fuzz-out/$corpus"
 cp -n "fuzz/$corpus"/* "fuzz-out/$corpus/" 2>/dev/null || true
 # The real Freeplane maps of the tests seed the .mm reader too.
 [ "$target" = freemind ] && cp -n tests/data/*.mm "fuzz-out/$corpus/" 2>/dev/null || true
 
-# shellcheck disable=SC2046
-clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -Wall -Wextra -Wpedantic -I src $(pkg-config --cflags Qt6Core) \
-    "fuzz/fuzz_$target.cpp" "${files[@]}" -o "$out/fuzz_$target" $(pkg-config --libs Qt6Core)
+build_targets "$target"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1

@@ -41,32 +41,32 @@ struct PrintJob {
 };
 
 // The layout position of each of the job's nodes, from the drawing area's centre.
-std::vector<QPoint> nodePositions(const PrintJob &impression);
+std::vector<QPoint> nodePositions(const PrintJob &job);
 
 // The print command once the dialog is closed: `copies` copies, each on its own page; a copy
 // whose drawing fails stops there and the next one goes on. Never reports anything.
-void Imprimer(PrintPage &page, int copies, const PrintJob &impression);
+void Imprimer(PrintPage &page, int copies, const PrintJob &job);
 
 // One copy: frame, title block, tree, end of document. False when it stopped on a failure.
-bool ImprimerExemplaire(PrintPage &page, const PrintJob &impression);
+bool ImprimerExemplaire(PrintPage &page, const PrintJob &job);
 
 // The title block in the bottom-right corner, measured in the page's current font.
-void ImprimerCartouche(Surface &page, const PrintJob &impression);
+void ImprimerCartouche(Surface &page, const PrintJob &job);
 
-// The subtree of `index` with its branches at level `niveau` (the root's are at 1); the root's
+// The subtree of `index` with its branches at level `level` (the root's are at 1); the root's
 // bubble comes last. False when the map window's area is empty and cannot be scaled.
-bool ImprimerArbre(Surface &page, const PrintJob &impression, qint32 index, int niveau);
+bool ImprimerArbre(Surface &page, const PrintJob &job, qint32 index, int level);
 
 // The whole map in the airy layout, fitted to the page above or beside the title block.
-void ImprimerCarteAeree(Surface &page, const PrintJob &impression);
+void ImprimerCarteAeree(Surface &page, const PrintJob &job);
 
 // The page offsets (from the page's centre) of a node at a layout position, wherever the tree
 // is drawn.
 using PageOffsets = std::function<std::pair<double, double>(QPoint position)>;
 // ImprimerArbre with the offsets given: the tree placed otherwise than over the window's area.
 // `positions` holds one layout position per node.
-void drawTreeAt(Surface &page, const NoeudList &noeuds, const std::vector<QPoint> &positions,
-    qint32 index, int niveau, const PageOffsets &decalage);
+void drawTreeAt(Surface &page, const NoeudList &nodes, const std::vector<QPoint> &positions,
+    qint32 index, int level, const PageOffsets &offset);
 
 // The title block's rectangle on the page, in the page's current font.
 QRectF titleBlockRect(Surface &page);
@@ -81,12 +81,12 @@ struct WholeMapPlacement {
 // The largest scale at which the tree's drawing (branches, captions in their printed size,
 // the root's bubble) fits in `target`, centred there; the scale that comes closest when even
 // the captions alone do not fit.
-WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds,
+WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &nodes,
     const std::vector<QPoint> &positions, const QRectF &target);
 
 // One copy of the whole map, on one sheet or across several: each sheet with its frame, the
 // title block on the last one, and a mark of its place when there are several.
-bool printWholeMap(PrintPage &page, const PrintJob &impression);
+bool printWholeMap(PrintPage &page, const PrintJob &job);
 
 // The overlap of neighbouring sheets when the map spans several, in page pixels.
 double sheetOverlap(const Surface &page);
@@ -107,20 +107,20 @@ SheetGrid sheetGrid(Surface &page, int columns, int rows);
 // Prints the grid's sheets of a copy already begun: each with its frame, the title block on the
 // last one, what `draw` puts there given the sheet's corner on the large page, and a mark of
 // its place when there are several; then ends the copy.
-bool printSheets(PrintPage &page, const PrintJob &impression, const SheetGrid &grid,
+bool printSheets(PrintPage &page, const PrintJob &job, const SheetGrid &grid,
     const std::function<void(Surface &s, QPointF corner)> &draw);
 
 // A sheet's white ground and frame, the drawing state as the tree expects it.
 void beginSheet(Surface &s);
-// Sheet `n` (from 0) of `feuilles` in rows of `colonnes`: its place, in its top-left corner.
-void markSheet(Surface &s, int n, int feuilles, int colonnes);
+// Sheet `n` (from 0) of `sheets` in rows of `columns`: its place, in its top-left corner.
+void markSheet(Surface &s, int n, int sheets, int columns);
 
 // One copy of the whole map in the airy layout across the page set-up's sheets: laid out for
 // the sheets side by side, fitted above the title block of the last one.
-bool printAiryTiles(PrintPage &page, const PrintJob &impression);
+bool printAiryTiles(PrintPage &page, const PrintJob &job);
 
 // Node `index` as an ellipse holding its caption and URL, centred on the page offsets (px, py).
-void ImprimerBulle(Surface &page, const NoeudList &noeuds, double px, double py, qint32 index);
+void ImprimerBulle(Surface &page, const NoeudList &nodes, double px, double py, qint32 index);
 
 // Writes `text` rotated by `angle` degrees with the middle of its top edge on (x, y), in a font
 // of `size` points; the page's current font is left as it was.

@@ -36,21 +36,21 @@ QRectF extentAt(const std::vector<Piece> &pieces, double k)
 
 // The pieces of the tree as drawTreeAt draws it, measured on the page.
 std::vector<Piece> piecesOf(
-    Surface &page, const NoeudList &noeuds, const std::vector<QPoint> &positions)
+    Surface &page, const NoeudList &nodes, const std::vector<QPoint> &positions)
 {
     std::vector<Piece> pieces;
-    if (noeuds.isEmpty() || positions.size() != std::size_t(noeuds.size()))
+    if (nodes.isEmpty() || positions.size() != std::size_t(nodes.size()))
         return pieces;
-    const qint32 profondeur = modMap::Profondeur(noeuds, 0);
+    const qint32 profondeur = modMap::Profondeur(nodes, 0);
     walkTree(
-        noeuds, 0, 1,
+        nodes, 0, 1,
         [&](const TreeStep &step) {
             if (step.parent < 0)
                 return;
             const int l = step.level - 1;
             const QPoint p = positions[std::size_t(step.parent)];
             const QPoint c = positions[std::size_t(step.node)];
-            const QString &legende = noeuds[step.node].Legende;
+            const QString &caption = nodes[step.node].Legende;
             const double hw = std::max(1, modMap::branchWidth(profondeur, l)) / 2.0 + 1;
             pieces.push_back({ double(p.x()), double(p.y()), -hw, -hw, hw, hw });
             pieces.push_back({ double(c.x()), double(c.y()), -hw, -hw, hw, hw });
@@ -59,10 +59,10 @@ std::vector<Piece> piecesOf(
             const double dy = double(c.y()) - p.y();
             const qint32 angle
                 = dx == 0 ? 90 : qint32(std::nearbyint(-std::atan(dy / dx) * 180 / Pi));
-            const quint8 taille = modMap::captionSize(profondeur, l);
-            const ScopedFont police(page, modImpression::printerFont(page, taille, 0));
-            const double w = page.textWidth(legende);
-            const double h = page.textHeight(legende);
+            const quint8 fontSize = modMap::captionSize(profondeur, l);
+            const ScopedFont scopedFont(page, modImpression::printerFont(page, fontSize, 0));
+            const double w = page.textWidth(caption);
+            const double h = page.textHeight(caption);
             const double theta = angle * Pi / 180;
             const double ux = std::cos(theta), uy = -std::sin(theta);
             const double vx = std::sin(theta), vy = std::cos(theta);
@@ -76,18 +76,18 @@ std::vector<Piece> piecesOf(
         },
         [](const TreeStep &) {});
     // The bubble, as ImprimerBulle sizes it, and its URL's line below the caption.
-    const Noeud &racine = noeuds[0];
-    const QPoint centre = positions[0];
-    const double a = std::nearbyint(page.textWidth(racine.Legende));
-    const double b = std::nearbyint(page.textHeight(racine.Legende));
+    const Noeud &root = nodes[0];
+    const QPoint middle = positions[0];
+    const double a = std::nearbyint(page.textWidth(root.Legende));
+    const double b = std::nearbyint(page.textHeight(root.Legende));
     const double d = std::nearbyint(page.textWidth(QStringLiteral("OO")) + a * 0.5);
     const double f = std::nearbyint(page.textHeight(QStringLiteral("O")) / 2 + b * 0.5);
     const double aspect = d > 0 ? f / d : 1;
     const double rx = (aspect <= 1 ? d : d / aspect) + 2;
     const double ry = (aspect <= 1 ? d * aspect : d) + 2;
-    pieces.push_back({ double(centre.x()), double(centre.y()), -rx, -ry, rx, ry });
-    if (!racine.URL.isEmpty())
-        pieces.push_back({ double(centre.x()), double(centre.y()), 0, -b / 2, 0, 1.5 * b });
+    pieces.push_back({ double(middle.x()), double(middle.y()), -rx, -ry, rx, ry });
+    if (!root.URL.isEmpty())
+        pieces.push_back({ double(middle.x()), double(middle.y()), 0, -b / 2, 0, 1.5 * b });
     return pieces;
 }
 
@@ -119,48 +119,48 @@ double sheetOverlap(const Surface &page)
     return 10.0 / 25.4 * 1440.0 / double(page.twipsPerPixelY());
 }
 
-WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &noeuds,
+WholeMapPlacement fitWholeMap(Surface &page, const NoeudList &nodes,
     const std::vector<QPoint> &positions, const QRectF &target)
 {
-    const std::vector<Piece> pieces = piecesOf(page, noeuds, positions);
+    const std::vector<Piece> pieces = piecesOf(page, nodes, positions);
     WholeMapPlacement p;
     if (pieces.empty() || target.width() <= 0 || target.height() <= 0)
         return p;
     // How much of the target the drawing takes at scale k, on its fuller axis: a convex
     // function of k, so the scales that fit form one interval, and the largest is its end.
-    const auto besoin = [&](double k) {
+    const auto need = [&](double k) {
         const QRectF e = extentAt(pieces, k);
         return std::max(e.width() / target.width(), e.height() / target.height());
     };
-    double haut = 1;
-    while (besoin(haut) <= 1 && haut < 1e6)
-        haut *= 2;
+    double high = 1;
+    while (need(high) <= 1 && high < 1e6)
+        high *= 2;
     double k = 1;
-    if (besoin(haut) <= 1) {
+    if (need(high) <= 1) {
         // Nodes all in one place (a map of one node): any scale does.
         k = 1;
     } else {
-        double bas = 0;
-        if (besoin(0) > 1) {
+        double low = 0;
+        if (need(0) > 1) {
             // The best scale first; then the largest that fits beyond it, if any does.
-            double a = 0, b = haut;
+            double a = 0, b = high;
             for (int i = 0; i < 100; ++i) {
                 const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
-                if (besoin(m1) <= besoin(m2))
+                if (need(m1) <= need(m2))
                     b = m2;
                 else
                     a = m1;
             }
-            bas = (a + b) / 2;
+            low = (a + b) / 2;
         }
-        if (besoin(bas) > 1) {
-            k = bas;
+        if (need(low) > 1) {
+            k = low;
         } else {
             for (int i = 0; i < 100; ++i) {
-                const double m = (bas + haut) / 2;
-                (besoin(m) <= 1 ? bas : haut) = m;
+                const double m = (low + high) / 2;
+                (need(m) <= 1 ? low : high) = m;
             }
-            k = bas;
+            k = low;
         }
     }
     const QRectF e = extentAt(pieces, k);
@@ -180,17 +180,17 @@ void beginSheet(Surface &s)
     s.setTransparentText(true);
 }
 
-void markSheet(Surface &s, int n, int feuilles, int colonnes)
+void markSheet(Surface &s, int n, int sheets, int columns)
 {
     // Where the sheet goes among the others, in its top-left corner.
-    const double marge = s.textHeight(QStringLiteral("O"));
+    const double margin = s.textHeight(QStringLiteral("O"));
     s.setForeColor(Qt::black);
-    writeAt(s, float(marge / 2), float(marge / 2),
+    writeAt(s, float(margin / 2), float(margin / 2),
         QStringLiteral("Page %1 sur %2 : colonne %3, rangée %4")
             .arg(n + 1)
-            .arg(feuilles)
-            .arg(n % colonnes + 1)
-            .arg(n / colonnes + 1));
+            .arg(sheets)
+            .arg(n % columns + 1)
+            .arg(n / columns + 1));
 }
 
 SheetGrid sheetGrid(Surface &page, int columns, int rows)
@@ -211,7 +211,7 @@ SheetGrid sheetGrid(Surface &page, int columns, int rows)
     return g;
 }
 
-bool printSheets(PrintPage &page, const PrintJob &impression, const SheetGrid &grid,
+bool printSheets(PrintPage &page, const PrintJob &job, const SheetGrid &grid,
     const std::function<void(Surface &s, QPointF corner)> &draw)
 {
     Surface &s = page.surface();
@@ -221,7 +221,7 @@ bool printSheets(PrintPage &page, const PrintJob &impression, const SheetGrid &g
             return false;
         beginSheet(s);
         if (n == sheets - 1)
-            ImprimerCartouche(s, impression);
+            ImprimerCartouche(s, job);
         const int column = n % grid.columns;
         const int row = n / grid.columns;
         draw(s, QPointF(column * grid.stepX, row * grid.stepY));
@@ -231,20 +231,20 @@ bool printSheets(PrintPage &page, const PrintJob &impression, const SheetGrid &g
     return page.endCopy();
 }
 
-bool printWholeMap(PrintPage &page, const PrintJob &impression)
+bool printWholeMap(PrintPage &page, const PrintJob &job)
 {
     if (!page.beginCopy())
         return false;
     Surface &s = page.surface();
-    const PageSetup &setup = impression.setup;
+    const PageSetup &setup = job.setup;
     const bool tiles = setup.mode == PageMode::Tiles;
     const SheetGrid grid = sheetGrid(s, tiles ? setup.columns : 1, tiles ? setup.rows : 1);
-    const std::vector<QPoint> positions = nodePositions(impression);
-    const WholeMapPlacement place = fitWholeMap(s, impression.nodes, positions, grid.mapSpace);
-    return printSheets(page, impression, grid, [&](Surface &sheet, QPointF corner) {
+    const std::vector<QPoint> positions = nodePositions(job);
+    const WholeMapPlacement place = fitWholeMap(s, job.nodes, positions, grid.mapSpace);
+    return printSheets(page, job, grid, [&](Surface &sheet, QPointF corner) {
         const double ox = place.origin.x() - corner.x() - double(sheet.width() / 2.0f);
         const double oy = place.origin.y() - corner.y() - double(sheet.height() / 2.0f);
-        drawTreeAt(sheet, impression.nodes, positions, 0, 1, [&](QPoint nd) {
+        drawTreeAt(sheet, job.nodes, positions, 0, 1, [&](QPoint nd) {
             return std::pair { ox + place.scale * nd.x(), oy + place.scale * nd.y() };
         });
     });
