@@ -300,7 +300,9 @@ std::optional<QRegion> DrawnFrame::marksChange(const Document &doc, const DrawOp
     const std::vector<bool> &matches = options.matches ? *options.matches : none;
     if (matches != m_matches) {
         const std::size_t n = std::max(matches.size(), m_matches.size());
-        for (std::size_t i = 0; i < n && candidates.size() <= MaxChanged + 2; ++i) {
+        // Every one, past the bound too: a record left with a ring it no longer has would
+        // hide the ring when it comes back.
+        for (std::size_t i = 0; i < n; ++i) {
             const bool now = i < matches.size() && matches[i];
             const bool before = i < m_matches.size() && m_matches[i];
             if (now != before && i < m_nodes.size())
