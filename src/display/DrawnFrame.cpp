@@ -303,7 +303,9 @@ std::optional<QRegion> DrawnFrame::marksChange(const Document &doc, const DrawOp
     const std::vector<bool> &matches = options.matches ? *options.matches : none;
     if (matches != m_matches) {
         const std::size_t n = std::max(matches.size(), m_matches.size());
-        for (std::size_t i = 0; i < n && candidates.size() <= MaxChanged + 2; ++i) {
+        // Every one, past the bound too: a record left with a ring it no longer has would
+        // hide the ring when it comes back.
+        for (std::size_t i = 0; i < n; ++i) {
             const bool now = i < matches.size() && matches[i];
             const bool before = i < m_matches.size() && m_matches[i];
             if (now != before && i < m_nodes.size())
@@ -469,8 +471,19 @@ QRect DrawnFrame::toWindow(const Box &b) const
     return r.normalized().toAlignedRect();
 }
 
-void DrawnFrame::cull(const QRegion &area, std::vector<bool> &drawn) const
+qint32 DrawnFrame::parentOf(qint32 index) const
 {
+    if (!m_valid || index < 0 || std::size_t(index) >= m_nodes.size()
+        || !(m_nodes[std::size_t(index)].flags & Drawn))
+        return -2;
+    return m_nodes[std::size_t(index)].parent;
+}
+
+void DrawnFrame::cull(
+    const QRegion &area, std::vector<bool> &drawn, std::vector<DrawStep> *order) const
+{
+    if (order)
+        order->clear();
     if (!m_valid) {
         drawn.clear();
         return;
@@ -486,6 +499,7 @@ void DrawnFrame::cull(const QRegion &area, std::vector<bool> &drawn) const
     const double r = bound.right() + 1 + WindowMargin;
     const double b = bound.bottom() + 1 + WindowMargin;
     const bool several = area.rectCount() > 1;
+    const std::size_t limit = m_nodes.size() / 8 + 1;
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const Box &x = m_boxes[i];
         if (x.right < x.left)
@@ -497,5 +511,34 @@ void DrawnFrame::cull(const QRegion &area, std::vector<bool> &drawn) const
         if (right < l || left > r || bottom < t || top > b)
             continue;
         drawn[i] = !several || area.intersects(toWindow(x));
+        if (drawn[i] && order && order->size() < limit)
+            order->push_back(DrawStep { qint32(i), 0, 0, false });
     }
+    if (!order)
+        return;
+    // Past an eighth of the map, walking the tree costs less than sorting the steps.
+    if (order->size() >= limit || m_ranks.size() != 2 * m_nodes.size() || m_nodes.empty()) {
+        order->clear();
+        return;
+    }
+    std::vector<std::pair<qint64, DrawStep>> steps;
+    steps.reserve(2 * order->size() + 2);
+    const auto add = [&](std::size_t i) {
+        const Node &n = m_nodes[i];
+        steps.push_back({ m_ranks[2 * i], DrawStep { qint32(i), n.parent, n.level, false } });
+        steps.push_back({ m_ranks[2 * i + 1], DrawStep { qint32(i), n.parent, n.level, true } });
+        return m_ranks[2 * i] >= 0 && m_ranks[2 * i + 1] >= 0;
+    };
+    // The root is always drawn: the drawing ends in the state its bubble leaves.
+    bool ranked = add(0);
+    for (const DrawStep &s : *order)
+        if (s.node != 0)
+            ranked = add(std::size_t(s.node)) && ranked;
+    order->clear();
+    if (!ranked)
+        return;
+    std::sort(
+        steps.begin(), steps.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &s : steps)
+        order->push_back(s.second);
 }

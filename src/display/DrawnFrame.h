@@ -33,7 +33,13 @@ public:
     void shown(const MapView &view);
     // The nodes whose drawing can reach `area` (window pixels), one flag each, through the
     // view of the last change() or shown().
-    void cull(const QRegion &area, std::vector<bool> &drawn) const;
+    // When `order` is given and few nodes are drawn, it receives their steps in the order of
+    // the last change()'s walk; else it is left empty.
+    void cull(const QRegion &area, std::vector<bool> &drawn,
+        std::vector<DrawStep> *order = nullptr) const;
+    // Node `index`'s parent as the last change() walked the map: -1 for the root, -2 when the
+    // walk did not reach it.
+    qint32 parentOf(qint32 index) const;
     // Nothing is known of the picture any more.
     void forget() { m_valid = false; }
     // The same, and the memory held for the nodes goes.

@@ -426,6 +426,18 @@ void drawTree(Drawing &d, const MapLayout &layout, qint32 index, qint32 level)
                 float(d.halfWidth + at.x()), float(d.halfHeight + at.y()), 5, QColor(255, 0, 0));
         }
     };
+    if (d.options.order && index == 0 && level == 1) {
+        for (const DrawStep &s : *d.options.order) {
+            if (!inRange(nodes, s.node) || (s.parent >= 0 && !inRange(nodes, s.parent)))
+                continue;
+            const TreeStep step { s.node, s.parent, 0, s.level };
+            if (s.leave)
+                leave(step);
+            else
+                enter(step);
+        }
+        return;
+    }
     walkTree(nodes, index, level, d.options.folding, enter, leave);
 }
 

@@ -14,6 +14,15 @@ class CaptionWidthMemo;
 // The background of the map's drawing area, wherever the map is drawn on screen or to a picture.
 inline const QColor MapBackground(255, 255, 224);
 
+// One step of the drawing's walk: a node entered (its branch and caption drawn) or left (its
+// marks, its selection disc, the root's bubble).
+struct DrawStep {
+    qint32 node;
+    qint32 parent;
+    qint32 level;
+    bool leave;
+};
+
 struct DrawOptions {
     // Draw the blue marks of forced children.
     bool showForcedPositions = true;
@@ -30,6 +39,9 @@ struct DrawOptions {
     // or none for all. The root is always drawn: the drawing ends in the state its bubble
     // leaves.
     const std::vector<bool> *drawn = nullptr;
+    // The drawn nodes' steps in the walk's order, root first and last, when the caller knows
+    // them: a few nodes of a large map drawn again follow them instead of walking the tree.
+    const std::vector<DrawStep> *order = nullptr;
     // Mark the nodes that have a note (read from another editor's file) with a small sheet by
     // their point. Only the map window asks for it.
     bool noteMarks = false;

@@ -70,8 +70,10 @@ void frmMDI::updateStatusBar()
         return;
     const Document &doc = editor().document();
     m_statusCount->setText(MapStatus::nodeCount(doc.Noeuds));
-    m_statusPath->setText(MapStatus::selectionPath(doc.Noeuds, doc.NoeudCourant));
     const frmMap *c = mapWindow();
+    // The window's last drawing knows each shown node's parent: no walk of the whole map.
+    m_statusPath->setText(MapStatus::selectionPath(
+        doc.Noeuds, doc.NoeudCourant, [c](qint32 i) { return c ? c->parentOf(i) : -2; }));
     m_statusZoom->setText(MapStatus::zoom(c ? c->view().zoom() : 1.0));
 }
 

@@ -52,6 +52,9 @@ public:
     const QRegion &lastDrawn() const { return m_lastDrawn; }
 
     CachedImageSurface &surface() { return *m_surface; }
+    // Node `index`'s parent as the last drawing walked the map: -1 for the root, -2 when it
+    // was not drawn.
+    qint32 parentOf(qint32 index) const { return m_drawn.parentOf(index); }
     // The layout of the last drawing: what the window shows and the hit tests use.
     const MapLayout &layout() const { return m_layout; }
     // The picture of the map as the window shows it, refined first when a zoom still shows
@@ -289,6 +292,7 @@ private:
     std::vector<bool> m_drawnNodes;
     // The captions a drawing through the view can show, among those nodes.
     std::vector<bool> m_shownCaptions;
+    std::vector<DrawStep> m_drawOrder;
     // The surface's count of drawings when the window's own last ended: anything drawn on
     // the picture since, by anyone else, has it drawn whole again.
     quint64 m_strokes = 0;

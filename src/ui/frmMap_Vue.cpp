@@ -146,9 +146,11 @@ void frmMap::drawView(const QRegion &strips)
     DrawOptions options = drawOptions();
     const QRect image(QPoint(0, 0), m_surface->image().size());
     // What lies wholly outside the window, or the strips, is not even sent to the surface.
-    m_drawn.cull(strips.isEmpty() ? QRegion(image) : strips, m_drawnNodes);
+    m_drawn.cull(strips.isEmpty() ? QRegion(image) : strips, m_drawnNodes, &m_drawOrder);
     if (!m_drawnNodes.empty())
         options.drawn = &m_drawnNodes;
+    if (!m_drawOrder.empty())
+        options.order = &m_drawOrder;
     const auto drawStrips = [&](const QRegion &cut) {
         if (m_view.isIdentity()) {
             // Exactly the drawing of the rules.

@@ -82,6 +82,38 @@ private slots:
         QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget"));
     }
 
+    void pathFromParentsTold_data()
+    {
+        // What the map window's drawing says of each node's parent, right or stale.
+        using Told = std::function<qint32(const NoeudList &, qint32)>;
+        QTest::addColumn<Told>("told");
+        const auto walked = [](const NoeudList &n, qint32 i) {
+            for (qint32 p = 0; p < n.size(); ++p)
+                if (n[p].Fils.mid(0, n[p].NbFils).contains(i))
+                    return p;
+            return i == 0 ? -1 : -2;
+        };
+        QTest::newRow("right") << Told(walked);
+        QTest::newRow("not known") << Told([](const NoeudList &, qint32) { return -2; });
+        // A map changed since the drawing: a parent that no longer lists the node.
+        QTest::newRow("stale") << Told([](const NoeudList &, qint32 i) { return i == 0 ? -1 : 0; });
+        QTest::newRow("out of range") << Told([](const NoeudList &, qint32) { return 99; });
+        // Two nodes told as each other's parent: the climb must not go round for ever.
+        QTest::newRow("a loop") << Told([walked](const NoeudList &n, qint32 i) {
+            return i == 3 ? 4 : i == 4 ? 3 : walked(n, i);
+        });
+    }
+    void pathFromParentsTold()
+    {
+        QFETCH(std::function<qint32(const NoeudList &, qint32)>, told);
+        NoeudList n
+            = outlineMap(QStringLiteral("Racine\n  A\n    B\n      C\n        D\n  E\n    F"));
+        for (qint32 i = 0; i < n.size(); ++i)
+            QCOMPARE(MapStatus::selectionPath(n, i, [&](qint32 k) { return told(n, k); }),
+                MapStatus::selectionPath(n, i));
+        QCOMPARE(MapStatus::selectionPath(n, 9, [&](qint32 k) { return told(n, k); }), QString());
+    }
+
     void longPathShortenedInTheMiddle()
     {
         NoeudList n = outlineMap(QStringLiteral("Racine\n  A\n    B\n      C\n        D"));
