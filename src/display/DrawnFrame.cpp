@@ -3,6 +3,7 @@
 
 #include "display/modEcriture.h"
 #include "model/Folding.h"
+#include "model/NodeExtras.h"
 #include "model/TreeWalk.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ enum Flag : quint8 {
     FoldMark = 32,
     // A caption of several lines: its later lines start at the drawing area's left edge.
     Anywhere = 64,
+    // The sheet of a node's note.
+    NoteMark = 128,
 };
 // Beyond this many changed nodes, or this share of the picture, the whole is drawn again: a
 // region of many more rectangles costs more to build and to test each node against than the
@@ -158,6 +161,8 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
                 f |= options.showForcedPositions ? Forced | ForcedMark : Forced;
             if (options.matches && i < options.matches->size() && (*options.matches)[i])
                 f |= Match;
+            if (options.noteMarks && n.extras && n.extras->hasNote())
+                f |= NoteMark;
             if (options.folding && n.folded && n.NbFils > 0) {
                 f |= FoldMark;
                 r.foldCount = Folding::descendantCount(records, step.node);
@@ -176,7 +181,7 @@ std::optional<QRegion> DrawnFrame::change(const Document &doc, const MapLayout &
             reached[i] = true;
             const qint64 old = ranked(2 * i);
             const Node &b = nodes[i];
-            constexpr quint8 marks = Selected | Match | Forced | ForcedMark;
+            constexpr quint8 marks = Selected | Match | Forced | ForcedMark | NoteMark;
             const bool marksOnly
                 = sameTexts && sameFields(r, b, false) && ((r.flags ^ b.flags) & ~marks) == 0;
             if (marksOnly) {

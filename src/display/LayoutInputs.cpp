@@ -16,6 +16,7 @@ void LayoutInputs::note(const NoeudList &nodes, LayoutKind kind, const Surface &
         Node &k = m_nodes[std::size_t(i)];
         k.caption = n.Legende;
         k.children = n.Fils;
+        k.extras = n.extras.data();
         k.x = n.X;
         k.y = n.Y;
         k.count = n.NbFils;
@@ -37,7 +38,7 @@ bool LayoutInputs::same(const NoeudList &nodes, LayoutKind kind, const Surface &
         if (n.X != k.x || n.Y != k.y || n.NbFils != k.count || n.PosForcee != k.forced
             || n.folded != k.folded || n.Legende.constData() != k.caption.constData()
             || n.Legende.size() != k.caption.size() || n.Fils.constData() != k.children.constData()
-            || n.Fils.size() != k.children.size())
+            || n.Fils.size() != k.children.size() || n.extras.data() != k.extras)
             return false;
     }
     return true;

@@ -101,6 +101,7 @@ private slots:
         QTest::newRow("shift-drag a leaf") << "drag" << false << true;
         QTest::newRow("shift-drag a forced leaf's parent") << "dragParent" << false << true;
         QTest::newRow("shift-drag, zoomed out") << "drag" << true << true;
+        QTest::newRow("note given and taken back") << "note" << false << true;
         QTest::newRow("fold") << "fold" << false << false;
         QTest::newRow("insert") << "insert" << false << true;
         QTest::newRow("insert far out, the view following") << "insertFar" << false << false;
@@ -149,6 +150,16 @@ private slots:
                 QTest::mouseRelease(
                     &carte, Qt::LeftButton, Qt::ShiftModifier, depart + QPoint(9 + fois, 4));
                 QVERIFY(f.doc.Noeuds[pris].PosForcee);
+            } else if (geste == QLatin1String("note")) {
+                // A note changes no caption and no place: only its mark comes or goes.
+                f.frame.editor().setPropertiesDialog([fois](const NodeFields &fields, bool) {
+                    NodeFields edited = fields;
+                    edited.note = fois % 2 ? QString() : QStringLiteral("À relire");
+                    return Editor::PropertiesAnswer { edited, false };
+                });
+                QTest::mouseDClick(&carte, Qt::LeftButton, Qt::NoModifier, f.pixelDe(noeud));
+                QCOMPARE(f.doc.Noeuds[noeud].extras && f.doc.Noeuds[noeud].extras->hasNote(),
+                    fois % 2 == 0);
             } else if (geste == QLatin1String("fold")) {
                 f.frame.editor().select(2);
                 f.frame.editor().toggleFoldSelected();
