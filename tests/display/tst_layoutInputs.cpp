@@ -1,6 +1,7 @@
 // A window keeps its last layout when nothing a layout reads has changed: every edit that can
 // move a node or a caption is seen, changed where it stands or replaced, and what it keeps is
 // the layout a fresh one gives.
+#include "LayoutCompare.h"
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
 #include "display/LayoutInputs.h"
@@ -12,20 +13,15 @@
 
 namespace {
 
-void compareLayouts(const MapLayout &a, const MapLayout &b)
+// Place by place, and the depth and the lines each caption is cut into too.
+void compareWholeLayouts(const MapLayout &a, const MapLayout &b)
 {
-    QCOMPARE(a.positions, b.positions);
-    QCOMPARE(a.placed, b.placed);
+    compareLayouts(a, b);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(a.profondeur, b.profondeur);
-    QCOMPARE(a.captions.size(), b.captions.size());
-    for (std::size_t i = 0; i < a.captions.size(); ++i) {
-        QCOMPARE(a.captions[i].shown, b.captions[i].shown);
-        QCOMPARE(a.captions[i].size, b.captions[i].size);
-        QCOMPARE(a.captions[i].place.x, b.captions[i].place.x);
-        QCOMPARE(a.captions[i].place.y, b.captions[i].place.y);
-        QCOMPARE(a.captions[i].place.alpha, b.captions[i].place.alpha);
+    for (std::size_t i = 0; i < a.captions.size(); ++i)
         QCOMPARE(a.captions[i].lines, b.captions[i].lines);
-    }
 }
 
 }
@@ -129,7 +125,7 @@ private slots:
         QCOMPARE(inputs.same(noeuds, kind, surface), same);
         // What is kept is what a layout made now gives.
         if (same)
-            compareLayouts(kept, modMap::CalculerPositions(noeuds, surface, true, kind));
+            compareWholeLayouts(kept, modMap::CalculerPositions(noeuds, surface, true, kind));
         RecordingSurface other;
         QVERIFY(!inputs.same(noeuds, kind, other));
         inputs.forget();

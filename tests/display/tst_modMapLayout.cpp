@@ -1,5 +1,6 @@
 // The radial layout: the worked three-children example to the pixel, the root's fan, forced
 // children, the narrowing sectors past level 10, and maps too deep for recursion.
+#include "LayoutCompare.h"
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
 #include "display/CaptionWidthMemo.h"
@@ -52,20 +53,6 @@ void countedWidths(RecordingSurface &surface, int &measured, float perChar)
             w += perChar * float(c.unicode() % 7 + 3) / 5.0f;
         return w * float(std::abs(font.height)) / 10.0f;
     };
-}
-
-void compareLayouts(const MapLayout &a, const MapLayout &b)
-{
-    QCOMPARE(a.positions, b.positions);
-    QCOMPARE(a.placed, b.placed);
-    QCOMPARE(a.captions.size(), b.captions.size());
-    for (std::size_t i = 0; i < a.captions.size(); ++i) {
-        QCOMPARE(a.captions[i].shown, b.captions[i].shown);
-        QCOMPARE(a.captions[i].size, b.captions[i].size);
-        QCOMPARE(a.captions[i].place.x, b.captions[i].place.x);
-        QCOMPARE(a.captions[i].place.y, b.captions[i].place.y);
-        QCOMPARE(a.captions[i].place.alpha, b.captions[i].place.alpha);
-    }
 }
 
 }
