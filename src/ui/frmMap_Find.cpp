@@ -27,8 +27,8 @@ void frmMap::placeFindBar()
 
 void frmMap::openFind()
 {
-    const bool ouverte = findOpen();
-    if (!ouverte)
+    const bool wasOpen = findOpen();
+    if (!wasOpen)
         m_search.prepare(m_editor.document().Noeuds);
     placeFindBar();
     m_findBar->show();
@@ -37,7 +37,7 @@ void frmMap::openFind()
     m_findBar->edit()->setFocus();
     m_findBar->edit()->selectAll();
     // The marks come back with the bar, for the map as it is now.
-    if (!ouverte && !m_findBar->edit()->text().isEmpty())
+    if (!wasOpen && !m_findBar->edit()->text().isEmpty())
         m_editor.requestRedraw();
 }
 
