@@ -95,9 +95,12 @@ void dump(const char *name, const NoeudList &map, Surface &surface, bool folding
             continue;
         }
         const AiryCaption &c = n.caption;
-        std::printf("%zu %a %a %d %a %a %a %d %lld %a %a\n", i, n.position.x(), n.position.y(),
+        std::printf("%zu %a %a %d %a %a %a %d %lld %a %a", i, n.position.x(), n.position.y(),
             int(n.hasCaption), c.anchor.x(), c.anchor.y(), double(c.alpha), int(c.size),
             static_cast<long long>(c.lines.size()), c.lineSpacing, c.width);
+        for (const QPointF &q : n.box)
+            std::printf(" %a %a", q.x(), q.y());
+        std::printf("\n");
     }
 }
 
