@@ -142,11 +142,13 @@ Slant slantOfTenths(double tenths)
         static volatile int first = -SlantTenths;
         for (int k = first; k <= SlantTenths; ++k) {
             const double r = double(float(double(k) / 10.0)) * Pi / 180.0;
-            t[std::size_t(k + SlantTenths)] = { std::cos(r), std::sin(r) };
+            const int i = k + SlantTenths;
+            t[std::size_t(i)] = { std::cos(r), std::sin(r) };
         }
         return t;
     }();
-    return table[std::size_t(int(tenths) + SlantTenths)];
+    const int i = int(tenths) + SlantTenths;
+    return table[std::size_t(i)];
 }
 Slant slantOf(float alphaDeg)
 {
