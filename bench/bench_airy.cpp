@@ -6,14 +6,18 @@
 // "--stability" it reports how many captions stay within 12 px when a leaf is added under each
 // child of the root, or under the first and the last deepest leaf, of balanced maps of 100 and
 // 1,000 nodes; with "--stability-sweep" the same, and a leaf taken away, under each child of
-// the root of balanced maps of many sizes and branchings, summed up.
+// the root of balanced maps of many sizes and branchings, summed up; with "--dump [file.mm ...]"
+// it prints every position and caption placement of many maps (and of the files named), to the
+// last bit, so that two builds can be compared when only the layout's speed was meant to change.
 #include "BenchTiming.h"
 #include "CaptionOverlap.h"
 #include "MapBuilder.h"
 #include "display/AiryLayout.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
+#include "files/FreeMindFile.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -117,6 +121,73 @@ struct Tally {
     }
 };
 
+// Every node's position and caption placement, in hexadecimal floating point so that a
+// difference in the last bit shows.
+void dump(const char *name, const NoeudList &map, Surface &surface, bool folding)
+{
+    const AiryLayout l = Airy::layOut(map, surface, folding);
+    std::printf("map %s %zu rx %a ry %a extent %a %a %a %a\n", name, l.nodes.size(), l.rootRx,
+        l.rootRy, l.extent.left(), l.extent.top(), l.extent.width(), l.extent.height());
+    for (std::size_t i = 0; i < l.nodes.size(); ++i) {
+        const AiryNode &n = l.nodes[i];
+        if (!n.shown) {
+            std::printf("%zu hidden\n", i);
+            continue;
+        }
+        const AiryCaption &c = n.caption;
+        std::printf("%zu %a %a %d %a %a %a %d %lld %a %a", i, n.position.x(), n.position.y(),
+            int(n.hasCaption), c.anchor.x(), c.anchor.y(), double(c.alpha), int(c.size),
+            static_cast<long long>(c.lines.size()), c.lineSpacing, c.width);
+        for (const QPointF &q : n.box)
+            std::printf(" %a %a", q.x(), q.y());
+        std::printf("\n");
+    }
+}
+
+void dumpAll(const QStringList &files, Surface &surface)
+{
+    for (const int nombre : { 40, 100, 300, 1000, 5000, 20000 })
+        for (const int branching : { 2, 3, 4, 6, 10, 20 }) {
+            const QByteArray name
+                = QStringLiteral("balanced-%1-%2").arg(nombre).arg(branching).toUtf8();
+            dump(name.constData(), balancedMap(nombre, branching), surface, false);
+        }
+    dump("chain", chainMap(600, QStringLiteral("Étape ")), surface, false);
+    dump("two", outlineMap(QStringLiteral("R\n  A\n  B\n    b")), surface, false);
+    // Long captions, wrapped, of many lengths.
+    NoeudList longues = balancedMap(400, 5);
+    for (qint32 i = 1; i < longues.size(); i += 3)
+        longues[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
+                                 .repeated(1 + i % 4)
+                                 .left(10 + (i * 7) % 130);
+    dump("long", longues, surface, false);
+    NoeudList forces = balancedMap(200);
+    forces[2].PosForcee = true;
+    forces[2].X = 2600;
+    forces[2].Y = -300;
+    forces[5].PosForcee = true;
+    forces[5].X = -2400;
+    forces[5].Y = 1500;
+    forces[20].PosForcee = true;
+    forces[20].X = 40;
+    forces[20].Y = 30;
+    dump("forced", forces, surface, false);
+    NoeudList plie = balancedMap(1000);
+    plie[1].folded = true;
+    plie[9].folded = true;
+    dump("folded", plie, surface, true);
+    NoeudList vides = balancedMap(60);
+    for (int i = 10; i < 60; i += 3)
+        vides[i].Legende.clear();
+    dump("empty", vides, surface, false);
+    for (const QString &file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        dump(qPrintable(file), FreeMindFile::read(f.readAll(), 1920, 1010).nodes, surface, false);
+    }
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -145,6 +216,13 @@ int main(int argc, char *argv[])
                 modMap::CalculerPositions(map, surface);
             }
         }
+        return EXIT_SUCCESS;
+    }
+    if (args.size() >= 2 && args[1] == QStringLiteral("--dump")) {
+        dumpAll(args.mid(2), surface);
+        // A drawing area of another shape: the ellipse round the root follows it.
+        CachedImageSurface square(QSize(900, 1000), 96, MapBackground, QGuiApplication::font());
+        dumpAll(args.mid(2), square);
         return EXIT_SUCCESS;
     }
     if (args.size() >= 2 && args[1] == QStringLiteral("--stability")) {
