@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -242,6 +243,55 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side, double
     for (int k = 0; k < 4; ++k)
         p.corners[std::size_t(k)] = fromScreen(screen[std::size_t(k)]);
     return p;
+}
+
+// The least and the greatest angle of the corners `v` seen from the origin, each measured from
+// `mid` and wrapped into (-pi, pi], the smaller first.
+std::pair<double, double> angularSpanOfAll(const std::array<Vec, 4> &v, double mid)
+{
+    double a = 0;
+    double b = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+        const double ang = wrapAngle(std::atan2(v[c].y, v[c].x) - mid);
+        a = c == 0 ? ang : std::min(a, ang);
+        b = c == 0 ? ang : std::max(b, ang);
+    }
+    return { a, b };
+}
+
+// The same, with the angles of the extreme corners alone worked out: the corners are ordered
+// by their turn from the first (each within 60 degrees of it), and only those that may be the
+// least or the greatest, or too near it to tell, get their angle. When the corners straddle
+// the wrap behind `mid`, every angle is worked out as above.
+std::pair<double, double> angularSpan(const std::array<Vec, 4> &v, double mid)
+{
+    // The tangent of each corner's turn from the first.
+    std::array<double, 4> turn { 0, 0, 0, 0 };
+    const double l0 = dot(v[0], v[0]);
+    for (std::size_t c = 1; c < 4; ++c) {
+        const double along = dot(v[0], v[c]);
+        if (!(along > 0 && 4 * along * along > l0 * dot(v[c], v[c])))
+            return angularSpanOfAll(v, mid);
+        turn[c] = cross(v[0], v[c]) / along;
+    }
+    const double least = *std::min_element(turn.begin(), turn.end());
+    const double most = *std::max_element(turn.begin(), turn.end());
+    // Turns this close may come out in either order once worked out as angles.
+    constexpr double Near = 1e-8;
+    double a = 0;
+    double b = 0;
+    bool first = true;
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (turn[c] > least + Near && turn[c] < most - Near)
+            continue;
+        const double ang = wrapAngle(std::atan2(v[c].y, v[c].x) - mid);
+        a = first ? ang : std::min(a, ang);
+        b = first ? ang : std::max(b, ang);
+        first = false;
+    }
+    if (b - a >= Pi)
+        return angularSpanOfAll(v, mid);
+    return { a, b };
 }
 
 // Whether every corner is at least Margin on the inner side of the line through `apex`
@@ -1084,16 +1134,13 @@ struct Layouter {
         for (std::size_t j = 0; j < members.size(); ++j) {
             const Placed &pl = placed[std::size_t(members[j].node)];
             const double mid = members[j].theta;
-            double a = 0;
-            double b = 0;
+            std::array<Vec, 4> v;
             double far = 0;
-            for (int c = 0; c < 4; ++c) {
-                const Vec v = pl.corners[std::size_t(c)] - centre;
-                const double ang = wrapAngle(std::atan2(v.y, v.x) - mid);
-                a = c == 0 ? ang : std::min(a, ang);
-                b = c == 0 ? ang : std::max(b, ang);
-                far = std::max(far, dot(v, v));
+            for (std::size_t c = 0; c < 4; ++c) {
+                v[c] = pl.corners[c] - centre;
+                far = std::max(far, dot(v[c], v[c]));
             }
+            const auto [a, b] = angularSpan(v, mid);
             reach[j] = { mid + a, b - a, std::sqrt(far) };
         }
         const double base = root ? std::max(rootRx, rootRy) + Margin : floor[std::size_t(p)];
