@@ -172,6 +172,19 @@ void dumpAll(const QStringList &files, Surface &surface)
     forces[20].X = 40;
     forces[20].Y = 30;
     dump("forced", forces, surface, false);
+    // Big enough for the subtrees to be placed side by side: forced nodes deep down, and
+    // forced children of the root.
+    NoeudList deepMaps = balancedMap(5000);
+    for (const qint32 i : { 20, 300, 1500 }) {
+        deepMaps[i].PosForcee = true;
+        deepMaps[i].X = -900 + i;
+        deepMaps[i].Y = 700 - i / 2;
+    }
+    dump("forced deep", deepMaps, surface, false);
+    deepMaps[3].PosForcee = true;
+    deepMaps[3].X = 1800;
+    deepMaps[3].Y = 900;
+    dump("forced child", deepMaps, surface, false);
     NoeudList folded = balancedMap(1000);
     folded[1].folded = true;
     folded[9].folded = true;
