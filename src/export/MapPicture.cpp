@@ -170,7 +170,7 @@ bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placem
         surface.scaleDrawing(percent / 100.0);
     surface.shiftOrigin(placement.offset);
     draw(doc, surface, layout);
-    surface.end();
+    surface.endPainting();
     return true;
 }
 
