@@ -128,8 +128,8 @@ void frmMDI::createMenus()
     mnuFichierNouveau = files(mnuFichier, QStringLiteral("&Nouveau"), &FileCommands::newMap);
     mnuFichierOuvrir = files(mnuFichier, QStringLiteral("&Ouvrir..."), &FileCommands::openAsked,
         QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFichierEnregistrer = files(mnuFichier, QStringLiteral("&Enregistrer"), &FileCommands::saveMap,
-        QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFichierEnregistrer = files(mnuFichier, QStringLiteral("&Enregistrer"),
+        &FileCommands::saveMap, QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFichierEnregistrerSous
         = files(mnuFichier, QStringLiteral("Enregistrer &sous..."), &FileCommands::saveAs);
     mnuFichier->addSeparator();
