@@ -730,14 +730,14 @@ struct Layouter {
             double cone;
             if (leftSide[j]) {
                 cone = gapAfterOf(j);
-                const std::size_t nb = (j + 1) % k;
-                const bool shared = (cyclic || j + 1 < k) && nb != j && !leftSide[nb];
+                const std::size_t neighbour = (j + 1) % k;
+                const bool shared = (cyclic || j + 1 < k) && neighbour != j && !leftSide[neighbour];
                 if (shared || (cyclic && k == 1))
                     cone /= 2;
             } else {
                 cone = gapBefore(j);
-                const std::size_t nb = (j + k - 1) % k;
-                const bool shared = (cyclic || j > 0) && nb != j && leftSide[nb];
+                const std::size_t neighbour = (j + k - 1) % k;
+                const bool shared = (cyclic || j > 0) && neighbour != j && leftSide[neighbour];
                 if (shared || (cyclic && k == 1))
                     cone /= 2;
             }
