@@ -60,20 +60,20 @@ void frmMDI::wireTab(MapTab &tab)
         if (!t->window())
             createMapWindow(*t);
     });
-    e.setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
+    e.nodeCommands().setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
         frmProperties properties(m_toolkit, this);
-        Editor::PropertiesAnswer answer;
+        NodeCommands::PropertiesAnswer answer;
         answer.fields = properties.EditerNoeud(fields, withNote);
         answer.cancelled = properties.cancelPressed();
         return answer;
     });
-    e.setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
+    e.fileCommands().setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
         frmExportImage image(canvas, this);
         if (m_toolkit.runModal(image) != QDialog::Accepted)
             return std::nullopt;
         return image.choice();
     });
-    e.setOpenElsewhere([this, t](const QString &path) {
+    e.fileCommands().setOpenElsewhere([this, t](const QString &path) {
         const int i = tabOf(path);
         if (i < 0 || m_tabs[size_t(i)].get() == t)
             return false;
@@ -126,7 +126,7 @@ void frmMDI::mnuFichierNouvelOnglet_Click()
 
 void frmMDI::mnuFichierOuvrirOnglet_Click()
 {
-    const QString fileName = editor().Ouvrir_DemanderNomFichier();
+    const QString fileName = editor().fileCommands().Ouvrir_DemanderNomFichier();
     if (!fileName.isEmpty())
         openInNewTab(fileName);
 }
@@ -258,7 +258,7 @@ bool frmMDI::closeTab(int index)
     if (t.document().Modifie) {
         // The question is about the map in sight.
         setCurrentTab(index);
-        if (!t.editor().askToSave(QStringLiteral("Fermeture de la carte")))
+        if (!t.editor().fileCommands().askToSave(QStringLiteral("Fermeture de la carte")))
             return false;
     }
     if (tabCount() > 1) {
@@ -268,7 +268,7 @@ bool frmMDI::closeTab(int index)
     // There is always one map: the last tab's becomes a new one.
     t.autosave().removeCopy();
     if (t.window())
-        t.editor().startNewMap();
+        t.editor().fileCommands().startNewMap();
     else
         createMapWindow(t);
     return true;
@@ -304,10 +304,10 @@ bool frmMDI::openInNewTab(const QString &path, bool reuseUntouched)
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     if (reuseUntouched && m_current->untouched()) {
         openMapWindow();
-        return editor().Ouvrir(absolutePath);
+        return editor().fileCommands().Ouvrir(absolutePath);
     }
     MapTab &t = addTab();
-    if (t.editor().Ouvrir(absolutePath))
+    if (t.editor().fileCommands().Ouvrir(absolutePath))
         return true;
     // The reader has said why; the new map it left is of no use.
     closeTab(indexOf(&t));
@@ -322,7 +322,7 @@ bool frmMDI::askToSaveAll(const QString &title)
             continue;
         if (tabCount() > 1)
             setCurrentTab(i);
-        if (!t.editor().askToSave(title))
+        if (!t.editor().fileCommands().askToSave(title))
             return false;
     }
     return true;
@@ -352,9 +352,9 @@ void frmMDI::updateTab(MapTab &tab)
 
 void frmMDI::updateViewMode()
 {
-    const bool onglets = tabCount() > 1;
-    const bool enOnglets = m_mdiArea->viewMode() == QMdiArea::TabbedView;
-    if (onglets && !enOnglets) {
+    const bool severalTabs = tabCount() > 1;
+    const bool tabbed = m_mdiArea->viewMode() == QMdiArea::TabbedView;
+    if (severalTabs && !tabbed) {
         m_mdiArea->setViewMode(QMdiArea::TabbedView);
         m_mdiArea->setTabsClosable(true);
         m_mdiArea->setTabsMovable(false);
@@ -362,7 +362,7 @@ void frmMDI::updateViewMode()
         // Tabs as wide as their names, as in other editors, rather than shared out.
         if (m_tabBar)
             m_tabBar->setExpanding(false);
-    } else if (!onglets && enOnglets) {
+    } else if (!severalTabs && tabbed) {
         // One map shows as it always has: its window maximised in the frame, no tab bar.
         m_mdiArea->setViewMode(QMdiArea::SubWindowView);
         m_tabBar = nullptr;
@@ -409,18 +409,18 @@ void frmMDI::dragEnterEvent(QDragEnterEvent *event)
 
 void frmMDI::dropEvent(QDropEvent *event)
 {
-    QStringList fichiers;
+    QStringList files;
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile())
-            fichiers << url.toLocalFile();
-    if (fichiers.isEmpty())
+            files << url.toLocalFile();
+    if (files.isEmpty())
         return;
     event->acceptProposedAction();
     // Once the drag is over: a message box inside the drop would hold the file manager's drag.
     QMetaObject::invokeMethod(
         this,
-        [this, fichiers] {
-            for (const QString &f : fichiers)
+        [this, files] {
+            for (const QString &f : files)
                 openInNewTab(f);
         },
         Qt::QueuedConnection);
