@@ -8,6 +8,7 @@
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "editor/Editor.h"
+#include "ui/MapScrollBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,8 +57,8 @@ void frmMap::createScrollBars()
 {
     // Over the drawing, not beside it: the drawing area, which the layout and the positions
     // in files refer to, stays the whole window.
-    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
-    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    m_horizontalBar = new MapScrollBar(Qt::Horizontal, this);
+    m_verticalBar = new MapScrollBar(Qt::Vertical, this);
     for (QScrollBar *bar : { m_horizontalBar, m_verticalBar }) {
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setCursor(Qt::ArrowCursor);
@@ -196,7 +197,7 @@ void frmMap::showView()
     drawView();
     updateScrollBars();
     followEdit();
-    update();
+    showPixels(rect());
 }
 
 void frmMap::zoomAround(double factor, const QPointF &anchor)
@@ -233,7 +234,7 @@ void frmMap::showScaled(const MapView &before)
     m_refineTimer->start();
     updateScrollBars();
     followEdit();
-    update();
+    showPixels(rect());
 }
 
 void frmMap::refine()
@@ -368,7 +369,7 @@ void frmMap::panView(const QPoint &offset)
     drawView(strips);
     updateScrollBars();
     followEdit();
-    update();
+    showPixels(rect());
 }
 
 bool frmMap::follow(qint32 index)
