@@ -376,6 +376,8 @@ struct Layouter {
     Surface &surface;
     bool folding;
     qint32 count;
+    // Whether big maps have their subtrees placed side by side.
+    bool sideBySide = true;
 
     std::vector<qint32> order; // the shown nodes, parents before children
     std::vector<qint32> parent;
@@ -1218,24 +1220,18 @@ struct Layouter {
             placeFamily(0, first);
         // The walk lists each child of the root's subtree in one run after it.
         std::vector<std::pair<std::size_t, std::size_t>> runs;
-        bool apart = true;
         for (std::size_t i = 1; i < order.size(); ++i) {
-            const qint32 n = order[i];
-            if (parent[std::size_t(n)] == 0) {
+            if (parent[std::size_t(order[i])] == 0)
                 runs.emplace_back(i, i + 1);
-                // A forced child's family takes the side the family before it chose (that of
-                // the subtree before it): its run cannot be placed apart from that one.
-                apart = apart && !(forced(n) && childCount[std::size_t(n)] > 0);
-            } else if (!runs.empty()) {
+            else if (!runs.empty())
                 runs.back().second = i + 1;
-            }
         }
         const auto placeRun = [this](std::pair<std::size_t, std::size_t> run, Work &w) {
             for (std::size_t i = run.first; i < run.second; ++i)
                 if (childCount[std::size_t(order[i])] > 0)
                     placeFamily(order[i], w);
         };
-        const int helpers = apart && order.size() >= ParallelFrom && runs.size() > 1
+        const int helpers = sideBySide && order.size() >= ParallelFrom && runs.size() > 1
             ? std::min(int(runs.size()), QThreadPool::globalInstance()->maxThreadCount()) - 1
             : 0;
         if (helpers <= 0) {
@@ -1415,11 +1411,12 @@ QStringList wrapCaption(const QString &text)
     return lines;
 }
 
-AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding)
+AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding, bool sideBySide)
 {
     if (nodes.isEmpty())
         return {};
     Layouter l(nodes, surface, folding);
+    l.sideBySide = sideBySide;
     l.run();
     return std::move(l.result);
 }

@@ -152,7 +152,7 @@ void frmMap::drawView(const QRegion &strips)
         options.drawn = &m_drawnNodes;
     if (!m_drawOrder.empty())
         options.order = &m_drawOrder;
-    const auto drawStrips = [&](const QRegion &cut) {
+    const auto drawStrips = [&](const QRegion &cut, bool whole) {
         if (m_view.isIdentity()) {
             // Exactly the drawing of the rules.
             modMap::drawMap(doc, *m_surface, options, m_layout);
@@ -161,6 +161,10 @@ void frmMap::drawView(const QRegion &strips)
         ViewSurface viewSurface(*m_surface, m_view, ownFontDesc(), cut);
         CacheSchedule::captionsInView(
             m_layout, doc.Noeuds, viewSurface, options.drawn, m_shownCaptions);
+        // A zoom level not drawn yet measures every caption anew.
+        if (whole)
+            CacheSchedule::measureView(
+                m_layout, doc.Noeuds, viewSurface, m_shownCaptions, *m_surface);
         options.captions = &m_shownCaptions;
         modMap::drawMap(doc, viewSurface, options, m_layout);
     };
@@ -168,7 +172,7 @@ void frmMap::drawView(const QRegion &strips)
         QElapsedTimer timer;
         timer.start();
         m_surface->clear();
-        drawStrips(QRegion(image));
+        drawStrips(QRegion(image), true);
         m_surface->image();
         m_wholeMs = double(timer.nsecsElapsed()) / 1e6;
         m_strokes = m_surface->strokes();
@@ -179,7 +183,7 @@ void frmMap::drawView(const QRegion &strips)
     for (const QRect &strip : strips)
         m_surface->fillCanvas(QRectF(strip), m_surface->background());
     m_surface->setClip(strips);
-    drawStrips(strips);
+    drawStrips(strips, false);
     m_surface->setClip(QRegion());
     m_strokes = m_surface->strokes();
 }

@@ -437,6 +437,69 @@ private slots:
     }
 
     // Far deeper than a recursive walk could go.
+    // Placing the subtrees of the root's children side by side gives, to the last bit, what
+    // placing every family one after another gives.
+    void sideBySideAsOneAfterAnother_data()
+    {
+        QTest::addColumn<NoeudList>("map");
+        QTest::addColumn<bool>("folding");
+        QTest::newRow("balanced 5000") << balancedMap(5000) << false;
+        QTest::newRow("wide 5000") << balancedMap(5000, 20) << false;
+        QTest::newRow("deep 5000") << balancedMap(5000, 2) << false;
+        NoeudList longues = balancedMap(2000, 5);
+        for (qint32 i = 1; i < longues.size(); i += 3)
+            longues[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
+                                     .repeated(1 + i % 4)
+                                     .left(10 + (i * 7) % 130);
+        QTest::newRow("long captions") << longues << false;
+        NoeudList profonds = balancedMap(3000);
+        for (const qint32 i : { 20, 300, 1500 }) {
+            profonds[i].PosForcee = true;
+            profonds[i].X = -900 + i;
+            profonds[i].Y = 700 - i / 2;
+        }
+        QTest::newRow("forced deep down") << profonds << false;
+        // A forced child of the root, its own family fanning out round it.
+        NoeudList enfant = profonds;
+        enfant[3].PosForcee = true;
+        enfant[3].X = 1800;
+        enfant[3].Y = 900;
+        QTest::newRow("forced child of the root") << enfant << false;
+        NoeudList plie = balancedMap(3000);
+        plie[1].folded = true;
+        plie[40].folded = true;
+        QTest::newRow("folded") << plie << true;
+    }
+    void sideBySideAsOneAfterAnother()
+    {
+        QFETCH(NoeudList, map);
+        QFETCH(bool, folding);
+        RecordingSurface surface(1920, 1010);
+        const AiryLayout side = Airy::layOut(map, surface, folding);
+        const AiryLayout one = Airy::layOut(map, surface, folding, false);
+        QCOMPARE(side.nodes.size(), one.nodes.size());
+        // Exactly, not within QCOMPARE's tolerance for floating point.
+        const auto same
+            = [](const QPointF &a, const QPointF &b) { return a.x() == b.x() && a.y() == b.y(); };
+        for (std::size_t i = 0; i < side.nodes.size(); ++i) {
+            const AiryNode &a = side.nodes[i];
+            const AiryNode &b = one.nodes[i];
+            const QByteArray where = QByteArray::number(qulonglong(i));
+            QVERIFY2(a.shown == b.shown && a.hasCaption == b.hasCaption, where);
+            QVERIFY2(same(a.position, b.position), where);
+            QVERIFY2(same(a.caption.anchor, b.caption.anchor), where);
+            QVERIFY2(a.caption.alpha == b.caption.alpha && a.caption.size == b.caption.size
+                    && a.caption.lines == b.caption.lines
+                    && a.caption.lineSpacing == b.caption.lineSpacing
+                    && a.caption.width == b.caption.width,
+                where);
+            for (std::size_t k = 0; k < 4; ++k)
+                QVERIFY2(same(a.box[k], b.box[k]), where);
+        }
+        QVERIFY(same(side.extent.topLeft(), one.extent.topLeft()));
+        QVERIFY(same(side.extent.bottomRight(), one.extent.bottomRight()));
+    }
+
     void deepChain()
     {
         const NoeudList map = chainMap(30000);
