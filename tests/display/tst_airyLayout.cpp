@@ -60,10 +60,10 @@ NoeudList typedMap()
     int t = 0;
     for (int b = 0; b < branches.size(); ++b) {
         addChild(noeuds, 0, branches[b]);
-        const qint32 branche = qint32(noeuds.size() - 1);
+        const qint32 branchIndex = qint32(noeuds.size() - 1);
         const int leaves = 3 + (b * 5) % 6;
         for (int f = 0; f < leaves; ++f)
-            addChild(noeuds, branche, texts[(t++) % texts.size()]);
+            addChild(noeuds, branchIndex, texts[(t++) % texts.size()]);
     }
     return noeuds;
 }
@@ -140,14 +140,14 @@ private slots:
             << fromFile(QStringLiteral("freeplane-wordml.mm")) << false;
         QTest::newRow("typed") << typedMap() << false;
         QTest::newRow("forced") << forcedMap() << false;
-        NoeudList plie = balancedMap(1000);
-        plie[1].folded = true;
-        plie[9].folded = true;
-        QTest::newRow("folded") << plie << true;
-        NoeudList vides = balancedMap(60);
+        NoeudList folded = balancedMap(1000);
+        folded[1].folded = true;
+        folded[9].folded = true;
+        QTest::newRow("folded") << folded << true;
+        NoeudList empty = balancedMap(60);
         for (int i = 10; i < 60; i += 3)
-            vides[i].Legende.clear();
-        QTest::newRow("empty captions") << vides << false;
+            empty[i].Legende.clear();
+        QTest::newRow("empty captions") << empty << false;
     }
     void noCaptionCoversAnother()
     {
@@ -284,22 +284,22 @@ private slots:
     {
         NoeudList noeuds = balancedMap(100);
         RecordingSurface surface(1920, 1010);
-        const AiryLayout avant = Airy::layOut(noeuds, surface);
-        qint32 bout = 99;
+        const AiryLayout layoutBefore = Airy::layOut(noeuds, surface);
+        qint32 end = 99;
         for (int k = 0; k < 8; ++k) {
-            addChild(noeuds, bout, QStringLiteral("Profond %1").arg(k));
-            bout = qint32(noeuds.size() - 1);
+            addChild(noeuds, end, QStringLiteral("Profond %1").arg(k));
+            end = qint32(noeuds.size() - 1);
         }
-        const AiryLayout apres = Airy::layOut(noeuds, surface);
-        const quint8 attendues[] = { 0, 14, 12, 10, 8, 8, 8, 8, 8, 8, 8, 8 };
+        const AiryLayout layoutAfter = Airy::layOut(noeuds, surface);
+        const quint8 expected[] = { 0, 14, 12, 10, 8, 8, 8, 8, 8, 8, 8, 8 };
         for (qint32 i = 1; i < 100; ++i)
-            QCOMPARE(
-                apres.nodes[std::size_t(i)].caption.size, avant.nodes[std::size_t(i)].caption.size);
+            QCOMPARE(layoutAfter.nodes[std::size_t(i)].caption.size,
+                layoutBefore.nodes[std::size_t(i)].caption.size);
         for (int level = 2; level <= 12; ++level)
-            QCOMPARE(Airy::captionSize(level), attendues[level - 1]);
-        QCOMPARE(apres.nodes[1].caption.size, quint8(14));
-        QCOMPARE(apres.nodes[7].caption.size, quint8(12));
-        QCOMPARE(apres.nodes.back().caption.size, quint8(8));
+            QCOMPARE(Airy::captionSize(level), expected[level - 1]);
+        QCOMPARE(layoutAfter.nodes[1].caption.size, quint8(14));
+        QCOMPARE(layoutAfter.nodes[7].caption.size, quint8(12));
+        QCOMPARE(layoutAfter.nodes.back().caption.size, quint8(8));
     }
 
     // A balanced map of 1,000 nodes fits a maximised window's drawing area at 20 %, the root
@@ -315,12 +315,16 @@ private slots:
         QVERIFY(zoom >= 0.2);
     }
 
-    // Adding one leaf moves the others only a little: 95 % of the other captions stay within
-    // 12 px, whether the leaf goes under a child of the root or deep down.
+    // Adding or removing one leaf moves the others only a little: 95 % of the other captions
+    // stay within 12 px, whether the leaf goes under a child of the root or deep down, or a
+    // child of the root loses its last leaf; on small maps too, where one step of the room a
+    // child holds is a large part of the whole.
     void oneMoreLeafMovesLittle_data()
     {
         QTest::addColumn<NoeudList>("map");
-        QTest::addColumn<qint32>("parent");
+        // The node the leaf is added under, or the leaf taken away.
+        QTest::addColumn<qint32>("node");
+        QTest::addColumn<bool>("removing");
         const struct {
             const char *name;
             NoeudList map;
@@ -328,7 +332,8 @@ private slots:
             { "typed", typedMap() } };
         for (const auto &m : maps) {
             for (int k = 0; k < m.map[0].NbFils; ++k)
-                QTest::addRow("%s, under root child %d", m.name, k) << m.map << m.map[0].Fils[k];
+                QTest::addRow("%s, under root child %d", m.name, k)
+                    << m.map << m.map[0].Fils[k] << false;
             // The deepest leaves down to five levels below the root's children.
             std::vector<qint32> level(std::size_t(m.map.size()), 0);
             level[0] = 1;
@@ -347,25 +352,57 @@ private slots:
                         first = i;
                     last = i;
                 }
-            QTest::addRow("%s, under the first deepest leaf", m.name) << m.map << first;
-            QTest::addRow("%s, under the last deepest leaf", m.name) << m.map << last;
+            QTest::addRow("%s, under the first deepest leaf", m.name) << m.map << first << false;
+            QTest::addRow("%s, under the last deepest leaf", m.name) << m.map << last << false;
+        }
+        // Small maps of two and four children round the root, once the weak cases.
+        const struct {
+            const char *name;
+            NoeudList map;
+            bool adding;
+            bool removing;
+        } more[] = { { "balanced 40 by 2", balancedMap(40, 2), true, false },
+            { "balanced 120 by 2", balancedMap(120, 2), true, false },
+            { "balanced 77 by 4", balancedMap(77, 4), true, true },
+            { "balanced 96 by 4", balancedMap(96, 4), true, true },
+            { "balanced 363 by 4", balancedMap(363, 4), true, true },
+            { "balanced 1000", balancedMap(1000), false, true } };
+        for (const auto &m : more) {
+            for (int k = 0; k < m.map[0].NbFils; ++k) {
+                const qint32 child = m.map[0].Fils[k];
+                if (m.adding)
+                    QTest::addRow("%s, under root child %d", m.name, k) << m.map << child << false;
+                // Its last leaf, down the last children.
+                qint32 leaf = child;
+                while (m.map[leaf].NbFils > 0)
+                    leaf = m.map[leaf].Fils[m.map[leaf].NbFils - 1];
+                if (m.removing && leaf != child)
+                    QTest::addRow("%s, root child %d without its last leaf", m.name, k)
+                        << m.map << leaf << true;
+            }
         }
     }
     void oneMoreLeafMovesLittle()
     {
         QFETCH(NoeudList, map);
-        QFETCH(qint32, parent);
+        QFETCH(qint32, node);
+        QFETCH(bool, removing);
         RecordingSurface surface(1920, 1010);
         const AiryLayout before = Airy::layOut(map, surface);
-        addChild(map, parent, QStringLiteral("Nouveau nœud"));
+        if (removing)
+            map = withoutLeaf(map, node);
+        else
+            addChild(map, node, QStringLiteral("Nouveau nœud"));
         const AiryLayout after = Airy::layOut(map, surface);
         int stayed = 0;
         int all = 0;
         for (std::size_t i = 1; i < before.nodes.size(); ++i) {
-            if (!before.nodes[i].hasCaption)
+            if (!before.nodes[i].hasCaption || (removing && qint32(i) == node))
                 continue;
             ++all;
-            const QPointF d = middle(before.nodes[i].box) - middle(after.nodes[i].box);
+            // Taken away, a leaf's followers come one index down.
+            const std::size_t j = removing && qint32(i) > node ? i - 1 : i;
+            const QPointF d = middle(before.nodes[i].box) - middle(after.nodes[j].box);
             stayed += std::hypot(d.x(), d.y()) <= 12;
         }
         qInfo("%.1f %% stay", 100.0 * stayed / all);
@@ -378,13 +415,13 @@ private slots:
     void forcedNodesStay()
     {
         const NoeudList map = forcedMap();
-        const NoeudList copie = map;
+        const NoeudList copy = map;
         RecordingSurface surface(1920, 1010);
         const AiryLayout layout = Airy::layOut(map, surface);
-        QCOMPARE(map.size(), copie.size());
+        QCOMPARE(map.size(), copy.size());
         for (qint32 i = 0; i < map.size(); ++i) {
-            QCOMPARE(map[i].X, copie[i].X);
-            QCOMPARE(map[i].Y, copie[i].Y);
+            QCOMPARE(map[i].X, copy[i].X);
+            QCOMPARE(map[i].Y, copy[i].Y);
         }
         for (const qint32 f : { 2, 5, 20 }) {
             const QPointF at = layout.nodes[std::size_t(f)].position;
@@ -403,17 +440,17 @@ private slots:
         NoeudList map = outlineMap(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1"));
         map[1].folded = true;
         RecordingSurface surface(1920, 1010);
-        const AiryLayout plie = Airy::layOut(map, surface, true);
-        const AiryLayout entier = Airy::layOut(map, surface, false);
-        QVERIFY(plie.nodes[1].shown);
-        QVERIFY(!plie.nodes[2].shown);
-        QVERIFY(!plie.nodes[3].shown);
-        QVERIFY(plie.nodes[5].shown);
-        for (const AiryNode &n : entier.nodes)
+        const AiryLayout folded = Airy::layOut(map, surface, true);
+        const AiryLayout whole = Airy::layOut(map, surface, false);
+        QVERIFY(folded.nodes[1].shown);
+        QVERIFY(!folded.nodes[2].shown);
+        QVERIFY(!folded.nodes[3].shown);
+        QVERIFY(folded.nodes[5].shown);
+        for (const AiryNode &n : whole.nodes)
             QVERIFY(n.shown);
-        NoeudList sansA = outlineMap(QStringLiteral("R\n  A\n  B\n    b1"));
-        const AiryLayout feuille = Airy::layOut(sansA, surface);
-        QCOMPARE(plie.nodes[4].position, feuille.nodes[2].position);
+        NoeudList withoutA = outlineMap(QStringLiteral("R\n  A\n  B\n    b1"));
+        const AiryLayout leaf = Airy::layOut(withoutA, surface);
+        QCOMPARE(folded.nodes[4].position, leaf.nodes[2].position);
     }
 
     // Widths and heights are the surface's, in each level's caption font; the surface keeps
