@@ -203,8 +203,8 @@ bool CachedImageSurface::ringCached(float cx, float cy, double rx, double ry, co
             2 * (rx + margin), 2 * (ry + margin))
                               .toAlignedRect();
         return SpriteRecipe { box,
-            [crayon = pen(Qt::black), centre, rx, ry](QPainter &p) {
-                p.setPen(crayon);
+            [blackPen = pen(Qt::black), centre, rx, ry](QPainter &p) {
+                p.setPen(blackPen);
                 p.setBrush(Qt::NoBrush);
                 p.drawEllipse(centre, rx, ry);
             },
