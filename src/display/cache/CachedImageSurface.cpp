@@ -358,10 +358,10 @@ void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRaster
             job.box,
             [&line](QPainter &p) {
                 // The surface's pen, in black: the coverage is all a sprite keeps.
-                QPen crayon(QColor(0, 0, 0), std::max(1, line->width));
-                crayon.setStyle(line->dotted ? Qt::DotLine : Qt::SolidLine);
-                crayon.setCapStyle(Qt::RoundCap);
-                p.setPen(crayon);
+                QPen linePen(QColor(0, 0, 0), std::max(1, line->width));
+                linePen.setStyle(line->dotted ? Qt::DotLine : Qt::SolidLine);
+                linePen.setCapStyle(Qt::RoundCap);
+                p.setPen(linePen);
                 p.drawLine(line->from, line->to);
             },
             job.cutAtEdges);
