@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTest>
 
-class tst_fichiersCarte : public QObject {
+class tst_mapFiles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -228,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_fichiersCarte)
-#include "tst_fichiersCarte.moc"
+QTEST_MAIN(tst_mapFiles)
+#include "tst_mapFiles.moc"

@@ -85,7 +85,7 @@ double gap(const QImage &a, const QImage &b)
 
 }
 
-class tst_vue : public QObject {
+class tst_mapView : public QObject {
     Q_OBJECT
 
 private slots:
@@ -479,5 +479,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_vue)
-#include "tst_vue.moc"
+QTEST_MAIN(tst_mapView)
+#include "tst_mapView.moc"
