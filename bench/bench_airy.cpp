@@ -5,15 +5,19 @@
 // times), for timing whole runs of the two in alternation (farm-bench --vs) or profiling; with
 // "--stability" it reports how many captions stay within 12 px when a leaf is added under each
 // child of the root, or under the first and the last deepest leaf, of balanced maps of 100 and
-// 1,000 nodes; with "--stability-sweep" the same under each child of the root of balanced maps
-// of many sizes and branchings, summed up.
+// 1,000 nodes; with "--stability-sweep" the same, and a leaf taken away, under each child of
+// the root of balanced maps of many sizes and branchings, summed up; with "--dump [file.mm ...]"
+// it prints every position and caption placement of many maps (and of the files named), to the
+// last bit, so that two builds can be compared when only the layout's speed was meant to change.
 #include "BenchTiming.h"
 #include "CaptionOverlap.h"
 #include "MapBuilder.h"
 #include "display/AiryLayout.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
+#include "files/FreeMindFile.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -49,32 +53,139 @@ void drawPng(const NoeudList &map, const AiryLayout &l, const QString &file)
     img.save(file);
 }
 
-// The share of the other captions that stay within 12 px of where they were when one leaf is
-// added under `parent`.
-double staying(const NoeudList &map, qint32 parent, Surface &surface)
+QPointF middle(const CaptionQuad &b)
 {
-    const AiryLayout before = Airy::layOut(map, surface);
-    NoeudList after = map;
-    Noeud n;
-    n.Legende = QStringLiteral("Nouveau noeud");
-    after.append(n);
-    Noeud &p = after[parent];
-    p.Fils.resize(p.NbFils);
-    p.Fils.append(qint32(after.size() - 1));
-    ++p.NbFils;
-    const AiryLayout l = Airy::layOut(after, surface);
+    return (b[0] + b[2]) / 2;
+}
+
+// The share of the other captions that stay within 12 px of where they were between `before`
+// and `after`, node i of `before` being node `to(i)` of `after` (or no node when negative).
+template <typename To>
+double staying(const NoeudList &before, const NoeudList &after, Surface &surface, To to)
+{
+    const AiryLayout a = Airy::layOut(before, surface);
+    const AiryLayout b = Airy::layOut(after, surface);
     int same = 0;
     int all = 0;
-    for (std::size_t i = 1; i < before.nodes.size(); ++i) {
-        if (!before.nodes[i].hasCaption)
+    for (std::size_t i = 1; i < a.nodes.size(); ++i) {
+        const qint32 j = to(qint32(i));
+        if (!a.nodes[i].hasCaption || j < 0)
             continue;
         ++all;
-        const CaptionQuad &a = before.nodes[i].box;
-        const CaptionQuad &b = l.nodes[i].box;
-        const QPointF d = (a[0] + a[2]) / 2 - (b[0] + b[2]) / 2;
+        const QPointF d = middle(a.nodes[i].box) - middle(b.nodes[std::size_t(j)].box);
         same += std::hypot(d.x(), d.y()) <= 12;
     }
     return all ? 100.0 * same / all : 100.0;
+}
+
+// When one leaf is added under `parent`.
+double staying(const NoeudList &map, qint32 parent, Surface &surface)
+{
+    NoeudList after = map;
+    addChild(after, parent, QStringLiteral("Nouveau noeud"));
+    return staying(map, after, surface, [](qint32 i) { return i; });
+}
+
+// When the leaf `leaf` is taken away.
+double stayingWithout(const NoeudList &map, qint32 leaf, Surface &surface)
+{
+    return staying(map, withoutLeaf(map, leaf), surface, [leaf](qint32 i) {
+        return i == leaf ? -1 : i > leaf ? i - 1 : i;
+    });
+}
+
+// The last leaf of the subtree of `n` no more than `levels` below it.
+qint32 lastLeaf(const NoeudList &map, qint32 n, int levels)
+{
+    while (levels-- > 0 && map[n].NbFils > 0)
+        n = map[n].Fils[map[n].NbFils - 1];
+    return n;
+}
+
+struct Tally {
+    int good = 0;
+    int all = 0;
+    double sum = 0;
+    double worst = 100;
+    void add(double s)
+    {
+        good += s >= 95;
+        ++all;
+        sum += s;
+        worst = std::min(worst, s);
+    }
+    void print(const char *what) const
+    {
+        std::printf("  %-26s %4d of %4d keep 95 %%, mean %5.1f %%, worst %5.1f %%\n", what, good,
+            all, all ? sum / all : 100.0, worst);
+    }
+};
+
+// Every node's position and caption placement, in hexadecimal floating point so that a
+// difference in the last bit shows.
+void dump(const char *name, const NoeudList &map, Surface &surface, bool folding)
+{
+    const AiryLayout l = Airy::layOut(map, surface, folding);
+    std::printf("map %s %zu rx %a ry %a extent %a %a %a %a\n", name, l.nodes.size(), l.rootRx,
+        l.rootRy, l.extent.left(), l.extent.top(), l.extent.width(), l.extent.height());
+    for (std::size_t i = 0; i < l.nodes.size(); ++i) {
+        const AiryNode &n = l.nodes[i];
+        if (!n.shown) {
+            std::printf("%zu hidden\n", i);
+            continue;
+        }
+        const AiryCaption &c = n.caption;
+        std::printf("%zu %a %a %d %a %a %a %d %lld %a %a", i, n.position.x(), n.position.y(),
+            int(n.hasCaption), c.anchor.x(), c.anchor.y(), double(c.alpha), int(c.size),
+            static_cast<long long>(c.lines.size()), c.lineSpacing, c.width);
+        for (const QPointF &q : n.box)
+            std::printf(" %a %a", q.x(), q.y());
+        std::printf("\n");
+    }
+}
+
+void dumpAll(const QStringList &files, Surface &surface)
+{
+    for (const int nombre : { 40, 100, 300, 1000, 5000, 20000 })
+        for (const int branching : { 2, 3, 4, 6, 10, 20 }) {
+            const QByteArray name
+                = QStringLiteral("balanced-%1-%2").arg(nombre).arg(branching).toUtf8();
+            dump(name.constData(), balancedMap(nombre, branching), surface, false);
+        }
+    dump("chain", chainMap(600, QStringLiteral("Étape ")), surface, false);
+    dump("two", outlineMap(QStringLiteral("R\n  A\n  B\n    b")), surface, false);
+    // Long captions, wrapped, of many lengths.
+    NoeudList longues = balancedMap(400, 5);
+    for (qint32 i = 1; i < longues.size(); i += 3)
+        longues[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
+                                 .repeated(1 + i % 4)
+                                 .left(10 + (i * 7) % 130);
+    dump("long", longues, surface, false);
+    NoeudList forces = balancedMap(200);
+    forces[2].PosForcee = true;
+    forces[2].X = 2600;
+    forces[2].Y = -300;
+    forces[5].PosForcee = true;
+    forces[5].X = -2400;
+    forces[5].Y = 1500;
+    forces[20].PosForcee = true;
+    forces[20].X = 40;
+    forces[20].Y = 30;
+    dump("forced", forces, surface, false);
+    NoeudList plie = balancedMap(1000);
+    plie[1].folded = true;
+    plie[9].folded = true;
+    dump("folded", plie, surface, true);
+    NoeudList vides = balancedMap(60);
+    for (int i = 10; i < 60; i += 3)
+        vides[i].Legende.clear();
+    dump("empty", vides, surface, false);
+    for (const QString &file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        dump(qPrintable(file), FreeMindFile::read(f.readAll(), 1920, 1010).nodes, surface, false);
+    }
 }
 
 }
@@ -107,6 +218,13 @@ int main(int argc, char *argv[])
         }
         return EXIT_SUCCESS;
     }
+    if (args.size() >= 2 && args[1] == QStringLiteral("--dump")) {
+        dumpAll(args.mid(2), surface);
+        // A drawing area of another shape: the ellipse round the root follows it.
+        CachedImageSurface square(QSize(900, 1000), 96, MapBackground, QGuiApplication::font());
+        dumpAll(args.mid(2), square);
+        return EXIT_SUCCESS;
+    }
     if (args.size() >= 2 && args[1] == QStringLiteral("--stability")) {
         for (const int nombre : { 100, 1000 }) {
             const NoeudList map = balancedMap(nombre);
@@ -119,28 +237,44 @@ int main(int argc, char *argv[])
         return EXIT_SUCCESS;
     }
     if (args.size() >= 2 && args[1] == QStringLiteral("--stability-sweep")) {
-        // Beyond the few maps above: many sizes and shapes, a leaf under each child of the
-        // root, how many of those insertions keep 95 % of the captions within 12 px.
+        // Beyond the few maps above: many sizes and shapes; under each child of the root a
+        // leaf added, its last leaf taken away, and a leaf added under its last leaf up to
+        // five levels down; how many of those keep 95 % of the captions within 12 px. With
+        // "-v" each one that does not is listed.
+        const bool verbose = args.size() >= 3 && args[2] == QStringLiteral("-v");
+        Tally total[3];
         for (const int branching : { 2, 4, 6, 10, 20 }) {
-            int good = 0;
-            int all = 0;
-            double sum = 0;
-            double worst = 100;
+            Tally t[3];
             for (int nombre = 40; nombre <= 1200; nombre = nombre * 5 / 4) {
                 const NoeudList map = balancedMap(nombre, branching);
                 for (int k = 0; k < map[0].NbFils; ++k) {
-                    const double s = staying(map, map[0].Fils[k], surface);
-                    good += s >= 95;
-                    ++all;
-                    sum += s;
-                    worst = std::min(worst, s);
+                    const qint32 c = map[0].Fils[k];
+                    const qint32 leaf = lastLeaf(map, c, 1000);
+                    const double s[3] = { staying(map, c, surface),
+                        leaf != c ? stayingWithout(map, leaf, surface) : 100.0,
+                        staying(map, lastLeaf(map, c, 5), surface) };
+                    for (int w = 0; w < 3; ++w) {
+                        t[w].add(s[w]);
+                        total[w].add(s[w]);
+                        if (verbose && s[w] < 95)
+                            std::printf("    %d nodes, child %d, %s: %.1f %%\n", nombre, k,
+                                w == 0       ? "added"
+                                    : w == 1 ? "removed"
+                                             : "added deep",
+                                s[w]);
+                    }
                 }
             }
-            std::printf(
-                "branching %2d: %d of %d insertions keep 95 %%, mean %.1f %%, worst %.1f %%\n",
-                branching, good, all, sum / all, worst);
+            std::printf("branching %2d:\n", branching);
+            t[0].print("a leaf under the child");
+            t[1].print("its last leaf removed");
+            t[2].print("a leaf under its last leaf");
             std::fflush(stdout);
         }
+        std::printf("all:\n");
+        total[0].print("a leaf under the child");
+        total[1].print("its last leaf removed");
+        total[2].print("a leaf under its last leaf");
         return EXIT_SUCCESS;
     }
     std::printf("%-9s %8s %12s %12s %10s %12s %10s\n", "map", "nodes", "classic ms", "airy ms",

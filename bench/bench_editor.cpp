@@ -347,8 +347,9 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
 // One action again and again on a balanced map, for a profiler: "insert-root" (each insert a
 // new shape) or "zoom" (a step out and its refined picture, around points a fraction of a
 // pixel apart, so that no step finds the sprites of another), "zoom-revisit" (a step out,
-// a step in, and so on, around the window's middle), or "arrow" (arrow keys round the
-// root's neighbourhood, the selection back on the root every sixteen).
+// a step in, and so on, around the window's middle), "arrow" (arrow keys round the
+// root's neighbourhood, the selection back on the root every sixteen), "pan" (wheel notches
+// one zoom step out) or "find-key" (a letter typed into the emptied find bar).
 void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int fois)
 {
     Fenetre fenetre(settings, QSize(1920, 1080));
@@ -396,6 +397,34 @@ void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int 
             t.push_back(ms([&] {
                 QApplication::sendEvent(&carte, &e);
                 carte.repaint();
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else if (action == "pan") {
+            // Wheel notches down and up, one step out from 100 %, as the actions table pans.
+            if (i == 0) {
+                carte.zoomOut();
+                carte.repaint();
+            }
+            t.push_back(ms([&] {
+                molette(&carte, QPoint(0, i % 2 ? -120 : 120), {});
+                QCoreApplication::processEvents();
+                carte.repaint();
+            }));
+        } else if (action == "find-key") {
+            // A letter typed into the emptied find bar, until the map shows the match.
+            if (i == 0) {
+                carte.openFind();
+                QCoreApplication::processEvents();
+            }
+            QLineEdit *champ = carte.findBar()->edit();
+            champ->clear();
+            QCoreApplication::processEvents();
+            carte.repaint();
+            const QString lettre = i % 2 ? QStringLiteral("n") : QStringLiteral("9");
+            QKeyEvent e(QEvent::KeyPress, i % 2 ? Qt::Key_N : Qt::Key_9, Qt::NoModifier, lettre);
+            t.push_back(ms([&] {
+                QApplication::sendEvent(champ, &e);
                 QCoreApplication::processEvents();
                 carte.repaint();
             }));

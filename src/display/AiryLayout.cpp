@@ -124,10 +124,45 @@ std::array<QPointF, 4> cornersOf(
     const QPointF down(sinA * height, cosA * height);
     return { anchor - along, anchor + along, anchor + along + down, anchor - along + down };
 }
+
+// The cosine and sine of a slant, worked out once for each tenth of a degree from -90 to 90
+// (the slants captions are written at) rather than for every box; any other slant is worked
+// out as it comes.
+struct Slant {
+    double cos = 1;
+    double sin = 0;
+};
+constexpr int SlantTenths = 900;
+Slant slantOfTenths(double tenths)
+{
+    static const std::array<Slant, 2 *SlantTenths + 1> table = [] {
+        std::array<Slant, 2 * SlantTenths + 1> t;
+        // Read at run time, so that the library works the table out as it works out any
+        // other slant: the compiler's own folding of constants rounds a few of them otherwise.
+        static volatile int first = -SlantTenths;
+        for (int k = first; k <= SlantTenths; ++k) {
+            const double r = double(float(double(k) / 10.0)) * Pi / 180.0;
+            const int i = k + SlantTenths;
+            t[std::size_t(i)] = { std::cos(r), std::sin(r) };
+        }
+        return t;
+    }();
+    const int i = int(tenths) + SlantTenths;
+    return table[std::size_t(i)];
+}
+Slant slantOf(float alphaDeg)
+{
+    const double tenths = std::nearbyint(double(alphaDeg) * 10.0);
+    if (std::abs(tenths) <= SlantTenths && float(tenths / 10.0) == alphaDeg)
+        return slantOfTenths(tenths);
+    const double r = double(alphaDeg) * Pi / 180.0;
+    return { std::cos(r), std::sin(r) };
+}
+
 std::array<QPointF, 4> cornersOf(QPointF anchor, float alphaDeg, double width, double height)
 {
-    const double r = double(alphaDeg) * Pi / 180.0;
-    return cornersOf(anchor, std::cos(r), std::sin(r), width, height);
+    const Slant s = slantOf(alphaDeg);
+    return cornersOf(anchor, s.cos, s.sin, width, height);
 }
 
 // What one caption is made of, measured once.
@@ -142,11 +177,13 @@ struct Measured {
     double offset = 0;
 };
 
-// A box along a branch: the placement and its corners in the mathematical frame.
+// A box along a branch: where its caption is written, at which slant, and its corners in the
+// mathematical frame. The caption's text and sizes are its node's, joined to it at the end.
 struct Placed {
-    AiryCaption caption;
+    QPointF anchor;
+    float alpha = 0;
+    bool done = false;
     std::array<Vec, 4> corners;
-    double reservedHeight = 0;
 };
 
 // The caption of `m` along the branch from `from` in direction `u`, its near end `t` along,
@@ -159,23 +196,20 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
     else if (deg <= -90)
         deg += 180;
     // Fonts turn by tenths of a degree: the box is the one the turned font covers.
-    const float alpha = float(std::nearbyint(deg * 10.0) / 10.0);
-    const double r = double(alpha) * Pi / 180.0;
-    const double cosA = std::cos(r);
-    const double sinA = std::sin(r);
+    const double tenths = std::nearbyint(deg * 10.0);
+    const float alpha = float(tenths / 10.0);
+    const Slant slant = slantOfTenths(tenths);
+    const double cosA = slant.cos;
+    const double sinA = slant.sin;
     const Vec down { sinA, -cosA };
     const Vec middle = from + (t + m.width / 2) * u;
     const Vec anchor
         = dot(down, side) > 0 ? middle + m.offset * down : middle - (m.offset + m.height) * down;
     Placed p;
-    p.caption.anchor = toScreen(anchor);
-    p.caption.alpha = alpha;
-    p.caption.size = m.size;
-    p.caption.lines = m.lines;
-    p.caption.lineSpacing = m.spacing;
-    p.caption.width = m.width;
-    p.reservedHeight = m.height;
-    const auto screen = cornersOf(p.caption.anchor, cosA, sinA, m.width, m.height);
+    p.anchor = toScreen(anchor);
+    p.alpha = alpha;
+    p.done = true;
+    const auto screen = cornersOf(p.anchor, cosA, sinA, m.width, m.height);
     for (int k = 0; k < 4; ++k)
         p.corners[std::size_t(k)] = fromScreen(screen[std::size_t(k)]);
     return p;
@@ -583,7 +617,7 @@ struct Layouter {
             if (ok) {
                 out = start;
                 out.corners = corners;
-                out.caption.anchor = start.caption.anchor + toScreen(t * u);
+                out.anchor = start.anchor + toScreen(t * u);
                 return t;
             }
             t += std::max(0.5, 0.03 * t);
@@ -1075,7 +1109,11 @@ struct Layouter {
             if (n == 0)
                 continue;
             out.hasCaption = !nodes[n].Legende.isEmpty();
-            out.caption = placed[std::size_t(n)].caption;
+            const Placed &pl = placed[std::size_t(n)];
+            if (pl.done) {
+                const Measured &m = measured[std::size_t(n)];
+                out.caption = { pl.anchor, pl.alpha, m.size, m.lines, m.spacing, m.width };
+            }
             out.box = Airy::captionCorners(out.caption);
             if (out.hasCaption)
                 for (const QPointF &q : out.box)
@@ -1097,11 +1135,11 @@ std::array<QPointF, 4> captionCorners(const AiryCaption &caption)
 
 bool captionContains(const AiryCaption &caption, const QPointF &point)
 {
-    const double r = double(caption.alpha) * Pi / 180.0;
+    const Slant s = slantOf(caption.alpha);
     const double dx = point.x() - caption.anchor.x();
     const double dy = point.y() - caption.anchor.y();
-    const double along = dx * std::cos(r) - dy * std::sin(r);
-    const double across = dx * std::sin(r) + dy * std::cos(r);
+    const double along = dx * s.cos - dy * s.sin;
+    const double across = dx * s.sin + dy * s.cos;
     return std::abs(along) <= caption.width / 2 && across >= 0
         && across <= double(caption.lines.size()) * caption.lineSpacing;
 }

@@ -73,6 +73,8 @@ frmMap::frmMap(Editor &editor)
     // and so the layout and the positions written to files, as they are.
     m_findBar = new FindBar(this);
     m_findBar->hide();
+    // A map window made again (the user had closed it) starts with its bar closed and empty.
+    m_editor.viewState().resetSearch();
     connect(m_findBar, &FindBar::textEdited, this, &frmMap::search);
     connect(m_findBar, &FindBar::nextRequested, this, &frmMap::findNext);
     connect(m_findBar, &FindBar::previousRequested, this, &frmMap::findPrevious);
@@ -86,7 +88,7 @@ frmMap::frmMap(Editor &editor)
     m_showTimer = new QTimer(this);
     m_showTimer->setSingleShot(true);
     m_showTimer->setInterval(0);
-    connect(m_showTimer, &QTimer::timeout, this, &frmMap::showFound);
+    connect(m_showTimer, &QTimer::timeout, this, [this] { m_editor.viewState().showMatch(); });
     m_idleTimer = new QTimer(this);
     m_idleTimer->setSingleShot(true);
     m_idleTimer->setInterval(IdleRelease);
@@ -157,8 +159,7 @@ DrawOptions frmMap::drawOptions() const
     options.noteMarks = true;
     options.layout = m_editor.layoutKind();
     options.widths = &m_widthMemo;
-    if (findOpen() && !m_search.text().isEmpty())
-        options.matches = &m_search.matchFlags();
+    options.matches = m_editor.viewState().searchMarks();
     return options;
 }
 
@@ -203,8 +204,8 @@ void frmMap::redraw()
     m_released = false;
     dropScaled();
     // The map may have changed since the last search: the marks and the count follow it.
-    if (findOpen()) {
-        m_search.run(m_editor.document().Noeuds, m_search.text());
+    if (m_editor.viewState().searchOpen()) {
+        m_editor.viewState().refreshSearch();
         updateCount();
     }
     // Only what differs from the picture shown is drawn again.

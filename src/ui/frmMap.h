@@ -7,7 +7,6 @@
 #include "display/MapView.h"
 #include "display/cache/CachedImageSurface.h"
 #include "display/modMap.h"
-#include "model/Search.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -263,14 +262,12 @@ private:
     // Nodes a fold hides, one flag each; empty when nothing is folded.
     std::vector<bool> hiddenNodes() const;
 
-    // The find bar.
+    // The find bar: the text typed, and the next or previous match, the bar shown.
     void search(const QString &text);
-    // The next match after the selection (forward) or the one before it, the bar shown.
     void findStep(bool forward);
-    // Selects match `position` of the last search (none when -1) and, once the events already
-    // waiting are handled, shows it: typing into a large map draws it once, not once a letter.
-    void goToMatch(int position);
-    void showFound();
+    // After a search selected its match (or none): the count, and the match shown once the
+    // events already waiting are handled (ViewState::showMatch).
+    void matchSelected();
     void updateCount();
     void placeFindBar();
     // Tells, once a map, that the classic layout shows captions over one another in the
@@ -338,8 +335,6 @@ private:
     LayoutNotice *m_notice = nullptr;
     // The notice was given for this map, or need not be.
     bool m_overlapsTold = false;
-    NodeSearch m_search;
-    // Runs the find bar's redraw once the events waiting are handled; the node it shows.
+    // Runs the find bar's redraw once the events waiting are handled.
     QTimer *m_showTimer = nullptr;
-    qint32 m_toShow = -1;
 };

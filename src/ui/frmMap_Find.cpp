@@ -1,4 +1,5 @@
-// The map window's find bar: opening and closing it, the count, and going to the matches.
+// The map window's find bar: showing and hiding it, the count it shows; the search itself is
+// the editor's view state.
 #include "ui/frmMap.h"
 
 #include "editor/Editor.h"
@@ -27,9 +28,8 @@ void frmMap::placeFindBar()
 
 void frmMap::openFind()
 {
-    const bool ouverte = findOpen();
-    if (!ouverte)
-        m_search.prepare(m_editor.document().Noeuds);
+    const bool wasOpen = findOpen();
+    m_editor.viewState().openSearch();
     placeFindBar();
     m_findBar->show();
     m_findBar->raise();
@@ -37,7 +37,7 @@ void frmMap::openFind()
     m_findBar->edit()->setFocus();
     m_findBar->edit()->selectAll();
     // The marks come back with the bar, for the map as it is now.
-    if (!ouverte && !m_findBar->edit()->text().isEmpty())
+    if (!wasOpen && !m_findBar->edit()->text().isEmpty())
         m_editor.requestRedraw();
 }
 
@@ -48,57 +48,37 @@ void frmMap::closeFind()
     m_findBar->hide();
     placeNotice();
     setFocus();
-    m_editor.requestRedraw();
+    m_editor.viewState().closeSearch();
 }
 
 void frmMap::updateCount()
 {
-    const auto &found = m_search.matches();
-    if (m_search.text().isEmpty()) {
+    const ViewState &state = m_editor.viewState();
+    if (state.searchText().isEmpty()) {
         m_findBar->setCount(QString());
         return;
     }
-    if (found.empty()) {
+    const ViewState::SearchCount count = state.searchCount();
+    if (count.found == 0)
         m_findBar->setCount(QStringLiteral("Aucun résultat"));
-        return;
-    }
-    const int position = m_search.indexOf(m_editor.document().NoeudCourant);
-    const int count = int(found.size());
-    if (position >= 0)
-        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(position + 1).arg(count));
+    else if (count.position >= 0)
+        m_findBar->setCount(QStringLiteral("%1 sur %2").arg(count.position + 1).arg(count.found));
     else
-        m_findBar->setCount(
-            count == 1 ? QStringLiteral("1 résultat") : QStringLiteral("%1 résultats").arg(count));
+        m_findBar->setCount(count.found == 1 ? QStringLiteral("1 résultat")
+                                             : QStringLiteral("%1 résultats").arg(count.found));
 }
 
-void frmMap::goToMatch(int position)
+void frmMap::matchSelected()
 {
-    qint32 n = -1;
-    if (position >= 0) {
-        n = m_search.matches()[std::size_t(position)];
-        m_editor.selectUnfolded(n);
-    }
     updateCount();
-    m_toShow = n;
     if (!m_showTimer->isActive())
         m_showTimer->start();
 }
 
-void frmMap::showFound()
-{
-    const qint32 n = std::exchange(m_toShow, -1);
-    // The map may have lost that node since: only a node still selected is shown.
-    if (n >= 0 && n == m_editor.document().NoeudCourant)
-        m_editor.showNode(n, true);
-    else
-        m_editor.requestRedraw();
-}
-
 void frmMap::search(const QString &text)
 {
-    m_search.run(m_editor.document().Noeuds, text);
-    // Typing on keeps the node found while it still matches.
-    goToMatch(m_search.atOrAfter(m_editor.document().NoeudCourant));
+    m_editor.viewState().search(text);
+    matchSelected();
 }
 
 void frmMap::findNext()
@@ -122,7 +102,6 @@ void frmMap::findStep(bool forward)
         m_findBar->show();
         placeNotice();
     }
-    m_search.run(m_editor.document().Noeuds, m_findBar->edit()->text());
-    const qint32 selection = m_editor.document().NoeudCourant;
-    goToMatch(forward ? m_search.after(selection) : m_search.before(selection));
+    m_editor.viewState().searchStep(forward, m_findBar->edit()->text());
+    matchSelected();
 }

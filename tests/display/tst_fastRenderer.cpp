@@ -408,6 +408,59 @@ private slots:
         }
     }
 
+    // Rings (an outline of one colour, nothing filled) are blended from sprites: at every
+    // sub-pixel phase, as circles and as the root's flattened ellipse, with pens of one to
+    // three pixels, dotted too, some cut by the edges, over captions and under filled discs;
+    // a redraw finds them in the cache. Each comes out as QPainter strokes it.
+    void ringsAsQPainterDrawsThem_data()
+    {
+        QTest::addColumn<int>("plume");
+        QTest::addColumn<bool>("pointille");
+        QTest::addColumn<float>("aspect");
+        QTest::newRow("find bar's ring") << 3 << false << 1.0f;
+        QTest::newRow("thin") << 1 << false << 1.0f;
+        QTest::newRow("root's ellipse") << 3 << false << 0.4f;
+        QTest::newRow("tall ellipse") << 2 << false << 2.5f;
+        QTest::newRow("dotted") << 1 << true << 1.0f;
+    }
+    void ringsAsQPainterDrawsThem()
+    {
+        QFETCH(int, plume);
+        QFETCH(bool, pointille);
+        QFETCH(float, aspect);
+        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
+        for (int passe = 0; passe < 2; ++passe) {
+            for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
+                s->clear();
+                s->setForeColor(QColor(0, 0, 128));
+                s->setCurrentX(30.5f);
+                s->setCurrentY(40.25f);
+                s->print(QStringLiteral("Une légende sous les anneaux, et encore une"));
+                for (int i = 0; i < 80; ++i) {
+                    const float x = float(-12 + (i * 53.37) - 420 * std::floor((i * 53.37) / 440));
+                    const float y = float(-8 + i * 3.93);
+                    s->setFillStyle(FillStyle::Transparent);
+                    s->setDrawStyle(pointille ? DrawStyle::Dot : DrawStyle::Solid);
+                    s->setDrawWidth(plume);
+                    s->ellipse(x, y, float(6 + i % 11) + 0.25f * float(i % 4), aspect,
+                        QColor((64 * i) % 256, 140, (32 * i) % 256));
+                    if (i % 7 == 0) {
+                        // A filled disc over it: QPainter's, in drawing order.
+                        s->setDrawStyle(DrawStyle::Solid);
+                        s->setDrawWidth(1);
+                        s->setFillStyle(FillStyle::Solid);
+                        s->setFillColor(QColor(255, 255, 255));
+                        s->circle(x + 4, y, 5, QColor(255, 0, 0));
+                    }
+                }
+            }
+            const Ecart e = comparer(plain.image(), cached.image());
+            QVERIFY2(e.exact(), qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
+        }
+        QVERIFY(cached.cacheBytes() > 0);
+    }
+
     void shapedTextStaysWithQPainter_data()
     {
         QTest::addColumn<QString>("texte");

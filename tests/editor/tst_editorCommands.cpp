@@ -1,16 +1,131 @@
 // The editor's commands with no frame and no window: the properties dialog's answers written
-// by the editor, and file commands, answered by the scripted toolkit.
+// by the editor, file commands answered by the scripted toolkit, and the find bar's search.
 #include "EditorFixture.h"
 #include "MapBuilder.h"
 #include "TestFiles.h"
 #include "model/NodeExtras.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_editorCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    // The find bar's search is the editor's view state: it selects the match (unfolding the
+    // way to it), counts, marks only while open, and centres the match later only when it is
+    // still the selection. Walk order: R, Pomme, Poire, Kiwi, Pêche.
+    void searchSelectsMatches_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("found");
+        QTest::newRow("typed: the selection kept while it matches") << "Poire"
+                                                                    << "type"
+                                                                    << "po"
+                                                                    << "Poire" << 1 << 2;
+        QTest::newRow("typed: the first match after the selection") << "Kiwi"
+                                                                    << "type"
+                                                                    << "pe"
+                                                                    << "Pêche" << 0 << 1;
+        QTest::newRow("typed: after the last, round to the first") << "Pêche"
+                                                                   << "type"
+                                                                   << "po"
+                                                                   << "Pomme" << 0 << 2;
+        QTest::newRow("next") << "Pomme"
+                              << "next"
+                              << "po"
+                              << "Poire" << 1 << 2;
+        QTest::newRow("next wraps round") << "Poire"
+                                          << "next"
+                                          << "po"
+                                          << "Pomme" << 0 << 2;
+        QTest::newRow("previous wraps round") << "Pomme"
+                                              << "previous"
+                                              << "po"
+                                              << "Poire" << 1 << 2;
+        QTest::newRow("inside a fold: unfolded") << "R"
+                                                 << "type"
+                                                 << "PECHE"
+                                                 << "Pêche" << 0 << 1;
+        QTest::newRow("nothing found: the selection stays") << "Kiwi"
+                                                            << "type"
+                                                            << "zz"
+                                                            << "Kiwi" << -1 << 0;
+    }
+    void searchSelectsMatches()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(int, position);
+        QFETCH(int, found);
+        EditorFixture f;
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  Pomme\n    Poire\n  Kiwi\n    Pêche"));
+        f.doc.Noeuds[3].folded = true;
+        for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
+            if (f.doc.Noeuds[i].Legende == from)
+                f.doc.NoeudCourant = i;
+        ViewState &view = f.editor.viewState();
+        QVERIFY(!view.searchOpen());
+        if (how == QLatin1String("type")) {
+            view.openSearch();
+            view.search(text);
+        } else {
+            view.searchStep(how == QLatin1String("next"), text);
+        }
+        QVERIFY(view.searchOpen());
+        QCOMPARE(f.doc.Noeuds[f.doc.NoeudCourant].Legende, selected);
+        QCOMPARE(view.searchCount().position, position);
+        QCOMPARE(view.searchCount().found, found);
+        QVERIFY(view.searchMarks());
+        QCOMPARE(
+            int(std::count(view.searchMarks()->begin(), view.searchMarks()->end(), true)), found);
+        // The match is brought into view later, centred; nothing is centred when none was
+        // found, the map drawn again either way.
+        QSignalSpy centred(&f.editor, &EditSession::centreRequested);
+        QSignalSpy redrawn(&f.editor, &EditSession::redrawRequested);
+        view.showMatch();
+        QCOMPARE(centred.size(), position >= 0 ? 1 : 0);
+        if (position >= 0)
+            QCOMPARE(centred.first().first().value<qint32>(), f.doc.NoeudCourant);
+        QCOMPARE(redrawn.size(), 1);
+        // The way to a match is unfolded.
+        if (selected == QLatin1String("Pêche"))
+            QVERIFY(!f.doc.Noeuds[3].folded);
+        // Closed, nothing is marked and the map is drawn again without the marks.
+        view.closeSearch();
+        QVERIFY(!view.searchOpen());
+        QVERIFY(!view.searchMarks());
+        QCOMPARE(redrawn.size(), 2);
+    }
+
+    // A selection moved between the search and the moment its match is shown: the match is
+    // not brought back, the map is only drawn again.
+    void matchShownOnlyWhileSelected()
+    {
+        EditorFixture f;
+        f.doc.Noeuds = outlineMap(QStringLiteral("R\n  Pomme\n  Kiwi"));
+        f.doc.NoeudCourant = 0;
+        ViewState &view = f.editor.viewState();
+        view.openSearch();
+        view.search(QStringLiteral("kiwi"));
+        QCOMPARE(f.doc.NoeudCourant, 2);
+        f.editor.nodeCommands().select(1);
+        QSignalSpy centred(&f.editor, &EditSession::centreRequested);
+        QSignalSpy redrawn(&f.editor, &EditSession::redrawRequested);
+        view.showMatch();
+        QCOMPARE(centred.size(), 0);
+        QCOMPARE(redrawn.size(), 1);
+        QCOMPARE(f.doc.NoeudCourant, 1);
+    }
+
     // Insert opens the dialog on the new child, empty; what it gives back is the editor's to
     // write: "&Ok" keeps the child as typed, "&Annuler" takes it away again with no step, the
     // close box leaves it as it was inserted, a change to save like any other.

@@ -14,6 +14,25 @@ void addChild(NoeudList &nodes, qint32 parent, const QString &caption)
     ++p.NbFils;
 }
 
+NoeudList withoutLeaf(const NoeudList &nodes, qint32 leaf)
+{
+    NoeudList out;
+    out.reserve(nodes.size() - 1);
+    for (qint32 i = 0; i < nodes.size(); ++i) {
+        if (i == leaf)
+            continue;
+        Noeud n = nodes[i];
+        QVector<qint32> kept;
+        for (int k = 0; k < n.NbFils; ++k)
+            if (n.Fils[k] != leaf)
+                kept.append(n.Fils[k] > leaf ? n.Fils[k] - 1 : n.Fils[k]);
+        n.Fils = kept;
+        n.NbFils = quint8(kept.size());
+        out.append(n);
+    }
+    return out;
+}
+
 NoeudList outlineMap(const QString &outline)
 {
     NoeudList nodes;

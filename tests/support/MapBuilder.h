@@ -8,6 +8,8 @@
 NoeudList outlineMap(const QString &outline);
 // Appends a node captioned `caption` as the last child of `parent`.
 void addChild(NoeudList &nodes, qint32 parent, const QString &caption);
+// The map without the leaf `leaf`: the nodes after it come one index down.
+NoeudList withoutLeaf(const NoeudList &nodes, qint32 leaf);
 
 // A balanced map of `count` nodes with `branching` children per node ("Racine", "Noeud 1",
 // ...), and a chain of `depth` nodes, the root included, captioned `prefix` + number.

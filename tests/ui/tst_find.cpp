@@ -348,6 +348,34 @@ private slots:
         f.frame.mnuAffichagePlier->trigger();
         QVERIFY(!f.frame.mapWindow());
     }
+
+    // A map window made again, after the user closed the one searching, starts with its bar
+    // closed and empty: no marks and no count of the old search, Ctrl+F opens it empty.
+    void windowMadeAgainStartsUnsearched()
+    {
+        Carte f;
+        const int avant = f.orange();
+        f.ouvrir();
+        QTest::keyClicks(f.texte(), QStringLiteral("po"));
+        QCoreApplication::processEvents();
+        QVERIFY(f.orange() > avant + 50);
+        f.frame.mapWindow()->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.frame.mapWindow());
+        f.frame.mnuFichierNouveau->trigger();
+        QVERIFY(f.frame.mapWindow());
+        f.doc.Noeuds = ::outlineMap(QStringLiteral("Carte\n  Pomme\n    Poire\n  Kiwi"));
+        f.doc.NoeudCourant = 0;
+        f.mapWindow().Redessiner();
+        QVERIFY(!f.barre()->isVisible());
+        QCOMPARE(f.orange(), avant);
+        f.ouvrir();
+        QCOMPARE(f.texte()->text(), QString());
+        f.doc.NoeudCourant = 1;
+        f.mapWindow().Redessiner();
+        QCOMPARE(f.compte(), QString());
+        QCOMPARE(f.orange(), avant);
+    }
 };
 
 QTEST_MAIN(tst_find)

@@ -74,7 +74,12 @@ void CachedImageSurface::ellipse(
     float cx, float cy, float radius, float aspect, std::optional<QColor> outline)
 {
     ++m_strokes;
-    ImageSurface::ellipse(cx, cy, radius, aspect, outline);
+    const double r = std::abs(double(radius));
+    const double rx = aspect <= 1.0f ? r : r / double(aspect);
+    const double ry = aspect <= 1.0f ? r * double(aspect) : r;
+    if (fillStyle() == FillStyle::Solid
+        || !ringCached(cx, cy, rx, ry, outline.value_or(foreColor())))
+        ImageSurface::ellipse(cx, cy, radius, aspect, outline);
 }
 
 void CachedImageSurface::print(const QString &text)
@@ -174,10 +179,44 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
     return drawSprite(std::move(key), int(originX), int(originY), recipe);
 }
 
-template <typename Recipe>
-bool CachedImageSurface::drawSprite(SpriteKey key, int originX, int originY, const Recipe &recipe)
+bool CachedImageSurface::ringCached(float cx, float cy, double rx, double ry, const QColor &colour)
 {
-    const bool keep = m_keepsCaptions || key.face == SpriteKey::LineFace;
+    // Rings larger than this are rare (the root's with a long caption): QPainter draws them.
+    constexpr double MaxRingRadius = 512;
+    if (colour.alpha() != 255 || !canBlend())
+        return false;
+    if (!(std::abs(cx) < MaxSpriteCoordinate && std::abs(cy) < MaxSpriteCoordinate
+            && rx <= MaxRingRadius && ry <= MaxRingRadius))
+        return false;
+    const double originX = std::floor(cx);
+    const double originY = std::floor(cy);
+    const QPointF centre(cx - originX, cy - originY);
+    const int width = std::max(1, drawWidth());
+    SpriteKey key { QString(), SpriteKey::RingFace, width * 4 + int(drawStyle()), float(centre.x()),
+        float(centre.y()), float(rx), float(ry), QRect() };
+    const auto recipe = [&] {
+        const double margin = width / 2.0 + 2;
+        const QRect box = QRectF(centre.x() - rx - margin, centre.y() - ry - margin,
+            2 * (rx + margin), 2 * (ry + margin))
+                              .toAlignedRect();
+        return SpriteRecipe { box,
+            [crayon = pen(Qt::black), centre, rx, ry](QPainter &p) {
+                p.setPen(crayon);
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(centre, rx, ry);
+            },
+            OwnRaster {} };
+    };
+    return drawSprite(std::move(key), int(originX), int(originY), recipe, colour.rgb());
+}
+
+template <typename Recipe>
+bool CachedImageSurface::drawSprite(
+    SpriteKey key, int originX, int originY, const Recipe &recipe, std::optional<QRgb> colour)
+{
+    const QRgb ink = colour.value_or(foreColor().rgb()) | 0xff000000u;
+    const bool keep
+        = m_keepsCaptions || key.face == SpriteKey::LineFace || key.face == SpriteKey::RingFace;
     const SpriteCache::Hit whole = keep ? m_sprites.lookup(key) : SpriteCache::Hit {};
     std::optional<SpriteRecipe> made;
     if (!whole.sprite)
@@ -191,29 +230,30 @@ bool CachedImageSurface::drawSprite(SpriteKey key, int originX, int originY, con
         return true; // nothing of it would fall inside the image
     if (image.contains(placed)) {
         if (whole.sprite)
-            blend(*whole.sprite, originX, originY);
+            blend(*whole.sprite, originX, originY, ink);
         else
             rasteriseLater(std::move(key), keep, box, std::move(made->draw), std::move(made->own),
-                false, originX, originY);
+                false, originX, originY, ink);
         return true;
     }
     // Across the edges: the part inside, rasterised on a mask whose edges fall where the
     // image's do, so that the cut antialiasing comes out as QPainter's own.
     key.clip = (placed & image).translated(-originX, -originY);
     if (const Sprite *part = keep ? m_sprites.find(key) : nullptr) {
-        blend(*part, originX, originY);
+        blend(*part, originX, originY, ink);
         return true;
     }
     if (!made)
         made = recipe();
     const QRect cut = key.clip;
     rasteriseLater(std::move(key), keep, cut, std::move(made->draw), std::move(made->own), true,
-        originX, originY);
+        originX, originY, ink);
     return true;
 }
 
 void CachedImageSurface::rasteriseLater(SpriteKey key, bool keep, const QRect &box,
-    std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY)
+    std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX, int originY,
+    QRgb colour)
 {
     const std::size_t bound = m_keepsCaptions ? MaxJobs : MaxPending;
     if (m_jobs.capacity() < bound)
@@ -231,7 +271,7 @@ void CachedImageSurface::rasteriseLater(SpriteKey key, bool keep, const QRect &b
     } else {
         job.target = &job.sprite;
     }
-    blend(*job.target, originX, originY);
+    blend(*job.target, originX, originY, colour);
     m_unposted.push_back(&job);
     if (m_pool.threads() > 1 && m_unposted.size() >= BatchJobs)
         postBatch();
@@ -287,9 +327,9 @@ QRect CachedImageSurface::generousBox(const Font &f, double width, double phaseX
     return placedBox(f.escapement, extent, phaseX, phaseY);
 }
 
-void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY)
+void CachedImageSurface::blend(const Sprite &sprite, int originX, int originY, QRgb colour)
 {
-    m_pending.push_back({ &sprite, originX, originY, foreColor().rgb() | 0xff000000u });
+    m_pending.push_back({ &sprite, originX, originY, colour | 0xff000000u });
 }
 
 void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks)

@@ -99,6 +99,9 @@ private:
     void settleJobs() const;
     bool canBlend();
     bool lineCached(float x1, float y1, float x2, float y2);
+    // An outline alone in one opaque colour, nothing filled (the find bar's rings): from a
+    // sprite too, so that thousands of them cost blends rather than strokes.
+    bool ringCached(float cx, float cy, double rx, double ry, const QColor &colour);
     // Where the sprite of a text line starting at the given sub-pixel phase can have ink,
     // relative to the whole pixel under the start point.
     QRect spriteBox(const Font &f, const QString &text, double phaseX, double phaseY) const;
@@ -114,15 +117,17 @@ private:
     // Draws with the key's sprite, rasterising and keeping it first if needed, from what
     // `recipe()` gives. Skips what lies wholly outside the image. False when QPainter must draw
     // it after all (too big for a sprite).
+    // The sprite is blended in `colour`, the foreground colour when none is given.
     template <typename Recipe>
-    bool drawSprite(SpriteKey key, int originX, int originY, const Recipe &recipe);
+    bool drawSprite(SpriteKey key, int originX, int originY, const Recipe &recipe,
+        std::optional<QRgb> colour = std::nullopt);
     // Sprites are blended in batches, in drawing order, before anything else touches the
     // pixels: before QPainter draws, when the painting ends, when the image is read.
-    void blend(const Sprite &sprite, int originX, int originY);
+    void blend(const Sprite &sprite, int originX, int originY, QRgb colour);
     // A sprite first met: rasterised at the next flush, then kept if the budget allows.
     void rasteriseLater(SpriteKey key, bool keep, const QRect &box,
         std::function<void(QPainter &)> draw, OwnRaster own, bool cutAtEdges, int originX,
-        int originY);
+        int originY, QRgb colour);
 
     // Where blends may write; empty for the whole image.
     QRegion m_clip;

@@ -40,10 +40,13 @@ struct Sprite {
 
 // What a sprite depends on. Text: the line of text, the font face, the rotation. A segment:
 // its pen (face LineFace, `variant` its width and style) and its end relative to the whole
-// pixel under its start. Both: where the start point falls inside its pixel, kept exactly
-// since rasterisation depends on it; a map moved by whole pixels keeps it, and its sprites.
+// pixel under its start. A ring (face RingFace, `variant` its pen): its two radii in place
+// of the end. All: where the start point (a ring's centre) falls inside its pixel, kept
+// exactly since rasterisation depends on it; a map moved by whole pixels keeps it, and its
+// sprites.
 struct SpriteKey {
     static constexpr int LineFace = -1;
+    static constexpr int RingFace = -2;
 
     QString text;
     int face = 0;
