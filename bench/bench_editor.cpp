@@ -133,7 +133,9 @@ void tableFenetre(QSettings &settings)
         const double fils = inserer(1);
         const double feuille = inserer(qint32(doc.Noeuds.size() - 1));
         const double renommer = mesurer([](int) {},
-            [&](int i) { editeur.renameNode(0, QStringLiteral("Racine renommée %1").arg(i)); },
+            [&](int i) {
+                editeur.nodeCommands().renameNode(0, QStringLiteral("Racine renommée %1").arg(i));
+            },
             true);
         // A child of the root taken with Shift and dropped a little further out.
         const double deposer = mesurer(
@@ -182,7 +184,7 @@ void tableOuverture(QSettings &settings, const QTemporaryDir &dir)
         frmMap &carte = *frame.mapWindow();
         carte.repaint();
         const double ouvrir = ms([&] {
-            frame.editor().Ouvrir(chemin);
+            frame.editor().fileCommands().Ouvrir(chemin);
             carte.repaint();
         });
         const double fleche = ms([&] {
@@ -280,8 +282,9 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
             editeur.undo();
         // A leaf renamed in place: its caption and its place change, nothing else.
         const qint32 feuille = qint32(doc.Noeuds.size() - 1);
-        const double renommer = cinq(
-            rien, [&](int i) { editeur.renameNode(feuille, QStringLiteral("Feuille %1").arg(i)); });
+        const double renommer = cinq(rien, [&](int i) {
+            editeur.nodeCommands().renameNode(feuille, QStringLiteral("Feuille %1").arg(i));
+        });
         const double deposer = cinq(
             [&](int i) {
                 const QPoint depart(
@@ -298,11 +301,11 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
         // The last leaf deleted, five times, then undone.
         const double supprimer
             = cinq([&](int) { doc.NoeudCourant = qint32(doc.Noeuds.size() - 1); },
-                [&](int) { editeur.deleteSelected(); });
+                [&](int) { editeur.nodeCommands().deleteSelected(); });
         const double annuler = cinq(rien, [&](int) { editeur.undo(); });
         // A child of the root folded and unfolded.
-        const double plier
-            = cinq([&](int) { doc.NoeudCourant = 1; }, [&](int) { editeur.toggleFoldSelected(); });
+        const double plier = cinq([&](int) { doc.NoeudCourant = 1; },
+            [&](int) { editeur.viewState().toggleFoldSelected(); });
         // Zoom steps out into levels not drawn yet, then back to 100 %: the first picture, then
         // the refined one.
         std::vector<double> premiers;
@@ -562,7 +565,8 @@ int main(int argc, char *argv[])
         const int avant = carte.drawCount();
         for (int fois = 0; fois < 3; ++fois) {
             doc.NoeudCourant = 1;
-            supprimer = std::min(supprimer, chrono([&] { editeur.deleteSelected(); }));
+            supprimer
+                = std::min(supprimer, chrono([&] { editeur.nodeCommands().deleteSelected(); }));
             supprimes = nombre - int(doc.Noeuds.size());
             memoire = editeur.historyBytes();
             annuler = std::min(annuler, chrono([&] { editeur.undo(); }));

@@ -258,7 +258,7 @@ int Autosave::offerCopies(const std::function<Autosave &()> &place, bool all)
         const bool extrasLost
             = !extras.isEmpty() && !Recovery::restoreExtras(reading.nodes, extras, bytes);
         Autosave &keeper = place();
-        keeper.m_editor.recoverMap(std::move(reading.nodes), info.fileName);
+        keeper.m_editor.fileCommands().recoverMap(std::move(reading.nodes), info.fileName);
         if (extrasLost) {
             extras.clear();
             keeper.m_editor.toolkit().notice(

@@ -10,7 +10,7 @@ void openAtStartup(Editor &editor, const QString &path)
 {
     // The recent-files list and the caption show the absolute path, whatever the shell's
     // working folder was. A missing file is reported by the reader, as for a recent file.
-    editor.Ouvrir(QFileInfo(path).absoluteFilePath());
+    editor.fileCommands().Ouvrir(QFileInfo(path).absoluteFilePath());
 }
 
 void openAtStartup(frmMDI &frame, const QStringList &paths)

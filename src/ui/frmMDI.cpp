@@ -348,7 +348,7 @@ void frmMDI::changeEvent(QEvent *event)
             this,
             [this] {
                 for (int i = 0; i < tabCount(); ++i)
-                    tab(i).editor().checkFileOnDisk();
+                    tab(i).editor().fileCommands().checkFileOnDisk();
             },
             Qt::QueuedConnection);
     QMainWindow::changeEvent(event);

@@ -120,19 +120,19 @@ void frmMDI::mnuAffichagePlier_Click()
     if (frmMap *c = mapWindow())
         c->toggleFold();
     else
-        editor().toggleFoldSelected();
+        editor().viewState().toggleFoldSelected();
 }
 
 void frmMDI::mnuAffichageNiveau_Click(int level)
 {
-    editor().foldToLevel(level);
+    editor().viewState().foldToLevel(level);
     if (frmMap *c = mapWindow())
         c->fitIfLost();
 }
 
 void frmMDI::mnuAffichageToutDeplier_Click()
 {
-    editor().unfoldAll();
+    editor().viewState().unfoldAll();
     if (frmMap *c = mapWindow())
         c->fitIfLost();
 }
@@ -142,7 +142,7 @@ void frmMDI::mnuPopFrmMapPlier_Click()
     if (frmMap *c = mapWindow())
         c->toggleFold();
     else
-        editor().toggleFoldSelected();
+        editor().viewState().toggleFoldSelected();
 }
 
 // The find bar belongs to the map window: with none open there is nothing to search.

@@ -92,7 +92,7 @@ void frmMDI::preparePrinter(QPrinter &printer)
 
 QString frmMDI::askAuthor()
 {
-    return editor().askAuthor();
+    return editor().fileCommands().askAuthor();
 }
 
 void frmMDI::printCopies(

@@ -60,20 +60,20 @@ void frmMDI::wireTab(MapTab &tab)
         if (!t->window())
             createMapWindow(*t);
     });
-    e.setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
+    e.nodeCommands().setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
         frmProperties properties(m_toolkit, this);
-        Editor::PropertiesAnswer answer;
+        NodeCommands::PropertiesAnswer answer;
         answer.fields = properties.EditerNoeud(fields, withNote);
         answer.cancelled = properties.cancelPressed();
         return answer;
     });
-    e.setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
+    e.fileCommands().setPictureDialog([this](QSize canvas) -> std::optional<PictureChoice> {
         frmExportImage image(canvas, this);
         if (m_toolkit.runModal(image) != QDialog::Accepted)
             return std::nullopt;
         return image.choice();
     });
-    e.setOpenElsewhere([this, t](const QString &path) {
+    e.fileCommands().setOpenElsewhere([this, t](const QString &path) {
         const int i = tabOf(path);
         if (i < 0 || m_tabs[size_t(i)].get() == t)
             return false;
@@ -126,7 +126,7 @@ void frmMDI::mnuFichierNouvelOnglet_Click()
 
 void frmMDI::mnuFichierOuvrirOnglet_Click()
 {
-    const QString fileName = editor().Ouvrir_DemanderNomFichier();
+    const QString fileName = editor().fileCommands().Ouvrir_DemanderNomFichier();
     if (!fileName.isEmpty())
         openInNewTab(fileName);
 }
@@ -258,7 +258,7 @@ bool frmMDI::closeTab(int index)
     if (t.document().Modifie) {
         // The question is about the map in sight.
         setCurrentTab(index);
-        if (!t.editor().askToSave(QStringLiteral("Fermeture de la carte")))
+        if (!t.editor().fileCommands().askToSave(QStringLiteral("Fermeture de la carte")))
             return false;
     }
     if (tabCount() > 1) {
@@ -268,7 +268,7 @@ bool frmMDI::closeTab(int index)
     // There is always one map: the last tab's becomes a new one.
     t.autosave().removeCopy();
     if (t.window())
-        t.editor().startNewMap();
+        t.editor().fileCommands().startNewMap();
     else
         createMapWindow(t);
     return true;
@@ -304,10 +304,10 @@ bool frmMDI::openInNewTab(const QString &path, bool reuseUntouched)
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     if (reuseUntouched && m_current->untouched()) {
         openMapWindow();
-        return editor().Ouvrir(absolutePath);
+        return editor().fileCommands().Ouvrir(absolutePath);
     }
     MapTab &t = addTab();
-    if (t.editor().Ouvrir(absolutePath))
+    if (t.editor().fileCommands().Ouvrir(absolutePath))
         return true;
     // The reader has said why; the new map it left is of no use.
     closeTab(indexOf(&t));
@@ -322,7 +322,7 @@ bool frmMDI::askToSaveAll(const QString &title)
             continue;
         if (tabCount() > 1)
             setCurrentTab(i);
-        if (!t.editor().askToSave(title))
+        if (!t.editor().fileCommands().askToSave(title))
             return false;
     }
     return true;

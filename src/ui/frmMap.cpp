@@ -124,7 +124,7 @@ void frmMap::Form_Load()
 {
     showMaximized();
     QCoreApplication::processEvents();
-    m_editor.startNewMap();
+    m_editor.fileCommands().startNewMap();
     NoeudGlisse = -1;
     setFocus();
 }
@@ -346,7 +346,7 @@ void frmMap::Form_MouseDown(int Button, int Shift, float x, float y, const QPoin
     const qint32 px = qint32(std::floor(double(x) - m_surface->width() / 2.0));
     const qint32 py = qint32(std::floor(double(y) - m_surface->height() / 2.0));
     const qint32 nearest = nodeAt(x, y, px, py);
-    m_editor.select(nearest);
+    m_editor.nodeCommands().select(nearest);
     if (Shift & ShiftBit)
         NoeudGlisse = nearest;
     // Ctrl without Shift, on a node other than the root: a drag that moves its branch.
@@ -391,7 +391,8 @@ void frmMap::Form_MouseMove(int, int, float x, float y)
         NoeudGlisse = -1;
         return;
     }
-    m_editor.dragTo(NoeudGlisse, qint32(std::lrint(double(x) - m_surface->width() / 2.0)),
+    m_editor.nodeCommands().dragTo(NoeudGlisse,
+        qint32(std::lrint(double(x) - m_surface->width() / 2.0)),
         qint32(std::lrint(double(y) - m_surface->height() / 2.0)));
 }
 
@@ -406,13 +407,13 @@ void frmMap::Form_MouseUp(int, int, float, float)
         update();
         // Dropped on empty space, or a Ctrl-click that never left the node: nothing to do.
         if (moved && target >= 0)
-            m_editor.reparentNode(node, target);
+            m_editor.nodeCommands().reparentNode(node, target);
         return;
     }
     if (NoeudGlisse < 0)
         return;
     NoeudGlisse = -1;
-    m_editor.endDrag();
+    m_editor.nodeCommands().endDrag();
 }
 
 void frmMap::Form_Click()
@@ -422,7 +423,7 @@ void frmMap::Form_Click()
 
 void frmMap::Form_DblClick()
 {
-    m_editor.editSelected();
+    m_editor.nodeCommands().editSelected();
 }
 
 void frmMap::Form_KeyDown(int KeyCode, int)
@@ -431,14 +432,14 @@ void frmMap::Form_KeyDown(int KeyCode, int)
     qint32 direction = -1;
     switch (KeyCode) {
     case VkDelete:
-        m_editor.deleteSelected();
+        m_editor.nodeCommands().deleteSelected();
         return;
     case VkHome:
         selectRoot();
         centreOnNode(0);
         return;
     case VkInsert:
-        m_editor.insertChild();
+        m_editor.nodeCommands().insertChild();
         return;
     case VkRight:
         direction = modDeplacements::Right;
@@ -471,7 +472,7 @@ void frmMap::Form_KeyDown(int KeyCode, int)
         doc.Noeuds, from.X, from.Y, direction, caches.empty() ? nullptr : &caches);
     if (neighbour < 0)
         return;
-    m_editor.select(neighbour);
+    m_editor.nodeCommands().select(neighbour);
     // The view follows the selection before the one redraw that shows both.
     follow(neighbour);
     redraw();
@@ -621,6 +622,6 @@ void frmMap::selectRoot()
     if (m_editor.document().Noeuds.isEmpty())
         return;
     // Moving the selection is no change to the document.
-    m_editor.select(0);
+    m_editor.nodeCommands().select(0);
     Redessiner();
 }

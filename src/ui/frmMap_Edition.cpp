@@ -77,7 +77,7 @@ void frmMap::startRename()
 {
     if (editing())
         return;
-    const qint32 node = m_editor.nodeToRename();
+    const qint32 node = m_editor.nodeCommands().nodeToRename();
     if (node < 0)
         return;
     // The view shows the caption before the field opens over it.
@@ -95,7 +95,7 @@ void frmMap::addInPlace(bool sibling)
         // Drawn and scrolled into view first, so that the field opens where the new caption
         // will stand.
         Editor::ChangeScope scope(m_editor);
-        node = m_editor.addNodeInPlace(sibling);
+        node = m_editor.nodeCommands().addNodeInPlace(sibling);
     }
     if (node < 0)
         return;
@@ -117,11 +117,11 @@ bool frmMap::endEdit(EditEnd end)
         if (end == EditEnd::Restore) {
             // A node added for this edit goes again, as "&Annuler" does in the dialog.
             if (added)
-                m_editor.cancelAddInPlace();
+                m_editor.nodeCommands().cancelAddInPlace();
         } else if (added) {
-            m_editor.finishAddInPlace(text);
+            m_editor.nodeCommands().finishAddInPlace(text);
         } else {
-            m_editor.renameNode(node, text);
+            m_editor.nodeCommands().renameNode(node, text);
         }
         m_editedNode = -1;
         field.finish();
@@ -160,27 +160,29 @@ bool frmMap::editKey(QKeyEvent *event)
         if (mods == Qt::ControlModifier) {
             using TreeNavigation::Move;
             const int k = event->key();
-            m_editor.goTo(k == Qt::Key_Up ? Move::Parent
-                    : k == Qt::Key_Down   ? Move::FirstChild
-                    : k == Qt::Key_Left   ? Move::PreviousSibling
-                                          : Move::NextSibling);
+            m_editor.viewState().goTo(k == Qt::Key_Up ? Move::Parent
+                    : k == Qt::Key_Down               ? Move::FirstChild
+                    : k == Qt::Key_Left               ? Move::PreviousSibling
+                                                      : Move::NextSibling);
             return true;
         }
         if (mods != Qt::AltModifier || event->key() == Qt::Key_Left
             || event->key() == Qt::Key_Right)
             return false;
-        event->key() == Qt::Key_Up ? m_editor.moveSelectedUp() : m_editor.moveSelectedDown();
+        event->key() == Qt::Key_Up ? m_editor.nodeCommands().moveSelectedUp()
+                                   : m_editor.nodeCommands().moveSelectedDown();
         return true;
     case Qt::Key_Delete:
         if (mods != Qt::ShiftModifier)
             return false;
-        m_editor.cutSelected();
+        m_editor.nodeCommands().cutSelected();
         return true;
     case Qt::Key_C:
     case Qt::Key_V:
         if (mods != Qt::ControlModifier)
             return false;
-        event->key() == Qt::Key_C ? m_editor.copySelected() : m_editor.pasteUnderSelected();
+        event->key() == Qt::Key_C ? m_editor.nodeCommands().copySelected()
+                                  : m_editor.nodeCommands().pasteUnderSelected();
         return true;
     default:
         return false;

@@ -334,7 +334,7 @@ void frmMap::toggleFold()
         return (e.width() + 1) * (e.height() + 1);
     };
     const double before = surface();
-    m_editor.toggleFoldSelected();
+    m_editor.viewState().toggleFoldSelected();
     const double after = surface();
     if (after < before / 2 || after > before * 1.5)
         fitIfLost();

@@ -164,7 +164,7 @@ private slots:
             f.answerCancel();
         else
             f.answerClosed();
-        f.editor.insertChild();
+        f.editor.nodeCommands().insertChild();
         QVERIFY(f.propertiesAnswers.isEmpty());
         QCOMPARE(f.propertiesShown, QVector<NodeFields> { NodeFields {} });
         QCOMPARE(f.propertiesWithNote, QVector<bool> { false });
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(edited.note, QStringLiteral("une note"));
         edited.Legende = QStringLiteral("Bis");
         f.answerOk(edited);
-        f.editor.editProperties(2);
+        f.editor.nodeCommands().editProperties(2);
         QCOMPARE(f.propertiesWithNote, QVector<bool> { true });
         QCOMPARE(f.propertiesShown.value(0).URL, QStringLiteral("b.htm"));
         QCOMPARE(f.doc.Noeuds[2].Legende, QStringLiteral("Bis"));
@@ -213,7 +213,7 @@ private slots:
         // A note typed anew becomes the node's plain note.
         edited.note = QStringLiteral("autre");
         f.answerOk(edited);
-        f.editor.editProperties(2);
+        f.editor.nodeCommands().editProperties(2);
         QCOMPARE(f.doc.Noeuds[2].extras->note, QStringLiteral("autre"));
         f.editor.undo();
         QVERIFY(f.doc.Noeuds[2].extras == extras);
@@ -222,7 +222,7 @@ private slots:
         f.editor.undo();
         f.doc.Modifie = false;
         f.answerOk(NodeFieldsOps::fieldsOf(f.doc.Noeuds[1]));
-        f.editor.editProperties(1);
+        f.editor.nodeCommands().editProperties(1);
         QVERIFY(f.doc.Modifie);
         QVERIFY(!f.editor.canUndo());
     }
@@ -238,11 +238,11 @@ private slots:
         NodeFields renamed = NodeFieldsOps::fieldsOf(f.doc.Noeuds[3]);
         renamed.Legende = QStringLiteral("Bis");
         f.answerOk(renamed);
-        f.editor.editProperties(3);
+        f.editor.nodeCommands().editProperties(3);
         f.doc.Modifie = false;
 
         f.answerCancel();
-        f.editor.editProperties(1);
+        f.editor.nodeCommands().editProperties(1);
         QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[Bis]"));
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
@@ -258,7 +258,7 @@ private slots:
         // The root is never given up: its own refusal, and nothing changes.
         f.doc.Noeuds[0].Legende.clear();
         f.answerCancel();
-        f.editor.editProperties(0);
+        f.editor.nodeCommands().editProperties(0);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         QCOMPARE(f.toolkit.requests[0].text,
             QStringLiteral("impossible de supprimer le premier noeud !"));
@@ -276,7 +276,7 @@ private slots:
         QFETCH(qint32, index);
         EditorFixture f;
         f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n  B"));
-        f.editor.editProperties(index);
+        f.editor.nodeCommands().editProperties(index);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests[0];
         QCOMPARE(r.text, QStringLiteral("Indice non valide"));
@@ -291,7 +291,7 @@ private slots:
         const QString chemin = f.path("sauts.rfx");
         writeBytes(
             chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
-        QVERIFY(f.editor.Ouvrir(chemin));
+        QVERIFY(f.editor.fileCommands().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
         for (const ToolkitRequest &r : f.toolkit.requests) {
             QCOMPARE(r.text,
@@ -309,7 +309,7 @@ private slots:
         EditorFixture f;
         const QString chemin = f.path("m.rfx");
         writeBytes(chemin, QByteArray(10000, 'x'));
-        QVERIFY(f.editor.Enregistrer(chemin));
+        QVERIFY(f.editor.fileCommands().Enregistrer(chemin));
         QCOMPARE(fileBytes(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 };

@@ -20,23 +20,23 @@ struct EditorFixture {
     Editor editor { doc, toolkit, settings };
     // What the properties dialog gives back, one answer a dialog, in order; a dialog with no
     // answer prepared fails the test. Each dialog's fields and note flag, as it was shown.
-    QQueue<Editor::PropertiesAnswer> propertiesAnswers;
+    QQueue<NodeCommands::PropertiesAnswer> propertiesAnswers;
     QVector<NodeFields> propertiesShown;
     QVector<bool> propertiesWithNote;
 
     // The map a new window starts with: "SANS TITRE" alone, with a fresh history.
     EditorFixture()
     {
-        editor.setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
+        editor.nodeCommands().setPropertiesDialog([this](const NodeFields &fields, bool withNote) {
             propertiesShown << fields;
             propertiesWithNote << withNote;
             if (propertiesAnswers.isEmpty()) {
                 QTest::qFail("a properties dialog was not expected", __FILE__, __LINE__);
-                return Editor::PropertiesAnswer {};
+                return NodeCommands::PropertiesAnswer {};
             }
             return propertiesAnswers.dequeue();
         });
-        editor.startNewMap();
+        editor.fileCommands().startNewMap();
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 

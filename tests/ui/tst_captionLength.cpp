@@ -26,7 +26,7 @@ private slots:
             QCOMPARE(legende->text().size(), ReadLimits::MaxCaption);
             QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
         });
-        f.frame.editor().editProperties(0);
+        f.frame.editor().nodeCommands().editProperties(0);
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.doc.Noeuds[0].Legende, QString(ReadLimits::MaxCaption, u'x'));
     }

@@ -445,7 +445,7 @@ private slots:
         FrameFixture f;
         const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
         writeBytes(carteRfx, FichierRAB);
-        QVERIFY(f.frame.editor().Ouvrir(carteRfx));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(carteRfx));
         f.doc.NoeudCourant = 2;
         if (modified)
             f.frame.editor().markModified();

@@ -91,7 +91,7 @@ struct Edition : FrameFixture {
     QByteArray fichier()
     {
         const QString p = path(QStringLiteral("carte.rfx"));
-        if (!frame.editor().Enregistrer(p))
+        if (!frame.editor().fileCommands().Enregistrer(p))
             return "<not saved>";
         return fileBytes(p);
     }
@@ -354,7 +354,7 @@ private slots:
                 QVERIFY2(!texte.contains(QChar(0x201A)), qPrintable(ext));
             }
         }
-        f.frame.editor().select(3);
+        f.frame.editor().nodeCommands().select(3);
         f.touche(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), reel + u'\n');
         QVERIFY(!f.doc.Modifie);
@@ -659,7 +659,7 @@ private slots:
         Edition f;
         f.jouer(QStringLiteral("@A Tab 'x'"));
         QVERIFY(f.editeur().isVisible());
-        f.frame.editor().startNewMap();
+        f.frame.editor().fileCommands().startNewMap();
         QVERIFY(!f.editeur().isVisible());
         QVERIFY(!f.frame.editingInPlace());
         QCOMPARE(QApplication::focusWidget(), &f.mapWindow());

@@ -29,7 +29,7 @@ private slots:
         f.frame.editor().markModified();
         const QString chemin = f.path("projet.rfx");
 
-        QVERIFY(f.frame.editor().Enregistrer(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
         const QByteArray attendu = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
             + modES::writeNumber(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
             + modES::writeNumber(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
@@ -44,7 +44,7 @@ private slots:
         NouveauMindmap(f.doc);
         f.doc.NoeudCourant = -1;
         f.frame.MajTitre();
-        QVERIFY(f.frame.editor().Ouvrir(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("Projet"));
         QVERIFY(f.doc.Noeuds[1].PosForcee);
@@ -69,7 +69,7 @@ private slots:
         delete f.frame.mapWindow();
         QVERIFY(!f.frame.mapWindow());
         QCOMPARE(f.frame.editor().drawingAreaSize(), taille);
-        QVERIFY(f.frame.editor().Enregistrer(f.path("r.rfx")));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(f.path("r.rfx")));
         QVERIFY(fileBytes(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, message);
         FrameFixture f;
         // A named, modified map with a selection, and a recent list.
-        QVERIFY(f.frame.editor().Enregistrer(f.path("avant.rfx")));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(f.path("avant.rfx")));
         f.doc.Noeuds = outlineMap(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
         f.frame.editor().markModified();
@@ -114,7 +114,7 @@ private slots:
         const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
         if (octets != "<none>")
             writeBytes(chemin, octets);
-        QVERIFY(!f.frame.editor().Ouvrir(chemin));
+        QVERIFY(!f.frame.editor().fileCommands().Ouvrir(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
@@ -144,14 +144,14 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir("dossier"));
         const QString ancien = f.path("ancien.rfx");
         f.doc.Noeuds = outlineMap(QStringLiteral("Ancien\n  A"));
-        QVERIFY(f.frame.editor().Enregistrer(ancien));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(ancien));
         const QByteArray octetsAnciens = fileBytes(ancien);
         f.doc.Noeuds = outlineMap(QStringLiteral("Nouveau\n  B\n  C"));
         f.frame.editor().markModified();
         const MapState avant = mapState(f);
 
         const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
-        QVERIFY(!f.frame.editor().Enregistrer(chemin));
+        QVERIFY(!f.frame.editor().fileCommands().Enregistrer(chemin));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
@@ -211,7 +211,7 @@ private slots:
             f.toolkit.answerFile(chemin);
             f.frame.mnuFichierImporterTxt->trigger();
         } else {
-            QVERIFY(f.frame.editor().Ouvrir(chemin));
+            QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
         }
         const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(messages.size(), std::min(sauts, 20) + (resume.isEmpty() ? 0 : 1));

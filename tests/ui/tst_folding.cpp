@@ -383,7 +383,7 @@ private slots:
         f.doc.Noeuds[f.indice(QStringLiteral("Bout"))].PosForcee = true;
         f.doc.Noeuds[f.indice(QStringLiteral("H2"))].PosForcee = true;
         f.mapWindow().Redessiner();
-        QVERIFY(f.frame.editor().Enregistrer(f.path("entiere.rfx")));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(f.path("entiere.rfx")));
         f.toolkit.answerFile(f.path("entiere.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterTxt->trigger();
@@ -393,7 +393,7 @@ private slots:
         f.plier(QStringLiteral("Space"), f.indice(QStringLiteral("Gauche")));
         QVERIFY(Folding::anyFolded(f.doc.Noeuds));
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(f.frame.editor().Enregistrer(f.path("pliee.rfx")));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(f.path("pliee.rfx")));
         f.toolkit.answerFile(f.path("pliee.txt"));
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterTxt->trigger();
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(fileBytes(f.path("pliee.txt")).contains("Bout"));
 
         // Opened again, the map shows whole.
-        QVERIFY(f.frame.editor().Ouvrir(f.path("pliee.rfx")));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(f.path("pliee.rfx")));
         QCOMPARE(f.plies(), QList<qint32> {});
         QCOMPARE(f.doc.Noeuds.size(), 10);
     }

@@ -63,8 +63,8 @@ void carteOuverte(FrameFixture &f)
     noeuds[1].Y = -90;
     const QString chemin = f.path(QStringLiteral("projet.rfx"));
     f.doc.Noeuds = noeuds;
-    QVERIFY(f.frame.editor().Enregistrer(chemin));
-    QVERIFY(f.frame.editor().Ouvrir(chemin));
+    QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
+    QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
 }
 
 // The picture dialog closed with "&Ok" as it opened.
@@ -84,8 +84,8 @@ void carteEtendueOuverte(FrameFixture &f)
     f.doc.Noeuds = outlineMap(QStringLiteral("Tutoriel\n  ") + longue + QStringLiteral(" A\n  ")
         + longue + QStringLiteral(" B\n    Section"));
     const QString chemin = f.path(QStringLiteral("tutoriel.rfx"));
-    QVERIFY(f.frame.editor().Enregistrer(chemin));
-    QVERIFY(f.frame.editor().Ouvrir(chemin));
+    QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
+    QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
 }
 
 }
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(f.doc.Modifie);
         QCOMPARE(f.frame.windowTitle(), MajTitre(f.doc));
         // An edit taken back leaves the imported map, still not saved.
-        f.frame.editor().toggleForcedSelected();
+        f.frame.editor().nodeCommands().toggleForcedSelected();
         QVERIFY(f.frame.editor().canUndo());
         f.frame.editor().undo();
         QVERIFY(!f.frame.editor().canUndo());

@@ -330,8 +330,8 @@ private slots:
     {
         Carte f;
         const QString p = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(f.frame.editor().Enregistrer(p));
-        QVERIFY(f.frame.editor().Ouvrir(p));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(p));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(p));
         const QString titre = f.frame.windowTitle();
         QVERIFY(!titre.contains(u'*'));
         f.toolkit.clear();

@@ -81,7 +81,7 @@ class tst_frmProperties : public QObject {
         void editer(qint32 index, std::function<void(QDialog &)> work)
         {
             toolkit.answerModal(std::move(work));
-            frame.editor().editProperties(index);
+            frame.editor().nodeCommands().editProperties(index);
             QVERIFY(toolkit.allAnswered());
         }
     };

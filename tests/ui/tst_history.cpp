@@ -218,7 +218,7 @@ private slots:
     {
         Carte f;
         const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(f.frame.editor().Enregistrer(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
         const QString propre = frameCaption(QLatin1Char('[') + chemin + QStringLiteral("] "));
         const QString modifie = propre + QLatin1Char('*');
         QCOMPARE(f.frame.windowTitle(), propre);
@@ -238,13 +238,13 @@ private slots:
         QCOMPARE(f.texteRetablir(), QString());
 
         // Saved after a step, the step before it is unsaved again.
-        QVERIFY(f.frame.editor().Ouvrir(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
         QCOMPARE(f.texteAnnuler(), QString());
         f.doc.NoeudCourant = 4;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         f.doc.NoeudCourant = 1;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
-        QVERIFY(f.frame.editor().Enregistrer(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
         f.annuler();
         QCOMPARE(f.frame.windowTitle(), modifie);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
@@ -259,7 +259,7 @@ private slots:
     {
         Carte f;
         const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(f.frame.editor().Enregistrer(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
         const QString titre = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
         writeBytes(plan, "Projet\r\nBudget\r\n\tSalaires\r\n");
@@ -282,7 +282,7 @@ private slots:
         Carte f;
         Editor &e = f.frame.editor();
         const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(e.Enregistrer(chemin));
+        QVERIFY(e.fileCommands().Enregistrer(chemin));
         e.setHistoryBudget(6000);
         QList<QByteArray> etats { f.octets() };
         for (int i = 0; i < 40; ++i) {
@@ -293,7 +293,7 @@ private slots:
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
             });
-            e.insertChild();
+            e.nodeCommands().insertChild();
             etats << f.octets();
             QVERIFY(e.historyBytes() <= e.historyBudget());
         }
@@ -311,7 +311,7 @@ private slots:
         // A saved step that is kept while older ones go stays the saved one.
         while (e.canRedo())
             e.redo();
-        QVERIFY(e.Enregistrer(chemin));
+        QVERIFY(e.fileCommands().Enregistrer(chemin));
         const int encore = gardes / 2;
         for (int i = 0; i < encore; ++i) {
             f.doc.NoeudCourant = 0;
@@ -321,7 +321,7 @@ private slots:
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
             });
-            e.insertChild();
+            e.nodeCommands().insertChild();
         }
         for (int i = 0; i < encore; ++i)
             e.undo();

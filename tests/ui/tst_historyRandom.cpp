@@ -124,7 +124,7 @@ struct Session : FrameFixture {
         case 9:
             doc.NoeudCourant = i;
             repondreDialogue(sous(4) != 0);
-            editeur().editSelected();
+            editeur().nodeCommands().editSelected();
             break;
         case 10:
         case 11:
@@ -195,7 +195,7 @@ struct Session : FrameFixture {
                 || (doc.Noeuds[j].NbFils >= MaxFils
                     && BranchOps::parentOf(doc.Noeuds, autre).first != j))
                 toolkit.answerMessage(MsgAnswer::Ok);
-            editeur().reparentNode(autre, j);
+            editeur().nodeCommands().reparentNode(autre, j);
             break;
         default:
             // A refused command: no step, nothing changed.

@@ -40,7 +40,7 @@ struct Carte : FrameFixture {
     QByteArray saved(const QString &name)
     {
         const QString chemin = path(name);
-        if (!frame.editor().Enregistrer(chemin))
+        if (!frame.editor().fileCommands().Enregistrer(chemin))
             return {};
         QFile f(chemin);
         f.open(QIODevice::ReadOnly);
@@ -140,12 +140,12 @@ private slots:
             QCOMPARE(QPoint(f.doc.Noeuds[i].X, f.doc.Noeuds[i].Y), l.positions[std::size_t(i)]);
         // A click in the middle of a caption's box selects its node.
         for (qint32 n : { 1, 4, 7, 12 }) {
-            f.frame.editor().select(0);
+            f.frame.editor().nodeCommands().select(0);
             QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, f.middleOfCaption(n));
             QCOMPARE(f.doc.NoeudCourant, n);
         }
         // An arrow key leaves the selection on a node of the airy map and keeps its places.
-        f.frame.editor().select(0);
+        f.frame.editor().nodeCommands().select(0);
         QTest::keyClick(&f.mapWindow(), Qt::Key_Right);
         QVERIFY(f.doc.NoeudCourant > 0);
         QCOMPARE(f.mapWindow().layout().kind, LayoutKind::Airy);
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(!avis->isVisible());
 
         // Another map is told again; choosing the airy layout puts the notice away.
-        f.frame.editor().startNewMap();
+        f.frame.editor().fileCommands().startNewMap();
         f.doc.Noeuds = ::outlineMap(QString::fromUtf8(Voyage));
         f.mapWindow().Redessiner();
         QVERIFY(avis->isVisible());

@@ -115,27 +115,27 @@ private slots:
 
         const qint32 renomme = legendeSimple(f.doc, attendu);
         QVERIFY(renomme > 0);
-        e.renameNode(renomme, QStringLiteral("Renommé"));
+        e.nodeCommands().renameNode(renomme, QStringLiteral("Renommé"));
         n[renomme]->setAttribute(QStringLiteral("TEXT"), QStringLiteral("Renommé"));
 
-        e.select(0);
-        QVERIFY(e.addNodeInPlace(false) > 0);
-        e.finishAddInPlace(QStringLiteral("Ajouté"));
+        e.nodeCommands().select(0);
+        QVERIFY(e.nodeCommands().addNodeInPlace(false) > 0);
+        e.nodeCommands().finishAddInPlace(QStringLiteral("Ajouté"));
         XmlElement ajoute;
         ajoute.name = QStringLiteral("node");
         ajoute.attributes = { { QStringLiteral("TEXT"), QStringLiteral("Ajouté") } };
         n[0]->children.append(ajoute);
 
-        e.select(1);
+        e.nodeCommands().select(1);
         const qsizetype avantSuppression = f.doc.Noeuds.size();
-        e.deleteSelected();
+        e.nodeCommands().deleteSelected();
         QVERIFY(f.doc.Noeuds.size() < avantSuppression);
         e.undo();
 
         // The last node of the file goes under the first child of the root.
         const qint32 deplace = qint32(n.size() - 1);
         QVERIFY(parentDe(attendu, n[deplace]) != n[1]);
-        e.reparentNode(deplace, 1);
+        e.nodeCommands().reparentNode(deplace, 1);
         XmlElement branche = retirer(attendu, n[deplace]);
         // Taking an element out moved its siblings: the target is found again by its place.
         noeudsXml(attendu)[1]->children.append(branche);
@@ -184,10 +184,10 @@ private slots:
                 feuille = i;
         QVERIFY(feuille > 0);
         Editor &e = f.frame.editor();
-        e.select(coupe);
-        e.cutSelected();
-        e.select(feuille);
-        e.pasteUnderSelected();
+        e.nodeCommands().select(coupe);
+        e.nodeCommands().cutSelected();
+        e.nodeCommands().select(feuille);
+        e.nodeCommands().pasteUnderSelected();
         // An element before the one taken out stays where it is.
         XmlElement branche = retirer(attendu, n[coupe]);
         n[feuille]->children.append(branche);
@@ -215,10 +215,10 @@ private slots:
         XmlElement carteA = parseXml(fileBytes(source));
         XmlElement carteB = parseXml(fileBytes(cible));
         const QStringList originalB = xmlLines(carteB);
-        a.frame.editor().select(1);
-        a.frame.editor().copySelected();
-        b.frame.editor().select(0);
-        b.frame.editor().pasteUnderSelected();
+        a.frame.editor().nodeCommands().select(1);
+        a.frame.editor().nodeCommands().copySelected();
+        b.frame.editor().nodeCommands().select(0);
+        b.frame.editor().nodeCommands().pasteUnderSelected();
         noeudsXml(carteB)[0]->children.append(*noeudsXml(carteA)[1]);
         const QStringList colle = xmlLines(carteB);
 
@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(arbreDe(cible), colle);
         // The same branch pasted twice: the second copy's IDs are new ones, so the file stays
         // one Freeplane can read (an ID names one node).
-        b.frame.editor().select(0);
-        b.frame.editor().pasteUnderSelected();
+        b.frame.editor().nodeCommands().select(0);
+        b.frame.editor().nodeCommands().pasteUnderSelected();
         b.frame.mnuFichierEnregistrer->trigger();
         const QByteArray ecrit = fileBytes(cible);
         const QString id = noeudsXml(carteA)[1]->attribute(QStringLiteral("ID"));
@@ -354,7 +354,7 @@ private slots:
             champ->setPlainText(QStringLiteral("Deux\nlignes & <plus>"));
             d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
         });
-        f.frame.editor().editProperties(1);
+        f.frame.editor().nodeCommands().editProperties(1);
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(f.doc.Modifie);
         f.frame.mnuFichierEnregistrer->trigger();
@@ -381,7 +381,7 @@ private slots:
             d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"))->setPlainText(QString());
             d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
         });
-        f.frame.editor().editProperties(1);
+        f.frame.editor().nodeCommands().editProperties(1);
         QVERIFY(!f.doc.Noeuds[1].extras->hasNote());
         f.frame.editor().undo();
         f.frame.mnuFichierEnregistrer->trigger();

@@ -83,15 +83,15 @@ private slots:
         QCOMPARE(legendesMenu(f.frame), QStringList({ "&1 -", "&2 -", "&3 -", "&4 -", "&5 -" }));
         const QString a = f.path("a.rfx");
         const QString b = f.path("b & c.rfx");
-        QVERIFY(f.frame.editor().Enregistrer(a));
-        QVERIFY(f.frame.editor().Enregistrer(b));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(a));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(b));
         QCOMPARE(legendesMenu(f.frame),
             QStringList({ "&1 " + f.path("b && c.rfx"), "&2 " + a, "&3 -", "&4 -", "&5 -" }));
         // Saving again under the same name moves nothing.
-        QVERIFY(f.frame.editor().Enregistrer(b));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(b));
         QCOMPARE(emplacements(f.settings), QStringList({ b, a, "", "", "" }));
         // Opening moves the path to the head.
-        QVERIFY(f.frame.editor().Ouvrir(a));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(a));
         QCOMPARE(emplacements(f.settings), QStringList({ a, b, "", "", "" }));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + a);
         QVERIFY(f.toolkit.requests.isEmpty());
@@ -118,11 +118,11 @@ private slots:
         frame.show();
         frame.MDIForm_Load();
         const QString chemin = dir.filePath("carte.rfx");
-        QVERIFY(frame.editor().Enregistrer(chemin));
+        QVERIFY(frame.editor().fileCommands().Enregistrer(chemin));
         QVERIFY(QFile::exists(chemin));
         QCOMPARE(doc.NomFichier, chemin);
         QCOMPARE(store.status(), QSettings::AccessError);
-        QVERIFY(frame.editor().Ouvrir(chemin));
+        QVERIFY(frame.editor().fileCommands().Ouvrir(chemin));
         // The list still holds for this session.
         QCOMPARE(frame.mnuFichierLast[1]->text(), "&1 " + chemin);
         QVERIFY(toolkit.requests.isEmpty());

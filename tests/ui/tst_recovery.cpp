@@ -71,7 +71,7 @@ void leaveCopy(const QString &folder, const QString &file)
     FrameFixture f;
     f.frame.autosave().setFolder(folder);
     writeBytes(file, MapWithPinnedChild);
-    QVERIFY(f.frame.editor().Ouvrir(file));
+    QVERIFY(f.frame.editor().fileCommands().Ouvrir(file));
     insertChild(f, 2, QStringLiteral("Perdu"));
     QVERIFY(f.doc.Modifie);
     f.frame.autosave().writeNow();
@@ -105,7 +105,7 @@ private slots:
         Autosave &a = f.frame.autosave();
         const QString path = f.path("carte.rfx");
         writeBytes(path, MapWithPinnedChild);
-        QVERIFY(f.frame.editor().Ouvrir(path));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
         // Nothing unsaved, nothing written.
         a.writeNow();
         a.waitForWrite();
@@ -471,7 +471,7 @@ private slots:
         {
             FrameFixture f;
             f.frame.autosave().setFolder(folder);
-            QVERIFY(f.frame.editor().Ouvrir(file));
+            QVERIFY(f.frame.editor().fileCommands().Ouvrir(file));
             insertChild(f, 1, QStringLiteral("Ajout"));
             if (noteEdited) {
                 f.toolkit.answerModal([&](QDialog &d) {
@@ -479,7 +479,7 @@ private slots:
                         ->setPlainText(QStringLiteral("Note tapée\nsur deux lignes"));
                     d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
                 });
-                f.frame.editor().editProperties(1);
+                f.frame.editor().nodeCommands().editProperties(1);
                 QVERIFY(f.toolkit.allAnswered());
             }
             for (const Noeud &n : std::as_const(f.doc.Noeuds))
@@ -547,7 +547,7 @@ private slots:
         {
             FrameFixture f;
             f.frame.autosave().setFolder(folder);
-            QVERIFY(f.frame.editor().Ouvrir(file));
+            QVERIFY(f.frame.editor().fileCommands().Ouvrir(file));
             insertChild(f, 1, QStringLiteral("Ajout"));
             f.frame.autosave().writeNow();
             f.frame.autosave().waitForWrite();
@@ -672,7 +672,7 @@ static int editor(const QString &folder, const QString &file, const QString &exp
     f.frame.autosave().setFolder(folder);
     f.settings.setValue(QStringLiteral("Options/IntervalleSauvegardeAuto"), 1);
     f.frame.autosave().setInterval(1);
-    if (!f.frame.editor().Ouvrir(file))
+    if (!f.frame.editor().fileCommands().Ouvrir(file))
         return 2;
     insertChild(f, 1, QStringLiteral("Sauve"));
     insertChild(f, 0, QStringLiteral("Aussi"));

@@ -119,7 +119,7 @@ private slots:
         }
         // A leaf near the middle of the window.
         const qint32 noeud = f.doc.Noeuds[f.parent].Fils[1];
-        f.frame.editor().select(noeud);
+        f.frame.editor().nodeCommands().select(noeud);
         carte.Redessiner();
         if (geste == QLatin1String("find")) {
             carte.openFind();
@@ -131,7 +131,7 @@ private slots:
             if (geste == QLatin1String("arrow")) {
                 QTest::keyClick(&carte, fois % 2 ? Qt::Key_Left : Qt::Key_Right);
             } else if (geste == QLatin1String("rename")) {
-                f.frame.editor().select(noeud);
+                f.frame.editor().nodeCommands().select(noeud);
                 QTest::keyClick(&carte, Qt::Key_F2);
                 QVERIFY(carte.editing());
                 carte.captionEditor().selectAll();
@@ -152,19 +152,21 @@ private slots:
                 QVERIFY(f.doc.Noeuds[pris].PosForcee);
             } else if (geste == QLatin1String("note")) {
                 // A note changes no caption and no place: only its mark comes or goes.
-                f.frame.editor().setPropertiesDialog([fois](const NodeFields &fields, bool) {
-                    NodeFields edited = fields;
-                    edited.note = fois % 2 ? QString() : QStringLiteral("À relire");
-                    return Editor::PropertiesAnswer { edited, false };
-                });
+                f.frame.editor().nodeCommands().setPropertiesDialog(
+                    [fois](const NodeFields &fields, bool) {
+                        NodeFields edited = fields;
+                        edited.note = fois % 2 ? QString() : QStringLiteral("À relire");
+                        return NodeCommands::PropertiesAnswer { edited, false };
+                    });
                 QTest::mouseDClick(&carte, Qt::LeftButton, Qt::NoModifier, f.pixelDe(noeud));
                 QCOMPARE(f.doc.Noeuds[noeud].extras && f.doc.Noeuds[noeud].extras->hasNote(),
                     fois % 2 == 0);
             } else if (geste == QLatin1String("fold")) {
-                f.frame.editor().select(2);
-                f.frame.editor().toggleFoldSelected();
+                f.frame.editor().nodeCommands().select(2);
+                f.frame.editor().viewState().toggleFoldSelected();
             } else if (geste.startsWith(QLatin1String("insert"))) {
-                f.frame.editor().select(geste == QLatin1String("insert") ? noeud : 1400);
+                f.frame.editor().nodeCommands().select(
+                    geste == QLatin1String("insert") ? noeud : 1400);
                 QTest::keyClick(&carte, Qt::Key_Tab);
                 QTest::keyClicks(&carte.captionEditor(), QStringLiteral("Nouveau"));
                 QTest::keyClick(&carte.captionEditor(), Qt::Key_Return);
@@ -202,7 +204,7 @@ private slots:
         QFETCH(QString, avant);
         Carte f;
         frmMap &carte = f.mapWindow();
-        f.frame.editor().select(f.parent);
+        f.frame.editor().nodeCommands().select(f.parent);
         carte.Redessiner();
         if (avant == QLatin1String("drag")) {
             const QPoint depart = f.pixelDe(f.parent);
@@ -268,7 +270,7 @@ private slots:
         // At 100 %, the nodes the window leaves out are the ones that cannot show: its picture
         // is a drawing of the whole map made afresh, within the cached surface's blending noise.
         Carte f;
-        f.frame.editor().select(f.feuille);
+        f.frame.editor().nodeCommands().select(f.feuille);
         f.mapWindow().Redessiner();
         CachedImageSurface reference(f.mapWindow().image().size(), f.mapWindow().logicalDpiY(),
             MapBackground, QApplication::font());

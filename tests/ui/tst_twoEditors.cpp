@@ -98,14 +98,14 @@ private slots:
         FrameFixture f;
         f.frame.autosave().setFolder(dossier);
         f.toolkit.answerMessage(MsgAnswer::No);
-        QVERIFY(!f.frame.editor().Ouvrir(fichier));
+        QVERIFY(!f.frame.editor().fileCommands().Ouvrir(fichier));
         auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
         QCOMPARE(q[0].text, DejaOuverte);
         QCOMPARE(q[0].buttons, MsgButtons::YesNo);
         QCOMPARE(f.doc.NomFichier, QString());
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        QVERIFY(f.frame.editor().Ouvrir(fichier));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(fichier));
         QCOMPARE(f.doc.NomFichier, fichier);
 
         insererFils(f, QStringLiteral("Ici"));
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(saLaVersion.contains("La,"));
 
         f.toolkit.answerMessage(MsgAnswer::No);
-        f.frame.editor().save();
+        f.frame.editor().fileCommands().save();
         QVERIFY(f.toolkit.allAnswered());
         q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 3);
@@ -127,14 +127,14 @@ private slots:
         QVERIFY(contient(f.doc, QStringLiteral("Ici")));
 
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        f.frame.editor().save();
+        f.frame.editor().fileCommands().save();
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(!f.doc.Modifie);
         QVERIFY(fileBytes(fichier).contains("Ici,"));
         QVERIFY(!fileBytes(fichier).contains("La,"));
         // Saved once over it, the file is this editor's version again: no more question.
         insererFils(f, QStringLiteral("Encore"));
-        f.frame.editor().save();
+        f.frame.editor().fileCommands().save();
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 4);
         // And the other is asked in turn.
         QCOMPARE(autre.demander("sauver Non"), QByteArray("garde"));
@@ -162,7 +162,7 @@ private slots:
         FrameFixture f;
         f.frame.autosave().setFolder(dossier);
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        QVERIFY(f.frame.editor().Ouvrir(fichier));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(fichier));
         if (modifiee)
             insererFils(f, QStringLiteral("Ici"));
         f.frame.activateWindow();
@@ -208,7 +208,7 @@ static int editeur(const QString &dossier, const QString &fichier)
 {
     FrameFixture f;
     f.frame.autosave().setFolder(dossier);
-    if (!f.frame.editor().Ouvrir(fichier))
+    if (!f.frame.editor().fileCommands().Ouvrir(fichier))
         return 2;
     std::fputs("pret\n", stdout);
     std::fflush(stdout);
@@ -226,7 +226,7 @@ static int editeur(const QString &dossier, const QString &fichier)
             insererFils(f, QString::fromUtf8(ordre.mid(7)));
             // Asked before replacing what the test's editor saved: No keeps that.
             f.toolkit.answerMessage(MsgAnswer::No);
-            f.frame.editor().save();
+            f.frame.editor().fileCommands().save();
             const bool demande = f.toolkit.allAnswered();
             f.toolkit.clear();
             std::fputs(demande ? "garde\n" : "sauve\n", stdout);

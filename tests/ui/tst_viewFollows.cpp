@@ -105,7 +105,7 @@ private slots:
         if (!carte.isEmpty()) {
             const QString chemin = f.path(carte);
             QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/") + carte, chemin));
-            QVERIFY(f.frame.editor().Ouvrir(chemin));
+            QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
         }
         QScrollBar *h = f.mapWindow().horizontalScrollBar();
         QScrollBar *v = f.mapWindow().verticalScrollBar();
