@@ -96,7 +96,7 @@ int runWithoutWindow(const CommandLine &c, int &argc, char **argv, QGuiApplicati
         return ExitOk;
     case CommandLine::Mode::Version:
         writeText(
-            stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(Version::Titre), Version::text()));
+            stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(Version::Title), Version::text()));
         return ExitOk;
     case CommandLine::Mode::Error:
         return usageError(c);

@@ -148,6 +148,9 @@ Slant slantOfTenths(double tenths)
         return t;
     }();
     const int i = int(tenths) + SlantTenths;
+    // A slant of minus zero has a sine of minus zero, as the library gives it.
+    if (i == SlantTenths && std::signbit(tenths))
+        return { table[std::size_t(i)].cos, -0.0 };
     return table[std::size_t(i)];
 }
 Slant slantOf(float alphaDeg)
@@ -186,17 +189,43 @@ struct Placed {
     std::array<Vec, 4> corners;
 };
 
-// The caption of `m` along the branch from `from` in direction `u`, its near end `t` along,
-// written on the side `side` (a unit normal of the branch).
-Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side)
+// The slant of a caption along a branch in direction `u`, in tenths of a degree: the
+// direction's angle turned into (-90, 90], as fonts turn by tenths of a degree.
+double slantTenths(Vec u)
 {
     double deg = std::atan2(u.y, u.x) * 180.0 / Pi;
     if (deg > 90)
         deg -= 180;
     else if (deg <= -90)
         deg += 180;
+    return std::nearbyint(deg * 10.0);
+}
+
+// The same for a branch at the angle `ray`, whose direction `u` is: from the angle itself,
+// without working it out of the direction again, unless it lies so near a tenth's half, a
+// fold or zero that the direction's last bits could tip it; then from the direction.
+double slantTenths(Vec u, double ray)
+{
+    const double deg = wrapAngle(ray) * 180.0 / Pi;
+    double folded = deg;
+    if (deg > 90)
+        folded -= 180;
+    else if (deg <= -90)
+        folded += 180;
+    const double x = folded * 10.0;
+    constexpr double Tip = 1e-6;
+    if (std::abs(x - std::floor(x) - 0.5) > Tip && std::abs(x) > Tip
+        && std::abs(std::abs(deg) - 90) > Tip && 180 - std::abs(deg) > Tip)
+        return std::nearbyint(x);
+    return slantTenths(u);
+}
+
+// The caption of `m` along the branch from `from` in direction `u`, its near end `t` along,
+// written on the side `side` (a unit normal of the branch), at the slant `tenths`
+// (slantTenths).
+Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side, double tenths)
+{
     // Fonts turn by tenths of a degree: the box is the one the turned font covers.
-    const double tenths = std::nearbyint(deg * 10.0);
     const float alpha = float(tenths / 10.0);
     const Slant slant = slantOfTenths(tenths);
     const double cosA = slant.cos;
@@ -557,6 +586,7 @@ struct Layouter {
         double cone; // the angle of the cone its caption must stay in
         double reach; // from the parent to the node, once fitted
         double aim; // the direction from the centre its node is aimed at
+        Vec aimDirection; // the unit vector of `aim`, once it is settled
         int ownSide; // 1 or 0 when it is not written on its family's side, else -1
     };
     // The side a family's captions are written on: 1 counter-clockwise from their branches,
@@ -568,8 +598,8 @@ struct Layouter {
     // The stem that puts the box of `m` clear of everything its family must keep clear of, or
     // a negative number when no stem along this branch can. `n0` and `n1` are the inner normals
     // of the wedge's two edges.
-    double stemFor(const Measured &m, Vec from, Vec u, Vec side, double cone, bool star, Vec centre,
-        Vec n0, Vec n1, double minDistance, bool root, Placed &out) const
+    double stemFor(const Measured &m, Vec from, Vec u, double ray, Vec side, double cone, bool star,
+        Vec centre, Vec n0, Vec n1, double minDistance, bool root, Placed &out) const
     {
         double t = 0;
         // Clear of the neighbouring branch: a point `a` along and `l` across is inside a cone
@@ -603,7 +633,7 @@ struct Layouter {
         const Vec coneNormal = sinG * u - cosG * side;
         // The box slides along the branch unturned: placed once at the parent, it is moved
         // rather than placed anew at each try.
-        const Placed start = placeAlong(m, from, u, 0, side);
+        const Placed start = placeAlong(m, from, u, 0, side, slantTenths(u, ray));
         std::array<Vec, 4> corners;
         for (int tries = 0; tries < 2000; ++tries) {
             if (t > most)
@@ -634,7 +664,8 @@ struct Layouter {
         failed = -1;
         const Vec from = position[std::size_t(p)];
         // The gaps between consecutive branches, counter-clockwise from each.
-        std::vector<double> gapAfter(k);
+        std::vector<double> &gapAfter = gapsAfter;
+        gapAfter.resize(k);
         if (cyclic) {
             for (std::size_t j = 0; j < k; ++j) {
                 double g = members[(j + 1) % k].ray - members[j].ray;
@@ -670,7 +701,8 @@ struct Layouter {
         // cone is much wider.
         const double lo = wedgeLo[std::size_t(p)];
         const double hi = wedgeHi[std::size_t(p)];
-        std::vector<bool> leftSide(k);
+        std::vector<char> &leftSide = sides;
+        leftSide.resize(k);
         for (std::size_t j = 0; j < k; ++j) {
             double deg = members[j].ray * 180.0 / Pi;
             deg = remainderOf(deg, 360.0);
@@ -688,7 +720,8 @@ struct Layouter {
                 : familySide >= 0                 ? familySide == 1
                                                   : left;
         }
-        std::vector<Vec> directions(k);
+        std::vector<Vec> &directions = rayDirections;
+        directions.resize(k);
         for (std::size_t j = 0; j < k; ++j) {
             Member &mb = members[j];
             const Vec u = direction(mb.ray);
@@ -697,14 +730,14 @@ struct Layouter {
             double cone;
             if (leftSide[j]) {
                 cone = gapAfterOf(j);
-                const std::size_t nb = (j + 1) % k;
-                const bool shared = (cyclic || j + 1 < k) && nb != j && !leftSide[nb];
+                const std::size_t neighbour = (j + 1) % k;
+                const bool shared = (cyclic || j + 1 < k) && neighbour != j && !leftSide[neighbour];
                 if (shared || (cyclic && k == 1))
                     cone /= 2;
             } else {
                 cone = gapBefore(j);
-                const std::size_t nb = (j + k - 1) % k;
-                const bool shared = (cyclic || j > 0) && nb != j && leftSide[nb];
+                const std::size_t neighbour = (j + k - 1) % k;
+                const bool shared = (cyclic || j > 0) && neighbour != j && leftSide[neighbour];
                 if (shared || (cyclic && k == 1))
                     cone /= 2;
             }
@@ -717,8 +750,8 @@ struct Layouter {
             const Measured &m = measured[std::size_t(mb.node)];
             const Vec u = directions[j];
             Placed out;
-            const double t = stemFor(
-                m, from, u, mb.side, mb.cone, star, centre, n0, n1, minDistance, p == 0, out);
+            const double t = stemFor(m, from, u, mb.ray, mb.side, mb.cone, star, centre, n0, n1,
+                minDistance, p == 0, out);
             if (t < 0) {
                 failed = std::ptrdiff_t(j);
                 return false;
@@ -729,6 +762,21 @@ struct Layouter {
         }
         return true;
     }
+
+    // Room the families are worked out in, kept from one family to the next (one family at a
+    // time is placed) so that each does not allocate its own.
+    std::vector<Member> family;
+    std::vector<double> gapsAfter;
+    std::vector<char> sides;
+    std::vector<Vec> rayDirections;
+    std::vector<double> lastRays;
+    std::vector<double> lastReaches;
+    struct Reach {
+        double lo;
+        double width;
+        double far;
+    };
+    std::vector<Reach> reaches;
 
     void placeForced(qint32 p, qint32 f)
     {
@@ -743,7 +791,7 @@ struct Layouter {
         const double t = std::max(0.0, l - m.width - EndGap);
         const bool pointsLeft = u.x < 0 || (u.x == 0 && u.y < 0);
         const Vec side = pointsLeft ? Vec { -u.y, u.x } : Vec { u.y, -u.x };
-        placed[std::size_t(f)] = placeAlong(m, start, u, t, side);
+        placed[std::size_t(f)] = placeAlong(m, start, u, t, side, slantTenths(u));
         // Its children fan out around it, away from its own branch.
         const double back = l > 0 ? std::atan2(-d.y, -d.x) : Pi;
         origin[std::size_t(f)] = here;
@@ -756,7 +804,8 @@ struct Layouter {
     {
         const int first = firstChild[std::size_t(p)];
         const int k = childCount[std::size_t(p)];
-        std::vector<Member> members;
+        std::vector<Member> &members = family;
+        members.clear();
         double total = 0;
         for (int i = 0; i < k; ++i) {
             const qint32 c = children[std::size_t(first) + std::size_t(i)];
@@ -764,7 +813,7 @@ struct Layouter {
                 placeForced(p, c);
                 continue;
             }
-            members.push_back({ c, 0, 0, 0, 0, {}, 0, 0, 0, -1 });
+            members.push_back({ c, 0, 0, 0, 0, {}, 0, 0, 0, {}, -1 });
             total += p == 0 ? held[std::size_t(c)] : need[std::size_t(c)];
         }
         if (members.empty())
@@ -952,13 +1001,14 @@ struct Layouter {
                     const bool turned = mb.ownSide >= 0;
                     if (leafLike[std::size_t(mb.node)] == 1)
                         mb.aim = mb.theta + (left != turned ? -0.5 : 0.5) * (mb.hi - mb.lo);
+                    mb.aimDirection = direction(mb.aim);
                 }
             }
             // Aimed further out, the branches fan out less and fit a narrower wedge.
             for (int attempt = 0; attempt < 8 && !ok; ++attempt) {
                 for (Member &mb : members) {
                     const double aim = here + double(1 << attempt) * (aimAt - here);
-                    const Vec target = centre + aim * direction(mb.aim);
+                    const Vec target = centre + aim * mb.aimDirection;
                     const Vec d = target - from0;
                     mb.ray = std::atan2(d.y, d.x);
                 }
@@ -967,13 +1017,15 @@ struct Layouter {
             // Each node should end on the middle of its own wedge, so that its children fan
             // out inside it: aim each branch again where its length meets that middle.
             for (int round = 0; ok && round < Rounds; ++round) {
-                std::vector<double> rays(members.size());
-                std::vector<double> reaches(members.size());
+                std::vector<double> &rays = lastRays;
+                std::vector<double> &reaches = lastReaches;
+                rays.resize(members.size());
+                reaches.resize(members.size());
                 for (std::size_t j = 0; j < members.size(); ++j) {
                     Member &mb = members[j];
                     rays[j] = mb.ray;
                     reaches[j] = mb.reach;
-                    const Vec d = direction(mb.aim);
+                    const Vec d = mb.aimDirection;
                     const Vec rel = from0 - centre;
                     const double b = dot(rel, d);
                     const double disc = b * b - dot(rel, rel) + mb.reach * mb.reach;
@@ -1027,12 +1079,8 @@ struct Layouter {
 
         // What each member's children must stay beyond: the boxes of this family that reach
         // into its wedge, and whatever its parent's children had to stay beyond.
-        struct Reach {
-            double lo;
-            double width;
-            double far;
-        };
-        std::vector<Reach> reach(members.size());
+        std::vector<Reach> &reach = reaches;
+        reach.resize(members.size());
         for (std::size_t j = 0; j < members.size(); ++j) {
             const Placed &pl = placed[std::size_t(members[j].node)];
             const double mid = members[j].theta;

@@ -65,13 +65,13 @@ void BoundsSurface::print(const QString &text)
     const qreal lineHeight = m_measure.textHeight(QString());
     qreal x = currentX();
     qreal y = currentY();
-    for (const QString &ligne : text.split(QStringLiteral("\r\n"))) {
-        if (!ligne.isEmpty()) {
+    for (const QString &textLine : text.split(QStringLiteral("\r\n"))) {
+        if (!textLine.isEmpty()) {
             // The same placement as the painter surface: rotated about the top-left corner.
             QTransform t;
             t.translate(x, y);
             t.rotate(-escapement / 10.0);
-            add(t.mapRect(QRectF(0, 0, m_measure.textWidth(ligne), lineHeight)));
+            add(t.mapRect(QRectF(0, 0, m_measure.textWidth(textLine), lineHeight)));
         }
         x = 0;
         y += lineHeight;

@@ -40,13 +40,13 @@ void MapView::setZoom(double zoom)
     roundOffset();
 }
 
-void MapView::deplacer(const QPointF &offset)
+void MapView::moveBy(const QPointF &offset)
 {
     m_centre -= offset / m_zoom;
     roundOffset();
 }
 
-void MapView::ajuster(const QRectF &map, const QSizeF &area, double margin)
+void MapView::fitTo(const QRectF &map, const QSizeF &area, double margin)
 {
     const double l = std::max(1.0, area.width() - 2 * margin);
     const double h = std::max(1.0, area.height() - 2 * margin);

@@ -33,10 +33,10 @@ public:
     // Sets the zoom, keeping the middle of the window where it is.
     void setZoom(double zoom);
     // Moves what is shown by `offset` window pixels (the map follows the pointer).
-    void deplacer(const QPointF &offset);
+    void moveBy(const QPointF &offset);
     // Zooms and centres so that `map` (drawing-area pixels) fits the window with `margin`
     // window pixels all round; never beyond 100 %, never below FitMin.
-    void ajuster(const QRectF &map, const QSizeF &area, double margin);
+    void fitTo(const QRectF &map, const QSizeF &area, double margin);
     // The whole-pixel move that brings the drawing point `areaPoint` at least `margin` window
     // pixels inside the window, or (0, 0) when it is already there. Far-off points (a node pinned
     // at the end of the 32-bit range, at 800 %) give moves no int holds: it stays a double.

@@ -76,15 +76,15 @@ CaptionFonts::CaptionFonts(Surface &surface)
 CaptionFonts::~CaptionFonts()
 {
     for (int s = 0; s <= m_largestSize; ++s)
-        if (m_creees[std::size_t(s)])
+        if (m_made[std::size_t(s)])
             m_surface.deleteFont(m_fonts[std::size_t(s)]);
 }
 
 FontHandle CaptionFonts::font(quint8 s)
 {
-    if (!m_creees[s]) {
+    if (!m_made[s]) {
         m_fonts[s] = m_surface.createFont(FontDesc { fontHeight(m_twips, s), 0 });
-        m_creees[s] = true;
+        m_made[s] = true;
         m_largestSize = std::max(m_largestSize, int(s));
     }
     return m_fonts[s];

@@ -52,10 +52,10 @@ private:
 
     Surface &m_surface;
     float m_twips;
-    // Read only where m_creees says the font was made: a caption makes one or two of them,
+    // Read only where m_made says the font was made: a caption makes one or two of them,
     // so nothing else of the table is touched, on making or on deleting.
     std::array<FontHandle, 256> m_fonts;
-    std::bitset<256> m_creees;
+    std::bitset<256> m_made;
     int m_largestSize = -1; // the largest size made
     QString m_lastText;
     int m_lastSize = -1;

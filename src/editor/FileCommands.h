@@ -82,13 +82,14 @@ public:
     // Shows the level-jump messages of one read: the first MaxLevelJumpMessages one by one, then
     // one message with the count and the lines of the others.
     static constexpr int MaxLevelJumpMessages = LevelJumps::Shown;
-    void showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lignes);
+    void showLevelJumps(const QVector<Message> &messages, const QVector<qint64> &lines);
     // "3, 7-9, 12": the lines, runs of consecutive ones joined (LevelJumps::lineList).
-    static QString lineList(const QVector<qint64> &lignes);
+    static QString lineList(const QVector<qint64> &lines);
     // The name of a file to write, from the save dialog: `extension` added when the name has
     // none, and a question before an existing file is replaced (No shows the dialog again).
     // Empty when the user cancelled. Every save and export asks its name this way.
-    QString askNameToWrite(const QString &titre, const QString &filtre, const QString &extension);
+    QString askNameToWrite(
+        const QString &dialogTitle, const QString &filter, const QString &extension);
     QString EnregistrerSous_DemanderNomFichier();
     QString Ouvrir_DemanderNomFichier();
     QString Exporter_DemanderNomFichier();

@@ -19,24 +19,25 @@ using ExchangeFormats::Format;
 
 namespace {
 
-const QString TitreExport = QStringLiteral("Exportation du mindmap...");
+const QString ExportTitle = QStringLiteral("Exportation du mindmap...");
 
-QString filtre(const QString &description, const QString &motif)
+QString fileFilter(const QString &description, const QString &pattern)
 {
-    return description + u'|' + motif + QStringLiteral("|Tous les fichiers (*.*)|*.*");
+    return description + u'|' + pattern + QStringLiteral("|Tous les fichiers (*.*)|*.*");
 }
 
-QString filtre(Format format)
+QString fileFilter(Format format)
 {
     switch (format) {
     case Format::FreeMind:
-        return filtre(QStringLiteral("Cartes FreeMind / Freeplane (*.mm)"), QStringLiteral("*.mm"));
+        return fileFilter(
+            QStringLiteral("Cartes FreeMind / Freeplane (*.mm)"), QStringLiteral("*.mm"));
     case Format::Opml:
-        return filtre(QStringLiteral("Plans OPML (*.opml)"), QStringLiteral("*.opml"));
+        return fileFilter(QStringLiteral("Plans OPML (*.opml)"), QStringLiteral("*.opml"));
     case Format::Markdown:
         break;
     }
-    return filtre(
+    return fileFilter(
         QStringLiteral("Textes Markdown (*.md *.markdown)"), QStringLiteral("*.md;*.markdown"));
 }
 
@@ -49,7 +50,7 @@ void FileCommands::importFormat(Format format)
     if (!askToSave())
         return;
     const QString fileName
-        = m_toolkit.openFileName(QStringLiteral("Importation du mindmap..."), filtre(format))
+        = m_toolkit.openFileName(QStringLiteral("Importation du mindmap..."), fileFilter(format))
               .value_or(QString());
     if (fileName.isEmpty())
         return;
@@ -100,7 +101,7 @@ bool FileCommands::openAsNewMap(const QString &path, std::optional<Format> forma
 void FileCommands::exportFormat(Format format)
 {
     const QString fileName
-        = askNameToWrite(TitreExport, filtre(format), ExchangeFormats::extension(format));
+        = askNameToWrite(ExportTitle, fileFilter(format), ExchangeFormats::extension(format));
     if (fileName.isEmpty())
         return;
     const modES::WriteResult written = ExchangeFormats::write(format, m_doc.Noeuds,
@@ -126,12 +127,12 @@ void FileCommands::tellExported()
 
 QString FileCommands::askAuthor()
 {
-    const QString cle = QStringLiteral("Options/Auteur");
+    const QString key = QStringLiteral("Options/Auteur");
     QString author = m_toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
-        QStringLiteral("Impression"), m_settings.value(cle, QStringLiteral("Anonyme")).toString());
+        QStringLiteral("Impression"), m_settings.value(key, QStringLiteral("Anonyme")).toString());
     // Cancel gives the empty text, which is printed as it is but not kept.
     if (!author.isEmpty())
-        m_settings.setValue(cle, author);
+        m_settings.setValue(key, author);
     return author;
 }
 
@@ -150,7 +151,7 @@ void FileCommands::exportPicture(FileKind kind)
     // window shows them and the picture is fitted to the map.
     ConvertRequest request;
     request.output = askNameToWrite(
-        TitreExport, filtre(description, QStringLiteral("*.") + extension), extension);
+        ExportTitle, fileFilter(description, QStringLiteral("*.") + extension), extension);
     if (request.output.isEmpty())
         return;
     request.size = QSize(std::max(1, qRound(m_session.drawingAreaSize().width())),
@@ -165,11 +166,11 @@ void FileCommands::exportPicture(FileKind kind)
             return;
         const MapPlacement p = MapPicture::place(m_doc, request.size, true, ConversionMargin,
             ConversionDpi, QGuiApplication::font(), m_session.layoutKind());
-        const std::optional<PictureChoice> choix = m_pictureDialog(p.canvas);
-        if (!choix)
+        const std::optional<PictureChoice> choice = m_pictureDialog(p.canvas);
+        if (!choice)
             return;
-        request.scale = choix->scale;
-        request.transparent = choix->transparent;
+        request.scale = choice->scale;
+        request.transparent = choice->transparent;
     }
     // The printed page as the page set-up and the last print's orientation have it.
     request.page = loadPageSetup(m_settings);

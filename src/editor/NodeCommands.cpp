@@ -31,8 +31,8 @@ void NodeCommands::insertChild()
     const Noeud before = m_doc.isNode(parent) ? m_doc.Noeuds[parent] : Noeud {};
     // A missing selection or a parent with 255 children is refused before anything is
     // appended, so the dialog never opens on a node that is not there.
-    if (const auto refus = modOperations::InsererFils(m_doc.Noeuds, parent)) {
-        m_toolkit.show(*refus);
+    if (const auto refused = modOperations::InsererFils(m_doc.Noeuds, parent)) {
+        m_toolkit.show(*refused);
         return;
     }
     // The new child must show: a folded parent opens.
@@ -75,8 +75,8 @@ std::optional<bool> NodeCommands::editFields(qint32 index, bool justInserted)
         return std::nullopt;
     if (justInserted) {
         // The child was never a step of its own: it simply goes again.
-        if (const auto refus = modOperations::SupprimerNoeud(m_doc.Noeuds, index))
-            m_toolkit.show(*refus);
+        if (const auto refused = modOperations::SupprimerNoeud(m_doc.Noeuds, index))
+            m_toolkit.show(*refused);
         return std::nullopt;
     }
     // A node that was already in the map goes as a deletion does, with its branch, so undo

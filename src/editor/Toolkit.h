@@ -19,9 +19,9 @@ class QWidget;
 
 // A title for a window, shown as it is written: Qt reads "[*]" in a title as the place of the
 // unsaved mark and hides it, so a file name holding it is escaped.
-inline QString escapedWindowTitle(const QString &texte)
+inline QString escapedWindowTitle(const QString &rawTitle)
 {
-    QString t = texte;
+    QString t = rawTitle;
     return t.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 

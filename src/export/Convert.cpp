@@ -61,7 +61,7 @@ Message writeFailure(const QString &path, const QString &reason)
 
 QString titleAndVersion()
 {
-    return QStringLiteral("%1 %2").arg(QLatin1String(Version::Titre), Version::text());
+    return QStringLiteral("%1 %2").arg(QLatin1String(Version::Title), Version::text());
 }
 
 // Lays the map out on the drawing area, measuring captions as the map window would: printing
@@ -170,13 +170,13 @@ int svgDrawing(const Document &doc, const ConvertRequest &request,
     PictureDrawing drawing(
         doc, request.size, ConversionDpi, QGuiApplication::font(), request.layout);
     const MapPlacement p = drawing.place(!request.sizeGiven, ConversionMargin);
-    const QString titre = doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende;
+    const QString title = doc.Noeuds.isEmpty() ? QString() : doc.Noeuds[0].Legende;
     const QString error
         = TextFile::saveFileStreamed(request.output, [&](const TextFile::Sink &sink) {
               SvgSurface svg(
                   sink, QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
               svg.measureWith(drawing.measure());
-              svg.beginDocument(p.canvas, p.offset, titre, titleAndVersion(), MapBackground);
+              svg.beginDocument(p.canvas, p.offset, title, titleAndVersion(), MapBackground);
               drawing.draw(svg);
               return svg.finishDocument();
           });

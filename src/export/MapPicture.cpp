@@ -96,7 +96,7 @@ QImage PictureDrawing::render(const MapPlacement &placement, int percent)
     const QPointF middle(imageSize.width() / 2.0, imageSize.height() / 2.0);
     MapView view;
     view.setZoom(s);
-    view.deplacer((middle - middle / s) * s);
+    view.moveBy((middle - middle / s) * s);
     if (!m_doc.Noeuds.isEmpty()) {
         DrawOptions options;
         options.layout = m_kind;

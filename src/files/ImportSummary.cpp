@@ -14,20 +14,20 @@ std::optional<Message> summary(const QVector<Message> &warnings)
 {
     if (warnings.isEmpty())
         return std::nullopt;
-    QStringList textes;
-    QString titre;
-    bool avertit = false;
+    QStringList texts;
+    QString summaryTitle;
+    bool warns = false;
     for (const Message &m : warnings) {
-        textes << m.text;
+        texts << m.text;
         // The readers share their refusals' title ("Erreur à l'importation..."), which would
         // announce a failure where the import went through.
-        if (titre.isEmpty() && !m.title.startsWith(QLatin1String("Erreur")))
-            titre = m.title;
-        avertit = avertit || m.icon == MsgIcon::Warning || m.icon == MsgIcon::Error;
+        if (summaryTitle.isEmpty() && !m.title.startsWith(QLatin1String("Erreur")))
+            summaryTitle = m.title;
+        warns = warns || m.icon == MsgIcon::Warning || m.icon == MsgIcon::Error;
     }
-    return Message { textes.join(QStringLiteral("\r\n\r\n")),
-        titre.isEmpty() ? defaultTitle() : titre,
-        avertit ? MsgIcon::Warning : MsgIcon::Information };
+    return Message { texts.join(QStringLiteral("\r\n\r\n")),
+        summaryTitle.isEmpty() ? defaultTitle() : summaryTitle,
+        warns ? MsgIcon::Warning : MsgIcon::Information };
 }
 
 }

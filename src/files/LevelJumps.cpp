@@ -7,30 +7,30 @@ namespace LevelJumps {
 
 QString lineList(const QVector<qint64> &lines)
 {
-    QStringList morceaux;
+    QStringList pieces;
     for (qsizetype i = 0; i < lines.size();) {
         qsizetype j = i;
         while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
             ++j;
-        if (morceaux.size() == 100)
-            return morceaux.join(QStringLiteral(", "))
+        if (pieces.size() == 100)
+            return pieces.join(QStringLiteral(", "))
                 + QStringLiteral(" et %1 autres").arg(lines.size() - i);
-        morceaux << (j == i ? QString::number(lines[i])
-                            : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
+        pieces << (j == i ? QString::number(lines[i])
+                          : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
         i = j + 1;
     }
-    return morceaux.join(QStringLiteral(", "));
+    return pieces.join(QStringLiteral(", "));
 }
 
 std::optional<Message> summary(const QVector<Message> &messages, const QVector<qint64> &lines)
 {
     if (messages.size() <= Shown)
         return std::nullopt;
-    const qsizetype reste = messages.size() - Shown;
+    const qsizetype remaining = messages.size() - Shown;
     return Message { QStringLiteral("Erreur lors du chargement de l'arbre : %1 autres sauts "
                                     "de niveau, aux lignes %2.\r\nJe tente cependant de "
                                     "continuer...")
-                         .arg(reste)
+                         .arg(remaining)
                          .arg(lineList(lines.mid(Shown))),
         messages[Shown].title, messages[Shown].icon };
 }
@@ -38,10 +38,10 @@ std::optional<Message> summary(const QVector<Message> &messages, const QVector<q
 QString forCommandLine(const Message &message, qint64 line)
 {
     // The box's two lines become one, its text kept word for word.
-    QString texte = message.text;
-    texte.replace(QStringLiteral(" \r\n"), QStringLiteral(" "));
-    texte.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return line > 0 ? QStringLiteral("ligne %1 : %2").arg(line).arg(texte) : texte;
+    QString oneLine = message.text;
+    oneLine.replace(QStringLiteral(" \r\n"), QStringLiteral(" "));
+    oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return line > 0 ? QStringLiteral("ligne %1 : %2").arg(line).arg(oneLine) : oneLine;
 }
 
 }

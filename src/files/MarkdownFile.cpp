@@ -226,7 +226,7 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
     TreeBuilder::Tree tree;
     // Headings nest by level under a root named after the file; a file whose one top heading
     // holds everything makes that heading the root, once read.
-    tree.racine().Legende = defaultRootCaption;
+    tree.root().Legende = defaultRootCaption;
     bool rootGiven = false; // whether a heading or an item was read
     qint32 headingsUnderRoot = 0; // headings among the root's children
     qint64 tooDeepLine = 0; // the first line one level deeper than a root of its own allows

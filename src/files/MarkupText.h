@@ -25,8 +25,8 @@ QString htmlText(const QString &html);
 QString reference(const QString &text, qsizetype start, qsizetype &length);
 
 // Whether an HTML element separates words (a paragraph, a line break, a cell...) rather than
-// marking up text within a line (bold, a link, a font...). `nom` in lower case.
-bool separatesWords(QStringView nom);
+// marking up text within a line (bold, a link, a font...). `name` in lower case.
+bool separatesWords(QStringView name);
 
 // White space runs made one space, the ends trimmed: how HTML shows text.
 QString htmlSpaces(const QString &text);

@@ -274,7 +274,7 @@ ReadResult read(const QByteArray &bytes, const QString &defaultRootCaption)
             } else if (top.kind == Kind::Opml && name == QLatin1String("body") && !bodyRead) {
                 bodyRead = true;
                 // Named already, so that a 256th outline of the body names it too.
-                tree.racine().Legende
+                tree.root().Legende
                     = titleRead ? MarkupText::htmlSpaces(title) : defaultRootCaption;
                 pushed = { Kind::Body, 0 };
             } else if (top.kind == Kind::Head && name == QLatin1String("title") && !titleRead) {

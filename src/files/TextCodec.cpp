@@ -12,7 +12,7 @@ namespace {
     // Bytes 0x80 to 0x9F; every other byte stands for the code point of the same value. The five
     // bytes Windows-1252 leaves unassigned keep their C1 control code point, so that any byte
     // sequence decodes and encodes back unchanged.
-    constexpr std::array<char16_t, 32> Haut1252 = {
+    constexpr std::array<char16_t, 32> High1252 = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
@@ -24,8 +24,8 @@ namespace {
     {
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
             return c;
-        for (int i = 0; i < int(Haut1252.size()); ++i) {
-            if (Haut1252[size_t(i)] == c)
+        for (int i = 0; i < int(High1252.size()); ++i) {
+            if (High1252[size_t(i)] == c)
                 return 0x80 + i;
         }
         return -1;
@@ -172,7 +172,7 @@ QString decode(QByteArrayView bytes, Encoding encoding)
     QChar *out = text.data();
     for (char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u <= 0x9F ? Haut1252[u - 0x80] : char16_t(u));
+        *out++ = QChar(u >= 0x80 && u <= 0x9F ? High1252[u - 0x80] : char16_t(u));
     }
     return text;
 }
@@ -206,11 +206,11 @@ QStringList splitLines(const QString &text)
 LineReader::LineReader(const QByteArray &bytes)
     : m_bytes(bytes)
 {
-    const bool le = bytes.startsWith("\xFF\xFE");
-    if (le || bytes.startsWith("\xFE\xFF")) {
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         // Converted once to UTF-8, so that lines are found and decoded as in any other file;
         // an odd last byte or a lone surrogate becomes U+FFFD.
-        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
         m_bytes = text.toUtf8();
         m_encoding = Encoding::Utf8;

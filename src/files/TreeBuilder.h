@@ -34,7 +34,7 @@ public:
     Tree();
 
     NoeudList &noeuds() { return m_noeuds; }
-    Noeud &racine() { return m_noeuds[0]; }
+    Noeud &root() { return m_noeuds[0]; }
 
     // Appends a node as the last child of `parent` and returns its index, or the message that
     // refuses the file: a 256th child (naming the parent, and the line when known, 0 if not)

@@ -17,11 +17,11 @@ void NouveauMindmap(Document &doc)
 
 QString MajTitre(const Document &doc)
 {
-    QString titre = QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text()
+    QString title = QString::fromLatin1(Version::Title) + QStringLiteral(" v") + Version::text()
         + QLatin1Char(' ');
     if (!doc.NomFichier.isEmpty())
-        titre += QLatin1Char('[') + doc.NomFichier + QStringLiteral("] ");
+        title += QLatin1Char('[') + doc.NomFichier + QStringLiteral("] ");
     if (doc.Modifie)
-        titre += QLatin1Char('*');
-    return titre;
+        title += QLatin1Char('*');
+    return title;
 }

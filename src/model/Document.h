@@ -18,7 +18,7 @@ public:
 
 // The program's name and version, as the title, the about box and the printout show them.
 namespace Version {
-inline constexpr const char *Titre = "Ramifex";
+inline constexpr const char *Title = "Ramifex";
 inline constexpr int Major = 0;
 inline constexpr int Minor = 5;
 inline constexpr int Revision = 2;

@@ -91,10 +91,10 @@ NodeExtrasRef withNote(const NodeExtrasRef &current, const QString &note)
     if (current ? current->note == note : note.isEmpty())
         return current;
     // QSharedData's copy starts unshared.
-    auto *nouveau = current ? new NodeExtras(*current) : new NodeExtras;
-    nouveau->note = note;
-    nouveau->noteEdited = true;
-    return NodeExtrasRef(nouveau);
+    auto *copy = current ? new NodeExtras(*current) : new NodeExtras;
+    copy->note = note;
+    copy->noteEdited = true;
+    return NodeExtrasRef(copy);
 }
 
 }

@@ -28,7 +28,7 @@ bool apply(Document &doc, qint32 index, const NodeFields &fields)
     if (!doc.isNode(index))
         return false;
     Noeud &n = doc.Noeuds[index];
-    const Noeud avant = n;
+    const Noeud before = n;
     n.Legende = fields.Legende;
     n.URL = fields.URL;
     if (fields.note != (n.extras ? n.extras->note : QString()))
@@ -38,8 +38,8 @@ bool apply(Document &doc, qint32 index, const NodeFields &fields)
         n.Y = fields.Y;
     }
     n.PosForcee = fields.PosForcee;
-    return n.Legende != avant.Legende || n.URL != avant.URL || n.X != avant.X || n.Y != avant.Y
-        || n.PosForcee != avant.PosForcee || n.extras != avant.extras;
+    return n.Legende != before.Legende || n.URL != before.URL || n.X != before.X || n.Y != before.Y
+        || n.PosForcee != before.PosForcee || n.extras != before.extras;
 }
 
 bool givenUpOnCancel(const Document &doc, qint32 index)

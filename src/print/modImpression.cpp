@@ -152,7 +152,7 @@ namespace {
         MapView view;
         view.setZoom(zoom);
         const QPointF middle(page.width() / 2.0, page.height() / 2.0);
-        view.deplacer((where - middle) - zoom * (a.extent.center() - middle));
+        view.moveBy((where - middle) - zoom * (a.extent.center() - middle));
         // The surface's own font, which writes the root's caption, as a font of its pixel height.
         const QFont &f = job.font;
         const double pixels
@@ -165,7 +165,7 @@ namespace {
 
 }
 
-void ImprimerCarteAeree(Surface &page, const PrintJob &job)
+void printAiryMap(Surface &page, const PrintJob &job)
 {
     if (job.nodes.isEmpty())
         return;
@@ -302,7 +302,7 @@ void ImprimerCartouche(Surface &page, const PrintJob &job)
     const QString title = job.nodes.isEmpty() ? QString() : job.nodes[0].Legende;
     writeAt(page, x0 + m, y0 + m, firstCharacters(title, 20));
     writeAt(page, x0 + m, y0 + r + m,
-        QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text());
+        QString::fromLatin1(Version::Title) + QStringLiteral(" v") + Version::text());
     // Asked while the page is being drawn, so that every copy can name its own author.
     const QString author = job.askAuthor ? job.askAuthor() : QString();
     writeAt(page, x0 + m, y0 + 2 * r + m, author);
@@ -325,7 +325,7 @@ bool ImprimerExemplaire(PrintPage &page, const PrintJob &job)
     beginSheet(s);
     ImprimerCartouche(s, job);
     if (job.layout == LayoutKind::Airy)
-        ImprimerCarteAeree(s, job);
+        printAiryMap(s, job);
     else if (!ImprimerArbre(s, job, 0, 1))
         return false;
     return page.endCopy();

@@ -58,7 +58,7 @@ void ImprimerCartouche(Surface &page, const PrintJob &job);
 bool ImprimerArbre(Surface &page, const PrintJob &job, qint32 index, int level);
 
 // The whole map in the airy layout, fitted to the page above or beside the title block.
-void ImprimerCarteAeree(Surface &page, const PrintJob &job);
+void printAiryMap(Surface &page, const PrintJob &job);
 
 // The page offsets (from the page's centre) of a node at a layout position, wherever the tree
 // is drawn.

@@ -11,14 +11,14 @@
 // the field's own maximum length stays unlimited.
 inline void limitCaptionLength(QLineEdit *field)
 {
-    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &texte) {
-        if (texte.size() <= ReadLimits::MaxCaption)
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+        if (text.size() <= ReadLimits::MaxCaption)
             return;
-        qsizetype fin = ReadLimits::MaxCaption;
-        if (texte.at(fin - 1).isHighSurrogate())
-            --fin;
-        const int curseur = std::min(field->cursorPosition(), int(fin));
-        field->setText(texte.left(fin));
-        field->setCursorPosition(curseur);
+        qsizetype end = ReadLimits::MaxCaption;
+        if (text.at(end - 1).isHighSurrogate())
+            --end;
+        const int cursor = std::min(field->cursorPosition(), int(end));
+        field->setText(text.left(end));
+        field->setCursorPosition(cursor);
     });
 }

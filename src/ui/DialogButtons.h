@@ -10,16 +10,16 @@
 // dialog. The buttons keep the object names the tests find them by.
 inline QHBoxLayout *okCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     ok = new QPushButton(QStringLiteral("&Ok"), dialog);
     ok->setObjectName(QStringLiteral("cmdOk"));
     ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("&Annuler"), dialog);
     cancel->setObjectName(QStringLiteral("cmdAnnuler"));
-    boutons->addWidget(ok);
-    boutons->addWidget(cancel);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return boutons;
+    return buttons;
 }

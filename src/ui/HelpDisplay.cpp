@@ -63,15 +63,15 @@ HelpWindow *show(
     if (!parent)
         parent = owner;
     // One help window per parent, kept between uses; without any, one for the program.
-    static QPointer<HelpWindow> sansParent;
+    static QPointer<HelpWindow> parentless;
     HelpWindow *window = parent
         ? parent->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
-        : sansParent.data();
+        : parentless.data();
     if (!window) {
         window = new HelpWindow(parent);
         if (!parent) {
             window->setAttribute(Qt::WA_DeleteOnClose);
-            sansParent = window;
+            parentless = window;
         }
     }
     // The frame's help window stays out of the way while the dialog has its own.

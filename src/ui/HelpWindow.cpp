@@ -78,11 +78,11 @@ QString HelpWindow::currentPage() const
 
 void HelpWindow::updateTitle()
 {
-    const QString titre = m_browser->documentTitle();
+    const QString title = m_browser->documentTitle();
     // The page's title is text from a file: shown as it is written.
-    setWindowTitle(titre.isEmpty()
+    setWindowTitle(title.isEmpty()
             ? QStringLiteral("Aide de Ramifex")
-            : escapedWindowTitle(QStringLiteral("Aide de Ramifex - ") + titre));
+            : escapedWindowTitle(QStringLiteral("Aide de Ramifex - ") + title));
 }
 
 void HelpWindow::restorePlace()

@@ -7,7 +7,7 @@
 
 QIcon programIcon()
 {
-    static const QIcon icone = [] {
+    static const QIcon icon = [] {
         QIcon i;
         QSvgRenderer svg(QStringLiteral(":/ramifex/ramifex.svg"));
         if (!svg.isValid())
@@ -15,12 +15,12 @@ QIcon programIcon()
         for (int side : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
             QPixmap p(side, side);
             p.fill(Qt::transparent);
-            QPainter peintre(&p);
-            svg.render(&peintre);
-            peintre.end();
+            QPainter painter(&p);
+            svg.render(&painter);
+            painter.end();
             i.addPixmap(p);
         }
         return i;
     }();
-    return icone;
+    return icon;
 }

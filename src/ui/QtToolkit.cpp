@@ -107,9 +107,9 @@ MsgAnswer QtToolkit::choiceBox(
                                            : QMessageBox::NoIcon);
     QPushButton *yes = box.addButton(labels[0], QMessageBox::AcceptRole);
     QPushButton *non = box.addButton(labels[1], QMessageBox::DestructiveRole);
-    QPushButton *plusTard = box.addButton(labels[2], QMessageBox::RejectRole);
+    QPushButton *later = box.addButton(labels[2], QMessageBox::RejectRole);
     box.setDefaultButton(yes);
-    box.setEscapeButton(plusTard);
+    box.setEscapeButton(later);
     box.exec();
     if (box.clickedButton() == yes)
         return MsgAnswer::Yes;

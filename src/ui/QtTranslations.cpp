@@ -7,11 +7,11 @@
 
 bool loadQtTranslations(QCoreApplication &app)
 {
-    auto *traduction = new QTranslator(&app);
-    if (!traduction->load(
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(
             QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete traduction;
+        delete translator;
         return false;
     }
-    return QCoreApplication::installTranslator(traduction);
+    return QCoreApplication::installTranslator(translator);
 }

@@ -181,7 +181,7 @@ QStringList frmAbout::systemInfoTools()
 
 void frmAbout::Form_Load()
 {
-    const QString title = QString::fromLatin1(Version::Titre);
+    const QString title = QString::fromLatin1(Version::Title);
     setWindowTitle(QStringLiteral("À propos de ") + title);
     lblVersion->setText(QStringLiteral("Version ") + Version::text());
     lblTitle->setText(title);
@@ -210,7 +210,7 @@ void frmAbout::StartSysInfo()
     }
     m_toolkit.messageBox(
         QStringLiteral("Les informations système ne sont pas disponibles actuellement"),
-        QString::fromLatin1(Version::Titre), MsgIcon::None);
+        QString::fromLatin1(Version::Title), MsgIcon::None);
 }
 
 void frmAbout::keyPressEvent(QKeyEvent *event)

@@ -32,14 +32,14 @@ void frmMDI::mnuAideContextuelle_Click()
 void frmMDI::mnuAideNetProduit_Click()
 {
     // Handed to the desktop's URL handler, never to a shell; only web addresses are opened.
-    const QString adresse = frmAbout::productAddress(m_settings);
-    const QUrl url(adresse, QUrl::StrictMode);
+    const QString address = frmAbout::productAddress(m_settings);
+    const QUrl url(address, QUrl::StrictMode);
     const bool web = url.isValid()
         && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
     if (!web || !m_toolkit.openUrl(url))
         m_toolkit.messageBox(
-            QStringLiteral("La page du produit n'a pas pu être ouverte : ") + adresse,
-            QString::fromLatin1(Version::Titre), MsgIcon::Warning);
+            QStringLiteral("La page du produit n'a pas pu être ouverte : ") + address,
+            QString::fromLatin1(Version::Title), MsgIcon::Warning);
 }
 
 void frmMDI::mnuAideAPropos_Click()

@@ -11,29 +11,33 @@ using ExchangeFormats::Format;
 
 void frmMDI::createFormatMenus()
 {
-    auto ajouter = [this](QMenu *menu, const QString &texte, auto commande) {
-        QAction *a = menu->addAction(texte);
-        connect(a, &QAction::triggered, this, commande);
+    auto addFormatAction = [this](QMenu *menu, const QString &caption, auto slot) {
+        QAction *a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    mnuFichierImporterMm
-        = ajouter(mnuFichierImporter, QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
-            [this] { editor().fileCommands().importFormat(Format::FreeMind); });
-    mnuFichierImporterOpml = ajouter(mnuFichierImporter, QStringLiteral("Plan OPML (*.opml)..."),
-        [this] { editor().fileCommands().importFormat(Format::Opml); });
-    mnuFichierImporterMd = ajouter(mnuFichierImporter, QStringLiteral("Texte Markdown (*.md)..."),
-        [this] { editor().fileCommands().importFormat(Format::Markdown); });
-    mnuFichierExporterMm
-        = ajouter(mnuFichierExporter, QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
-            [this] { editor().fileCommands().exportFormat(Format::FreeMind); });
-    mnuFichierExporterOpml = ajouter(mnuFichierExporter, QStringLiteral("Plan OPML (*.opml)..."),
-        [this] { editor().fileCommands().exportFormat(Format::Opml); });
-    mnuFichierExporterMd = ajouter(mnuFichierExporter, QStringLiteral("Texte Markdown (*.md)..."),
-        [this] { editor().fileCommands().exportFormat(Format::Markdown); });
-    mnuFichierExporterPng = ajouter(mnuFichierExporter, QStringLiteral("Image PNG..."),
+    mnuFichierImporterMm = addFormatAction(mnuFichierImporter,
+        QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
+        [this] { editor().fileCommands().importFormat(Format::FreeMind); });
+    mnuFichierImporterOpml
+        = addFormatAction(mnuFichierImporter, QStringLiteral("Plan OPML (*.opml)..."),
+            [this] { editor().fileCommands().importFormat(Format::Opml); });
+    mnuFichierImporterMd
+        = addFormatAction(mnuFichierImporter, QStringLiteral("Texte Markdown (*.md)..."),
+            [this] { editor().fileCommands().importFormat(Format::Markdown); });
+    mnuFichierExporterMm = addFormatAction(mnuFichierExporter,
+        QStringLiteral("Carte FreeMind / Freeplane (*.mm)..."),
+        [this] { editor().fileCommands().exportFormat(Format::FreeMind); });
+    mnuFichierExporterOpml
+        = addFormatAction(mnuFichierExporter, QStringLiteral("Plan OPML (*.opml)..."),
+            [this] { editor().fileCommands().exportFormat(Format::Opml); });
+    mnuFichierExporterMd
+        = addFormatAction(mnuFichierExporter, QStringLiteral("Texte Markdown (*.md)..."),
+            [this] { editor().fileCommands().exportFormat(Format::Markdown); });
+    mnuFichierExporterPng = addFormatAction(mnuFichierExporter, QStringLiteral("Image PNG..."),
         [this] { editor().fileCommands().exportPicture(FileKind::Png); });
-    mnuFichierExporterSvg = ajouter(mnuFichierExporter, QStringLiteral("Image SVG..."),
+    mnuFichierExporterSvg = addFormatAction(mnuFichierExporter, QStringLiteral("Image SVG..."),
         [this] { editor().fileCommands().exportPicture(FileKind::Svg); });
-    mnuFichierExporterPdf = ajouter(mnuFichierExporter, QStringLiteral("Document PDF..."),
+    mnuFichierExporterPdf = addFormatAction(mnuFichierExporter, QStringLiteral("Document PDF..."),
         [this] { editor().fileCommands().exportPicture(FileKind::Pdf); });
 }

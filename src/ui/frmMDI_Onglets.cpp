@@ -352,9 +352,9 @@ void frmMDI::updateTab(MapTab &tab)
 
 void frmMDI::updateViewMode()
 {
-    const bool onglets = tabCount() > 1;
-    const bool enOnglets = m_mdiArea->viewMode() == QMdiArea::TabbedView;
-    if (onglets && !enOnglets) {
+    const bool severalTabs = tabCount() > 1;
+    const bool tabbed = m_mdiArea->viewMode() == QMdiArea::TabbedView;
+    if (severalTabs && !tabbed) {
         m_mdiArea->setViewMode(QMdiArea::TabbedView);
         m_mdiArea->setTabsClosable(true);
         m_mdiArea->setTabsMovable(false);
@@ -362,7 +362,7 @@ void frmMDI::updateViewMode()
         // Tabs as wide as their names, as in other editors, rather than shared out.
         if (m_tabBar)
             m_tabBar->setExpanding(false);
-    } else if (!onglets && enOnglets) {
+    } else if (!severalTabs && tabbed) {
         // One map shows as it always has: its window maximised in the frame, no tab bar.
         m_mdiArea->setViewMode(QMdiArea::SubWindowView);
         m_tabBar = nullptr;
@@ -409,18 +409,18 @@ void frmMDI::dragEnterEvent(QDragEnterEvent *event)
 
 void frmMDI::dropEvent(QDropEvent *event)
 {
-    QStringList fichiers;
+    QStringList files;
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile())
-            fichiers << url.toLocalFile();
-    if (fichiers.isEmpty())
+            files << url.toLocalFile();
+    if (files.isEmpty())
         return;
     event->acceptProposedAction();
     // Once the drag is over: a message box inside the drop would hold the file manager's drag.
     QMetaObject::invokeMethod(
         this,
-        [this, fichiers] {
-            for (const QString &f : fichiers)
+        [this, files] {
+            for (const QString &f : files)
                 openInNewTab(f);
         },
         Qt::QueuedConnection);

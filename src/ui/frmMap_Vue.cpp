@@ -69,9 +69,9 @@ void frmMap::createScrollBars()
 void frmMap::placeScrollBars()
 {
     const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const bool deux = m_horizontalBar->isVisible() && m_verticalBar->isVisible();
-    m_horizontalBar->setGeometry(0, height() - e, width() - (deux ? e : 0), e);
-    m_verticalBar->setGeometry(width() - e, 0, e, height() - (deux ? e : 0));
+    const bool bothBars = m_horizontalBar->isVisible() && m_verticalBar->isVisible();
+    m_horizontalBar->setGeometry(0, height() - e, width() - (bothBars ? e : 0), e);
+    m_verticalBar->setGeometry(width() - e, 0, e, height() - (bothBars ? e : 0));
     placeFindBar();
     if (m_notice)
         placeNotice();
@@ -298,7 +298,7 @@ void frmMap::fitToWindow()
         return;
     // One pixel more than the bars' margin, so that no rounding of theirs finds a pixel to
     // scroll in a map that was just fitted.
-    m_view.ajuster(extent, QSizeF(m_surface->width(), m_surface->height()), FitMargin + 1);
+    m_view.fitTo(extent, QSizeF(m_surface->width(), m_surface->height()), FitMargin + 1);
     showView();
 }
 
@@ -346,7 +346,7 @@ void frmMap::panView(const QPoint &offset)
         return;
     // The pixels kept must be those of the view: a zoom's refined picture first.
     refine();
-    m_view.deplacer(QPointF(offset));
+    m_view.moveBy(QPointF(offset));
     const QSize imageSize = m_surface->image().size();
     if (m_view.isIdentity() || std::abs(offset.x()) >= imageSize.width()
         || std::abs(offset.y()) >= imageSize.height()) {
@@ -386,7 +386,7 @@ bool frmMap::follow(qint32 index)
     const QPointF offset = m_view.offsetToShow(areaPoint, area, FollowMargin);
     if (offset.isNull())
         return false;
-    m_view.deplacer(offset);
+    m_view.moveBy(offset);
     return true;
 }
 
@@ -404,7 +404,7 @@ void frmMap::ensureNodeVisible(qint32 index)
         panView(offset.toPoint());
         return;
     }
-    m_view.deplacer(offset);
+    m_view.moveBy(offset);
     showView();
 }
 
@@ -437,7 +437,7 @@ void frmMap::centreOnNode(qint32 index, bool always)
         std::round(area.width() / 2.0 - p.x()), std::round(area.height() / 2.0 - p.y()));
     if (!unreadable && offset.isNull())
         return;
-    m_view.deplacer(offset);
+    m_view.moveBy(offset);
     showView();
 }
 

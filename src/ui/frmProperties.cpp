@@ -31,7 +31,7 @@ frmProperties::frmProperties(Toolkit &toolkit, QWidget *parent)
         w->setGeometry(
             pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
     };
-    auto label = [&](const QString &texte) { return new QLabel(texte, this); };
+    auto label = [&](const QString &text) { return new QLabel(text, this); };
     auto field = [&]() {
         auto *e = new QLineEdit(this);
         // No length limit on any field.

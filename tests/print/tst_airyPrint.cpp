@@ -94,7 +94,7 @@ private slots:
         PrintJob job { noeuds, QSizeF(1000, 700), [] { return QStringLiteral("A"); } };
         job.layout = LayoutKind::Airy;
         job.font = QGuiApplication::font();
-        ImprimerCarteAeree(page, job);
+        printAiryMap(page, job);
 
         const QRectF cartouche = titleBlockRect(page);
         const QRectF cadre(QPointF(0, 0), feuille);
@@ -213,7 +213,7 @@ void tst_airyPrint::tilesSpreadTheMap()
 
     // Larger than on one sheet: laid out for the large page, at a larger scale.
     RecordingSurface seule(w, h, 2.4f);
-    ImprimerCarteAeree(seule, job);
+    printAiryMap(seule, job);
     QRectF une;
     for (const QString &trait : seule.calls(QStringLiteral("line")))
         for (const QPointF &q : points(trait).mid(0, 2))

@@ -9,7 +9,7 @@
 // "Ramifex v0.5.2"
 inline QString versionName()
 {
-    return QString::fromLatin1(Version::Titre) + QStringLiteral(" v") + Version::text();
+    return QString::fromLatin1(Version::Title) + QStringLiteral(" v") + Version::text();
 }
 
 // The main window's caption: "Ramifex v0.5.2 " followed by `rest` ("*", "[path] ", ...).
