@@ -172,6 +172,19 @@ void dumpAll(const QStringList &files, Surface &surface)
     forces[20].X = 40;
     forces[20].Y = 30;
     dump("forced", forces, surface, false);
+    // Big enough for the subtrees to be placed side by side: forced nodes deep down, and
+    // forced children of the root.
+    NoeudList profonds = balancedMap(5000);
+    for (const qint32 i : { 20, 300, 1500 }) {
+        profonds[i].PosForcee = true;
+        profonds[i].X = -900 + i;
+        profonds[i].Y = 700 - i / 2;
+    }
+    dump("forced deep", profonds, surface, false);
+    profonds[3].PosForcee = true;
+    profonds[3].X = 1800;
+    profonds[3].Y = 900;
+    dump("forced child", profonds, surface, false);
     NoeudList plie = balancedMap(1000);
     plie[1].folded = true;
     plie[9].folded = true;

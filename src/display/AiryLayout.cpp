@@ -17,9 +17,16 @@
 #include "model/Geometry.h"
 #include "model/TreeWalk.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -95,6 +102,8 @@ constexpr double MinRoomStep = 5;
 constexpr double RingStep = 1.189207115002721; // 2 to the quarter
 // How many times a family's branches are aimed anew at where their nodes end.
 constexpr int Rounds = 3;
+// The shown nodes from which the subtrees of the root's children are placed side by side.
+constexpr std::size_t ParallelFrom = 1000;
 // A branch turned by less than this when aimed anew is taken as settled.
 constexpr double SettledTurn = 1e-4;
 
@@ -242,6 +251,55 @@ Placed placeAlong(const Measured &m, Vec from, Vec u, double t, Vec side, double
     for (int k = 0; k < 4; ++k)
         p.corners[std::size_t(k)] = fromScreen(screen[std::size_t(k)]);
     return p;
+}
+
+// The least and the greatest angle of the corners `v` seen from the origin, each measured from
+// `mid` and wrapped into (-pi, pi], the smaller first.
+std::pair<double, double> angularSpanOfAll(const std::array<Vec, 4> &v, double mid)
+{
+    double a = 0;
+    double b = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+        const double ang = wrapAngle(std::atan2(v[c].y, v[c].x) - mid);
+        a = c == 0 ? ang : std::min(a, ang);
+        b = c == 0 ? ang : std::max(b, ang);
+    }
+    return { a, b };
+}
+
+// The same, with the angles of the extreme corners alone worked out: the corners are ordered
+// by their turn from the first (each within 60 degrees of it), and only those that may be the
+// least or the greatest, or too near it to tell, get their angle. When the corners straddle
+// the wrap behind `mid`, every angle is worked out as above.
+std::pair<double, double> angularSpan(const std::array<Vec, 4> &v, double mid)
+{
+    // The tangent of each corner's turn from the first.
+    std::array<double, 4> turn { 0, 0, 0, 0 };
+    const double l0 = dot(v[0], v[0]);
+    for (std::size_t c = 1; c < 4; ++c) {
+        const double along = dot(v[0], v[c]);
+        if (!(along > 0 && 4 * along * along > l0 * dot(v[c], v[c])))
+            return angularSpanOfAll(v, mid);
+        turn[c] = cross(v[0], v[c]) / along;
+    }
+    const double least = *std::min_element(turn.begin(), turn.end());
+    const double most = *std::max_element(turn.begin(), turn.end());
+    // Turns this close may come out in either order once worked out as angles.
+    constexpr double Near = 1e-8;
+    double a = 0;
+    double b = 0;
+    bool first = true;
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (turn[c] > least + Near && turn[c] < most - Near)
+            continue;
+        const double ang = wrapAngle(std::atan2(v[c].y, v[c].x) - mid);
+        a = first ? ang : std::min(a, ang);
+        b = first ? ang : std::max(b, ang);
+        first = false;
+    }
+    if (b - a >= Pi)
+        return angularSpanOfAll(v, mid);
+    return { a, b };
 }
 
 // Whether every corner is at least Margin on the inner side of the line through `apex`
@@ -589,11 +647,28 @@ struct Layouter {
         Vec aimDirection; // the unit vector of `aim`, once it is settled
         int ownSide; // 1 or 0 when it is not written on its family's side, else -1
     };
-    // The side a family's captions are written on: 1 counter-clockwise from their branches,
-    // 0 clockwise, -1 each its own.
-    int familySide = -1;
-    // The member the last fit could not place, -1 for none or for the family as a whole.
-    std::ptrdiff_t failed = -1;
+    struct Reach {
+        double lo;
+        double width;
+        double far;
+    };
+    // What placing families works with, one family after another: families of different
+    // children of the root are placed side by side, each run of them with its own.
+    struct Work {
+        // The side a family's captions are written on: 1 counter-clockwise from their
+        // branches, 0 clockwise, -1 each its own.
+        int familySide = -1;
+        // The member the last fit could not place, -1 for none or for the family as a whole.
+        std::ptrdiff_t failed = -1;
+        // Room kept from one family to the next, so that each does not allocate its own.
+        std::vector<Member> family;
+        std::vector<double> gapsAfter;
+        std::vector<char> sides;
+        std::vector<Vec> rayDirections;
+        std::vector<double> lastRays;
+        std::vector<double> lastReaches;
+        std::vector<Reach> reaches;
+    };
 
     // The stem that puts the box of `m` clear of everything its family must keep clear of, or
     // a negative number when no stem along this branch can. `n0` and `n1` are the inner normals
@@ -657,14 +732,14 @@ struct Layouter {
 
     // Places the family's members along the rays they hold; false when one does not fit, its
     // index then left in `failed` (or -1 when the rays themselves are out of order).
-    bool fit(std::vector<Member> &members, qint32 p, bool star, bool cyclic, Vec centre,
+    bool fit(Work &w, std::vector<Member> &members, qint32 p, bool star, bool cyclic, Vec centre,
         double minDistance, bool strict)
     {
         const std::size_t k = members.size();
-        failed = -1;
+        w.failed = -1;
         const Vec from = position[std::size_t(p)];
         // The gaps between consecutive branches, counter-clockwise from each.
-        std::vector<double> &gapAfter = gapsAfter;
+        std::vector<double> &gapAfter = w.gapsAfter;
         gapAfter.resize(k);
         if (cyclic) {
             for (std::size_t j = 0; j < k; ++j) {
@@ -701,7 +776,7 @@ struct Layouter {
         // cone is much wider.
         const double lo = wedgeLo[std::size_t(p)];
         const double hi = wedgeHi[std::size_t(p)];
-        std::vector<char> &leftSide = sides;
+        std::vector<char> &leftSide = w.sides;
         leftSide.resize(k);
         for (std::size_t j = 0; j < k; ++j) {
             double deg = members[j].ray * 180.0 / Pi;
@@ -717,10 +792,10 @@ struct Layouter {
             if (there > 1.5 * here)
                 left = !left;
             leftSide[j] = members[j].ownSide >= 0 ? members[j].ownSide == 1
-                : familySide >= 0                 ? familySide == 1
+                : w.familySide >= 0               ? w.familySide == 1
                                                   : left;
         }
-        std::vector<Vec> &directions = rayDirections;
+        std::vector<Vec> &directions = w.rayDirections;
         directions.resize(k);
         for (std::size_t j = 0; j < k; ++j) {
             Member &mb = members[j];
@@ -753,7 +828,7 @@ struct Layouter {
             const double t = stemFor(m, from, u, mb.ray, mb.side, mb.cone, star, centre, n0, n1,
                 minDistance, p == 0, out);
             if (t < 0) {
-                failed = std::ptrdiff_t(j);
+                w.failed = std::ptrdiff_t(j);
                 return false;
             }
             placed[std::size_t(mb.node)] = out;
@@ -762,21 +837,6 @@ struct Layouter {
         }
         return true;
     }
-
-    // Room the families are worked out in, kept from one family to the next (one family at a
-    // time is placed) so that each does not allocate its own.
-    std::vector<Member> family;
-    std::vector<double> gapsAfter;
-    std::vector<char> sides;
-    std::vector<Vec> rayDirections;
-    std::vector<double> lastRays;
-    std::vector<double> lastReaches;
-    struct Reach {
-        double lo;
-        double width;
-        double far;
-    };
-    std::vector<Reach> reaches;
 
     void placeForced(qint32 p, qint32 f)
     {
@@ -800,11 +860,11 @@ struct Layouter {
         floor[std::size_t(f)] = ForcedHub;
     }
 
-    void placeFamily(qint32 p)
+    void placeFamily(qint32 p, Work &w)
     {
         const int first = firstChild[std::size_t(p)];
         const int k = childCount[std::size_t(p)];
-        std::vector<Member> &members = family;
+        std::vector<Member> &members = w.family;
         members.clear();
         double total = 0;
         for (int i = 0; i < k; ++i) {
@@ -990,7 +1050,7 @@ struct Layouter {
             // and its caption fills the share, instead of one caption in half a share at an end.
             {
                 const bool left = orient[std::size_t(p)] == 1;
-                familySide = left ? 1 : 0;
+                w.familySide = left ? 1 : 0;
                 // The caption at the end it is written towards (the eldest child's) turns back
                 // to share the cone of its neighbour, whose caption faces it: at the edge of the
                 // wedge, close to the parent, there is no room for it.
@@ -1012,13 +1072,13 @@ struct Layouter {
                     const Vec d = target - from0;
                     mb.ray = std::atan2(d.y, d.x);
                 }
-                ok = fit(members, p, false, false, centre, minDistance, true);
+                ok = fit(w, members, p, false, false, centre, minDistance, true);
             }
             // Each node should end on the middle of its own wedge, so that its children fan
             // out inside it: aim each branch again where its length meets that middle.
             for (int round = 0; ok && round < Rounds; ++round) {
-                std::vector<double> &rays = lastRays;
-                std::vector<double> &reaches = lastReaches;
+                std::vector<double> &rays = w.lastRays;
+                std::vector<double> &reaches = w.lastReaches;
                 rays.resize(members.size());
                 reaches.resize(members.size());
                 for (std::size_t j = 0; j < members.size(); ++j) {
@@ -1046,11 +1106,11 @@ struct Layouter {
                     break;
                 }
                 // A member that no longer fits keeps its last branch; the others are aimed anew.
-                bool fits = fit(members, p, false, false, centre, minDistance, true);
-                for (std::size_t tries = 0; !fits && failed >= 0 && tries < members.size();
+                bool fits = fit(w, members, p, false, false, centre, minDistance, true);
+                for (std::size_t tries = 0; !fits && w.failed >= 0 && tries < members.size();
                      ++tries) {
-                    members[std::size_t(failed)].ray = rays[std::size_t(failed)];
-                    fits = fit(members, p, false, false, centre, minDistance, true);
+                    members[std::size_t(w.failed)].ray = rays[std::size_t(w.failed)];
+                    fits = fit(w, members, p, false, false, centre, minDistance, true);
                 }
                 // Aiming anew can bring two branches so close that the caption between them
                 // must go far out, which aims them closer still: the last branches stay then.
@@ -1059,41 +1119,38 @@ struct Layouter {
                 if (!fits) {
                     for (std::size_t j = 0; j < members.size(); ++j)
                         members[j].ray = rays[j];
-                    ok = fit(members, p, false, false, centre, minDistance, true);
+                    ok = fit(w, members, p, false, false, centre, minDistance, true);
                     break;
                 }
             }
         }
         if (!ok) {
             // Branches parallel to the middles of their wedges always fit, further out.
-            familySide = -1;
+            w.familySide = -1;
             for (Member &mb : members) {
                 mb.ray = mb.theta;
                 mb.ownSide = -1;
             }
             // Read by the assertion alone, which a release build leaves out.
             // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores)
-            ok = fit(members, p, star, root, centre, minDistance, false);
+            ok = fit(w, members, p, star, root, centre, minDistance, false);
         }
         Q_ASSERT(ok);
 
         // What each member's children must stay beyond: the boxes of this family that reach
         // into its wedge, and whatever its parent's children had to stay beyond.
-        std::vector<Reach> &reach = reaches;
+        std::vector<Reach> &reach = w.reaches;
         reach.resize(members.size());
         for (std::size_t j = 0; j < members.size(); ++j) {
             const Placed &pl = placed[std::size_t(members[j].node)];
             const double mid = members[j].theta;
-            double a = 0;
-            double b = 0;
+            std::array<Vec, 4> v;
             double far = 0;
-            for (int c = 0; c < 4; ++c) {
-                const Vec v = pl.corners[std::size_t(c)] - centre;
-                const double ang = wrapAngle(std::atan2(v.y, v.x) - mid);
-                a = c == 0 ? ang : std::min(a, ang);
-                b = c == 0 ? ang : std::max(b, ang);
-                far = std::max(far, dot(v, v));
+            for (std::size_t c = 0; c < 4; ++c) {
+                v[c] = pl.corners[c] - centre;
+                far = std::max(far, dot(v[c], v[c]));
             }
+            const auto [a, b] = angularSpan(v, mid);
             reach[j] = { mid + a, b - a, std::sqrt(far) };
         }
         const double base = root ? std::max(rootRx, rootRy) + Margin : floor[std::size_t(p)];
@@ -1118,6 +1175,75 @@ struct Layouter {
         }
     }
 
+    // Every family, parents' before their children's. Below the root's own family the
+    // subtrees of its children share nothing, and are placed side by side on big maps: each
+    // one's families in the order of the walk, as one after another would place them.
+    void placeFamilies()
+    {
+        Work first;
+        if (childCount[0] > 0)
+            placeFamily(0, first);
+        // The walk lists each child of the root's subtree in one run after it.
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        bool apart = true;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const qint32 n = order[i];
+            if (parent[std::size_t(n)] == 0) {
+                runs.emplace_back(i, i + 1);
+                // A forced child's family takes the side the family before it chose (that of
+                // the subtree before it): its run cannot be placed apart from that one.
+                apart = apart && !(forced(n) && childCount[std::size_t(n)] > 0);
+            } else if (!runs.empty()) {
+                runs.back().second = i + 1;
+            }
+        }
+        const auto placeRun = [this](std::pair<std::size_t, std::size_t> run, Work &w) {
+            for (std::size_t i = run.first; i < run.second; ++i)
+                if (childCount[std::size_t(order[i])] > 0)
+                    placeFamily(order[i], w);
+        };
+        const int helpers = apart && order.size() >= ParallelFrom && runs.size() > 1
+            ? std::min(int(runs.size()), QThreadPool::globalInstance()->maxThreadCount()) - 1
+            : 0;
+        if (helpers <= 0) {
+            for (const auto &run : runs)
+                placeRun(run, first);
+            return;
+        }
+        // The biggest first, so that no helper is left with a big one at the end.
+        std::sort(runs.begin(), runs.end(),
+            [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
+        // Shared with the helpers, which may start only once every run is taken: they read
+        // nothing else then.
+        struct Share {
+            std::atomic<std::size_t> next { 0 };
+            std::size_t done = 0;
+            std::size_t total = 0;
+            std::mutex lock;
+            std::condition_variable finished;
+        };
+        const auto share = std::make_shared<Share>();
+        share->total = runs.size();
+        const auto take = [this, share, &runs, placeRun] {
+            Work w;
+            for (std::size_t i = share->next++; i < share->total; i = share->next++) {
+                placeRun(runs[i], w);
+                const std::lock_guard<std::mutex> hold(share->lock);
+                if (++share->done == share->total)
+                    share->finished.notify_all();
+            }
+        };
+        for (int h = 0; h < helpers; ++h)
+            QThreadPool::globalInstance()->start([share, take] {
+                // Past the last run, `take` reads the share alone, which this task keeps.
+                if (share->next.load() < share->total)
+                    take();
+            });
+        take();
+        std::unique_lock<std::mutex> hold(share->lock);
+        share->finished.wait(hold, [&] { return share->done == share->total; });
+    }
+
     void run()
     {
         walk();
@@ -1132,9 +1258,7 @@ struct Layouter {
         floor.assign(std::size_t(count), 0);
         placed.assign(std::size_t(count), Placed {});
         orient.assign(std::size_t(count), 0);
-        for (const qint32 n : order)
-            if (childCount[std::size_t(n)] > 0)
-                placeFamily(n);
+        placeFamilies();
 
         result.nodes.assign(std::size_t(count), AiryNode {});
         result.rootRx = rootRx;
