@@ -389,6 +389,10 @@ struct Layouter {
     std::vector<double> need; // angle its subtree asks of its parent's wedge
     // For a child of the root, the angle its share holds: its need and room to grow.
     std::vector<double> held;
+    // For a child of the root, its share as shares of the way round (see angleAt), from
+    // placeLo to placeHi.
+    std::vector<double> placeLo;
+    std::vector<double> placeHi;
     std::vector<double> demand; // arc its children's captions ask for, in pixels
     std::vector<double> depth; // how far its children's fan reaches beyond it
     std::vector<char> leafLike; // 1 when its own caption asks for more than its children
@@ -536,9 +540,14 @@ struct Layouter {
     static double roomFor(double arc, double leaf)
     {
         const double leaves = arc / leaf;
-        const double step = std::max(
-            MinRoomStep, std::exp2(std::floor(std::log2(std::max(1.0, leaves / RoomSteps)))));
+        const double step = roomStep(leaves);
         return leaf * step * std::ceil((leaves + 1) / step - 1e-9);
+    }
+    // The step, in leaves, by which the room held for that many leaves grows.
+    static double roomStep(double leaves)
+    {
+        return std::max(
+            MinRoomStep, std::exp2(std::floor(std::log2(std::max(1.0, leaves / RoomSteps)))));
     }
 
     // A first stem, and how far out a family's branches aim, for captions of line height h.
@@ -586,7 +595,10 @@ struct Layouter {
                 continue;
             }
             room[std::size_t(c)] = roomFor(a, leafArc);
-            wanted += room[std::size_t(c)] / (1 - RootSlack);
+            // The most the room can be, rather than the room: the ring then does not move
+            // each time a room takes its next step, only when the leaves' own arcs pass
+            // one of the ring's steps.
+            wanted += (a + (1 + roomStep(a / leafArc)) * leafArc) / (1 - RootSlack);
         }
         double ring = std::max(1.0, wanted / TwoPi);
         ring = std::pow(RingStep, std::ceil(std::log(ring) / std::log(RingStep) - 1e-9));
@@ -626,6 +638,8 @@ struct Layouter {
             need[std::size_t(n)] = std::max(need[std::size_t(n)], sum);
         }
         held.assign(std::size_t(count), 0);
+        placeLo.assign(std::size_t(count), 0);
+        placeHi.assign(std::size_t(count), 0);
         for (int k = 0; k < childCount[0]; ++k) {
             const std::size_t c
                 = std::size_t(children[std::size_t(firstChild[0]) + std::size_t(k)]);
@@ -994,6 +1008,8 @@ struct Layouter {
             }
             for (std::size_t j = 0; j < k; ++j) {
                 Member &mb = members[j];
+                placeLo[std::size_t(mb.node)] = place[j];
+                placeHi[std::size_t(mb.node)] = place[j] + size[j];
                 mb.lo = angleAt(place[j]);
                 mb.hi = angleAt(place[j] + size[j]);
                 mb.theta = angleAt(ray[j]);
@@ -1017,17 +1033,34 @@ struct Layouter {
             if (ccw)
                 std::reverse(members.begin(), members.end());
             // A child of the root lays its family from the end of its share that stays, and
-            // keeps the room it holds beyond.
-            const double whole
-                = parent[std::size_t(p)] == 0 ? std::max(total, held[std::size_t(p)]) : total;
-            double at = ccw ? hi - (hi - lo) * total / whole : lo;
-            for (Member &mb : members) {
-                const double share = (hi - lo) * need[std::size_t(mb.node)] / whole;
-                mb.lo = at;
-                mb.hi = at + share;
-                mb.theta = at + share / 2;
-                at += share;
-                mb.aim = mb.theta;
+            // keeps the room it holds beyond; measured as its share round the root is, so
+            // that the room growing or shrinking at the other end changes none of it. (A
+            // share too wide for one wedge is narrowed: its family fills the wedge.)
+            const bool top = parent[std::size_t(p)] == 0;
+            const double whole = top ? std::max(total, held[std::size_t(p)]) : total;
+            const double from = placeLo[std::size_t(p)];
+            const double to = placeHi[std::size_t(p)];
+            if (top && to > from && std::abs(angleAt(from) - lo) < 1e-9
+                && std::abs(angleAt(to) - hi) < 1e-9) {
+                double at = ccw ? to - (to - from) * total / whole : from;
+                for (Member &mb : members) {
+                    const double share = (to - from) * need[std::size_t(mb.node)] / whole;
+                    mb.lo = angleAt(at);
+                    mb.hi = angleAt(at + share);
+                    mb.theta = angleAt(at + share / 2);
+                    at += share;
+                    mb.aim = mb.theta;
+                }
+            } else {
+                double at = ccw ? hi - (hi - lo) * total / whole : lo;
+                for (Member &mb : members) {
+                    const double share = (hi - lo) * need[std::size_t(mb.node)] / whole;
+                    mb.lo = at;
+                    mb.hi = at + share;
+                    mb.theta = at + share / 2;
+                    at += share;
+                    mb.aim = mb.theta;
+                }
             }
         }
         // Twice the margin: the boxes the floor was taken from keep none of their own.

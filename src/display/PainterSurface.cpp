@@ -23,7 +23,7 @@ PainterSurface::PainterSurface(
 {
     m_fonts.emplace(
         0, Font { std::make_shared<Face>(Face { font, QFontMetricsF(font, device), 0 }), 0 });
-    begin();
+    beginPainting();
 }
 
 PainterSurface::~PainterSurface()
@@ -33,7 +33,7 @@ PainterSurface::~PainterSurface()
         m_painter->end();
 }
 
-bool PainterSurface::begin()
+bool PainterSurface::beginPainting()
 {
     if (isActive())
         return true;
@@ -46,7 +46,7 @@ bool PainterSurface::begin()
     return true;
 }
 
-bool PainterSurface::end()
+bool PainterSurface::endPainting()
 {
     settle();
     return isActive() && m_painter->end();
@@ -94,7 +94,7 @@ void PainterSurface::fillCanvas(const QRectF &area, const QColor &color)
 
 void PainterSurface::restart(QPaintDevice *device, QSizeF size)
 {
-    end();
+    endPainting();
     m_device = device;
     m_size = size;
     // Metrics depend on the device's resolution; faces are shared, so update each once.
@@ -107,7 +107,7 @@ void PainterSurface::restart(QPaintDevice *device, QSizeF size)
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     for (Face *face : faces)
         face->metrics = QFontMetricsF(face->font, device);
-    begin();
+    beginPainting();
 }
 
 float PainterSurface::twipsPerPixelY() const
@@ -294,7 +294,7 @@ ImageSurface::ImageSurface(QSize size, qreal dpi, const QColor &background, cons
 
 ImageSurface::~ImageSurface()
 {
-    end();
+    endPainting();
 }
 
 void ImageSurface::scrollPixels(QPoint offset)

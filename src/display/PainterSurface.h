@@ -49,9 +49,9 @@ public:
     // Whether the painting on the device is under way (a refused device never starts).
     bool isActive() const { return m_painter && m_painter->isActive(); }
     // Ends painting on the device (a printer sends its document); false when it was not
-    // painting or the device refused. begin() starts again.
-    bool end();
-    bool begin();
+    // painting or the device refused. beginPainting() starts again.
+    bool endPainting();
+    bool beginPainting();
     // Moves what is drawn next by `offset`, on top of any shift before: a picture whose canvas
     // reaches beyond the drawing area on its left or top.
     void shiftOrigin(QPointF offset);

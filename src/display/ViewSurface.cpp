@@ -200,8 +200,7 @@ bool ViewSurface::greeked() const
     if (m_current == 0)
         return false;
     const auto it = m_fonts.find(m_current);
-    return it != m_fonts.end() && it->second.desc.height != 0
-        && std::abs(double(it->second.desc.height) * m_zoom) < GreekHeight;
+    return it != m_fonts.end() && greeks(it->second.desc.height);
 }
 
 float ViewSurface::fullWidth(const QString &text)

@@ -6,6 +6,8 @@
 
 #include <QRegion>
 
+#include <cmath>
+
 #include <unordered_map>
 
 // Callers draw in drawing-area pixels as always; every position, radius, line width and font
@@ -45,6 +47,13 @@ public:
     // Whether anything drawn within `area` (drawing-area pixels) can show through the cut:
     // what lies wholly outside it cannot (CacheSchedule::captionsInView asks, for captions).
     bool mayShow(const QRectF &area) const;
+    // The height a font `height` high (as a FontDesc gives it) is made at below, and whether
+    // text in it is drawn as a line rather than written.
+    qint32 heightBelow(qint32 height) const { return scaledFont(FontDesc { height, 0 }).height; }
+    bool greeks(qint32 height) const
+    {
+        return height != 0 && std::abs(double(height) * m_zoom) < GreekHeight;
+    }
     float textWidth(const QString &text) override;
     float textHeight(const QString &text) override;
 

@@ -23,12 +23,12 @@ public:
     }
     ~StepCommand() override { m_history.m_bytes -= m_bytes; }
 
-    void undo() override { m_step->undo(m_history.m_doc); }
+    void undo() override { m_step->rewind(m_history.m_doc); }
     void redo() override
     {
         if (std::exchange(m_pushing, false))
             return;
-        m_step->redo(m_history.m_doc);
+        m_step->replay(m_history.m_doc);
     }
     qsizetype bytesHeld() const { return m_bytes; }
     std::unique_ptr<EditStep> take()

@@ -166,7 +166,7 @@ void FileCommands::openAsked()
     m_session.requestRedraw();
 }
 
-void FileCommands::save()
+void FileCommands::saveMap()
 {
     ChangeScope scope(m_session);
     if (!m_doc.NomFichier.isEmpty())

@@ -46,7 +46,7 @@ public:
     // The map reset to "SANS TITRE" alone, with a fresh history.
     void startNewMap();
     void openAsked();
-    void save();
+    void saveMap();
     bool saveAs();
     void importText();
     void exportText();

@@ -178,7 +178,7 @@ void NodeCommands::pasteUnderSelected()
         auto r = BranchOps::insertBranch(m_doc, parent, branch);
         if (r.refusal) {
             for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-                (*it)->undo(m_doc);
+                (*it)->rewind(m_doc);
             m_toolkit.show(*r.refusal);
             return;
         }

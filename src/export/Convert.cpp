@@ -69,10 +69,9 @@ QString titleAndVersion()
 MapLayout layOutMap(Document &doc, QSize area)
 {
     BoundsSurface measuring(QSizeF(area), ConversionDpi, QGuiApplication::font());
-    Document copy = doc;
-    copy.NoeudCourant = -1;
+    Document copy = unselectedCopy(doc.Noeuds);
     MapLayout laidOut = modMap::Redessiner(copy, measuring, DrawOptions {});
-    doc.Noeuds = copy.Noeuds;
+    modMap::storePositions(doc.Noeuds, laidOut);
     return laidOut;
 }
 
@@ -228,13 +227,13 @@ Message aboutInput(const ConvertRequest &request, Message m)
     return m;
 }
 
-bool readInput(Document &doc, const ConvertRequest &request,
-    const std::function<void(const Message &)> &report)
+std::optional<Document> readInput(
+    const ConvertRequest &request, const std::function<void(const Message &)> &report)
 {
     const TextFile::FileContent content = TextFile::readFileChecked(request.input);
     if (!content.ok()) {
         report({ content.error, QStringLiteral("Erreur au chargement..."), MsgIcon::Error });
-        return false;
+        return std::nullopt;
     }
     const float W = float(request.size.width());
     const float H = float(request.size.height());
@@ -260,7 +259,7 @@ bool readInput(Document &doc, const ConvertRequest &request,
     }
     if (reading.error) {
         report(aboutInput(request, *reading.error));
-        return false;
+        return std::nullopt;
     }
     // What a .mm holds beyond the nodes goes only into a .mm again, and an OPML outline's other
     // attributes only into an OPML file: said once otherwise.
@@ -274,11 +273,7 @@ bool readInput(Document &doc, const ConvertRequest &request,
                                         : QStringLiteral("Le fichier écrit"),
             kept))
         report(aboutInput(request, *lost));
-    doc.Noeuds = std::move(reading.nodes);
-    doc.NoeudCourant = 0;
-    doc.NomFichier = request.input;
-    doc.Modifie = false;
-    return true;
+    return openedMap(std::move(reading.nodes), request.input);
 }
 
 std::optional<QByteArray> mapFile(const Document &doc, const ConvertRequest &request,
@@ -317,10 +312,10 @@ int convertFile(const ConvertRequest &request, const std::function<void(const Me
     font.setFamily(QFontInfo(font).family());
     QGuiApplication::setFont(font);
 
-    Document doc;
-    if (!readInput(doc, request, report))
+    std::optional<Document> doc = readInput(request, report);
+    if (!doc)
         return ExitFileError;
-    return exportMap(doc, request, report);
+    return exportMap(*doc, request, report);
 }
 
 int exportMap(Document &doc, const ConvertRequest &request,

@@ -13,21 +13,11 @@
 
 #include <cmath>
 
-namespace {
-// The drawing as the window makes it, minus the selection mark: nothing is selected.
-Document withoutSelection(const Document &doc)
-{
-    Document copy = doc;
-    copy.NoeudCourant = -1;
-    return copy;
-}
-}
-
 // The cached surface starts on one pixel, enough to measure with: its image takes the
 // canvas's size once the layout has told what that is, and the widths stay.
 PictureDrawing::PictureDrawing(
     const Document &doc, QSize area, qreal dpi, const QFont &font, LayoutKind layout)
-    : m_doc(withoutSelection(doc))
+    : m_doc(unselectedCopy(doc.Noeuds))
     , m_area(area)
     , m_font(font)
     , m_kind(layout)
@@ -125,7 +115,7 @@ MapPlacement place(const Document &doc, QSize area, bool fit, int margin, qreal 
 
 void draw(const Document &doc, Surface &surface, LayoutKind layout)
 {
-    Document copy = withoutSelection(doc);
+    Document copy = unselectedCopy(doc.Noeuds);
     DrawOptions options;
     options.layout = layout;
     modMap::Redessiner(copy, surface, options);
@@ -170,7 +160,7 @@ bool paint(const Document &doc, QPaintDevice *device, const MapPlacement &placem
         surface.scaleDrawing(percent / 100.0);
     surface.shiftOrigin(placement.offset);
     draw(doc, surface, layout);
-    surface.end();
+    surface.endPainting();
     return true;
 }
 

@@ -28,12 +28,12 @@ public:
     bool up = true;
 
     // A swap is its own revert; the moved node stays selected either way.
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         BranchOps::revert(doc, change);
         doc.NoeudCourant = node;
     }
-    void redo(Document &doc) override { undo(doc); }
+    void replay(Document &doc) override { rewind(doc); }
     qsizetype bytes() const override { return qsizetype(sizeof(*this)); }
     QString text() const override
     {
@@ -47,10 +47,10 @@ public:
     qint32 node = -1;
     qint32 target = -1;
 
-    void undo(Document &doc) override { BranchOps::revert(doc, change); }
+    void rewind(Document &doc) override { BranchOps::revert(doc, change); }
     // Undo gave back the very array and selection the move was made from: making it again
     // gives the same result.
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         if (auto r = BranchOps::reparent(doc, node, target); r.change)
             change = std::move(*r.change);
@@ -71,8 +71,8 @@ public:
     int position = -1;
     NoeudList branch;
 
-    void undo(Document &doc) override { BranchOps::revert(doc, change); }
-    void redo(Document &doc) override
+    void rewind(Document &doc) override { BranchOps::revert(doc, change); }
+    void replay(Document &doc) override
     {
         if (auto r = BranchOps::insertBranch(doc, parent, branch, position); r.change)
             change = std::move(*r.change);
@@ -92,15 +92,15 @@ class StepsTogether : public EditStep {
 public:
     std::vector<std::unique_ptr<EditStep>> steps;
 
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-            (*it)->undo(doc);
+            (*it)->rewind(doc);
     }
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         for (auto &s : steps)
-            s->redo(doc);
+            s->replay(doc);
     }
     qsizetype bytes() const override
     {
@@ -117,8 +117,8 @@ public:
     BranchOps::Removal change;
     qint32 node = -1;
 
-    void undo(Document &doc) override { BranchOps::revert(doc, change); }
-    void redo(Document &doc) override
+    void rewind(Document &doc) override { BranchOps::revert(doc, change); }
+    void replay(Document &doc) override
     {
         if (auto r = BranchOps::removeBranch(doc, node); r.change)
             change = std::move(*r.change);
@@ -135,12 +135,12 @@ class RenameStep : public EditStep {
 public:
     BranchOps::Rename change;
 
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         BranchOps::revert(doc, change);
         doc.NoeudCourant = change.node;
     }
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         doc.Noeuds[change.node].Legende = change.after;
         doc.NoeudCourant = change.node;

@@ -1,5 +1,7 @@
-// Document state: the fresh map and the main window's caption.
+// Document state: the fresh map, the copies drawn elsewhere and the main window's caption.
 #include "model/Document.h"
+
+#include <utility>
 
 QString Version::text()
 {
@@ -13,6 +15,24 @@ void NouveauMindmap(Document &doc)
     doc.NoeudCourant = 0;
     doc.NomFichier.clear();
     doc.Modifie = false;
+}
+
+Document unselectedCopy(const NoeudList &nodes)
+{
+    Document copy;
+    copy.Noeuds = nodes;
+    copy.NoeudCourant = -1;
+    return copy;
+}
+
+Document openedMap(NoeudList nodes, const QString &fileName)
+{
+    Document doc;
+    doc.Noeuds = std::move(nodes);
+    doc.NoeudCourant = 0;
+    doc.NomFichier = fileName;
+    doc.Modifie = false;
+    return doc;
 }
 
 QString MajTitre(const Document &doc)

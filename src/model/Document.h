@@ -29,6 +29,12 @@ QString text(); // "0.5.2"
 // unchanged. The caller redraws and rebuilds the title.
 void NouveauMindmap(Document &doc);
 
+// A map of `nodes` with nothing selected, no file and nothing to save: what a picture, a
+// printout or a conversion lays out and draws, never the map being edited.
+Document unselectedCopy(const NoeudList &nodes);
+// The map just read from `fileName`: its root selected, nothing to save.
+Document openedMap(NoeudList nodes, const QString &fileName);
+
 // The main window's caption: "Ramifex v0.5.2 ", then "[path] " when the map has a file,
 // then "*" when it has unsaved changes.
 QString MajTitre(const Document &doc);

@@ -42,7 +42,7 @@ public:
     NoeudList removed; // in the same order
     QVector<KeptList> keptLists;
 
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         NoeudList kept = std::move(doc.Noeuds);
         NoeudList out;
@@ -71,7 +71,7 @@ public:
         doc.NoeudCourant = selection;
     }
 
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         modOperations::SupprimerNoeud(doc.Noeuds, p);
         doc.NoeudCourant = selection;
@@ -96,13 +96,13 @@ public:
     quint8 parentNbFils = 0;
     Noeud child;
 
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         doc.Noeuds.removeLast();
         doc.Noeuds[parent].Fils = parentFils;
         doc.Noeuds[parent].NbFils = parentNbFils;
     }
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         modOperations::InsererFils(doc.Noeuds, parent);
         doc.Noeuds.last() = child;
@@ -148,8 +148,8 @@ public:
         doc.NoeudCourant = f.selection;
     }
 
-    void undo(Document &doc) override { put(doc, index, before); }
-    void redo(Document &doc) override { put(doc, index, after); }
+    void rewind(Document &doc) override { put(doc, index, before); }
+    void replay(Document &doc) override { put(doc, index, after); }
     qsizetype bytes() const override
     {
         return qsizetype(sizeof(*this))
@@ -177,7 +177,7 @@ class UnforceAllStep : public EditStep {
 public:
     QVector<PinnedNode> pinned;
 
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         for (const PinnedNode &p : std::as_const(pinned)) {
             Noeud &n = doc.Noeuds[p.index];
@@ -186,7 +186,7 @@ public:
             n.PosForcee = true;
         }
     }
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         for (const PinnedNode &p : std::as_const(pinned))
             doc.Noeuds[p.index].PosForcee = false;
@@ -206,12 +206,12 @@ public:
     qint32 selectionAfter = -1;
     qsizetype size = 0;
 
-    void undo(Document &doc) override
+    void rewind(Document &doc) override
     {
         doc.Noeuds = before;
         doc.NoeudCourant = selectionBefore;
     }
-    void redo(Document &doc) override
+    void replay(Document &doc) override
     {
         doc.Noeuds = after;
         doc.NoeudCourant = selectionAfter;

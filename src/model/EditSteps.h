@@ -14,9 +14,10 @@
 class EditStep {
 public:
     virtual ~EditStep() = default;
-    // The step was just carried out: undo() takes the document back, redo() forth again.
-    virtual void undo(Document &doc) = 0;
-    virtual void redo(Document &doc) = 0;
+    // The step was just carried out: rewind() takes the document back to before it, replay()
+    // forth again. The history calls them on undo and redo.
+    virtual void rewind(Document &doc) = 0;
+    virtual void replay(Document &doc) = 0;
     // About how much memory the step holds, for the history's budget.
     virtual qsizetype bytes() const = 0;
     // What the step did, as the Edit menu names it after "&Annuler " ("la suppression").

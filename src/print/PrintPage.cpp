@@ -30,7 +30,7 @@ bool DevicePage::beginCopy()
         // Only the one-document mode keeps painting between copies.
         ok = m_device.newPage();
     } else {
-        ok = m_surface->begin();
+        ok = m_surface->beginPainting();
     }
     m_open = ok;
     return ok;
@@ -51,12 +51,12 @@ bool DevicePage::endCopy()
     m_open = false;
     if (m_copies == Copies::PagesOfOneDocument)
         return true;
-    return m_surface && m_surface->end();
+    return m_surface && m_surface->endPainting();
 }
 
 void DevicePage::finish()
 {
     m_open = false;
     if (m_surface)
-        m_surface->end();
+        m_surface->endPainting();
 }

@@ -107,8 +107,7 @@ namespace {
     AiryPrint layOutAiry(const PrintJob &job, const QSizeF &area)
     {
         AiryPrint a;
-        a.copy.Noeuds = job.nodes;
-        a.copy.NoeudCourant = -1;
+        a.copy = unselectedCopy(job.nodes);
         BoundsSurface measure(area, job.dpi, job.font);
         a.options.showForcedPositions = false;
         a.options.layout = LayoutKind::Airy;

@@ -128,8 +128,8 @@ void frmMDI::createMenus()
     mnuFichierNouveau = files(mnuFichier, QStringLiteral("&Nouveau"), &FileCommands::newMap);
     mnuFichierOuvrir = files(mnuFichier, QStringLiteral("&Ouvrir..."), &FileCommands::openAsked,
         QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFichierEnregistrer = files(mnuFichier, QStringLiteral("&Enregistrer"), &FileCommands::save,
-        QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFichierEnregistrer = files(mnuFichier, QStringLiteral("&Enregistrer"),
+        &FileCommands::saveMap, QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFichierEnregistrerSous
         = files(mnuFichier, QStringLiteral("Enregistrer &sous..."), &FileCommands::saveAs);
     mnuFichier->addSeparator();
@@ -394,7 +394,7 @@ void frmMDI::Toolbar1_ButtonClick(int index)
         editor().fileCommands().openAsked();
         break;
     case 3:
-        editor().fileCommands().save();
+        editor().fileCommands().saveMap();
         break;
     case 4:
         mnuFichierImprimer_Click();

@@ -225,10 +225,23 @@ void frmMap::redraw()
     updateScrollBars();
     followEdit();
     noticeOverlaps();
-    if (change)
-        update(*change);
-    else
-        update();
+    if (!change)
+        showPixels(rect());
+    else if (!change->isEmpty())
+        showPixels(*change);
+}
+
+void frmMap::showPixels(const QRegion &region)
+{
+    // What changed under the widgets over the map that fill their own background (the scroll
+    // bars, the find bar, the notice) cannot be seen: neither it nor they are painted again.
+    QRegion shown = region;
+    for (QObject *child : children()) {
+        const auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->isVisible() && w->autoFillBackground())
+            shown -= w->geometry();
+    }
+    update(shown);
 }
 
 void frmMap::noticeOverlaps()

@@ -222,6 +222,9 @@ private:
     void abandonEdit();
     // Keeps the field over its caption after a redraw or a move of the view.
     void followEdit();
+    // Has the window pixels of `region` painted from the picture, but for those that other
+    // widgets cover.
+    void showPixels(const QRegion &region);
     // The Ctrl-drag's marks over the image.
     void paintReparent(QPainter &painter);
     // The selected node's caption in a rounded box of the selection colour, over the image and

@@ -8,6 +8,7 @@
 #include "display/modEcriture.h"
 #include "display/modMap.h"
 #include "editor/Editor.h"
+#include "ui/MapScrollBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,8 +57,8 @@ void frmMap::createScrollBars()
 {
     // Over the drawing, not beside it: the drawing area, which the layout and the positions
     // in files refer to, stays the whole window.
-    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
-    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    m_horizontalBar = new MapScrollBar(Qt::Horizontal, this);
+    m_verticalBar = new MapScrollBar(Qt::Vertical, this);
     for (QScrollBar *bar : { m_horizontalBar, m_verticalBar }) {
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setCursor(Qt::ArrowCursor);
@@ -151,7 +152,7 @@ void frmMap::drawView(const QRegion &strips)
         options.drawn = &m_drawnNodes;
     if (!m_drawOrder.empty())
         options.order = &m_drawOrder;
-    const auto drawStrips = [&](const QRegion &cut) {
+    const auto drawStrips = [&](const QRegion &cut, bool whole) {
         if (m_view.isIdentity()) {
             // Exactly the drawing of the rules. The widths of the captions it writes are
             // measured first, side by side, when many are new: only those of what it draws.
@@ -164,6 +165,10 @@ void frmMap::drawView(const QRegion &strips)
         ViewSurface viewSurface(*m_surface, m_view, ownFontDesc(), cut);
         CacheSchedule::captionsInView(
             m_layout, doc.Noeuds, viewSurface, options.drawn, m_shownCaptions);
+        // A zoom level not drawn yet measures every caption anew.
+        if (whole)
+            CacheSchedule::measureView(
+                m_layout, doc.Noeuds, viewSurface, m_shownCaptions, *m_surface);
         options.captions = &m_shownCaptions;
         modMap::drawMap(doc, viewSurface, options, m_layout);
     };
@@ -171,7 +176,7 @@ void frmMap::drawView(const QRegion &strips)
         QElapsedTimer timer;
         timer.start();
         m_surface->clear();
-        drawStrips(QRegion(image));
+        drawStrips(QRegion(image), true);
         m_surface->image();
         m_wholeMs = double(timer.nsecsElapsed()) / 1e6;
         m_strokes = m_surface->strokes();
@@ -182,7 +187,7 @@ void frmMap::drawView(const QRegion &strips)
     for (const QRect &strip : strips)
         m_surface->fillCanvas(QRectF(strip), m_surface->background());
     m_surface->setClip(strips);
-    drawStrips(strips);
+    drawStrips(strips, false);
     m_surface->setClip(QRegion());
     m_strokes = m_surface->strokes();
 }
@@ -200,7 +205,7 @@ void frmMap::showView()
     drawView();
     updateScrollBars();
     followEdit();
-    update();
+    showPixels(rect());
 }
 
 void frmMap::zoomAround(double factor, const QPointF &anchor)
@@ -237,7 +242,7 @@ void frmMap::showScaled(const MapView &before)
     m_refineTimer->start();
     updateScrollBars();
     followEdit();
-    update();
+    showPixels(rect());
 }
 
 void frmMap::refine()
@@ -372,7 +377,7 @@ void frmMap::panView(const QPoint &offset)
     drawView(strips);
     updateScrollBars();
     followEdit();
-    update();
+    showPixels(rect());
 }
 
 bool frmMap::follow(qint32 index)

@@ -224,6 +224,56 @@ private slots:
         QCOMPARE(left > 0, drawnEvery > 1);
     }
 
+    // What a whole drawing through a zoomed view measures below it is what is measured
+    // ahead for it, but for greeked captions, measured at 100 %.
+    void listsWhatTheViewMeasures_data()
+    {
+        QTest::addColumn<LayoutKind>("kind");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("classic, 80 %") << LayoutKind::Classic << 0.8;
+        QTest::newRow("classic, 160 %") << LayoutKind::Classic << 1.6;
+        QTest::newRow("classic, 25 %, some greeked") << LayoutKind::Classic << 0.25;
+        QTest::newRow("airy, 64 %") << LayoutKind::Airy << 0.64;
+        QTest::newRow("airy, 20 %, some greeked") << LayoutKind::Airy << 0.2;
+    }
+    void listsWhatTheViewMeasures()
+    {
+        QFETCH(LayoutKind, kind);
+        QFETCH(double, zoom);
+        Document doc;
+        doc.Noeuds = mixed();
+        MeasureLog surface;
+        const MapLayout layout = modMap::CalculerPositions(doc.Noeuds, surface, false, kind);
+        MapView view;
+        view.setZoom(zoom);
+        const FontDesc own { -QFontInfo(QApplication::font()).pixelSize(), 0 };
+        ViewSurface through(surface, view, own, QRegion(QRect(0, 0, 20000, 20000)));
+        std::vector<bool> shown;
+        CacheSchedule::captionsInView(layout, doc.Noeuds, through, nullptr, shown);
+        const Widths listed = asSet(CacheSchedule::viewWidths(layout, doc.Noeuds, through, shown));
+        surface.asked.clear();
+        DrawOptions options;
+        options.layout = kind;
+        options.captions = &shown;
+        modMap::drawMap(doc, through, options, layout);
+        QVERIFY(listed.size() > (zoom < 0.3 ? 0 : 50));
+        int greeked = 0;
+        for (const auto &w : surface.asked) {
+            // The root's bubble measures its caption and "OO" in the surface's own font.
+            const bool root = w.first == through.heightBelow(own.height)
+                && (w.second == QStringLiteral("OO") || w.second == doc.Noeuds[0].Legende);
+            if (listed.count(w) || root)
+                continue;
+            ++greeked;
+            QVERIFY2(through.greeks(w.first),
+                qPrintable(QStringLiteral("not listed: %1 \"%2\"").arg(w.first).arg(w.second)));
+        }
+        for (const auto &w : listed)
+            QVERIFY2(surface.asked.count(w),
+                qPrintable(QStringLiteral("never asked: %1 \"%2\"").arg(w.first).arg(w.second)));
+        QCOMPARE(greeked > 0, zoom < 0.3);
+    }
+
     // Through a zoomed view cut to a strip, skipping the captions said not to show changes
     // no pixel of the strip, and does skip some.
     void captionsSkippedCannotShow_data()

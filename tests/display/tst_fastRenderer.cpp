@@ -663,8 +663,15 @@ private slots:
     // Thousands of keys, then most of them evicted out of the order they were kept in: every
     // key kept is still found and none of those gone, whatever runs of the index the
     // evictions break.
+    void manyKeysEvicted_data()
+    {
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("freed at once") << false;
+        QTest::newRow("set aside, freed by the taker") << true;
+    }
     void manyKeysEvicted()
     {
+        QFETCH(bool, setAside);
         Sprite sprite;
         sprite.box = QRect(0, 0, 4, 1);
         sprite.rows.resize(1);
@@ -675,6 +682,7 @@ private slots:
         };
         constexpr int Total = 6000;
         SpriteCache cache;
+        cache.setAsideErased(setAside);
         for (int i = 0; i < Total; ++i)
             QVERIFY(cache.insert(cle(i), sprite));
         QCOMPARE(cache.count(), std::size_t(Total));
@@ -686,6 +694,8 @@ private slots:
             QVERIFY(cache.find(cle(i)));
         cache.setBudget(each * (Total / 3));
         QCOMPARE(cache.count(), std::size_t(Total / 3));
+        QCOMPARE(cache.takeErased() != nullptr, setAside);
+        QVERIFY(!cache.takeErased());
         for (int i = 0; i < Total; ++i)
             QCOMPARE(cache.find(cle(i)) != nullptr, i % 3 == 0);
         // And the index takes new keys again where the old ones were.

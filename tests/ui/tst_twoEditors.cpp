@@ -114,7 +114,7 @@ private slots:
         QVERIFY(saLaVersion.contains("La,"));
 
         f.toolkit.answerMessage(MsgAnswer::No);
-        f.frame.editor().fileCommands().save();
+        f.frame.editor().fileCommands().saveMap();
         QVERIFY(f.toolkit.allAnswered());
         q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 3);
@@ -127,14 +127,14 @@ private slots:
         QVERIFY(contient(f.doc, QStringLiteral("Ici")));
 
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        f.frame.editor().fileCommands().save();
+        f.frame.editor().fileCommands().saveMap();
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(!f.doc.Modifie);
         QVERIFY(fileBytes(fichier).contains("Ici,"));
         QVERIFY(!fileBytes(fichier).contains("La,"));
         // Saved once over it, the file is this editor's version again: no more question.
         insererFils(f, QStringLiteral("Encore"));
-        f.frame.editor().fileCommands().save();
+        f.frame.editor().fileCommands().saveMap();
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 4);
         // And the other is asked in turn.
         QCOMPARE(autre.demander("sauver Non"), QByteArray("garde"));
@@ -226,7 +226,7 @@ static int editeur(const QString &dossier, const QString &fichier)
             insererFils(f, QString::fromUtf8(ordre.mid(7)));
             // Asked before replacing what the test's editor saved: No keeps that.
             f.toolkit.answerMessage(MsgAnswer::No);
-            f.frame.editor().fileCommands().save();
+            f.frame.editor().fileCommands().saveMap();
             const bool demande = f.toolkit.allAnswered();
             f.toolkit.clear();
             std::fputs(demande ? "garde\n" : "sauve\n", stdout);

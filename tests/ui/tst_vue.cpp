@@ -4,12 +4,14 @@
 #include "MapBuilder.h"
 #include "display//modMap.h"
 #include "display/cache/CachedImageSurface.h"
+#include "ui/FindBar.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -359,6 +361,60 @@ private slots:
         // Scrolled to an end, the map's far side is in view.
         h->setValue(h->maximum());
         QVERIFY(f.dansFenetre(f.ecran(1)));
+    }
+
+    // Each step of a pan paints only part of the window: the scroll bars where their handles
+    // moved, the map but under the widgets over it. What the screen shows after the steps is
+    // what painting the whole frame afresh shows.
+    void panStepsPaintWhatShows_data()
+    {
+        QTest::addColumn<QString>("geste");
+        QTest::addColumn<int>("pas");
+        QTest::newRow("wheel down") << "wheel" << -1;
+        QTest::newRow("wheel up and down") << "wheel" << 0;
+        QTest::newRow("shift wheel") << "shift-wheel" << -1;
+        QTest::newRow("bars dragged to their ends") << "bars" << 0;
+        QTest::newRow("find bar open") << "find" << -1;
+    }
+    void panStepsPaintWhatShows()
+    {
+        QFETCH(QString, geste);
+        QFETCH(int, pas);
+        Vue f;
+        frmMap &carte = f.mapWindow();
+        carte.zoomAround(3.0, f.milieu());
+        QScrollBar *h = carte.horizontalScrollBar();
+        QScrollBar *v = carte.verticalScrollBar();
+        QVERIFY(h->isVisible() && v->isVisible());
+        if (geste == QLatin1String("find")) {
+            carte.openFind();
+            QTest::keyClicks(carte.findBar()->edit(), QStringLiteral("a"));
+            QCoreApplication::processEvents();
+            carte.setFocus();
+        }
+        QScreen *ecran = f.frame.screen();
+        const auto peint = [&] {
+            QCoreApplication::processEvents();
+            f.frame.repaint();
+            return ecran->grabWindow(f.frame.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QVERIFY(!peint().isNull());
+        for (int i = 0; i < 12; ++i) {
+            if (geste == QLatin1String("bars")) {
+                h->setValue(i % 3 == 2 ? h->maximum() : h->value() - 37);
+                v->setValue(i % 4 == 3 ? v->minimum() : v->value() + 23);
+            } else {
+                const int cran = pas != 0 ? pas : (i % 2 ? 1 : -1);
+                f.molette(f.milieu(), cran,
+                    geste == QLatin1String("shift-wheel") ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            const QImage vu = peint();
+            const QImage frais = f.frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(vu.size(), frais.size());
+            QVERIFY2(vu == frais, qPrintable(QStringLiteral("step %1").arg(i)));
+        }
     }
 
     // A resize keeps the zoom and what is in the middle; a new map starts at 100 % centred.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/MapLayout.h"
+#include "display/WidthsAhead.h"
 #include "display/modMap.h"
 #include "model/Document.h"
 
@@ -39,5 +40,16 @@ MapLayout Redessiner(Document &doc, CachedImageSurface &cache, const DrawOptions
 // font's height wide.
 void captionsInView(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
     const std::vector<bool> *drawn, std::vector<bool> &shown);
+
+// What drawing `layout` through `view` measures on the surface below, for the captions
+// flagged in `shown`: each caption, or each of its lines, in its font as the view makes it.
+// Greeked captions are measured at 100 % and are left out.
+std::vector<WidthRequest> viewWidths(const MapLayout &layout, const NoeudList &nodes,
+    const ViewSurface &view, const std::vector<bool> &shown);
+// Before a whole drawing through `view`: those widths, which a zoom level not drawn yet
+// has to measure anew, and the greeked captions' at 100 %, measured ahead on the cache's
+// threads when many are missing. What the drawing measures is the same either way.
+void measureView(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
+    const std::vector<bool> &shown, CachedImageSurface &cache);
 
 }

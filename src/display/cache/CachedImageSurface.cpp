@@ -38,6 +38,7 @@ CachedImageSurface::CachedImageSurface(
     : ImageSurface(size, dpi, background, font)
     , m_pool(threads)
 {
+    m_sprites.setAsideErased(m_pool.threads() > 1);
 }
 
 CachedImageSurface::~CachedImageSurface()
@@ -59,6 +60,7 @@ void CachedImageSurface::clear()
         m_sprites.nextWholeFrame();
     else
         m_sprites.nextFrame();
+    letGoErased();
     m_widths.nextFrame();
     m_widthMissesBefore = m_widthMisses;
     m_widthMisses = 0;
@@ -284,9 +286,9 @@ void CachedImageSurface::rasteriseLater(SpriteKey key, bool keep, const QRect &b
     }
 }
 
-void CachedImageSurface::keepRasterised() const
+void CachedImageSurface::keepRasterised(bool close) const
 {
-    settleBatches(true);
+    settleBatches(true, close);
     for (Job &job : m_jobs) {
         if (!job.slot)
             continue;
@@ -301,7 +303,8 @@ void CachedImageSurface::keepRasterised() const
 
 void CachedImageSurface::settleJobs() const
 {
-    keepRasterised();
+    // The helpers stay for the next round.
+    keepRasterised(false);
     // Blended later, many at once, unless the cache must let some of them go first.
     if (m_sprites.bytes() > m_sprites.budget() || m_pending.size() >= MaxPending)
         flush();
@@ -355,38 +358,72 @@ void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRaster
     sprite.narrow();
 }
 
+int CachedImageSurface::claim(Feed &feed, unsigned published)
+{
+    unsigned i = feed.next.load(std::memory_order_relaxed);
+    while (i < published)
+        if (feed.next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed))
+            return int(i);
+    return -1;
+}
+
 void CachedImageSurface::postBatch() const
 {
-    auto batch = std::make_shared<Batch>();
-    batch->jobs.swap(m_unposted);
-    m_batches.push_back(batch);
-    m_outstanding->batches.fetch_add(1, std::memory_order_relaxed);
-    // Publishes the jobs and their slots to whichever thread claims the batch, whatever the
-    // pool's own hand-over orders.
-    batch->claimed.store(false, std::memory_order_release);
+    if (!m_feed) {
+        // At most this many batches before the jobs are settled again.
+        const std::size_t bound = m_keepsCaptions ? MaxJobs : MaxPending;
+        m_feed = std::make_shared<Feed>(bound / BatchJobs + 1);
+    }
+    Feed &feed = *m_feed;
+    const unsigned published = feed.state.load(std::memory_order_relaxed);
+    if (published - feed.roundStart == feed.batches.size()) {
+        // Never expected: the round is full, so it ends here.
+        settleBatches(true, false);
+        return;
+    }
+    // The place's old batch, of a round settled, comes back empty for the next one.
+    feed.batches[published % feed.batches.size()].swap(m_unposted);
+    m_unposted.clear();
+    // Publishes the batch's jobs and their slots to whichever thread claims it.
+    feed.state.store(published + 1, std::memory_order_release);
+    // Waking a sleeping thread costs this one a system call, and the helpers rasterise faster
+    // than this thread draws: one is woken, or one more started, only when a second batch
+    // waits. A batch left waiting goes with the next one, or to this thread when it settles.
+    const bool waiting = published + 1 - feed.next.load(std::memory_order_relaxed) >= 2;
+    if (waiting)
+        feed.state.notify_one();
+    if (feed.helpers >= m_pool.threads() - 1 || (feed.helpers > 0 && !waiting))
+        return;
+    ++feed.helpers;
     const int dpmX = pixels().dotsPerMeterX();
     const int dpmY = pixels().dotsPerMeterY();
-    // The batch and the count are shared: a batch this thread claimed first may still be
-    // looked at by a pool thread after the surface is gone.
-    m_pool.post([batch, outstanding = m_outstanding, dpmX, dpmY] {
-        if (batch->claimed.exchange(true, std::memory_order_acq_rel))
-            return;
+    m_pool.post([feed = m_feed, dpmX, dpmY] {
         // Each pool thread keeps its mask, painter and glyph outlines from one batch to the
         // next: QPainter paints text on images in any thread, and QRawFont stays in its own.
         thread_local std::unique_ptr<MaskRasteriser> masks;
         thread_local GlyphRasteriser glyphs;
         if (!masks || !masks->resolution(dpmX, dpmY))
             masks = std::make_unique<MaskRasteriser>(dpmX, dpmY);
-        for (Job *job : batch->jobs)
-            rasterise(*job, glyphs, *masks);
-        if (outstanding->batches.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            outstanding->batches.notify_all();
+        for (;;) {
+            const unsigned state = feed->state.load(std::memory_order_acquire);
+            const int i = claim(*feed, state & ~Feed::Closed);
+            if (i >= 0) {
+                for (Job *job : feed->batches[unsigned(i) % feed->batches.size()])
+                    rasterise(*job, glyphs, *masks);
+                feed->done.fetch_add(1, std::memory_order_release);
+                feed->done.notify_all();
+            } else if ((state & Feed::Closed) != 0) {
+                return;
+            } else {
+                feed->state.wait(state, std::memory_order_acquire);
+            }
+        }
     });
 }
 
-void CachedImageSurface::settleBatches(bool rasteriseClaimed) const
+void CachedImageSurface::settleBatches(bool rasteriseClaimed, bool close) const
 {
-    if (rasteriseClaimed) {
+    if (rasteriseClaimed && !m_unposted.empty()) {
         const int dpmX = pixels().dotsPerMeterX();
         const int dpmY = pixels().dotsPerMeterY();
         if (!m_rasteriser || !m_rasteriser->resolution(dpmX, dpmY))
@@ -395,23 +432,39 @@ void CachedImageSurface::settleBatches(bool rasteriseClaimed) const
             rasterise(*job, m_glyphs, *m_rasteriser);
     }
     m_unposted.clear();
-    for (const auto &batch : m_batches) {
-        if (batch->claimed.exchange(true, std::memory_order_acq_rel))
-            continue;
-        if (rasteriseClaimed)
-            for (Job *job : batch->jobs)
+    if (!m_feed)
+        return;
+    Feed &feed = *m_feed;
+    // When closed, the helpers leave once nothing is left; either way this thread takes its
+    // share of what is left meanwhile, with the help of those asleep if much is.
+    const unsigned published = close
+        ? feed.state.fetch_or(Feed::Closed, std::memory_order_acq_rel) & ~Feed::Closed
+        : feed.state.load(std::memory_order_relaxed);
+    if (close || published - feed.next.load(std::memory_order_relaxed) >= 2)
+        feed.state.notify_all();
+    for (int i = claim(feed, published); i >= 0; i = claim(feed, published)) {
+        if (rasteriseClaimed) {
+            const int dpmX = pixels().dotsPerMeterX();
+            const int dpmY = pixels().dotsPerMeterY();
+            if (!m_rasteriser || !m_rasteriser->resolution(dpmX, dpmY))
+                m_rasteriser = std::make_unique<MaskRasteriser>(dpmX, dpmY);
+            for (Job *job : feed.batches[unsigned(i) % feed.batches.size()])
                 rasterise(*job, m_glyphs, *m_rasteriser);
-        m_outstanding->batches.fetch_sub(1, std::memory_order_acq_rel);
+        }
+        feed.done.fetch_add(1, std::memory_order_relaxed);
     }
-    for (int left = m_outstanding->batches.load(std::memory_order_acquire); left != 0;
-         left = m_outstanding->batches.load(std::memory_order_acquire))
-        m_outstanding->batches.wait(left, std::memory_order_acquire);
-    m_batches.clear();
+    for (unsigned done = feed.done.load(std::memory_order_acquire); done != published;
+         done = feed.done.load(std::memory_order_acquire))
+        feed.done.wait(done, std::memory_order_acquire);
+    // Every batch published is done: their places may take the next round's.
+    feed.roundStart = published;
+    if (close)
+        m_feed.reset();
 }
 
 void CachedImageSurface::dropJobs() const
 {
-    settleBatches(false);
+    settleBatches(false, true);
     for (const Job &job : m_jobs)
         if (job.slot)
             m_sprites.drop(*job.slot);
@@ -420,13 +473,15 @@ void CachedImageSurface::dropJobs() const
     // Those rasterised already stay, as far as the budget goes.
     m_sprites.trim(m_fresh);
     m_fresh.clear();
+    letGoErased();
 }
 
 void CachedImageSurface::flush() const
 {
     if (m_pending.empty())
         return;
-    keepRasterised();
+    // The pool's threads blend next, and must not be held by helpers waiting for batches.
+    keepRasterised(true);
     qint64 pendingPixels = 0;
     for (const PlacedSprite &p : m_pending)
         pendingPixels += qint64(p.sprite->coverage.size());
@@ -491,6 +546,7 @@ void CachedImageSurface::flush() const
     m_jobs.clear();
     m_sprites.trim(m_fresh);
     m_fresh.clear();
+    letGoErased();
 }
 
 void CachedImageSurface::setClip(const QRegion &area)
@@ -521,4 +577,11 @@ void CachedImageSurface::setSpriteBudget(std::size_t bytes)
 {
     flush();
     m_sprites.setBudget(std::min(bytes, SpriteBudget));
+    letGoErased();
+}
+
+void CachedImageSurface::letGoErased() const
+{
+    if (std::shared_ptr<void> erased = m_sprites.takeErased())
+        m_pool.post([erased = std::move(erased)]() mutable { erased.reset(); });
 }

@@ -93,8 +93,9 @@ private:
     };
     void measureAll(std::vector<Measure> &measures);
     void flush() const;
-    // Waits for the sprites first met so far and counts them into the cache.
-    void keepRasterised() const;
+    // Waits for the sprites first met so far and counts them into the cache; with `close`, the
+    // helpers go.
+    void keepRasterised(bool close) const;
     // The same, then blends if many are pending or the cache has gone over its budget.
     void settleJobs() const;
     bool canBlend();
@@ -156,22 +157,44 @@ private:
         OwnRaster own;
         Sprite sprite;
     };
-    // Jobs go to the pool in batches as they come, so that rasterising goes on while the map
-    // is still being drawn; whichever thread claims a batch first rasterises it, this one
-    // included when it needs the sprites.
-    struct Batch {
-        std::vector<Job *> jobs;
-        std::atomic<bool> claimed { false };
+    // Jobs go to the pool's threads in batches as they come, so that rasterising goes on while
+    // the map is still being drawn; whichever thread claims a batch first rasterises it, this
+    // one included when it needs the sprites. Batches are fed to a few helpers that stay
+    // until the next blend, over several rounds of jobs (up to each time the jobs are
+    // settled), rather than posted one by one: posting each batch to the pool took its lock
+    // against every busy helper and woke a thread each time, which cost the drawing thread
+    // more than the blends it waited for.
+    struct Feed {
+        explicit Feed(std::size_t capacity)
+            : batches(capacity)
+        {
+        }
+        static constexpr unsigned Closed = 1u << 31;
+        // Batch n at n modulo the size: filled by the drawing thread before being published,
+        // then only read until the round it belongs to is settled.
+        std::vector<std::vector<Job *>> batches;
+        // The first batch of the round under way; the drawing thread's alone.
+        unsigned roundStart = 0;
+        // How many batches are published, and Closed once no more will come.
+        std::atomic<unsigned> state { 0 };
+        // The first batch nobody claimed yet.
+        std::atomic<unsigned> next { 0 };
+        // Batches rasterised, or given up.
+        std::atomic<unsigned> done { 0 };
+        // Helpers posted for this round; the drawing thread's alone.
+        int helpers = 0;
     };
-    struct Outstanding {
-        std::atomic<int> batches { 0 };
-    };
+    // The next published batch, claimed, or -1 when every published one is.
+    static int claim(Feed &feed, unsigned published);
     static void rasterise(Job &job, GlyphRasteriser &glyphs, MaskRasteriser &masks);
     void postBatch() const;
-    // Claims every batch no pool thread has started and waits for the others.
-    void settleBatches(bool rasteriseClaimed) const;
+    // Claims every batch no pool thread has started and waits for the others; with `close`,
+    // the round is the last one and the helpers go.
+    void settleBatches(bool rasteriseClaimed, bool close) const;
     // Gives up what is still to rasterise.
     void dropJobs() const;
+    // The sprites the cache let go are freed on a pool thread.
+    void letGoErased() const;
     // Within a capacity reserved once, never outgrown: addresses stay put, since batches
     // point at them (and pending blends at the sprites of unkept captions), and a frame
     // allocates nothing for them. At most MaxJobs, or MaxPending when captions are not kept.
@@ -180,7 +203,7 @@ private:
     mutable std::vector<Job *> m_unposted;
     // Rasterised since the last blend, newest last: what the budget may let go after it.
     mutable std::vector<SpriteCache::Slot> m_fresh;
-    mutable std::vector<std::shared_ptr<Batch>> m_batches;
-    std::shared_ptr<Outstanding> m_outstanding = std::make_shared<Outstanding>();
+    // This round's batches; shared, since a helper may look at it after the surface is gone.
+    mutable std::shared_ptr<Feed> m_feed;
     mutable RenderPool m_pool;
 };

@@ -162,7 +162,26 @@ void SpriteCache::erase(List::iterator entry)
 {
     m_bytes -= entry->bytes;
     indexErase(entry->hash, entry);
-    m_lru.erase(entry);
+    if (m_setsAside)
+        m_erased.splice(m_erased.end(), m_lru, entry);
+    else
+        m_lru.erase(entry);
+}
+
+void SpriteCache::setAsideErased(bool kept)
+{
+    m_setsAside = kept;
+    if (!kept)
+        m_erased.clear();
+}
+
+std::shared_ptr<void> SpriteCache::takeErased()
+{
+    if (m_erased.empty())
+        return nullptr;
+    auto taken = std::make_shared<List>();
+    taken->swap(m_erased);
+    return taken;
 }
 
 void SpriteCache::drop(Slot slot)

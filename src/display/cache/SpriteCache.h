@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 // One caption line or one line segment as it was rasterised: an 8-bit coverage value per
@@ -127,6 +128,13 @@ public:
     // A new budget; least recently used entries go until the cache fits it.
     void setBudget(std::size_t bytes);
 
+    // With `kept`, what goes out is only set aside, to be destroyed by whoever takes it: freeing
+    // many sprites, whose memory other threads allocated, costs the drawing thread more than
+    // the rest of their eviction. Without, it is freed at once.
+    void setAsideErased(bool kept);
+    // What was set aside since the last call, or null; destroying it frees it, on any thread.
+    std::shared_ptr<void> takeErased();
+
     std::size_t bytes() const { return m_bytes; }
     std::size_t budget() const { return m_budget; }
     std::size_t count() const { return m_count; }
@@ -149,6 +157,8 @@ private:
     std::uint64_t m_wholeFrame = 1;
     std::size_t m_used = 0;
     List m_lru; // most recently used first
+    bool m_setsAside = false;
+    List m_erased;
     List::iterator findEntry(const SpriteKey &key, std::size_t hash);
 
     // The entries by their key's hash, each key kept once, in its entry: an open table with
