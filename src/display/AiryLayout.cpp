@@ -98,6 +98,8 @@ constexpr double RootSlack = 0.02;
 // and of five leaves at least.
 constexpr double RoomSteps = 4;
 constexpr double MinRoomStep = 5;
+// The leaves a room holds beyond its own, at least.
+constexpr double RoomHeadroom = 1.5;
 // The steps the ring of leaves goes out by.
 constexpr double RingStep = 1.189207115002721; // 2 to the quarter
 // How many times a family's branches are aimed anew at where their nodes end.
@@ -376,6 +378,8 @@ struct Layouter {
     Surface &surface;
     bool folding;
     qint32 count;
+    // Whether big maps have their subtrees placed side by side.
+    bool sideBySide = true;
 
     std::vector<qint32> order; // the shown nodes, parents before children
     std::vector<qint32> parent;
@@ -535,13 +539,15 @@ struct Layouter {
     // What a leaf of one line under a child of the root asks for, in pixels of arc.
     double leafArc = 1;
 
-    // The room held for `arc` pixels of captions: one leaf's more at least, by steps of several
-    // leaves, so that one leaf more or less seldom changes it.
+    // The room held for `arc` pixels of captions: a leaf and a half more at least (a caption
+    // right under the child asks for more than a leaf further down), by steps of several
+    // leaves, so that one leaf more or less seldom changes it. The half also keeps the steps
+    // off round numbers of leaves, which a leaf taken away would otherwise cross.
     static double roomFor(double arc, double leaf)
     {
         const double leaves = arc / leaf;
         const double step = roomStep(leaves);
-        return leaf * step * std::ceil((leaves + 1) / step - 1e-9);
+        return leaf * step * std::ceil((leaves + RoomHeadroom) / step - 1e-9);
     }
     // The step, in leaves, by which the room held for that many leaves grows.
     static double roomStep(double leaves)
@@ -595,9 +601,10 @@ struct Layouter {
                 continue;
             }
             room[std::size_t(c)] = roomFor(a, leafArc);
-            // The most the room can be, rather than the room: the ring then does not move
-            // each time a room takes its next step, only when the leaves' own arcs pass
-            // one of the ring's steps.
+            // About the most the room can be (a step and a leaf beyond the leaves; the ring's
+            // rounding and the free share hold the rest), rather than the room: the ring then
+            // does not move each time a room takes its next step, only when the leaves' own
+            // arcs pass one of the ring's steps.
             wanted += (a + (1 + roomStep(a / leafArc)) * leafArc) / (1 - RootSlack);
         }
         double ring = std::max(1.0, wanted / TwoPi);
@@ -619,7 +626,8 @@ struct Layouter {
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             const qint32 n = *it;
             double sum = 0;
-            double widest = 0;
+            double widths = 0;
+            int counted = 0;
             double h = 0;
             for (int k = 0; k < childCount[std::size_t(n)]; ++k) {
                 const qint32 c = children[std::size_t(firstChild[std::size_t(n)]) + std::size_t(k)];
@@ -628,10 +636,13 @@ struct Layouter {
                 sum += need[std::size_t(c)];
                 const Measured &m = measured[std::size_t(c)];
                 demand[std::size_t(n)] += FanFactor * (m.height + m.offset + 2 * Margin);
-                widest = std::max(widest, m.width);
+                widths += m.width;
+                ++counted;
                 h = m.spacing;
             }
-            depth[std::size_t(n)] = 2 * h + 0.5 * widest;
+            // Aimed at the middle of the family's captions, on the whole: one long caption
+            // coming or going then hardly turns its siblings.
+            depth[std::size_t(n)] = 2 * h + 0.5 * (counted > 0 ? widths / counted : 0.0);
             // A node whose own caption asks for more than its children is placed as a leaf
             // is: a first child coming under a leaf then moves nothing.
             leafLike[std::size_t(n)] = sum <= need[std::size_t(n)] ? 1 : 0;
@@ -922,9 +933,10 @@ struct Layouter {
                 const double middle = (double(j) + 0.5) / double(k);
                 const bool ccw = writesCounterClockwise(angleAt(middle));
                 place[j] = ccw ? middle + nominal / 2 - size[j] : middle - nominal / 2;
-                // The branch in the middle of a share of the usual size, measured from the end
-                // that stays: inside the share, and not turned by its growing.
-                const double half = std::min(size[j], nominal) / 2;
+                // The branch in the middle of the place, measured from the end that stays: not
+                // turned by the share growing or shrinking (a share smaller than its place has
+                // its family fan out towards it from there).
+                const double half = nominal / 2;
                 ray[j] = ccw ? place[j] + size[j] - half : place[j] + half;
             }
             // Shares that reach into each other move apart as little as they can: each as
@@ -1218,24 +1230,18 @@ struct Layouter {
             placeFamily(0, first);
         // The walk lists each child of the root's subtree in one run after it.
         std::vector<std::pair<std::size_t, std::size_t>> runs;
-        bool apart = true;
         for (std::size_t i = 1; i < order.size(); ++i) {
-            const qint32 n = order[i];
-            if (parent[std::size_t(n)] == 0) {
+            if (parent[std::size_t(order[i])] == 0)
                 runs.emplace_back(i, i + 1);
-                // A forced child's family takes the side the family before it chose (that of
-                // the subtree before it): its run cannot be placed apart from that one.
-                apart = apart && !(forced(n) && childCount[std::size_t(n)] > 0);
-            } else if (!runs.empty()) {
+            else if (!runs.empty())
                 runs.back().second = i + 1;
-            }
         }
         const auto placeRun = [this](std::pair<std::size_t, std::size_t> run, Work &w) {
             for (std::size_t i = run.first; i < run.second; ++i)
                 if (childCount[std::size_t(order[i])] > 0)
                     placeFamily(order[i], w);
         };
-        const int helpers = apart && order.size() >= ParallelFrom && runs.size() > 1
+        const int helpers = sideBySide && order.size() >= ParallelFrom && runs.size() > 1
             ? std::min(int(runs.size()), QThreadPool::globalInstance()->maxThreadCount()) - 1
             : 0;
         if (helpers <= 0) {
@@ -1415,11 +1421,12 @@ QStringList wrapCaption(const QString &text)
     return lines;
 }
 
-AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding)
+AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding, bool sideBySide)
 {
     if (nodes.isEmpty())
         return {};
     Layouter l(nodes, surface, folding);
+    l.sideBySide = sideBySide;
     l.run();
     return std::move(l.result);
 }

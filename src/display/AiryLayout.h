@@ -76,7 +76,11 @@ QStringList wrapCaption(const QString &text);
 // Lays the map out, measuring every caption in its caption font on `surface` (whose current
 // font stays). With `folding`, a folded node is a leaf and nothing below it is shown. Forced
 // nodes stay where their X and Y put them and their subtrees fan out around them; every other
-// position is the layout's own, and the map is not changed.
-AiryLayout layOut(const NoeudList &nodes, Surface &surface, bool folding = false);
+// position is the layout's own, and the map is not changed. On a big map the subtrees of the
+// root's children are placed side by side, by the global thread pool's threads as well as the
+// calling one, with the very same result as `sideBySide` false gives: every family placed one
+// after another on the calling thread.
+AiryLayout layOut(
+    const NoeudList &nodes, Surface &surface, bool folding = false, bool sideBySide = true);
 
 }

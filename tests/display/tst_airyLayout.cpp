@@ -315,12 +315,16 @@ private slots:
         QVERIFY(zoom >= 0.2);
     }
 
-    // Adding one leaf moves the others only a little: 95 % of the other captions stay within
-    // 12 px, whether the leaf goes under a child of the root or deep down.
+    // Adding or removing one leaf moves the others only a little: 95 % of the other captions
+    // stay within 12 px, whether the leaf goes under a child of the root or deep down, or a
+    // child of the root loses its last leaf; on small maps too, where one step of the room a
+    // child holds is a large part of the whole.
     void oneMoreLeafMovesLittle_data()
     {
         QTest::addColumn<NoeudList>("map");
-        QTest::addColumn<qint32>("parent");
+        // The node the leaf is added under, or the leaf taken away.
+        QTest::addColumn<qint32>("node");
+        QTest::addColumn<bool>("removing");
         const struct {
             const char *name;
             NoeudList map;
@@ -328,7 +332,8 @@ private slots:
             { "typed", typedMap() } };
         for (const auto &m : maps) {
             for (int k = 0; k < m.map[0].NbFils; ++k)
-                QTest::addRow("%s, under root child %d", m.name, k) << m.map << m.map[0].Fils[k];
+                QTest::addRow("%s, under root child %d", m.name, k)
+                    << m.map << m.map[0].Fils[k] << false;
             // The deepest leaves down to five levels below the root's children.
             std::vector<qint32> level(std::size_t(m.map.size()), 0);
             level[0] = 1;
@@ -347,25 +352,57 @@ private slots:
                         first = i;
                     last = i;
                 }
-            QTest::addRow("%s, under the first deepest leaf", m.name) << m.map << first;
-            QTest::addRow("%s, under the last deepest leaf", m.name) << m.map << last;
+            QTest::addRow("%s, under the first deepest leaf", m.name) << m.map << first << false;
+            QTest::addRow("%s, under the last deepest leaf", m.name) << m.map << last << false;
+        }
+        // Small maps of two and four children round the root, once the weak cases.
+        const struct {
+            const char *name;
+            NoeudList map;
+            bool adding;
+            bool removing;
+        } more[] = { { "balanced 40 by 2", balancedMap(40, 2), true, false },
+            { "balanced 120 by 2", balancedMap(120, 2), true, false },
+            { "balanced 77 by 4", balancedMap(77, 4), true, true },
+            { "balanced 96 by 4", balancedMap(96, 4), true, true },
+            { "balanced 363 by 4", balancedMap(363, 4), true, true },
+            { "balanced 1000", balancedMap(1000), false, true } };
+        for (const auto &m : more) {
+            for (int k = 0; k < m.map[0].NbFils; ++k) {
+                const qint32 child = m.map[0].Fils[k];
+                if (m.adding)
+                    QTest::addRow("%s, under root child %d", m.name, k) << m.map << child << false;
+                // Its last leaf, down the last children.
+                qint32 leaf = child;
+                while (m.map[leaf].NbFils > 0)
+                    leaf = m.map[leaf].Fils[m.map[leaf].NbFils - 1];
+                if (m.removing && leaf != child)
+                    QTest::addRow("%s, root child %d without its last leaf", m.name, k)
+                        << m.map << leaf << true;
+            }
         }
     }
     void oneMoreLeafMovesLittle()
     {
         QFETCH(NoeudList, map);
-        QFETCH(qint32, parent);
+        QFETCH(qint32, node);
+        QFETCH(bool, removing);
         RecordingSurface surface(1920, 1010);
         const AiryLayout before = Airy::layOut(map, surface);
-        addChild(map, parent, QStringLiteral("Nouveau nœud"));
+        if (removing)
+            map = withoutLeaf(map, node);
+        else
+            addChild(map, node, QStringLiteral("Nouveau nœud"));
         const AiryLayout after = Airy::layOut(map, surface);
         int stayed = 0;
         int all = 0;
         for (std::size_t i = 1; i < before.nodes.size(); ++i) {
-            if (!before.nodes[i].hasCaption)
+            if (!before.nodes[i].hasCaption || (removing && qint32(i) == node))
                 continue;
             ++all;
-            const QPointF d = middle(before.nodes[i].box) - middle(after.nodes[i].box);
+            // Taken away, a leaf's followers come one index down.
+            const std::size_t j = removing && qint32(i) > node ? i - 1 : i;
+            const QPointF d = middle(before.nodes[i].box) - middle(after.nodes[j].box);
             stayed += std::hypot(d.x(), d.y()) <= 12;
         }
         qInfo("%.1f %% stay", 100.0 * stayed / all);
@@ -437,6 +474,69 @@ private slots:
     }
 
     // Far deeper than a recursive walk could go.
+    // Placing the subtrees of the root's children side by side gives, to the last bit, what
+    // placing every family one after another gives.
+    void sideBySideAsOneAfterAnother_data()
+    {
+        QTest::addColumn<NoeudList>("map");
+        QTest::addColumn<bool>("folding");
+        QTest::newRow("balanced 5000") << balancedMap(5000) << false;
+        QTest::newRow("wide 5000") << balancedMap(5000, 20) << false;
+        QTest::newRow("deep 5000") << balancedMap(5000, 2) << false;
+        NoeudList longues = balancedMap(2000, 5);
+        for (qint32 i = 1; i < longues.size(); i += 3)
+            longues[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
+                                     .repeated(1 + i % 4)
+                                     .left(10 + (i * 7) % 130);
+        QTest::newRow("long captions") << longues << false;
+        NoeudList profonds = balancedMap(3000);
+        for (const qint32 i : { 20, 300, 1500 }) {
+            profonds[i].PosForcee = true;
+            profonds[i].X = -900 + i;
+            profonds[i].Y = 700 - i / 2;
+        }
+        QTest::newRow("forced deep down") << profonds << false;
+        // A forced child of the root, its own family fanning out round it.
+        NoeudList enfant = profonds;
+        enfant[3].PosForcee = true;
+        enfant[3].X = 1800;
+        enfant[3].Y = 900;
+        QTest::newRow("forced child of the root") << enfant << false;
+        NoeudList plie = balancedMap(3000);
+        plie[1].folded = true;
+        plie[40].folded = true;
+        QTest::newRow("folded") << plie << true;
+    }
+    void sideBySideAsOneAfterAnother()
+    {
+        QFETCH(NoeudList, map);
+        QFETCH(bool, folding);
+        RecordingSurface surface(1920, 1010);
+        const AiryLayout side = Airy::layOut(map, surface, folding);
+        const AiryLayout one = Airy::layOut(map, surface, folding, false);
+        QCOMPARE(side.nodes.size(), one.nodes.size());
+        // Exactly, not within QCOMPARE's tolerance for floating point.
+        const auto same
+            = [](const QPointF &a, const QPointF &b) { return a.x() == b.x() && a.y() == b.y(); };
+        for (std::size_t i = 0; i < side.nodes.size(); ++i) {
+            const AiryNode &a = side.nodes[i];
+            const AiryNode &b = one.nodes[i];
+            const QByteArray where = QByteArray::number(qulonglong(i));
+            QVERIFY2(a.shown == b.shown && a.hasCaption == b.hasCaption, where);
+            QVERIFY2(same(a.position, b.position), where);
+            QVERIFY2(same(a.caption.anchor, b.caption.anchor), where);
+            QVERIFY2(a.caption.alpha == b.caption.alpha && a.caption.size == b.caption.size
+                    && a.caption.lines == b.caption.lines
+                    && a.caption.lineSpacing == b.caption.lineSpacing
+                    && a.caption.width == b.caption.width,
+                where);
+            for (std::size_t k = 0; k < 4; ++k)
+                QVERIFY2(same(a.box[k], b.box[k]), where);
+        }
+        QVERIFY(same(side.extent.topLeft(), one.extent.topLeft()));
+        QVERIFY(same(side.extent.bottomRight(), one.extent.bottomRight()));
+    }
+
     void deepChain()
     {
         const NoeudList map = chainMap(30000);
