@@ -146,21 +146,21 @@ void dump(const char *name, const NoeudList &map, Surface &surface, bool folding
 
 void dumpAll(const QStringList &files, Surface &surface)
 {
-    for (const int nombre : { 40, 100, 300, 1000, 5000, 20000 })
+    for (const int count : { 40, 100, 300, 1000, 5000, 20000 })
         for (const int branching : { 2, 3, 4, 6, 10, 20 }) {
             const QByteArray name
-                = QStringLiteral("balanced-%1-%2").arg(nombre).arg(branching).toUtf8();
-            dump(name.constData(), balancedMap(nombre, branching), surface, false);
+                = QStringLiteral("balanced-%1-%2").arg(count).arg(branching).toUtf8();
+            dump(name.constData(), balancedMap(count, branching), surface, false);
         }
     dump("chain", chainMap(600, QStringLiteral("Étape ")), surface, false);
     dump("two", outlineMap(QStringLiteral("R\n  A\n  B\n    b")), surface, false);
     // Long captions, wrapped, of many lengths.
-    NoeudList longues = balancedMap(400, 5);
-    for (qint32 i = 1; i < longues.size(); i += 3)
-        longues[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
-                                 .repeated(1 + i % 4)
-                                 .left(10 + (i * 7) % 130);
-    dump("long", longues, surface, false);
+    NoeudList longCaptions = balancedMap(400, 5);
+    for (qint32 i = 1; i < longCaptions.size(); i += 3)
+        longCaptions[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
+                                      .repeated(1 + i % 4)
+                                      .left(10 + (i * 7) % 130);
+    dump("long", longCaptions, surface, false);
     NoeudList forces = balancedMap(200);
     forces[2].PosForcee = true;
     forces[2].X = 2600;
@@ -174,25 +174,25 @@ void dumpAll(const QStringList &files, Surface &surface)
     dump("forced", forces, surface, false);
     // Big enough for the subtrees to be placed side by side: forced nodes deep down, and
     // forced children of the root.
-    NoeudList profonds = balancedMap(5000);
+    NoeudList deepMaps = balancedMap(5000);
     for (const qint32 i : { 20, 300, 1500 }) {
-        profonds[i].PosForcee = true;
-        profonds[i].X = -900 + i;
-        profonds[i].Y = 700 - i / 2;
+        deepMaps[i].PosForcee = true;
+        deepMaps[i].X = -900 + i;
+        deepMaps[i].Y = 700 - i / 2;
     }
-    dump("forced deep", profonds, surface, false);
-    profonds[3].PosForcee = true;
-    profonds[3].X = 1800;
-    profonds[3].Y = 900;
-    dump("forced child", profonds, surface, false);
-    NoeudList plie = balancedMap(1000);
-    plie[1].folded = true;
-    plie[9].folded = true;
-    dump("folded", plie, surface, true);
-    NoeudList vides = balancedMap(60);
+    dump("forced deep", deepMaps, surface, false);
+    deepMaps[3].PosForcee = true;
+    deepMaps[3].X = 1800;
+    deepMaps[3].Y = 900;
+    dump("forced child", deepMaps, surface, false);
+    NoeudList folded = balancedMap(1000);
+    folded[1].folded = true;
+    folded[9].folded = true;
+    dump("folded", folded, surface, true);
+    NoeudList empty = balancedMap(60);
     for (int i = 10; i < 60; i += 3)
-        vides[i].Legende.clear();
-    dump("empty", vides, surface, false);
+        empty[i].Legende.clear();
+    dump("empty", empty, surface, false);
     for (const QString &file : files) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
@@ -220,8 +220,8 @@ int main(int argc, char *argv[])
     if (args.size() >= 4 && args[1] == QStringLiteral("--layout")) {
         NoeudList map = balancedMap(args[3].toInt());
         // A number of runs after the size, for profiling a warm layout.
-        const int fois = args.size() >= 5 ? std::max(1, args[4].toInt()) : 1;
-        for (int i = 0; i < fois; ++i) {
+        const int times = args.size() >= 5 ? std::max(1, args[4].toInt()) : 1;
+        for (int i = 0; i < times; ++i) {
             if (args[2] == QStringLiteral("airy")) {
                 if (Airy::layOut(map, surface).nodes.size() != std::size_t(map.size()))
                     return EXIT_FAILURE;
@@ -239,13 +239,13 @@ int main(int argc, char *argv[])
         return EXIT_SUCCESS;
     }
     if (args.size() >= 2 && args[1] == QStringLiteral("--stability")) {
-        for (const int nombre : { 100, 1000 }) {
-            const NoeudList map = balancedMap(nombre);
-            std::printf("balanced %d, under each child of the root:", nombre);
+        for (const int count : { 100, 1000 }) {
+            const NoeudList map = balancedMap(count);
+            std::printf("balanced %d, under each child of the root:", count);
             for (int k = 0; k < map[0].NbFils; ++k)
                 std::printf(" %.1f", staying(map, map[0].Fils[k], surface));
             // The deepest leaves: the last nodes of a balanced map.
-            std::printf(" %%; under the last leaf: %.1f %%\n", staying(map, nombre - 1, surface));
+            std::printf(" %%; under the last leaf: %.1f %%\n", staying(map, count - 1, surface));
         }
         return EXIT_SUCCESS;
     }
@@ -258,8 +258,8 @@ int main(int argc, char *argv[])
         Tally total[3];
         for (const int branching : { 2, 4, 6, 10, 20 }) {
             Tally t[3];
-            for (int nombre = 40; nombre <= 1200; nombre = nombre * 5 / 4) {
-                const NoeudList map = balancedMap(nombre, branching);
+            for (int count = 40; count <= 1200; count = count * 5 / 4) {
+                const NoeudList map = balancedMap(count, branching);
                 for (int k = 0; k < map[0].NbFils; ++k) {
                     const qint32 c = map[0].Fils[k];
                     const qint32 leaf = lastLeaf(map, c, 1000);
@@ -270,7 +270,7 @@ int main(int argc, char *argv[])
                         t[w].add(s[w]);
                         total[w].add(s[w]);
                         if (verbose && s[w] < 95)
-                            std::printf("    %d nodes, child %d, %s: %.1f %%\n", nombre, k,
+                            std::printf("    %d nodes, child %d, %s: %.1f %%\n", count, k,
                                 w == 0       ? "added"
                                     : w == 1 ? "removed"
                                              : "added deep",
@@ -293,17 +293,17 @@ int main(int argc, char *argv[])
     std::printf("%-9s %8s %12s %12s %10s %12s %10s\n", "map", "nodes", "classic ms", "airy ms",
         "ratio", "fits at %", "covering");
     const struct {
-        const char *nom;
+        const char *label;
         int branching;
-    } sortes[] = { { "balanced", 6 }, { "wide", 20 }, { "deep", 2 } };
-    for (const auto &sorte : sortes) {
-        for (const int nombre : { 1000, 10000, 20000, 100000 }) {
-            NoeudList map = balancedMap(nombre, sorte.branching);
-            const int fois = nombre >= 100000 ? 3 : 7;
-            const double classique
-                = 1e-6 * bestOfNs(fois, [&] { modMap::CalculerPositions(map, surface); });
+    } kinds[] = { { "balanced", 6 }, { "wide", 20 }, { "deep", 2 } };
+    for (const auto &kind : kinds) {
+        for (const int count : { 1000, 10000, 20000, 100000 }) {
+            NoeudList map = balancedMap(count, kind.branching);
+            const int times = count >= 100000 ? 3 : 7;
+            const double classic
+                = 1e-6 * bestOfNs(times, [&] { modMap::CalculerPositions(map, surface); });
             AiryLayout l;
-            const double aere = 1e-6 * bestOfNs(fois, [&] { l = Airy::layOut(map, surface); });
+            const double airy = 1e-6 * bestOfNs(times, [&] { l = Airy::layOut(map, surface); });
             const QRectF e = l.extent;
             const double zoom = std::min(
                 960 / std::max(-e.left(), e.right()), 505 / std::max(-e.top(), e.bottom()));
@@ -315,9 +315,9 @@ int main(int argc, char *argv[])
                     counted.push_back(true);
                 }
             const std::vector<bool> covers = coveringAnother(boxes, counted);
-            const long dessus = std::count(covers.begin(), covers.end(), true);
-            std::printf("%-9s %8d %12.2f %12.2f %10.2f %12.2f %10ld\n", sorte.nom, nombre,
-                classique, aere, aere / classique, zoom * 100, dessus);
+            const long above = std::count(covers.begin(), covers.end(), true);
+            std::printf("%-9s %8d %12.2f %12.2f %10.2f %12.2f %10ld\n", kind.label, count, classic,
+                airy, airy / classic, zoom * 100, above);
             std::fflush(stdout);
         }
     }

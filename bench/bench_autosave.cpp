@@ -31,8 +31,8 @@ int main(int argc, char *argv[])
     autosave.setFolder(dir.filePath(QStringLiteral("recovery")));
     std::printf("%-8s %-48s %10s\n", "nodes", "step (best of 5)", "ms");
     for (const bool notes : { false, true })
-        for (int taille : { 10000, 100000 }) {
-            doc.Noeuds = balancedMap(taille);
+        for (int size : { 10000, 100000 }) {
+            doc.Noeuds = balancedMap(size);
             for (int i = 0; notes && i < doc.Noeuds.size(); i += 10) {
                 auto *e = new NodeExtras;
                 e->attributes = { { QStringLiteral("ID"), QStringLiteral("ID_%1").arg(i) } };
@@ -44,9 +44,9 @@ int main(int argc, char *argv[])
                 e->notePiece = 0;
                 doc.Noeuds[i].extras = NodeExtrasRef(e);
             }
-            const char *genre = notes ? ", notes" : "";
+            const char *kind = notes ? ", notes" : "";
             doc.Modifie = true;
-            double snapshot = 1e300, detache = 1e300, total = 1e300;
+            double snapshot = 1e300, detached = 1e300, total = 1e300;
             for (int k = 0; k < 5; ++k) {
                 QElapsedTimer t;
                 t.start();
@@ -55,17 +55,17 @@ int main(int argc, char *argv[])
                 // The first change after the snapshot copies the array while the write runs.
                 t.restart();
                 doc.Noeuds[1].Legende = QStringLiteral("Noeud changé %1").arg(k);
-                detache = std::min(detache, t.nsecsElapsed() / 1e6);
+                detached = std::min(detached, t.nsecsElapsed() / 1e6);
                 autosave.waitForWrite();
                 total = std::min(total, t.nsecsElapsed() / 1e6);
             }
-            std::printf("%-8d %-48s %10.2f\n", taille,
-                qPrintable(QStringLiteral("interface thread: snapshot%1").arg(genre)), snapshot);
-            std::printf("%-8d %-48s %10.2f\n", taille,
-                qPrintable(QStringLiteral("interface thread: first change after it%1").arg(genre)),
-                detache);
-            std::printf("%-8d %-48s %10.2f\n", taille,
-                qPrintable(QStringLiteral("pool thread: bytes and synced write%1").arg(genre)),
+            std::printf("%-8d %-48s %10.2f\n", size,
+                qPrintable(QStringLiteral("interface thread: snapshot%1").arg(kind)), snapshot);
+            std::printf("%-8d %-48s %10.2f\n", size,
+                qPrintable(QStringLiteral("interface thread: first change after it%1").arg(kind)),
+                detached);
+            std::printf("%-8d %-48s %10.2f\n", size,
+                qPrintable(QStringLiteral("pool thread: bytes and synced write%1").arg(kind)),
                 total);
             if (autosave.copyPath().isEmpty()) {
                 std::fprintf(stderr, "no copy written\n");

@@ -56,11 +56,11 @@ struct Run {
 // One whole process, from its start until it is reaped; its own peak resident memory.
 Run runProgram(const QStringList &args)
 {
-    std::vector<QByteArray> octets;
+    std::vector<QByteArray> bytes;
     for (const QString &a : args)
-        octets.push_back(a.toLocal8Bit());
+        bytes.push_back(a.toLocal8Bit());
     std::vector<char *> argv;
-    for (QByteArray &o : octets)
+    for (QByteArray &o : bytes)
         argv.push_back(o.data());
     argv.push_back(nullptr);
     Run r;
@@ -87,20 +87,20 @@ QString program()
 
 int commands(int count)
 {
-    QTemporaryDir dossier;
-    const QString carte = dossier.filePath(QStringLiteral("carte.rfx"));
-    if (!writeMap(carte, count)) {
+    QTemporaryDir folder;
+    const QString map = folder.filePath(QStringLiteral("carte.rfx"));
+    if (!writeMap(map, count)) {
         std::fprintf(stderr, "cannot write the map\n");
         return 1;
     }
     const int runs = qEnvironmentVariableIsSet("BENCH_RUNS")
         ? std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS"))
         : 5;
-    QStringList avant;
+    QStringList before;
     if (qEnvironmentVariableIsSet("BENCH_PIN"))
-        avant << QStringLiteral("/usr/bin/taskset") << QStringLiteral("-c")
-              << qEnvironmentVariable("BENCH_PIN");
-    avant << program() << QStringLiteral("--convert") << carte;
+        before << QStringLiteral("/usr/bin/taskset") << QStringLiteral("-c")
+               << qEnvironmentVariable("BENCH_PIN");
+    before << program() << QStringLiteral("--convert") << map;
     std::printf("ramifex --convert of a balanced map of %d nodes, %d runs each%s%s\n", count, runs,
         qEnvironmentVariableIsSet("BENCH_PIN") ? ", on processors " : "",
         qPrintable(qEnvironmentVariable("BENCH_PIN")));
@@ -108,11 +108,11 @@ int commands(int count)
         "file MiB");
     // The two outputs in turn, so that a change in the machine's load touches both alike.
     std::vector<Run> png, svg;
-    const QString sortiePng = dossier.filePath(QStringLiteral("carte.png"));
-    const QString sortieSvg = dossier.filePath(QStringLiteral("carte.svg"));
+    const QString outputPng = folder.filePath(QStringLiteral("carte.png"));
+    const QString outputSvg = folder.filePath(QStringLiteral("carte.svg"));
     for (int i = 0; i <= runs; ++i) {
-        const Run a = runProgram(QStringList(avant) << sortiePng);
-        const Run b = runProgram(QStringList(avant) << sortieSvg);
+        const Run a = runProgram(QStringList(before) << outputPng);
+        const Run b = runProgram(QStringList(before) << outputSvg);
         if (a.status != 0 || b.status != 0) {
             std::fprintf(stderr, "a conversion failed (%d, %d)\n", a.status, b.status);
             return 1;
@@ -123,71 +123,71 @@ int commands(int count)
             svg.push_back(b);
         }
     }
-    const auto ligne = [](const char *nom, const std::vector<Run> &v, const QString &fichier) {
+    const auto line = [](const char *name, const std::vector<Run> &v, const QString &file) {
         std::vector<double> s, m;
         for (const Run &r : v) {
             s.push_back(r.seconds);
             m.push_back(r.peakMiB);
         }
-        std::printf("%-6s %9.2f %9.2f %9.2f %9.1f %9.1f\n", nom, median(s),
+        std::printf("%-6s %9.2f %9.2f %9.2f %9.1f %9.1f\n", name, median(s),
             *std::min_element(s.begin(), s.end()), *std::max_element(s.begin(), s.end()), median(m),
-            double(QFileInfo(fichier).size()) / 1048576.0);
+            double(QFileInfo(file).size()) / 1048576.0);
     };
-    ligne("png", png, sortiePng);
-    ligne("svg", svg, sortieSvg);
+    line("png", png, outputPng);
+    line("svg", svg, outputSvg);
     return 0;
 }
 
 // The conversion's steps in this process, as convertFile takes them.
 int steps(const QString &kind, int count)
 {
-    QTemporaryDir dossier;
-    const QString carte = dossier.filePath(QStringLiteral("carte.rfx"));
-    if (!writeMap(carte, count))
+    QTemporaryDir folder;
+    const QString map = folder.filePath(QStringLiteral("carte.rfx"));
+    if (!writeMap(map, count))
         return 1;
-    QFont police = QGuiApplication::font();
-    police.setFamily(QFontInfo(police).family());
-    QGuiApplication::setFont(police);
-    ConvertRequest ligne;
-    ligne.input = carte;
-    ligne.output = dossier.filePath(QStringLiteral("carte.") + kind);
+    QFont font = QGuiApplication::font();
+    font.setFamily(QFontInfo(font).family());
+    QGuiApplication::setFont(font);
+    ConvertRequest line;
+    line.input = map;
+    line.output = folder.filePath(QStringLiteral("carte.") + kind);
     Document doc;
-    const double lecture = ms([&] {
-        QFile f(carte);
+    const double readMs = ms([&] {
+        QFile f(map);
         f.open(QIODevice::ReadOnly);
-        ReadResult lu
-            = modES::Ouvrir(f.readAll(), float(ligne.size.width()), float(ligne.size.height()));
-        doc.Noeuds = std::move(lu.nodes);
+        ReadResult reading
+            = modES::Ouvrir(f.readAll(), float(line.size.width()), float(line.size.height()));
+        doc.Noeuds = std::move(reading.nodes);
     });
-    std::printf("read %.1f ms\n", lecture);
+    std::printf("read %.1f ms\n", readMs);
     if (kind == QLatin1String("png")) {
-        std::unique_ptr<PictureDrawing> dessin;
+        std::unique_ptr<PictureDrawing> drawing;
         std::printf("lay out %.1f ms\n", ms([&] {
-            dessin = std::make_unique<PictureDrawing>(
-                doc, ligne.size, ConversionDpi, QGuiApplication::font());
+            drawing = std::make_unique<PictureDrawing>(
+                doc, line.size, ConversionDpi, QGuiApplication::font());
         }));
         MapPlacement p;
-        std::printf("place %.1f ms\n", ms([&] { p = dessin->place(true, ConversionMargin); }));
+        std::printf("place %.1f ms\n", ms([&] { p = drawing->place(true, ConversionMargin); }));
         QImage image;
-        const double rendu = ms([&] { image = dessin->render(p); });
-        std::printf("render %.1f ms (%d x %d)\n", rendu, image.width(), image.height());
+        const double rendered = ms([&] { image = drawing->render(p); });
+        std::printf("render %.1f ms (%d x %d)\n", rendered, image.width(), image.height());
         // As the conversion compresses it, and as Qt's own writer would, for comparison.
         QByteArray data;
-        const double bandes
+        const double bands
             = ms([&] { data = encodeOpaquePng(image, RenderPool::defaultThreads()); });
-        std::printf("encode %.1f ms (%.2f MiB)\n", bandes, double(data.size()) / 1048576.0);
+        std::printf("encode %.1f ms (%.2f MiB)\n", bands, double(data.size()) / 1048576.0);
         QByteArray qt;
-        const double qtSeul = ms([&] {
+        const double qtOnly = ms([&] {
             QBuffer b(&qt);
             b.open(QIODevice::WriteOnly);
             image.save(&b, "PNG");
         });
         std::printf(
-            "encode, one thread, Qt %.1f ms (%.2f MiB)\n", qtSeul, double(qt.size()) / 1048576.0);
-        std::printf("done with the drawing %.1f ms\n", ms([&] { dessin.reset(); }));
+            "encode, one thread, Qt %.1f ms (%.2f MiB)\n", qtOnly, double(qt.size()) / 1048576.0);
+        std::printf("done with the drawing %.1f ms\n", ms([&] { drawing.reset(); }));
     }
     std::printf(
-        "whole export %.1f ms\n", ms([&] { exportMap(doc, ligne, [](const Message &) {}); }));
+        "whole export %.1f ms\n", ms([&] { exportMap(doc, line, [](const Message &) {}); }));
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     std::printf("peak %.1f MiB\n", double(u.ru_maxrss) / 1024.0);

@@ -23,24 +23,24 @@ int main(int argc, char *argv[])
     std::printf("%-9s %8s %14s %14s %16s %16s\n", "map", "nodes", "layout (ms)", "redraw (ms)",
         "layout/node (us)", "redraw/node (us)");
     const struct {
-        const char *nom;
-        NoeudList (*fabrique)(int);
-    } sortes[] = {
+        const char *name;
+        NoeudList (*make)(int);
+    } kinds[] = {
         { "balanced", [](int n) { return balancedMap(n); } },
         { "chain", [](int n) { return chainMap(n, QStringLiteral("Noeud ")); } },
     };
-    for (const auto &sorte : sortes) {
-        for (const int nombre : { 1000, 10000, 100000 }) {
+    for (const auto &kind : kinds) {
+        for (const int count : { 1000, 10000, 100000 }) {
             Document doc;
-            doc.Noeuds = sorte.fabrique(nombre);
-            doc.NoeudCourant = nombre - 1;
-            const int fois = nombre >= 100000 ? 2 : 5;
-            const double mise
-                = 1e-9 * bestOfNs(fois, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
-            const double dessin
-                = 1e-9 * bestOfNs(fois, [&] { modMap::Redessiner(doc, surface, DrawOptions {}); });
-            std::printf("%-9s %8d %14.2f %14.2f %16.3f %16.3f\n", sorte.nom, nombre, mise * 1e3,
-                dessin * 1e3, mise * 1e6 / nombre, dessin * 1e6 / nombre);
+            doc.Noeuds = kind.make(count);
+            doc.NoeudCourant = count - 1;
+            const int times = count >= 100000 ? 2 : 5;
+            const double setupTime
+                = 1e-9 * bestOfNs(times, [&] { modMap::CalculerPositions(doc.Noeuds, surface); });
+            const double drawing
+                = 1e-9 * bestOfNs(times, [&] { modMap::Redessiner(doc, surface, DrawOptions {}); });
+            std::printf("%-9s %8d %14.2f %14.2f %16.3f %16.3f\n", kind.name, count, setupTime * 1e3,
+                drawing * 1e3, setupTime * 1e6 / count, drawing * 1e6 / count);
             std::fflush(stdout);
         }
     }

@@ -64,11 +64,11 @@ public:
 };
 
 // A frame of the given size with its empty map, as the program opens it.
-struct Fenetre {
-    Fenetre(QSettings &settings, QSize taille)
+struct Window {
+    Window(QSettings &settings, QSize size)
         : frame(doc, toolkit, settings)
     {
-        frame.resize(taille);
+        frame.resize(size);
         frame.show();
         frame.MDIForm_Load();
     }
@@ -77,7 +77,7 @@ struct Fenetre {
     frmMDI frame;
 };
 
-void envoyer(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods)
+void send(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods)
 {
     const Qt::MouseButtons held
         = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
@@ -86,7 +86,7 @@ void envoyer(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mod
     QApplication::sendEvent(w, &e);
 }
 
-void touche(QWidget *w, int key)
+void pressKey(QWidget *w, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
@@ -97,67 +97,66 @@ void touche(QWidget *w, int key)
 // From each edit to the map window's pixels painted, median of five, in a frame of 1920 x 1080.
 // The five edits of a kind follow one another, each giving the map a new shape (an undo in
 // between would bring back sprites already drawn), and are undone after.
-void tableFenetre(QSettings &settings)
+void tableWindow(QSettings &settings)
 {
     std::printf("\nFrom the input to the window's pixels, 1920 x 1080 frame (ms, median of 5)\n");
     std::printf("%8s %12s %12s %12s %12s %12s %12s\n", "nodes", "insert-root", "insert-child",
         "insert-leaf", "rename-root", "drop-child", "arrow");
-    for (const int nombre : { 2000, 10000 }) {
-        Fenetre fenetre(settings, QSize(1920, 1080));
-        Document &doc = fenetre.doc;
-        frmMDI &frame = fenetre.frame;
-        frmMap &carte = *frame.mapWindow();
-        Editor &editeur = frame.editor();
-        doc.Noeuds = balancedMap(nombre);
-        carte.Redessiner();
-        carte.repaint();
-        const auto mesurer = [&](const std::function<void(int)> &avant,
-                                 const std::function<void(int)> &geste, bool defaire) {
+    for (const int count : { 2000, 10000 }) {
+        Window window(settings, QSize(1920, 1080));
+        Document &doc = window.doc;
+        frmMDI &frame = window.frame;
+        frmMap &map = *frame.mapWindow();
+        Editor &editor = frame.editor();
+        doc.Noeuds = balancedMap(count);
+        map.Redessiner();
+        map.repaint();
+        const auto measure = [&](const std::function<void(int)> &before,
+                                 const std::function<void(int)> &gesture, bool undoAfter) {
             std::vector<double> t;
             for (int i = 0; i < 5; ++i) {
-                avant(i);
+                before(i);
                 t.push_back(ms([&] {
-                    geste(i);
-                    carte.repaint();
+                    gesture(i);
+                    map.repaint();
                 }));
             }
-            for (int i = 0; defaire && i < 5; ++i)
-                editeur.undo();
+            for (int i = 0; undoAfter && i < 5; ++i)
+                editor.undo();
             return median(t);
         };
-        const auto inserer = [&](qint32 parent) {
-            return mesurer([&](int) { doc.NoeudCourant = parent; },
-                [&](int) { touche(&carte, Qt::Key_Insert); }, true);
+        const auto insertUnder = [&](qint32 parent) {
+            return measure([&](int) { doc.NoeudCourant = parent; },
+                [&](int) { pressKey(&map, Qt::Key_Insert); }, true);
         };
-        const double racine = inserer(0);
-        const double fils = inserer(1);
-        const double feuille = inserer(qint32(doc.Noeuds.size() - 1));
-        const double renommer = mesurer([](int) {},
+        const double root = insertUnder(0);
+        const double fils = insertUnder(1);
+        const double leaf = insertUnder(qint32(doc.Noeuds.size() - 1));
+        const double rename = measure([](int) {},
             [&](int i) {
-                editeur.nodeCommands().renameNode(0, QStringLiteral("Racine renommée %1").arg(i));
+                editor.nodeCommands().renameNode(0, QStringLiteral("Racine renommée %1").arg(i));
             },
             true);
         // A child of the root taken with Shift and dropped a little further out.
-        const double deposer = mesurer(
+        const double drop = measure(
             [&](int i) {
-                const QPoint depart(
-                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
-                envoyer(&carte, QEvent::MouseButtonPress, depart, Qt::ShiftModifier);
-                envoyer(
-                    &carte, QEvent::MouseMove, depart + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
+                const QPoint start(
+                    map.width() / 2 + doc.Noeuds[2].X, map.height() / 2 + doc.Noeuds[2].Y);
+                send(&map, QEvent::MouseButtonPress, start, Qt::ShiftModifier);
+                send(&map, QEvent::MouseMove, start + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
             },
             [&](int) {
-                const QPoint depart(
-                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
-                envoyer(&carte, QEvent::MouseButtonRelease, depart, Qt::ShiftModifier);
+                const QPoint start(
+                    map.width() / 2 + doc.Noeuds[2].X, map.height() / 2 + doc.Noeuds[2].Y);
+                send(&map, QEvent::MouseButtonRelease, start, Qt::ShiftModifier);
                 if (!doc.Noeuds[2].PosForcee)
                     std::fprintf(stderr, "the drop did not move the node\n");
             },
             true);
-        const double fleche = mesurer(
-            [&](int) { doc.NoeudCourant = 0; }, [&](int) { touche(&carte, Qt::Key_Right); }, false);
-        std::printf("%8d %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f\n", nombre, racine, fils,
-            feuille, renommer, deposer, fleche);
+        const double arrow = measure(
+            [&](int) { doc.NoeudCourant = 0; }, [&](int) { pressKey(&map, Qt::Key_Right); }, false);
+        std::printf("%8d %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f\n", count, root, fils, leaf,
+            rename, drop, arrow);
         std::fflush(stdout);
         doc.Modifie = false;
     }
@@ -166,70 +165,70 @@ void tableFenetre(QSettings &settings)
 // Opening a map file in a new 1920 x 1080 frame until its window's pixels are painted, and
 // then a key; each size in a process of its own would measure the peak memory too, which
 // bench_render does.
-void tableOuverture(QSettings &settings, const QTemporaryDir &dir)
+void tableOpening(QSettings &settings, const QTemporaryDir &dir)
 {
     std::printf("\nOpen a balanced map in a 1920 x 1080 frame, to the pixels painted (ms)\n");
     std::printf("%8s %12s %16s\n", "nodes", "open", "then an arrow");
-    for (const int nombre : { 20000, 100000, 200000 }) {
-        const QString chemin = dir.filePath(QStringLiteral("carte%1.rfx").arg(nombre));
+    for (const int count : { 20000, 100000, 200000 }) {
+        const QString path = dir.filePath(QStringLiteral("carte%1.rfx").arg(count));
         {
-            const modES::WriteResult e = modES::Enregistrer(balancedMap(nombre), 1920, 1080);
-            QFile f(chemin);
+            const modES::WriteResult e = modES::Enregistrer(balancedMap(count), 1920, 1080);
+            QFile f(path);
             if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
                 return;
         }
-        Fenetre fenetre(settings, QSize(1920, 1080));
-        Document &doc = fenetre.doc;
-        frmMDI &frame = fenetre.frame;
-        frmMap &carte = *frame.mapWindow();
-        carte.repaint();
+        Window window(settings, QSize(1920, 1080));
+        Document &doc = window.doc;
+        frmMDI &frame = window.frame;
+        frmMap &map = *frame.mapWindow();
+        map.repaint();
         const double ouvrir = ms([&] {
-            frame.editor().fileCommands().Ouvrir(chemin);
-            carte.repaint();
+            frame.editor().fileCommands().Ouvrir(path);
+            map.repaint();
         });
-        const double fleche = ms([&] {
+        const double arrow = ms([&] {
             doc.NoeudCourant = 0;
-            touche(&carte, Qt::Key_Right);
-            carte.repaint();
+            pressKey(&map, Qt::Key_Right);
+            map.repaint();
         });
-        std::printf("%8d %12.1f %16.1f\n", nombre, ouvrir, fleche);
+        std::printf("%8d %12.1f %16.1f\n", count, ouvrir, arrow);
         std::fflush(stdout);
     }
 }
 
 // Ctrl+L on a balanced map, to the window's pixels painted: classic to airy and back.
-void tableDisposition(QSettings &settings)
+void tableLayout(QSettings &settings)
 {
     std::printf("\nSwitch of layout (Ctrl+L) in a 1920 x 1080 frame, to the pixels painted "
                 "(ms, median of 5)\n");
     std::printf("%8s %16s %16s\n", "nodes", "to airy", "back to classic");
-    for (const int nombre : { 2000, 10000, 100000 }) {
-        const QVariant avant = settings.value(QStringLiteral("Options/Disposition"));
+    for (const int count : { 2000, 10000, 100000 }) {
+        const QVariant before = settings.value(QStringLiteral("Options/Disposition"));
         settings.setValue(QStringLiteral("Options/Disposition"), QStringLiteral("classic"));
-        Fenetre fenetre(settings, QSize(1920, 1080));
-        frmMDI &frame = fenetre.frame;
-        frmMap &carte = *frame.mapWindow();
-        fenetre.doc.Noeuds = balancedMap(nombre);
-        carte.Redessiner();
-        carte.repaint();
-        std::vector<double> aller, retour;
+        Window window(settings, QSize(1920, 1080));
+        frmMDI &frame = window.frame;
+        frmMap &map = *frame.mapWindow();
+        window.doc.Noeuds = balancedMap(count);
+        map.Redessiner();
+        map.repaint();
+        std::vector<double> go, back;
         for (int i = 0; i < 5; ++i) {
-            aller.push_back(ms([&] {
+            go.push_back(ms([&] {
                 frame.mnuAffichageDispositionAeree->trigger();
-                carte.repaint();
+                map.repaint();
             }));
-            retour.push_back(ms([&] {
+            back.push_back(ms([&] {
                 frame.mnuAffichageDispositionAeree->trigger();
-                carte.repaint();
+                map.repaint();
             }));
         }
-        std::printf("%8d %16.1f %16.1f\n", nombre, median(aller), median(retour));
+        std::printf("%8d %16.1f %16.1f\n", count, median(go), median(back));
         std::fflush(stdout);
-        settings.setValue(QStringLiteral("Options/Disposition"), avant);
+        settings.setValue(QStringLiteral("Options/Disposition"), before);
     }
 }
 
-void molette(QWidget *w, QPoint angle, Qt::KeyboardModifiers mods)
+void wheel(QWidget *w, QPoint angle, Qt::KeyboardModifiers mods)
 {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
     QWheelEvent e(
@@ -241,107 +240,106 @@ void molette(QWidget *w, QPoint angle, Qt::KeyboardModifiers mods)
 // painted, the events it leaves queued (the find bar's showing, a refinement) handled too; the
 // median of five, on balanced maps of the given sizes. The first size is the small map the
 // others are compared with.
-void tableActions(QSettings &settings, const std::vector<int> &tailles)
+void tableActions(QSettings &settings, const std::vector<int> &sizes)
 {
     std::printf("\nEvery action, input to pixels painted, 1920 x 1080 frame (ms, median of 5)\n");
     std::printf("%8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "nodes", "arrow", "ins-root",
         "rename", "drop", "delete", "undo", "fold", "zoom-1st", "zoom-ref", "pan");
     std::printf("%8s %9s\n", "", "find-key");
-    for (const int nombre : tailles) {
-        Fenetre fenetre(settings, QSize(1920, 1080));
-        Document &doc = fenetre.doc;
-        frmMDI &frame = fenetre.frame;
-        frmMap &carte = *frame.mapWindow();
-        Editor &editeur = frame.editor();
-        doc.Noeuds = balancedMap(nombre);
-        carte.Redessiner();
-        carte.repaint();
+    for (const int count : sizes) {
+        Window window(settings, QSize(1920, 1080));
+        Document &doc = window.doc;
+        frmMDI &frame = window.frame;
+        frmMap &map = *frame.mapWindow();
+        Editor &editor = frame.editor();
+        doc.Noeuds = balancedMap(count);
+        map.Redessiner();
+        map.repaint();
         // Each gesture timed to the pixels painted, with the events it queued.
-        const auto chrono = [&](const std::function<void()> &geste) {
+        const auto chrono = [&](const std::function<void()> &gesture) {
             return ms([&] {
-                geste();
+                gesture();
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             });
         };
-        const auto cinq
-            = [&](const std::function<void(int)> &avant, const std::function<void(int)> &geste) {
+        const auto five
+            = [&](const std::function<void(int)> &before, const std::function<void(int)> &gesture) {
                   std::vector<double> t;
                   for (int i = 0; i < 5; ++i) {
-                      avant(i);
-                      t.push_back(chrono([&] { geste(i); }));
+                      before(i);
+                      t.push_back(chrono([&] { gesture(i); }));
                   }
                   return median(t);
               };
-        const auto rien = [](int) {};
-        const double fleche
-            = cinq([&](int) { doc.NoeudCourant = 0; }, [&](int) { touche(&carte, Qt::Key_Right); });
-        const double insert = cinq(
-            [&](int) { doc.NoeudCourant = 0; }, [&](int) { touche(&carte, Qt::Key_Insert); });
+        const auto nothing = [](int) {};
+        const double arrow
+            = five([&](int) { doc.NoeudCourant = 0; }, [&](int) { pressKey(&map, Qt::Key_Right); });
+        const double insert = five(
+            [&](int) { doc.NoeudCourant = 0; }, [&](int) { pressKey(&map, Qt::Key_Insert); });
         for (int i = 0; i < 5; ++i)
-            editeur.undo();
+            editor.undo();
         // A leaf renamed in place: its caption and its place change, nothing else.
-        const qint32 feuille = qint32(doc.Noeuds.size() - 1);
-        const double renommer = cinq(rien, [&](int i) {
-            editeur.nodeCommands().renameNode(feuille, QStringLiteral("Feuille %1").arg(i));
+        const qint32 leaf = qint32(doc.Noeuds.size() - 1);
+        const double rename = five(nothing, [&](int i) {
+            editor.nodeCommands().renameNode(leaf, QStringLiteral("Feuille %1").arg(i));
         });
-        const double deposer = cinq(
+        const double drop = five(
             [&](int i) {
-                const QPoint depart(
-                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
-                envoyer(&carte, QEvent::MouseButtonPress, depart, Qt::ShiftModifier);
-                envoyer(
-                    &carte, QEvent::MouseMove, depart + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
+                const QPoint start(
+                    map.width() / 2 + doc.Noeuds[2].X, map.height() / 2 + doc.Noeuds[2].Y);
+                send(&map, QEvent::MouseButtonPress, start, Qt::ShiftModifier);
+                send(&map, QEvent::MouseMove, start + QPoint(7 + i, -3 - i), Qt::ShiftModifier);
             },
             [&](int) {
-                const QPoint depart(
-                    carte.width() / 2 + doc.Noeuds[2].X, carte.height() / 2 + doc.Noeuds[2].Y);
-                envoyer(&carte, QEvent::MouseButtonRelease, depart, Qt::ShiftModifier);
+                const QPoint start(
+                    map.width() / 2 + doc.Noeuds[2].X, map.height() / 2 + doc.Noeuds[2].Y);
+                send(&map, QEvent::MouseButtonRelease, start, Qt::ShiftModifier);
             });
         // The last leaf deleted, five times, then undone.
-        const double supprimer
-            = cinq([&](int) { doc.NoeudCourant = qint32(doc.Noeuds.size() - 1); },
-                [&](int) { editeur.nodeCommands().deleteSelected(); });
-        const double annuler = cinq(rien, [&](int) { editeur.undo(); });
+        const double deleteTime
+            = five([&](int) { doc.NoeudCourant = qint32(doc.Noeuds.size() - 1); },
+                [&](int) { editor.nodeCommands().deleteSelected(); });
+        const double undoTime = five(nothing, [&](int) { editor.undo(); });
         // A child of the root folded and unfolded.
-        const double plier = cinq([&](int) { doc.NoeudCourant = 1; },
-            [&](int) { editeur.viewState().toggleFoldSelected(); });
+        const double fold = five([&](int) { doc.NoeudCourant = 1; },
+            [&](int) { editor.viewState().toggleFoldSelected(); });
         // Zoom steps out into levels not drawn yet, then back to 100 %: the first picture, then
         // the refined one.
-        std::vector<double> premiers;
-        std::vector<double> affines;
+        std::vector<double> firsts;
+        std::vector<double> refined;
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
-            molette(&carte, QPoint(0, -120), Qt::ControlModifier);
-            carte.repaint();
-            premiers.push_back(double(t.nsecsElapsed()) / 1e6);
+            wheel(&map, QPoint(0, -120), Qt::ControlModifier);
+            map.repaint();
+            firsts.push_back(double(t.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents();
-            carte.repaint();
-            affines.push_back(double(t.nsecsElapsed()) / 1e6);
+            map.repaint();
+            refined.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        carte.actualSize();
-        carte.zoomOut();
+        map.actualSize();
+        map.zoomOut();
         const double pan
-            = cinq(rien, [&](int i) { molette(&carte, QPoint(0, i % 2 ? -120 : 120), {}); });
-        carte.actualSize();
-        carte.repaint();
+            = five(nothing, [&](int i) { wheel(&map, QPoint(0, i % 2 ? -120 : 120), {}); });
+        map.actualSize();
+        map.repaint();
         // A letter typed into the find bar until the map shows the match.
-        carte.openFind();
+        map.openFind();
         QCoreApplication::processEvents();
-        QLineEdit *champ = carte.findBar()->edit();
-        const double chercher = cinq([&](int) { champ->clear(); },
+        QLineEdit *field = map.findBar()->edit();
+        const double find = five([&](int) { field->clear(); },
             [&](int i) {
-                const QString lettre = i % 2 ? QStringLiteral("n") : QStringLiteral("9");
+                const QString letter = i % 2 ? QStringLiteral("n") : QStringLiteral("9");
                 QKeyEvent e(
-                    QEvent::KeyPress, i % 2 ? Qt::Key_N : Qt::Key_9, Qt::NoModifier, lettre);
-                QApplication::sendEvent(champ, &e);
+                    QEvent::KeyPress, i % 2 ? Qt::Key_N : Qt::Key_9, Qt::NoModifier, letter);
+                QApplication::sendEvent(field, &e);
             });
-        carte.closeFind();
-        std::printf("%8d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", nombre,
-            fleche, insert, renommer, deposer, supprimer, annuler, plier, median(premiers),
-            median(affines), pan);
-        std::printf("%8s %9.2f\n", "", chercher);
+        map.closeFind();
+        std::printf("%8d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", count,
+            arrow, insert, rename, drop, deleteTime, undoTime, fold, median(firsts),
+            median(refined), pan);
+        std::printf("%8s %9.2f\n", "", find);
         std::fflush(stdout);
         doc.Modifie = false;
     }
@@ -353,100 +351,100 @@ void tableActions(QSettings &settings, const std::vector<int> &tailles)
 // a step in, and so on, around the window's middle), "arrow" (arrow keys round the
 // root's neighbourhood, the selection back on the root every sixteen), "pan" (wheel notches
 // one zoom step out) or "find-key" (a letter typed into the emptied find bar).
-void tableRepeat(QSettings &settings, const QByteArray &action, int nombre, int fois)
+void tableRepeat(QSettings &settings, const QByteArray &action, int count, int times)
 {
-    Fenetre fenetre(settings, QSize(1920, 1080));
-    Document &doc = fenetre.doc;
-    frmMap &carte = *fenetre.frame.mapWindow();
-    doc.Noeuds = balancedMap(nombre);
-    carte.Redessiner();
-    carte.repaint();
+    Window window(settings, QSize(1920, 1080));
+    Document &doc = window.doc;
+    frmMap &map = *window.frame.mapWindow();
+    doc.Noeuds = balancedMap(count);
+    map.Redessiner();
+    map.repaint();
     std::vector<double> t;
-    for (int i = 0; i < fois; ++i) {
+    for (int i = 0; i < times; ++i) {
         if (action == "insert-root") {
             doc.NoeudCourant = 0;
             t.push_back(ms([&] {
-                touche(&carte, Qt::Key_Insert);
+                pressKey(&map, Qt::Key_Insert);
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             }));
         } else if (action == "zoom") {
-            carte.actualSize();
-            carte.repaint();
-            const QPointF at(carte.width() / 2.0 + 0.37 * (i % 7), carte.height() / 2.0 + 0.23 * i);
-            QWheelEvent e(at, carte.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            map.actualSize();
+            map.repaint();
+            const QPointF at(map.width() / 2.0 + 0.37 * (i % 7), map.height() / 2.0 + 0.23 * i);
+            QWheelEvent e(at, map.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                 Qt::ControlModifier, Qt::NoScrollPhase, false);
             t.push_back(ms([&] {
-                QApplication::sendEvent(&carte, &e);
-                carte.repaint();
+                QApplication::sendEvent(&map, &e);
+                map.repaint();
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             }));
         } else if (action == "arrow") {
             const int touches[] = { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up };
             if (i % 16 == 0)
                 doc.NoeudCourant = 0;
             t.push_back(ms([&] {
-                touche(&carte, touches[i % 4]);
+                pressKey(&map, touches[i % 4]);
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             }));
         } else if (action == "zoom-revisit") {
             // Out and in again around the window's middle: every level after the first two
             // was drawn before.
-            const QPointF at(carte.width() / 2.0, carte.height() / 2.0);
-            QWheelEvent e(at, carte.mapToGlobal(at), QPoint(), QPoint(0, i % 2 ? 120 : -120),
+            const QPointF at(map.width() / 2.0, map.height() / 2.0);
+            QWheelEvent e(at, map.mapToGlobal(at), QPoint(), QPoint(0, i % 2 ? 120 : -120),
                 Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
             t.push_back(ms([&] {
-                QApplication::sendEvent(&carte, &e);
-                carte.repaint();
+                QApplication::sendEvent(&map, &e);
+                map.repaint();
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             }));
         } else if (action == "pan") {
             // Wheel notches down and up, one step out from 100 %, as the actions table pans.
             if (i == 0) {
-                carte.zoomOut();
-                carte.repaint();
+                map.zoomOut();
+                map.repaint();
             }
             t.push_back(ms([&] {
-                molette(&carte, QPoint(0, i % 2 ? -120 : 120), {});
+                wheel(&map, QPoint(0, i % 2 ? -120 : 120), {});
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             }));
         } else if (action == "find-key") {
             // A letter typed into the emptied find bar, until the map shows the match.
             if (i == 0) {
-                carte.openFind();
+                map.openFind();
                 QCoreApplication::processEvents();
             }
-            QLineEdit *champ = carte.findBar()->edit();
-            champ->clear();
+            QLineEdit *field = map.findBar()->edit();
+            field->clear();
             QCoreApplication::processEvents();
-            carte.repaint();
-            const QString lettre = i % 2 ? QStringLiteral("n") : QStringLiteral("9");
-            QKeyEvent e(QEvent::KeyPress, i % 2 ? Qt::Key_N : Qt::Key_9, Qt::NoModifier, lettre);
+            map.repaint();
+            const QString letter = i % 2 ? QStringLiteral("n") : QStringLiteral("9");
+            QKeyEvent e(QEvent::KeyPress, i % 2 ? Qt::Key_N : Qt::Key_9, Qt::NoModifier, letter);
             t.push_back(ms([&] {
-                QApplication::sendEvent(champ, &e);
+                QApplication::sendEvent(field, &e);
                 QCoreApplication::processEvents();
-                carte.repaint();
+                map.repaint();
             }));
         } else {
             std::fprintf(stderr, "unknown action %s\n", action.constData());
             return;
         }
     }
-    std::printf("%s, %d nodes, %d runs: median %.2f ms, best %.2f\n", action.constData(), nombre,
-        fois, median(t), *std::min_element(t.begin(), t.end()));
+    std::printf("%s, %d nodes, %d runs: median %.2f ms, best %.2f\n", action.constData(), count,
+        times, median(t), *std::min_element(t.begin(), t.end()));
     doc.Modifie = false;
 }
 
-// The best of `fois` runs, in milliseconds.
-double meilleur(int fois, const std::function<double()> &travail)
+// The best of `times` runs, in milliseconds.
+double bestOf(int times, const std::function<double()> &work)
 {
     double best = 1e300;
-    for (int i = 0; i < fois; ++i)
-        best = std::min(best, travail());
+    for (int i = 0; i < times; ++i)
+        best = std::min(best, work());
     return best;
 }
 
@@ -466,19 +464,19 @@ int main(int argc, char *argv[])
     // "actions N..." times every kind of action on maps of those sizes, and nothing else.
     // BENCH_LAYOUT=both runs it in the classic layout, then in the airy one.
     if (argc > 1 && QByteArray(argv[1]) == "actions") {
-        std::vector<int> tailles;
+        std::vector<int> sizes;
         for (int i = 2; i < argc; ++i)
-            tailles.push_back(QByteArray(argv[i]).toInt());
-        if (tailles.empty())
-            tailles = { 100, 2000, 10000, 100000 };
+            sizes.push_back(QByteArray(argv[i]).toInt());
+        if (sizes.empty())
+            sizes = { 100, 2000, 10000, 100000 };
         if (qEnvironmentVariable("BENCH_LAYOUT") != QStringLiteral("both")) {
-            tableActions(settings, tailles);
+            tableActions(settings, sizes);
             return 0;
         }
         for (const QString &kind : { QStringLiteral("classic"), QStringLiteral("airy") }) {
             settings.setValue(QStringLiteral("Options/Disposition"), kind);
             std::printf("\nlayout: %s\n", qPrintable(kind));
-            tableActions(settings, tailles);
+            tableActions(settings, sizes);
         }
         return 0;
     }
@@ -490,96 +488,96 @@ int main(int argc, char *argv[])
     }
     // "switch" and "open" run only the Ctrl+L table or the opening table.
     if (argc > 1 && QByteArray(argv[1]) == "switch") {
-        tableDisposition(settings);
+        tableLayout(settings);
         return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "open") {
-        tableOuverture(settings, dir);
+        tableOpening(settings, dir);
         return 0;
     }
     std::printf("%8s %24s %8s %24s %8s\n", "nodes", "Shift-drag release (ms)", "drawings",
         "double-click edit (ms)", "drawings");
-    for (const int nombre : { 1000, 10000 }) {
-        Fenetre fenetre(settings, QSize(1280, 900));
-        Document &doc = fenetre.doc;
-        frmMDI &frame = fenetre.frame;
-        frmMap &carte = *frame.mapWindow();
-        doc.Noeuds = balancedMap(nombre);
-        carte.Redessiner();
-        const QPoint racine(carte.width() / 2, carte.height() / 2);
-        int dessinsRelache = 0;
-        int dessinsDoubleClic = 0;
-        const double relache = meilleur(5, [&] {
-            envoyer(&carte, QEvent::MouseButtonPress, racine, Qt::ShiftModifier);
-            envoyer(&carte, QEvent::MouseMove, racine + QPoint(3, 2), Qt::ShiftModifier);
-            const int avant = carte.drawCount();
+    for (const int count : { 1000, 10000 }) {
+        Window window(settings, QSize(1280, 900));
+        Document &doc = window.doc;
+        frmMDI &frame = window.frame;
+        frmMap &map = *frame.mapWindow();
+        doc.Noeuds = balancedMap(count);
+        map.Redessiner();
+        const QPoint root(map.width() / 2, map.height() / 2);
+        int releasedDrawings = 0;
+        int drawingsDoubleClick = 0;
+        const double released = bestOf(5, [&] {
+            send(&map, QEvent::MouseButtonPress, root, Qt::ShiftModifier);
+            send(&map, QEvent::MouseMove, root + QPoint(3, 2), Qt::ShiftModifier);
+            const int before = map.drawCount();
             QElapsedTimer t;
             t.start();
-            envoyer(&carte, QEvent::MouseButtonRelease, racine + QPoint(3, 2), Qt::ShiftModifier);
+            send(&map, QEvent::MouseButtonRelease, root + QPoint(3, 2), Qt::ShiftModifier);
             const double ms = double(t.nsecsElapsed()) * 1e-6;
-            dessinsRelache = carte.drawCount() - avant;
-            envoyer(&carte, QEvent::MouseButtonPress, racine + QPoint(3, 2), {});
-            envoyer(&carte, QEvent::MouseButtonRelease, racine + QPoint(3, 2), {});
+            releasedDrawings = map.drawCount() - before;
+            send(&map, QEvent::MouseButtonPress, root + QPoint(3, 2), {});
+            send(&map, QEvent::MouseButtonRelease, root + QPoint(3, 2), {});
             doc.Noeuds[0].X = doc.Noeuds[0].Y = 0;
             return ms;
         });
-        const double double_clic = meilleur(5, [&] {
-            envoyer(&carte, QEvent::MouseButtonPress, racine, {});
-            envoyer(&carte, QEvent::MouseButtonRelease, racine, {});
-            const int avant = carte.drawCount();
+        const double double_click = bestOf(5, [&] {
+            send(&map, QEvent::MouseButtonPress, root, {});
+            send(&map, QEvent::MouseButtonRelease, root, {});
+            const int before = map.drawCount();
             QElapsedTimer t;
             t.start();
-            envoyer(&carte, QEvent::MouseButtonDblClick, racine, {});
+            send(&map, QEvent::MouseButtonDblClick, root, {});
             const double ms = double(t.nsecsElapsed()) * 1e-6;
-            dessinsDoubleClic = carte.drawCount() - avant;
-            envoyer(&carte, QEvent::MouseButtonRelease, racine, {});
+            drawingsDoubleClick = map.drawCount() - before;
+            send(&map, QEvent::MouseButtonRelease, root, {});
             return ms;
         });
-        std::printf("%8d %24.2f %8d %24.2f %8d\n", nombre, relache, dessinsRelache, double_clic,
-            dessinsDoubleClic);
+        std::printf("%8d %24.2f %8d %24.2f %8d\n", count, released, releasedDrawings, double_click,
+            drawingsDoubleClick);
         std::fflush(stdout);
         doc.Modifie = false;
     }
 
     std::printf("\n%8s %8s %12s %12s %12s %12s %14s %8s\n", "nodes", "deleted", "redraw (ms)",
         "delete (ms)", "undo (ms)", "redo (ms)", "history (KiB)", "drawings");
-    for (const int nombre : { 10000, 100000 }) {
-        Fenetre fenetre(settings, QSize(1280, 900));
-        Document &doc = fenetre.doc;
-        frmMDI &frame = fenetre.frame;
-        frmMap &carte = *frame.mapWindow();
-        Editor &editeur = frame.editor();
+    for (const int count : { 10000, 100000 }) {
+        Window window(settings, QSize(1280, 900));
+        Document &doc = window.doc;
+        frmMDI &frame = window.frame;
+        frmMap &map = *frame.mapWindow();
+        Editor &editor = frame.editor();
         // Two children a node: the first child's branch is half the map.
-        doc.Noeuds = balancedMap(nombre, 2);
-        carte.Redessiner();
-        auto chrono = [&](const std::function<void()> &travail) {
+        doc.Noeuds = balancedMap(count, 2);
+        map.Redessiner();
+        auto chrono = [&](const std::function<void()> &work) {
             QElapsedTimer t;
             t.start();
-            travail();
+            work();
             return double(t.nsecsElapsed()) * 1e-6;
         };
-        const double dessin = meilleur(3, [&] { return chrono([&] { carte.Redessiner(); }); });
-        double supprimer = 1e300, annuler = 1e300, retablir = 1e300;
-        qsizetype memoire = 0;
-        int supprimes = 0;
-        const int avant = carte.drawCount();
-        for (int fois = 0; fois < 3; ++fois) {
+        const double drawing = bestOf(3, [&] { return chrono([&] { map.Redessiner(); }); });
+        double deleteTime = 1e300, undoTime = 1e300, redo = 1e300;
+        qsizetype memory = 0;
+        int deleted = 0;
+        const int before = map.drawCount();
+        for (int times = 0; times < 3; ++times) {
             doc.NoeudCourant = 1;
-            supprimer
-                = std::min(supprimer, chrono([&] { editeur.nodeCommands().deleteSelected(); }));
-            supprimes = nombre - int(doc.Noeuds.size());
-            memoire = editeur.historyBytes();
-            annuler = std::min(annuler, chrono([&] { editeur.undo(); }));
-            retablir = std::min(retablir, chrono([&] { editeur.redo(); }));
-            editeur.undo();
+            deleteTime
+                = std::min(deleteTime, chrono([&] { editor.nodeCommands().deleteSelected(); }));
+            deleted = count - int(doc.Noeuds.size());
+            memory = editor.historyBytes();
+            undoTime = std::min(undoTime, chrono([&] { editor.undo(); }));
+            redo = std::min(redo, chrono([&] { editor.redo(); }));
+            editor.undo();
         }
-        const int dessins = (carte.drawCount() - avant) / 12;
-        std::printf("%8d %8d %12.2f %12.2f %12.2f %12.2f %14.1f %8d\n", nombre, supprimes, dessin,
-            supprimer, annuler, retablir, double(memoire) / 1024.0, dessins);
+        const int drawings = (map.drawCount() - before) / 12;
+        std::printf("%8d %8d %12.2f %12.2f %12.2f %12.2f %14.1f %8d\n", count, deleted, drawing,
+            deleteTime, undoTime, redo, double(memory) / 1024.0, drawings);
         std::fflush(stdout);
     }
-    tableFenetre(settings);
-    tableOuverture(settings, dir);
-    tableDisposition(settings);
+    tableWindow(settings);
+    tableOpening(settings, dir);
+    tableLayout(settings);
     return 0;
 }

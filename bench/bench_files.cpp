@@ -14,11 +14,11 @@ namespace {
 
 // A balanced map with captions, URLs and a forced node in ten; French accents keep it in
 // Windows-1252.
-NoeudList sampleMap(int taille)
+NoeudList sampleMap(int size)
 {
     NoeudList noeuds(1);
     noeuds[0].Legende = QStringLiteral("Racine");
-    for (int i = 1; i < taille; ++i) {
+    for (int i = 1; i < size; ++i) {
         Noeud n;
         n.Legende = QStringLiteral("Idée n° %1").arg(i);
         n.URL = (i % 3 == 0) ? QStringLiteral("http://exemple.fr/%1.htm").arg(i) : QString();
@@ -41,37 +41,36 @@ int main()
 {
     QTemporaryDir dir;
     std::printf("%-8s %-30s %12s %12s\n", "nodes", "step", "total ms", "ns/node");
-    for (int taille : { 10000, 100000 }) {
-        const NoeudList noeuds = sampleMap(taille);
-        QByteArray octets;
-        ReadResult lecture;
-        const QString chemin = dir.filePath(QStringLiteral("bench.rfx"));
-        TextFile::FileContent lu;
-        struct Etape {
-            const char *nom;
-            std::function<void()> travail;
+    for (int size : { 10000, 100000 }) {
+        const NoeudList noeuds = sampleMap(size);
+        QByteArray bytes;
+        ReadResult readResult;
+        const QString path = dir.filePath(QStringLiteral("bench.rfx"));
+        TextFile::FileContent content;
+        struct Step {
+            const char *name;
+            std::function<void()> work;
         };
-        const Etape etapes[] = {
-            { "write to bytes", [&] { octets = modES::Enregistrer(noeuds, 1024, 768).bytes; } },
-            { "read from bytes", [&] { lecture = modES::Ouvrir(octets, 1024, 768); } },
-            { "save to disk (synced)",
-                [&] { (void)TextFile::writeFileAtomically(chemin, octets); } },
+        const Step steps[] = {
+            { "write to bytes", [&] { bytes = modES::Enregistrer(noeuds, 1024, 768).bytes; } },
+            { "read from bytes", [&] { readResult = modES::Ouvrir(bytes, 1024, 768); } },
+            { "save to disk (synced)", [&] { (void)TextFile::writeFileAtomically(path, bytes); } },
             { "load from disk and read",
                 [&] {
-                    lu = TextFile::readFileChecked(chemin);
-                    lecture = modES::Ouvrir(lu.bytes, 1024, 768);
+                    content = TextFile::readFileChecked(path);
+                    readResult = modES::Ouvrir(content.bytes, 1024, 768);
                 } },
         };
-        for (const Etape &e : etapes) {
-            const double ns = bestOfNs(5, e.travail);
-            std::printf("%-8d %-30s %12.2f %12.1f\n", taille, e.nom, ns / 1e6, ns / taille);
+        for (const Step &e : steps) {
+            const double ns = bestOfNs(5, e.work);
+            std::printf("%-8d %-30s %12.2f %12.1f\n", size, e.name, ns / 1e6, ns / size);
         }
-        if (lecture.nodes.size() != noeuds.size()) {
+        if (readResult.nodes.size() != noeuds.size()) {
             std::fprintf(stderr, "read back %lld nodes instead of %d\n",
-                qlonglong(lecture.nodes.size()), taille);
+                qlonglong(readResult.nodes.size()), size);
             return 1;
         }
-        std::printf("%-8d %-30s %12.2f MB\n", taille, "file size", double(octets.size()) / 1e6);
+        std::printf("%-8d %-30s %12.2f MB\n", size, "file size", double(bytes.size()) / 1e6);
     }
     return 0;
 }

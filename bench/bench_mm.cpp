@@ -14,15 +14,15 @@
 namespace {
 
 // A balanced map of `count` nodes, six children a node, written as Freeplane writes its maps.
-QByteArray carteFreeplane(int count, int noteEvery)
+QByteArray mapFreeplane(int count, int noteEvery)
 {
     QByteArray out = "<map version=\"freeplane 1.9.13\">\n<!--To view this file, download free "
                      "mind mapping software Freeplane from https://www.freeplane.org -->\n";
     // Children of node i are 6i+1 .. 6i+6: a pre-order walk with an explicit stack.
-    std::vector<std::pair<int, bool>> pile { { 0, false } };
-    while (!pile.empty()) {
-        const auto [i, fin] = pile.back();
-        pile.pop_back();
+    std::vector<std::pair<int, bool>> stack { { 0, false } };
+    while (!stack.empty()) {
+        const auto [i, fin] = stack.back();
+        stack.pop_back();
         if (fin) {
             out += "</node>\n";
             continue;
@@ -43,10 +43,10 @@ QByteArray carteFreeplane(int count, int noteEvery)
             out += "<richcontent TYPE=\"NOTE\">\n<html>\n  <head>\n\n  </head>\n  <body>\n    "
                    "<p>\n      Une note sur le noeud, avec <b>du gras</b> et une seconde "
                    "phrase.\n    </p>\n  </body>\n</html>\n</richcontent>\n";
-        pile.push_back({ i, true });
+        stack.push_back({ i, true });
         for (int k = 6; k >= 1; --k)
             if (6 * i + k < count)
-                pile.push_back({ 6 * i + k, false });
+                stack.push_back({ 6 * i + k, false });
     }
     return out + "</map>\n";
 }
@@ -56,26 +56,26 @@ QByteArray carteFreeplane(int count, int noteEvery)
 int main(int argc, char **argv)
 {
     std::printf("%-10s %-10s %12s %12s %10s\n", "nodes", "notes", "open ms", "save ms", "MB");
-    for (const auto &[taille, notes] : { std::pair { 1500, 13 }, std::pair { 100000, 10 } }) {
-        const QByteArray octets = carteFreeplane(taille, notes);
+    for (const auto &[size, notes] : { std::pair { 1500, 13 }, std::pair { 100000, 10 } }) {
+        const QByteArray bytes = mapFreeplane(size, notes);
         if (argc > 1) {
             QFile f(QDir(QString::fromLocal8Bit(argv[1]))
-                        .filePath(QStringLiteral("carte-%1.mm").arg(taille)));
+                        .filePath(QStringLiteral("carte-%1.mm").arg(size)));
             if (f.open(QIODevice::WriteOnly))
-                f.write(octets);
+                f.write(bytes);
         }
-        ReadResult lu;
-        const double ouvrir = bestOfNs(5, [&] { lu = FreeMindFile::read(octets, 1024, 768); });
-        if (lu.nodes.size() != taille) {
+        ReadResult read;
+        const double ouvrir = bestOfNs(5, [&] { read = FreeMindFile::read(bytes, 1024, 768); });
+        if (read.nodes.size() != size) {
             std::fprintf(
-                stderr, "read %lld nodes instead of %d\n", qlonglong(lu.nodes.size()), taille);
+                stderr, "read %lld nodes instead of %d\n", qlonglong(read.nodes.size()), size);
             return 1;
         }
-        QByteArray ecrit;
+        QByteArray written;
         const double enregistrer
-            = bestOfNs(5, [&] { ecrit = FreeMindFile::write(lu.nodes, 1024, 768).bytes; });
-        std::printf("%-10d 1 in %-5d %12.2f %12.2f %10.2f\n", taille, notes, ouvrir / 1e6,
-            enregistrer / 1e6, octets.size() / 1e6);
+            = bestOfNs(5, [&] { written = FreeMindFile::write(read.nodes, 1024, 768).bytes; });
+        std::printf("%-10d 1 in %-5d %12.2f %12.2f %10.2f\n", size, notes, ouvrir / 1e6,
+            enregistrer / 1e6, bytes.size() / 1e6);
     }
     return 0;
 }

@@ -164,12 +164,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString program = QString::fromLocal8Bit(argv[1]);
-    std::vector<int> tailles;
+    std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
-        tailles.push_back(QByteArray(argv[i]).toInt());
-    if (tailles.empty())
-        tailles = { 20000, 100000, 200000, 1000000 };
-    tailles.insert(tailles.begin(), 1);
+        sizes.push_back(QByteArray(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = { 20000, 100000, 200000, 1000000 };
+    sizes.insert(sizes.begin(), 1);
     // BENCH_MAPS=folder keeps the maps written there, to open them again by hand or under a
     // profiler.
     const QTemporaryDir temporary;
@@ -178,38 +178,38 @@ int main(int argc, char *argv[])
     std::printf("From launch to the first frame of the map, median of 3 (and peak memory)\n");
     std::printf(
         "%9s %12s %10s %12s %12s\n", "nodes", "first (ms)", "x 1 node", "peak (MiB)", "KiB a node");
-    double seul = -1;
+    double only = -1;
     double base = -1;
-    for (const int nombre : tailles) {
-        const QString chemin = dir.filePath(QStringLiteral("carte%1.rfx").arg(nombre));
+    for (const int count : sizes) {
+        const QString path = dir.filePath(QStringLiteral("carte%1.rfx").arg(count));
         {
             const NoeudList noeuds
-                = nombre <= 1 ? outlineMap(QStringLiteral("Racine")) : balancedMap(nombre);
+                = count <= 1 ? outlineMap(QStringLiteral("Racine")) : balancedMap(count);
             const modES::WriteResult e = modES::Enregistrer(noeuds, 1920, 1080);
-            QFile f(chemin);
+            QFile f(path);
             if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size()) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(chemin));
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
             }
         }
-        std::vector<double> temps;
-        std::vector<double> memoire;
-        for (int fois = 0; fois < 3; ++fois) {
-            const Launch l = launch(program, chemin);
+        std::vector<double> time;
+        std::vector<double> memory;
+        for (int times = 0; times < 3; ++times) {
+            const Launch l = launch(program, path);
             if (l.firstFrameMs >= 0)
-                temps.push_back(l.firstFrameMs);
+                time.push_back(l.firstFrameMs);
             if (l.peakMiB >= 0)
-                memoire.push_back(l.peakMiB);
+                memory.push_back(l.peakMiB);
         }
-        const double t = median(temps);
-        const double m = median(memoire);
-        if (nombre <= 1) {
-            seul = t;
+        const double t = median(time);
+        const double m = median(memory);
+        if (count <= 1) {
+            only = t;
             base = m;
         }
-        const double parNoeud = nombre > 1 && base >= 0 ? (m - base) * 1024.0 / nombre : 0;
+        const double parNoeud = count > 1 && base >= 0 ? (m - base) * 1024.0 / count : 0;
         std::printf(
-            "%9d %12.0f %10.2f %12.1f %12.2f\n", nombre, t, seul > 0 ? t / seul : 0, m, parNoeud);
+            "%9d %12.0f %10.2f %12.1f %12.2f\n", count, t, only > 0 ? t / only : 0, m, parNoeud);
         std::fflush(stdout);
     }
     return 0;

@@ -36,28 +36,28 @@
 #include <vector>
 
 namespace {
-const QSize Fenetre(1920, 1080);
+const QSize Window(1920, 1080);
 
-Document outlineMap(const QString &forme, int count)
+Document outlineMap(const QString &shape, int count)
 {
     Document doc;
     // Deep maps: one chain, every node the only child of the one before.
-    doc.Noeuds = forme == QLatin1String("balanced") ? balancedMap(count)
+    doc.Noeuds = shape == QLatin1String("balanced") ? balancedMap(count)
                                                     : chainMap(count, QStringLiteral("Noeud "));
     doc.NoeudCourant = count / 3;
     return doc;
 }
 
 // The plain QPainter surface or the map window's cached one.
-std::unique_ptr<ImageSurface> rendu(const QString &nom)
+std::unique_ptr<ImageSurface> rendered(const QString &name)
 {
-    if (nom == QLatin1String("plain"))
-        return std::make_unique<ImageSurface>(Fenetre, 96, MapBackground, QGuiApplication::font());
+    if (name == QLatin1String("plain"))
+        return std::make_unique<ImageSurface>(Window, 96, MapBackground, QGuiApplication::font());
     const int threads = qEnvironmentVariableIsSet("BENCH_THREADS")
         ? qEnvironmentVariableIntValue("BENCH_THREADS")
         : RenderPool::defaultThreads();
     return std::make_unique<CachedImageSurface>(
-        Fenetre, 96, MapBackground, QGuiApplication::font(), threads);
+        Window, 96, MapBackground, QGuiApplication::font(), threads);
 }
 
 std::size_t cacheBytes(ImageSurface &surface)
@@ -69,10 +69,10 @@ std::size_t cacheBytes(ImageSurface &surface)
 // What the window does for each change: lay out, draw, and read the image to show it.
 void redessiner(Document &doc, ImageSurface &surface)
 {
-    static const LayoutKind disposition
+    static const LayoutKind layout
         = layoutFromSetting(qEnvironmentVariable("BENCH_LAYOUT", QStringLiteral("classic")));
     DrawOptions options { true };
-    options.layout = disposition;
+    options.layout = layout;
     // The window's cached surface measures its widths ahead, as the window has it do.
     if (auto *cached = dynamic_cast<CachedImageSurface *>(&surface))
         CacheSchedule::Redessiner(doc, *cached, options);
@@ -96,17 +96,17 @@ int runs(int count, int small, int medium, int large)
 }
 
 // Prints: first-drawing ms, median ms, runs, cache MiB, peak MiB.
-int une(const QString &forme, int count, const QString &renderer)
+int runOne(const QString &shape, int count, const QString &renderer)
 {
-    Document doc = outlineMap(forme, count);
-    const auto owned = rendu(renderer);
+    Document doc = outlineMap(shape, count);
+    const auto owned = rendered(renderer);
     ImageSurface &surface = *owned;
-    const double premier = ms([&] { redessiner(doc, surface); });
+    const double first = ms([&] { redessiner(doc, surface); });
     const int n = runs(count, 9, 5, 3);
     std::vector<double> t;
     for (int i = 0; i < n; ++i)
         t.push_back(ms([&] { redessiner(doc, surface); }));
-    std::printf("%.2f %.2f %d %.1f %.1f\n", premier, median(t), n,
+    std::printf("%.2f %.2f %d %.1f %.1f\n", first, median(t), n,
         double(cacheBytes(surface)) / 1048576.0, peakMiB());
     return 0;
 }
@@ -117,39 +117,39 @@ int edits(int count, const QString &renderer)
 {
     Document doc = outlineMap(QStringLiteral("balanced"), count);
     doc.NoeudCourant = 0;
-    const auto owned = rendu(renderer);
+    const auto owned = rendered(renderer);
     ImageSurface &surface = *owned;
     redessiner(doc, surface);
     redessiner(doc, surface);
     const int n = runs(count, 7, 5, 3);
-    const auto mesurer = [&](const char *nom, const std::function<void(int)> &edit) {
+    const auto measure = [&](const char *name, const std::function<void(int)> &edit) {
         std::vector<double> t;
         for (int i = 0; i < n; ++i)
             t.push_back(ms([&] {
                 edit(i);
                 redessiner(doc, surface);
             }));
-        std::printf("%s %.2f\n", nom, median(t));
+        std::printf("%s %.2f\n", name, median(t));
         std::fflush(stdout);
     };
-    const auto inserer = [&](qint32 parent, int i) {
+    const auto insert = [&](qint32 parent, int i) {
         modOperations::InsererFils(doc.Noeuds, parent);
         // Captioned as the properties dialog leaves it.
         doc.Noeuds.last().Legende = QStringLiteral("Nouveau %1").arg(i);
         doc.NoeudCourant = qint32(doc.Noeuds.size() - 1);
     };
     // Every branch of the map gets a new angle.
-    mesurer("insert-root", [&](int i) { inserer(0, i); });
+    measure("insert-root", [&](int i) { insert(0, i); });
     // A sixth of the map turns.
-    mesurer("insert-child", [&](int i) { inserer(1, i); });
+    measure("insert-child", [&](int i) { insert(1, i); });
     // Under the deepest leaf: nothing else moves.
-    const qint32 feuille = qint32(count - 1);
-    mesurer("insert-leaf", [&](int i) { inserer(feuille, i); });
+    const qint32 leaf = qint32(count - 1);
+    measure("insert-leaf", [&](int i) { insert(leaf, i); });
     // The root's bubble changes size: every first-level branch starts elsewhere.
-    mesurer("rename-root",
+    measure("rename-root",
         [&](int i) { doc.Noeuds[0].Legende = QStringLiteral("Racine renommée %1").arg(i); });
     // A child of the root dragged step by step and dropped: its subtree moves with it.
-    mesurer("drag-child", [&](int i) {
+    measure("drag-child", [&](int i) {
         Noeud &noeud = doc.Noeuds[2];
         noeud.PosForcee = true;
         noeud.X += 7 + i;
@@ -162,26 +162,26 @@ int edits(int count, const QString &renderer)
 // Prints: ms to read, lay out and draw the first time, of which reading, then peak MiB.
 int ouvrir(int count, const QString &renderer)
 {
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("carte.rfx"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("carte.rfx"));
     {
-        const modES::WriteResult e = modES::Enregistrer(
-            balancedMap(count), float(Fenetre.width()), float(Fenetre.height()));
-        QFile f(chemin);
+        const modES::WriteResult e
+            = modES::Enregistrer(balancedMap(count), float(Window.width()), float(Window.height()));
+        QFile f(path);
         if (e.error || !f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size())
             return 1;
     }
-    const auto owned = rendu(renderer);
+    const auto owned = rendered(renderer);
     ImageSurface &surface = *owned;
     Document doc;
-    double lecture = 0;
+    double read = 0;
     const double total = ms([&] {
-        lecture = ms([&] {
-            QFile f(chemin);
+        read = ms([&] {
+            QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
                 return;
             ReadResult l
-                = modES::Ouvrir(f.readAll(), float(Fenetre.width()), float(Fenetre.height()));
+                = modES::Ouvrir(f.readAll(), float(Window.width()), float(Window.height()));
             doc.Noeuds = std::move(l.nodes);
             doc.NoeudCourant = 0;
         });
@@ -189,11 +189,11 @@ int ouvrir(int count, const QString &renderer)
     });
     if (doc.Noeuds.size() != count)
         return 1;
-    std::printf("%.1f %.1f %.1f\n", total, lecture, peakMiB());
+    std::printf("%.1f %.1f %.1f\n", total, read, peakMiB());
     return 0;
 }
 
-QStringList executer(const QStringList &args)
+QStringList run(const QStringList &args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -205,20 +205,20 @@ QStringList executer(const QStringList &args)
 void tableRedraws()
 {
     std::printf("Full redraw into %dx%d; ms: first drawing, then median of the later ones\n",
-        Fenetre.width(), Fenetre.height());
+        Window.width(), Window.height());
     std::printf("%-9s %7s | %9s %9s %8s | %9s %9s %8s %8s | %7s\n", "map", "nodes", "plain 1st",
         "plain", "peak MiB", "cached 1st", "cached", "cache MiB", "peak MiB", "ratio");
-    for (const char *forme : { "balanced", "deep" }) {
+    for (const char *shape : { "balanced", "deep" }) {
         for (int n : { 1000, 2000, 10000, 100000 }) {
             const QStringList p
-                = executer({ "one", forme, QString::number(n), "plain" }).value(0).split(' ');
+                = run({ "one", shape, QString::number(n), "plain" }).value(0).split(' ');
             const QStringList c
-                = executer({ "one", forme, QString::number(n), "cached" }).value(0).split(' ');
+                = run({ "one", shape, QString::number(n), "cached" }).value(0).split(' ');
             if (p.size() < 5 || c.size() < 5) {
-                std::printf("%s %d: failed\n", forme, n);
+                std::printf("%s %d: failed\n", shape, n);
                 continue;
             }
-            std::printf("%-9s %7d | %9.1f %9.2f %8.0f | %9.1f %9.2f %8.1f %8.0f | %6.1fx\n", forme,
+            std::printf("%-9s %7d | %9.1f %9.2f %8.0f | %9.1f %9.2f %8.1f %8.0f | %6.1fx\n", shape,
                 n, p[0].toDouble(), p[1].toDouble(), p[4].toDouble(), c[0].toDouble(),
                 c[1].toDouble(), c[3].toDouble(), c[4].toDouble(),
                 p[1].toDouble() / c[1].toDouble());
@@ -232,16 +232,16 @@ void tableEdits()
     std::printf("\nEdits on balanced maps, ms from the change to the drawn image (median)\n");
     std::printf("%-13s %7s | %9s %9s | %7s\n", "edit", "nodes", "plain", "cached", "ratio");
     for (int n : { 2000, 10000, 100000 }) {
-        const QStringList p = executer({ "edits", QString::number(n), "plain" });
-        const QStringList c = executer({ "edits", QString::number(n), "cached" });
+        const QStringList p = run({ "edits", QString::number(n), "plain" });
+        const QStringList c = run({ "edits", QString::number(n), "cached" });
         for (int i = 0; i < std::min(p.size(), c.size()); ++i) {
             const QStringList a = p[i].split(' ');
             const QStringList b = c[i].split(' ');
             if (a.size() < 2 || b.size() < 2)
                 continue;
-            const char *unite = a[0] == QLatin1String("peak") ? "peak MiB" : "";
+            const char *unit = a[0] == QLatin1String("peak") ? "peak MiB" : "";
             std::printf("%-13s %7d | %9.1f %9.1f | %6.1fx %s\n", qPrintable(a[0]), n,
-                a[1].toDouble(), b[1].toDouble(), a[1].toDouble() / b[1].toDouble(), unite);
+                a[1].toDouble(), b[1].toDouble(), a[1].toDouble() / b[1].toDouble(), unit);
         }
         std::fflush(stdout);
     }
@@ -253,9 +253,8 @@ void tableOpen()
     std::printf("%7s | %9s %8s %8s | %9s %8s %8s | %7s\n", "nodes", "plain", "read", "peak",
         "cached", "read", "peak", "ratio");
     for (int n : { 20000, 100000, 200000 }) {
-        const QStringList p = executer({ "open", QString::number(n), "plain" }).value(0).split(' ');
-        const QStringList c
-            = executer({ "open", QString::number(n), "cached" }).value(0).split(' ');
+        const QStringList p = run({ "open", QString::number(n), "plain" }).value(0).split(' ');
+        const QStringList c = run({ "open", QString::number(n), "cached" }).value(0).split(' ');
         if (p.size() < 3 || c.size() < 3) {
             std::printf("%7d: failed\n", n);
             continue;
@@ -275,7 +274,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 4 && args[0] == QLatin1String("one"))
-        return une(args[1], args[2].toInt(), args[3]);
+        return runOne(args[1], args[2].toInt(), args[3]);
     if (args.size() == 3 && args[0] == QLatin1String("edits"))
         return edits(args[1].toInt(), args[2]);
     if (args.size() == 3 && args[0] == QLatin1String("open"))

@@ -24,15 +24,15 @@
 
 namespace {
 
-constexpr int Onglets = 10;
+constexpr int Tabs = 10;
 constexpr int Noeuds = 10000;
 
-double mebi(std::size_t octets)
+double mebi(std::size_t bytes)
 {
-    return double(octets) / double(1 << 20);
+    return double(bytes) / double(1 << 20);
 }
 
-std::size_t cachesDesOnglets(frmMDI &frame)
+std::size_t tabsCaches(frmMDI &frame)
 {
     std::size_t total = 0;
     for (int i = 0; i < frame.tabCount(); ++i)
@@ -42,7 +42,7 @@ std::size_t cachesDesOnglets(frmMDI &frame)
 }
 
 // One key to the frame's current map window, then the window that is current painted.
-double basculer(frmMDI &frame, Qt::KeyboardModifiers mods)
+double toggle(frmMDI &frame, Qt::KeyboardModifiers mods)
 {
     return ms([&] {
         QTest::keyClick(frame.mapWindow(), Qt::Key_Tab, mods);
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the frame is not active\n");
 
     std::vector<double> ouvrir;
-    for (int i = 0; i < Onglets; ++i) {
+    for (int i = 0; i < Tabs; ++i) {
         if (i > 0)
             frame.addTab();
         ouvrir.push_back(ms([&] {
@@ -81,63 +81,63 @@ int main(int argc, char **argv)
     }
     std::printf("%d tabs of %d nodes, 1920 x 1080 frame; first drawing of a map: %.1f ms "
                 "(median)\n",
-        Onglets, Noeuds, median(ouvrir));
+        Tabs, Noeuds, median(ouvrir));
 
     // Twice round, forwards then backwards: every tab has been drawn at its size already.
-    for (int i = 0; i < Onglets; ++i)
-        basculer(frame, Qt::ControlModifier);
-    std::vector<double> avant;
-    std::vector<double> arriere;
+    for (int i = 0; i < Tabs; ++i)
+        toggle(frame, Qt::ControlModifier);
+    std::vector<double> before;
+    std::vector<double> back;
     for (int tour = 0; tour < 2; ++tour) {
-        for (int i = 0; i < Onglets; ++i)
-            avant.push_back(basculer(frame, Qt::ControlModifier));
-        for (int i = 0; i < Onglets; ++i)
-            arriere.push_back(basculer(frame, Qt::ControlModifier | Qt::ShiftModifier));
+        for (int i = 0; i < Tabs; ++i)
+            before.push_back(toggle(frame, Qt::ControlModifier));
+        for (int i = 0; i < Tabs; ++i)
+            back.push_back(toggle(frame, Qt::ControlModifier | Qt::ShiftModifier));
     }
-    auto pire = [](std::vector<double> v) { return *std::max_element(v.begin(), v.end()); };
+    auto worst = [](std::vector<double> v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("\nFrom the key to the new tab's pixels (ms)\n");
     std::printf("%-34s %10s %10s\n", "", "median", "worst");
-    std::printf("%-34s %10.2f %10.2f\n", "Ctrl+Tab, tab seen recently", median(avant), pire(avant));
     std::printf(
-        "%-34s %10.2f %10.2f\n", "Ctrl+Shift+Tab, seen recently", median(arriere), pire(arriere));
+        "%-34s %10.2f %10.2f\n", "Ctrl+Tab, tab seen recently", median(before), worst(before));
+    std::printf(
+        "%-34s %10.2f %10.2f\n", "Ctrl+Shift+Tab, seen recently", median(back), worst(back));
 
-    const std::size_t tenus = cachesDesOnglets(frame);
+    const std::size_t held = tabsCaches(frame);
     // What each idle tab's timer does after a minute out of sight.
-    for (int i = 0; i < Onglets; ++i)
+    for (int i = 0; i < Tabs; ++i)
         if (i != frame.currentTabIndex())
             frame.tab(i).window()->releaseCaches();
-    const std::size_t apres = cachesDesOnglets(frame);
-    std::vector<double> reveil;
-    for (int i = 0; i < Onglets - 1; ++i)
-        reveil.push_back(basculer(frame, Qt::ControlModifier));
-    std::printf("%-34s %10.2f %10.2f\n", "Ctrl+Tab, caches let go", median(reveil), pire(reveil));
+    const std::size_t after = tabsCaches(frame);
+    std::vector<double> wake;
+    for (int i = 0; i < Tabs - 1; ++i)
+        wake.push_back(toggle(frame, Qt::ControlModifier));
+    std::printf("%-34s %10.2f %10.2f\n", "Ctrl+Tab, caches let go", median(wake), worst(wake));
     // The first redraw after coming back, as an edit would start it, against a redraw with the
     // caches in place.
-    std::vector<double> premier;
-    std::vector<double> suivant;
-    for (int i = 0; i < Onglets; ++i) {
+    std::vector<double> first;
+    std::vector<double> next;
+    for (int i = 0; i < Tabs; ++i) {
         if (i != frame.currentTabIndex())
             frame.tab(i).window()->releaseCaches();
     }
-    for (int i = 0; i < Onglets - 1; ++i) {
-        basculer(frame, Qt::ControlModifier);
-        frmMap &carte = *frame.mapWindow();
-        premier.push_back(ms([&] {
-            carte.Redessiner();
-            carte.repaint();
+    for (int i = 0; i < Tabs - 1; ++i) {
+        toggle(frame, Qt::ControlModifier);
+        frmMap &map = *frame.mapWindow();
+        first.push_back(ms([&] {
+            map.Redessiner();
+            map.repaint();
         }));
-        suivant.push_back(ms([&] {
-            carte.Redessiner();
-            carte.repaint();
+        next.push_back(ms([&] {
+            map.Redessiner();
+            map.repaint();
         }));
     }
-    std::printf("%-34s %10.2f %10.2f\n", "then a redraw, caches made again", median(premier),
-        pire(premier));
     std::printf(
-        "%-34s %10.2f %10.2f\n", "a redraw, caches in place", median(suivant), pire(suivant));
+        "%-34s %10.2f %10.2f\n", "then a redraw, caches made again", median(first), worst(first));
+    std::printf("%-34s %10.2f %10.2f\n", "a redraw, caches in place", median(next), worst(next));
 
     std::printf("\nDrawing caches held by the %d tabs (MiB): %.1f; after the %d idle ones let "
                 "theirs go: %.1f\n",
-        Onglets, mebi(tenus), Onglets - 1, mebi(apres));
+        Tabs, mebi(held), Tabs - 1, mebi(after));
     return 0;
 }

@@ -24,9 +24,9 @@
 namespace {
 
 // Only pans or only zoom steps, many of them, for a profiler: "pan" or "zoom", else both.
-QString seul;
+QString only;
 
-void mesurer(int n)
+void measure(int n)
 {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
@@ -35,77 +35,77 @@ void mesurer(int n)
     frmMDI frame(doc, toolkit, settings);
     frame.show();
     frame.MDIForm_Load();
-    frmMap &carte = *frame.mapWindow();
+    frmMap &map = *frame.mapWindow();
     // The map window itself at 1920 x 1080, whatever the frame's decorations.
-    carte.parentWidget()->showNormal();
-    carte.parentWidget()->resize(1920 + (carte.parentWidget()->width() - carte.width()),
-        1080 + (carte.parentWidget()->height() - carte.height()));
+    map.parentWidget()->showNormal();
+    map.parentWidget()->resize(1920 + (map.parentWidget()->width() - map.width()),
+        1080 + (map.parentWidget()->height() - map.height()));
     QCoreApplication::processEvents();
     doc.Noeuds = balancedMap(n);
     doc.NoeudCourant = 0;
-    const double premier = ms([&] {
-        carte.Redessiner();
-        carte.image();
+    const double first = ms([&] {
+        map.Redessiner();
+        map.image();
     });
     // Shown means drawn into the image and the window's pending painting done, as the event
     // loop does it.
-    auto montre = [&](const std::function<void()> &f) {
+    auto shown = [&](const std::function<void()> &f) {
         return ms([&] {
             f();
-            carte.image();
+            map.image();
             QCoreApplication::processEvents();
         });
     };
-    if (!seul.isEmpty()) {
-        carte.zoomIn();
+    if (!only.isEmpty()) {
+        map.zoomIn();
         for (int i = 0; i < 200; ++i) {
-            if (seul == QLatin1String("pan"))
-                carte.panView(QPoint(0, (i / 5) % 2 ? 60 : -60));
+            if (only == QLatin1String("pan"))
+                map.panView(QPoint(0, (i / 5) % 2 ? 60 : -60));
             else
-                i % 2 ? carte.zoomIn() : carte.zoomOut();
-            carte.image();
+                i % 2 ? map.zoomIn() : map.zoomOut();
+            map.image();
             QCoreApplication::processEvents();
         }
         return;
     }
-    std::vector<double> redessin;
+    std::vector<double> redraw;
     for (int i = 0; i < 3; ++i)
-        redessin.push_back(montre([&] { carte.Redessiner(); }));
+        redraw.push_back(shown([&] { map.Redessiner(); }));
 
     // One zoom step first, so that pans take the view's path rather than 100 %'s.
-    const double zoomNeuf = montre([&] { carte.zoomIn(); });
+    const double firstZoom = shown([&] { map.zoomIn(); });
     std::vector<double> zooms;
     for (int i = 0; i < 10; ++i)
-        zooms.push_back(montre([&] { i % 2 ? carte.zoomIn() : carte.zoomOut(); }));
+        zooms.push_back(shown([&] { i % 2 ? map.zoomIn() : map.zoomOut(); }));
 
-    const int pas = QApplication::wheelScrollLines() * 20;
+    const int step = QApplication::wheelScrollLines() * 20;
     std::vector<double> pans;
     for (int i = 0; i < 20; ++i)
-        pans.push_back(montre([&] { carte.panView(QPoint(0, (i / 5) % 2 ? pas : -pas)); }));
-    std::vector<double> pansCotes;
+        pans.push_back(shown([&] { map.panView(QPoint(0, (i / 5) % 2 ? step : -step)); }));
+    std::vector<double> sidePans;
     for (int i = 0; i < 20; ++i)
-        pansCotes.push_back(montre([&] { carte.panView(QPoint((i / 5) % 2 ? pas : -pas, 0)); }));
+        sidePans.push_back(shown([&] { map.panView(QPoint((i / 5) % 2 ? step : -step, 0)); }));
 
     // The same steps drawn into the image only, and a repaint alone.
     std::vector<double> pansImage;
     for (int i = 0; i < 20; ++i)
         pansImage.push_back(ms([&] {
-            carte.panView(QPoint(0, (i / 5) % 2 ? pas : -pas));
-            carte.image();
+            map.panView(QPoint(0, (i / 5) % 2 ? step : -step));
+            map.image();
         }));
     std::vector<double> zoomsImage;
     for (int i = 0; i < 10; ++i)
         zoomsImage.push_back(ms([&] {
-            i % 2 ? carte.zoomIn() : carte.zoomOut();
-            carte.image();
+            i % 2 ? map.zoomIn() : map.zoomOut();
+            map.image();
         }));
-    std::vector<double> peintures;
+    std::vector<double> paints;
     for (int i = 0; i < 10; ++i)
-        peintures.push_back(ms([&] { carte.repaint(); }));
+        paints.push_back(ms([&] { map.repaint(); }));
 
-    std::printf("%7d | %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.2f %9.2f %9.2f | %7.2f\n", n, premier,
-        median(redessin), zoomNeuf, median(zooms), median(zoomsImage), median(pans),
-        median(pansCotes), median(pansImage), median(peintures));
+    std::printf("%7d | %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.2f %9.2f %9.2f | %7.2f\n", n, first,
+        median(redraw), firstZoom, median(zooms), median(zoomsImage), median(pans),
+        median(sidePans), median(pansImage), median(paints));
     std::fflush(stdout);
 }
 
@@ -114,16 +114,16 @@ void mesurer(int n)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    std::vector<int> tailles;
+    std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("pan") || a == QLatin1String("zoom"))
-            seul = a;
+            only = a;
         else
-            tailles.push_back(a.toInt());
+            sizes.push_back(a.toInt());
     }
-    if (tailles.empty())
-        tailles = { 2000, 10000, 100000 };
+    if (sizes.empty())
+        sizes = { 2000, 10000, 100000 };
     std::printf("Map window 1920x1080, balanced maps; ms until drawn and painted.\n"
                 "redraw: full layout and drawing at 100 %%; zoom: one step (new: a zoom level "
                 "not drawn before; median: back and forth between two levels); pan: one wheel "
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
                 "painted; paint: a repaint of the window alone\n");
     std::printf("%7s | %9s %9s | %9s %9s %9s | %9s %9s %9s | %7s\n", "nodes", "1st draw", "redraw",
         "zoom new", "zoom", "zoom img", "pan v", "pan h", "pan v img", "paint");
-    for (int n : tailles)
-        mesurer(n);
+    for (int n : sizes)
+        measure(n);
     return 0;
 }

@@ -13,25 +13,25 @@ const QColor Contour(40, 40, 40);
 
 void page(QPainter &p)
 {
-    QPainterPath feuille;
-    feuille.moveTo(3.5, 1.5);
-    feuille.lineTo(10.5, 1.5);
-    feuille.lineTo(13.5, 4.5);
-    feuille.lineTo(13.5, 14.5);
-    feuille.lineTo(3.5, 14.5);
-    feuille.closeSubpath();
+    QPainterPath sheet;
+    sheet.moveTo(3.5, 1.5);
+    sheet.lineTo(10.5, 1.5);
+    sheet.lineTo(13.5, 4.5);
+    sheet.lineTo(13.5, 14.5);
+    sheet.lineTo(3.5, 14.5);
+    sheet.closeSubpath();
     p.setPen(QPen(Contour, 1));
     p.setBrush(Qt::white);
-    p.drawPath(feuille);
-    QPainterPath coin;
-    coin.moveTo(10.5, 1.5);
-    coin.lineTo(10.5, 4.5);
-    coin.lineTo(13.5, 4.5);
+    p.drawPath(sheet);
+    QPainterPath corner;
+    corner.moveTo(10.5, 1.5);
+    corner.lineTo(10.5, 4.5);
+    corner.lineTo(13.5, 4.5);
     p.setBrush(QColor(210, 210, 210));
-    p.drawPath(coin);
+    p.drawPath(corner);
 }
 
-void nouveau(QPainter &p)
+void drawNew(QPainter &p)
 {
     page(p);
     // A small map on the blank page: a root and three branches.
@@ -44,23 +44,23 @@ void nouveau(QPainter &p)
     p.drawEllipse(QPointF(8, 9), 2, 1.6);
 }
 
-void ouvrir(QPainter &p)
+void drawOpen(QPainter &p)
 {
     p.setPen(QPen(QColor(120, 85, 10), 1));
     p.setBrush(QColor(230, 180, 60));
     p.drawRect(QRectF(1.5, 4.5, 12, 9));
     p.drawRect(QRectF(1.5, 3.5, 5, 1));
-    QPainterPath rabat;
-    rabat.moveTo(3.5, 7.5);
-    rabat.lineTo(15.5, 7.5);
-    rabat.lineTo(13.5, 13.5);
-    rabat.lineTo(1.5, 13.5);
-    rabat.closeSubpath();
+    QPainterPath flap;
+    flap.moveTo(3.5, 7.5);
+    flap.lineTo(15.5, 7.5);
+    flap.lineTo(13.5, 13.5);
+    flap.lineTo(1.5, 13.5);
+    flap.closeSubpath();
     p.setBrush(QColor(250, 215, 100));
-    p.drawPath(rabat);
+    p.drawPath(flap);
 }
 
-void enregistrer(QPainter &p)
+void drawSave(QPainter &p)
 {
     p.setPen(QPen(QColor(20, 40, 90), 1));
     p.setBrush(QColor(60, 100, 190));
@@ -77,7 +77,7 @@ void enregistrer(QPainter &p)
     p.drawRect(QRectF(9.5, 10.5, 1, 3));
 }
 
-void imprimer(QPainter &p)
+void drawPrint(QPainter &p)
 {
     p.setPen(QPen(Contour, 1));
     p.setBrush(Qt::white);
@@ -94,7 +94,7 @@ void imprimer(QPainter &p)
 }
 
 // A node with a branch, the mark of the node commands.
-void noeud(QPainter &p)
+void drawNode(QPainter &p)
 {
     p.setPen(QPen(QColor(200, 60, 40), 1.5));
     p.drawLine(QPointF(5, 11), QPointF(11, 5));
@@ -103,48 +103,48 @@ void noeud(QPainter &p)
     p.drawEllipse(QPointF(5, 11), 4, 3);
 }
 
-void badge(QPainter &p, const QColor &couleur, const std::function<void(QPainter &)> &signe)
+void badge(QPainter &p, const QColor &colour, const std::function<void(QPainter &)> &sign)
 {
-    p.setPen(QPen(couleur.darker(150), 1));
-    p.setBrush(couleur);
+    p.setPen(QPen(colour.darker(150), 1));
+    p.setBrush(colour);
     p.drawEllipse(QPointF(11.5, 4.5), 4, 4);
     p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
-    signe(p);
+    sign(p);
 }
 
-void inserer(QPainter &p)
+void drawInsert(QPainter &p)
 {
-    noeud(p);
+    drawNode(p);
     badge(p, QColor(40, 160, 60), [](QPainter &q) {
         q.drawLine(QPointF(11.5, 2.5), QPointF(11.5, 6.5));
         q.drawLine(QPointF(9.5, 4.5), QPointF(13.5, 4.5));
     });
 }
 
-void supprimer(QPainter &p)
+void drawDelete(QPainter &p)
 {
-    noeud(p);
+    drawNode(p);
     badge(p, QColor(210, 40, 40), [](QPainter &q) {
         q.drawLine(QPointF(10, 3), QPointF(13, 6));
         q.drawLine(QPointF(13, 3), QPointF(10, 6));
     });
 }
 
-void aide(QPainter &p)
+void drawHelp(QPainter &p)
 {
     // The arrow pointer with a question mark: the contextual-help mode.
-    QPainterPath fleche;
-    fleche.moveTo(1.5, 1.5);
-    fleche.lineTo(1.5, 12.5);
-    fleche.lineTo(4.5, 9.5);
-    fleche.lineTo(6.5, 14);
-    fleche.lineTo(8, 13.3);
-    fleche.lineTo(6, 9);
-    fleche.lineTo(9.5, 9);
-    fleche.closeSubpath();
+    QPainterPath arrow;
+    arrow.moveTo(1.5, 1.5);
+    arrow.lineTo(1.5, 12.5);
+    arrow.lineTo(4.5, 9.5);
+    arrow.lineTo(6.5, 14);
+    arrow.lineTo(8, 13.3);
+    arrow.lineTo(6, 9);
+    arrow.lineTo(9.5, 9);
+    arrow.closeSubpath();
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
-    p.drawPath(fleche);
+    p.drawPath(arrow);
     p.setPen(QPen(QColor(30, 70, 170), 1.6, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     QPainterPath question;
@@ -164,26 +164,26 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: gen_icons <folder>\n");
         return 2;
     }
-    const QString dossier = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
     const std::pair<const char *, void (*)(QPainter &)> images[] = {
-        { "nouveau.png", nouveau },
-        { "ouvrir.png", ouvrir },
-        { "enregistrer.png", enregistrer },
-        { "imprimer.png", imprimer },
-        { "inserer.png", inserer },
-        { "supprimer.png", supprimer },
-        { "aide.png", aide },
+        { "nouveau.png", drawNew },
+        { "ouvrir.png", drawOpen },
+        { "enregistrer.png", drawSave },
+        { "imprimer.png", drawPrint },
+        { "inserer.png", drawInsert },
+        { "supprimer.png", drawDelete },
+        { "aide.png", drawHelp },
     };
-    for (const auto &[nom, dessin] : images) {
+    for (const auto &[name, drawing] : images) {
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        dessin(p);
+        drawing(p);
         p.end();
-        const QString chemin = dossier + QLatin1Char('/') + QLatin1String(nom);
-        if (!image.save(chemin, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(chemin));
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        if (!image.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
     }

@@ -17,7 +17,7 @@ public:
     // there.
     static constexpr double FitMin = 0.01;
     // One step of the zoom commands and of a wheel notch.
-    static constexpr double Pas = 1.25;
+    static constexpr double ZoomStep = 1.25;
 
     double zoom() const { return m_zoom; }
     QPointF centre() const { return m_centre; }

@@ -163,11 +163,8 @@ void ViewSurface::print(const QString &text)
     if (!text.contains(QStringLiteral("\r\n"))) {
         if (text.isEmpty())
             return;
-        if (!m_cut.isEmpty()) {
-            const double e = m_inner.textWidth(text) + lineHeight;
-            if (outside(QRectF(start.x() - e, start.y() - e, 2 * e, 2 * e)))
-                return;
-        }
+        if (!m_cut.isEmpty() && lineOutside(start, m_inner.textWidth(text), lineHeight))
+            return;
         m_inner.setCurrentX(float(start.x()));
         m_inner.setCurrentY(float(start.y()));
         m_inner.print(text);
@@ -193,6 +190,29 @@ void ViewSurface::print(const QString &text)
         }
         p = QPointF(left, p.y() + lineHeight);
     }
+}
+
+bool ViewSurface::lineOutside(QPointF start, double width, double lineHeight) const
+{
+    // The line's box turned with its font, a line height wider all round: a strip across the
+    // window meets far fewer slanted captions than the squares about their starts would.
+    const auto it = m_fonts.find(m_current);
+    const double angle = it == m_fonts.end() ? 0.0 : it->second.desc.escapement / 10.0 * Pi / 180.0;
+    const QPointF along(std::cos(angle), -std::sin(angle));
+    const QPointF across(std::sin(angle), std::cos(angle));
+    double left = start.x();
+    double right = left;
+    double top = start.y();
+    double bottom = top;
+    for (const double u : { -lineHeight, width + lineHeight })
+        for (const double v : { -lineHeight, 2 * lineHeight }) {
+            const QPointF p = start + along * u + across * v;
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    return outside(QRectF(QPointF(left, top), QPointF(right, bottom)));
 }
 
 bool ViewSurface::greeked() const

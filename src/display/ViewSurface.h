@@ -70,6 +70,9 @@ private:
     bool outside(const QRectF &r) const;
     // Whether a pen stroke from a to b (window pixels), widened by the pen, misses the strip.
     bool penOutside(QPointF a, QPointF b) const;
+    // Whether a line of text in the current font, starting at `start` (window pixels), `width`
+    // long, misses the strip.
+    bool lineOutside(QPointF start, double width, double lineHeight) const;
 
     Surface &m_inner;
     MapView m_view;

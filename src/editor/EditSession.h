@@ -30,7 +30,7 @@ public:
     EditSession(Document &doc, Toolkit &toolkit, QSettings &settings, QObject *parent = nullptr);
     ~EditSession() override;
 
-    Document &document() { return m_doc; }
+    // The map as the windows read it; only the editor's own classes change it.
     const Document &document() const { return m_doc; }
     Toolkit &toolkit() { return m_toolkit; }
     QSettings &settings() { return m_settings; }
@@ -169,6 +169,11 @@ signals:
     void noticeGiven(const QString &text);
 
 private:
+    friend class FileCommands;
+    friend class NodeCommands;
+    friend class ViewState;
+    Document &map() { return m_doc; }
+
     void flush();
     void afterHistoryMove();
 

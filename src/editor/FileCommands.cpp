@@ -43,7 +43,7 @@ bool isFreeMindMap(const QString &path)
 
 FileCommands::FileCommands(EditSession &session)
     : m_session(session)
-    , m_doc(session.document())
+    , m_doc(session.map())
     , m_toolkit(session.toolkit())
     , m_settings(session.settings())
     , m_fileGuard(session.fileGuard())

@@ -13,7 +13,7 @@ using ChangeScope = EditSession::ChangeScope;
 
 NodeCommands::NodeCommands(EditSession &session)
     : m_session(session)
-    , m_doc(session.document())
+    , m_doc(session.map())
     , m_toolkit(session.toolkit())
 {
 }

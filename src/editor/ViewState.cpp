@@ -13,7 +13,7 @@ using ChangeScope = EditSession::ChangeScope;
 
 ViewState::ViewState(EditSession &session)
     : m_session(session)
-    , m_doc(session.document())
+    , m_doc(session.map())
 {
 }
 

@@ -189,7 +189,7 @@ int svgDrawing(const Document &doc, const ConvertRequest &request,
 std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &request,
     const std::function<void(const Message &)> &report)
 {
-    const MapLayout disposition = layOutMap(doc, request.size);
+    const MapLayout layout = layOutMap(doc, request.size);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -206,7 +206,7 @@ std::optional<QByteArray> pdfPages(Document &doc, const ConvertRequest &request,
         modImpression::PrintJob job { doc.Noeuds, QSizeF(request.size),
             [&request] { return request.author; }, request.page };
         job.layout = request.layout;
-        job.positions = &disposition;
+        job.positions = &layout;
         job.font = QGuiApplication::font();
         job.dpi = ConversionDpi;
         modImpression::Imprimer(page, request.copies, job);

@@ -107,7 +107,7 @@ std::optional<Message> tooDeepToWrite(const NoeudList &nodes)
     if (nodes.isEmpty())
         return std::nullopt;
     qint32 depth = 0;
-    walkTree(nodes, 0, 0, [&](const TreeStep &pas) { depth = std::max(depth, pas.level); });
+    walkTree(nodes, 0, 0, [&](const TreeStep &step) { depth = std::max(depth, step.level); });
     if (depth <= MaxDepth)
         return std::nullopt;
     return Message { QStringLiteral("Erreur : la carte a %1 niveaux sous la racine ; un fichier de "

@@ -178,7 +178,7 @@ const QImage &frmMap::image() const
 
 void frmMap::layOut()
 {
-    Document &doc = m_editor.document();
+    const Document &doc = m_editor.document();
     // A selection moved, the find bar's marks, a click: the map is what it was, and laying it
     // out again would give the layout it has.
     if (m_inputs.same(doc.Noeuds, m_editor.layoutKind(), *m_surface))

@@ -260,12 +260,12 @@ void frmMap::dropScaled()
 
 void frmMap::zoomIn()
 {
-    zoomAround(MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
+    zoomAround(MapView::ZoomStep, QPointF(width() / 2.0, height() / 2.0));
 }
 
 void frmMap::zoomOut()
 {
-    zoomAround(1.0 / MapView::Pas, QPointF(width() / 2.0, height() / 2.0));
+    zoomAround(1.0 / MapView::ZoomStep, QPointF(width() / 2.0, height() / 2.0));
 }
 
 void frmMap::actualSize()
@@ -451,7 +451,7 @@ void frmMap::wheelEvent(QWheelEvent *event)
     const QPoint angle = event->angleDelta();
     if (event->modifiers() & Qt::ControlModifier) {
         if (angle.y() != 0)
-            zoomAround(std::pow(MapView::Pas, angle.y() / 120.0), event->position());
+            zoomAround(std::pow(MapView::ZoomStep, angle.y() / 120.0), event->position());
         event->accept();
         return;
     }

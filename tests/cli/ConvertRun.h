@@ -18,13 +18,13 @@ struct Run {
     QString err;
 };
 
-// The program run with `avant` called in the child just before it starts (limits, user).
+// The program run with `before` called in the child just before it starts (limits, user).
 // RAMIFEX_EXE is the program built beside the test.
-inline Run ramifexIn(const QStringList &arguments, const std::function<void()> &avant)
+inline Run ramifexIn(const QStringList &arguments, const std::function<void()> &before)
 {
     QProcess p;
-    if (avant)
-        p.setChildProcessModifier(avant);
+    if (before)
+        p.setChildProcessModifier(before);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program must pick its offscreen platform by itself.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -41,20 +41,20 @@ inline Run ramifexIn(const QStringList &arguments, const std::function<void()> &
     return r;
 }
 
-// `limiteFichier` > 0 runs the program as on a disk that holds no more than that many bytes
+// `fileLimit` > 0 runs the program as on a disk that holds no more than that many bytes
 // per file: writes past it fail (EFBIG, the signal that would end the process ignored).
-inline Run ramifex(const QStringList &arguments, rlim_t limiteFichier = 0)
+inline Run ramifex(const QStringList &arguments, rlim_t fileLimit = 0)
 {
-    if (limiteFichier == 0)
+    if (fileLimit == 0)
         return ramifexIn(arguments, {});
-    return ramifexIn(arguments, [limiteFichier] {
+    return ramifexIn(arguments, [fileLimit] {
         ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limite { limiteFichier, limiteFichier };
-        ::setrlimit(RLIMIT_FSIZE, &limite);
+        const rlimit limit { fileLimit, fileLimit };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
     });
 }
 
 // A map with a forced node, a URL and an accented caption, in Windows-1252 as the writer
 // writes it.
-inline const QByteArray CarteProjet = "RFX v1.1\r\n 3 \r\nProjet,\r\n    Budget,,250,-250\r\n"
-                                      "    Planning,plan.htm\r\n        \xC9tape,\r\n";
+inline const QByteArray ProjectMap = "RFX v1.1\r\n 3 \r\nProjet,\r\n    Budget,,250,-250\r\n"
+                                     "    Planning,plan.htm\r\n        \xC9tape,\r\n";

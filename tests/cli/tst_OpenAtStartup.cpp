@@ -10,7 +10,7 @@
 #include <QTest>
 
 namespace {
-QStringList legendes(const NoeudList &noeuds)
+QStringList captions(const NoeudList &noeuds)
 {
     QStringList out;
     for (const Noeud &n : noeuds)
@@ -25,9 +25,9 @@ class tst_OpenAtStartup : public QObject {
 private slots:
     void opened_data()
     {
-        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("racine");
+        QTest::addColumn<QString>("root");
         QTest::newRow("map") << QByteArray("RFX v1.1\r\n 1 \r\nProjet,\r\n    A,\r\n") << QString()
                              << "Projet";
         QTest::newRow("bad format line")
@@ -38,32 +38,32 @@ private slots:
     }
     void opened()
     {
-        QFETCH(QByteArray, contenu);
+        QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        QFETCH(QString, racine);
+        QFETCH(QString, root);
         FrameFixture f;
-        QString nom = QStringLiteral("absent.rfx");
-        if (!contenu.isEmpty()) {
-            nom = QStringLiteral("carte.rfx");
-            QFile file(f.path(nom));
+        QString name = QStringLiteral("absent.rfx");
+        if (!content.isEmpty()) {
+            name = QStringLiteral("carte.rfx");
+            QFile file(f.path(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contenu);
+            file.write(content);
         }
         // Given as the shell gives it, relative to the working folder.
-        const QString avant = QDir::currentPath();
+        const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.dir.path()));
-        openAtStartup(f.frame.editor(), nom);
-        QDir::setCurrent(avant);
+        openAtStartup(f.frame.editor(), name);
+        QDir::setCurrent(before);
 
-        QCOMPARE(f.doc.Noeuds.at(0).Legende, racine);
+        QCOMPARE(f.doc.Noeuds.at(0).Legende, root);
         const QVector<ToolkitRequest> messages = f.toolkit.requestsOf(QStringLiteral("message"));
         if (message.isEmpty()) {
             QVERIFY(messages.isEmpty());
-            QCOMPARE(f.doc.NomFichier, f.path(nom));
+            QCOMPARE(f.doc.NomFichier, f.path(name));
             QCOMPARE(f.doc.Noeuds.size(), 2);
         } else {
             QCOMPARE(messages.size(), 1);
-            QCOMPARE(messages[0].text, QString(message).replace(QLatin1Char('@'), f.path(nom)));
+            QCOMPARE(messages[0].text, QString(message).replace(QLatin1Char('@'), f.path(name)));
             QCOMPARE(messages[0].title, QStringLiteral("Erreur au chargement..."));
             QCOMPARE(messages[0].icon, MsgIcon::Error);
             QCOMPARE(f.doc.NomFichier, QString());
@@ -72,10 +72,10 @@ private slots:
     }
     void otherFormats_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QByteArray>("contenu");
-        QTest::addColumn<QStringList>("arbre");
-        QTest::addColumn<bool>("nomGarde");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<bool>("keptName");
         QTest::newRow("mm") << "carte.mm"
                             << QByteArray("<map version=\"1.0.1\"><node TEXT=\"Carte\"><node "
                                           "TEXT=\"Un, deux\"/></node></map>")
@@ -92,27 +92,27 @@ private slots:
     }
     void otherFormats()
     {
-        QFETCH(QString, nom);
-        QFETCH(QByteArray, contenu);
-        QFETCH(QStringList, arbre);
-        QFETCH(bool, nomGarde);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, tree);
+        QFETCH(bool, keptName);
         FrameFixture f;
         {
-            QFile file(f.path(nom));
+            QFile file(f.path(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contenu);
+            file.write(content);
         }
-        const QString avant = QDir::currentPath();
+        const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.dir.path()));
         // As main() hands the command line over: the untouched first map takes the file.
-        openAtStartup(f.frame, QStringList { nom });
-        QDir::setCurrent(avant);
+        openAtStartup(f.frame, QStringList { name });
+        QDir::setCurrent(before);
 
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(legendes(f.frame.document().Noeuds), arbre);
-        QCOMPARE(f.frame.document().NomFichier, nomGarde ? f.path(nom) : QString());
-        QCOMPARE(f.frame.document().Modifie, !nomGarde);
-        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + f.path(nom));
+        QCOMPARE(captions(f.frame.document().Noeuds), tree);
+        QCOMPARE(f.frame.document().NomFichier, keptName ? f.path(name) : QString());
+        QCOMPARE(f.frame.document().Modifie, !keptName);
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + f.path(name));
     }
 };
 

@@ -12,24 +12,24 @@ class tst_convertFormats : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString chemin(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
     void conversions_data()
     {
-        QTest::addColumn<QByteArray>("entree");
-        QTest::addColumn<QString>("extEntree");
-        QTest::addColumn<QString>("extSortie");
-        QTest::addColumn<QByteArray>("attendu");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("inputExt");
+        QTest::addColumn<QString>("outputExt");
+        QTest::addColumn<QByteArray>("expected");
         QTest::newRow("map to .mm, the position at the default 1024x768")
-            << CarteProjet << "rfx"
+            << ProjectMap << "rfx"
             << "mm"
             << QByteArray("<map version=\"1.0.1\">\n<node TEXT=\"Projet\">\n<node TEXT=\"Budget\" "
                           "RAMIFEX_X=\"250\" RAMIFEX_Y=\"-250\"/>\n<node TEXT=\"Planning\" "
                           "LINK=\"plan.htm\">\n<node TEXT=\"&#xc9;tape\"/>\n</node>\n</node>\n"
                           "</map>\n");
         QTest::newRow("map to .opml")
-            << CarteProjet << "rfx"
+            << ProjectMap << "rfx"
             << "opml"
             << QByteArray(
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n"
@@ -38,14 +38,14 @@ private slots:
                    "type=\"link\" url=\"plan.htm\">\n<outline text=\"\xc3\x89tape\"/>\n"
                    "</outline>\n</outline>\n</body>\n</opml>\n");
         QTest::newRow("map to .md")
-            << CarteProjet << "rfx"
+            << ProjectMap << "rfx"
             << "md"
             << QByteArray("# Projet\n\n- Budget\n- [Planning](plan.htm)\n  - \xc3\x89tape\n");
         QTest::newRow(".mm to map: the position comes back") << QByteArray(
             "<map><node TEXT=\"Projet\"><node TEXT=\"Budget\" RAMIFEX_X=\"250\" "
             "RAMIFEX_Y=\"-250\"/><node TEXT=\"Planning\" LINK=\"plan.htm\"><node "
             "TEXT=\"&#xc9;tape\"/></node></node></map>") << "mm"
-                                                             << "rfx" << CarteProjet;
+                                                             << "rfx" << ProjectMap;
         QTest::newRow(".md to outline")
             << QByteArray("# Projet\n## Budget\n- Salaires\n- Achats\n## Planning\n") << "md"
             << "txt" << QByteArray("Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
@@ -56,17 +56,17 @@ private slots:
     }
     void conversions()
     {
-        QFETCH(QByteArray, entree);
-        QFETCH(QString, extEntree);
-        QFETCH(QString, extSortie);
-        QFETCH(QByteArray, attendu);
-        const QString in = chemin(QStringLiteral("entree.") + extEntree);
-        const QString out = chemin(QStringLiteral("sortie.") + extSortie);
-        writeBytes(in, entree);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, inputExt);
+        QFETCH(QString, outputExt);
+        QFETCH(QByteArray, expected);
+        const QString in = path(QStringLiteral("entree.") + inputExt);
+        const QString out = path(QStringLiteral("sortie.") + outputExt);
+        writeBytes(in, input);
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(fileBytes(out), attendu);
+        QCOMPARE(fileBytes(out), expected);
     }
 
     // A map written by Freeplane goes through every format and comes back the same outline;
@@ -75,11 +75,11 @@ private slots:
     void mmToMmKeepsEverything()
     {
         const QString mm = QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm");
-        const QString sortie = chemin(QStringLiteral("copie.mm"));
-        const Run r = ramifex({ "--convert", mm, sortie });
+        const QString output = path(QStringLiteral("copie.mm"));
+        const Run r = ramifex({ "--convert", mm, output });
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(xmlLines(parseXml(fileBytes(sortie))), xmlLines(parseXml(fileBytes(mm))));
+        QCOMPARE(xmlLines(parseXml(fileBytes(output))), xmlLines(parseXml(fileBytes(mm))));
     }
 
     // A feed list's other attributes go only into an OPML file: converted to anything else,
@@ -97,11 +97,11 @@ private slots:
     {
         QFETCH(QString, ext);
         QFETCH(bool, dit);
-        const QString liste = chemin(QStringLiteral("liste.opml"));
-        writeBytes(liste,
+        const QString list = path(QStringLiteral("liste.opml"));
+        writeBytes(list,
             "<opml><body><outline text=\"Blog\" type=\"rss\" xmlUrl=\"http://b/feed\" "
             "htmlUrl=\"http://b/\"/></body></opml>");
-        const Run r = ramifex({ "--convert", liste, chemin(QStringLiteral("sortie.") + ext) });
+        const Run r = ramifex({ "--convert", list, path(QStringLiteral("sortie.") + ext) });
         QCOMPARE(r.status, 0);
         if (!dit) {
             QCOMPARE(r.err, QString());
@@ -115,29 +115,29 @@ private slots:
     void realMapThroughEveryFormat()
     {
         const QString mm = QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm");
-        const QString plan = chemin(QStringLiteral("plan.txt"));
+        const QString plan = path(QStringLiteral("plan.txt"));
         const Run r = ramifex({ "--convert", mm, plan });
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err.count(QStringLiteral("ramifex: ")), 1);
         QVERIFY2(r.err.contains(QStringLiteral("5 notes")), qPrintable(r.err));
-        const QByteArray attendu = fileBytes(plan);
-        QCOMPARE(attendu.count("\r\n"), 24);
-        QVERIFY(attendu.startsWith("Example of map exportable to Word\r\nChapter 1\r\n\t"));
-        QString precedent = mm;
+        const QByteArray expected = fileBytes(plan);
+        QCOMPARE(expected.count("\r\n"), 24);
+        QVERIFY(expected.startsWith("Example of map exportable to Word\r\nChapter 1\r\n\t"));
+        QString previous = mm;
         // Not through a map file: its fields are cut at commas, and a caption here has one.
         for (const char *ext : { "md", "opml", "mm" }) {
-            const QString suivant = chemin(QStringLiteral("etape.") + QLatin1String(ext));
-            QCOMPARE(ramifex({ "--convert", precedent, suivant }).status, 0);
-            precedent = suivant;
+            const QString next = path(QStringLiteral("etape.") + QLatin1String(ext));
+            QCOMPARE(ramifex({ "--convert", previous, next }).status, 0);
+            previous = next;
         }
-        QCOMPARE(ramifex({ "--convert", precedent, plan }).status, 0);
-        QCOMPARE(fileBytes(plan), attendu);
+        QCOMPARE(ramifex({ "--convert", previous, plan }).status, 0);
+        QCOMPARE(fileBytes(plan), expected);
     }
 
     void refused_data()
     {
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QByteArray>("entree");
+        QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("message");
         QTest::newRow("mm") << "mm" << QByteArray("<map><node TEXT=\"a\"></map>")
                             << "XML est incorrect à la ligne 1";
@@ -147,11 +147,11 @@ private slots:
     void refused()
     {
         QFETCH(QString, ext);
-        QFETCH(QByteArray, entree);
+        QFETCH(QByteArray, input);
         QFETCH(QString, message);
-        const QString in = chemin(QStringLiteral("mauvais.") + ext);
-        const QString out = chemin(QStringLiteral("sortie.rfx"));
-        writeBytes(in, entree);
+        const QString in = path(QStringLiteral("mauvais.") + ext);
+        const QString out = path(QStringLiteral("sortie.rfx"));
+        writeBytes(in, input);
         writeBytes(out, "ancien");
         const Run r = ramifex({ "--convert", in, out });
         QCOMPARE(r.status, 1);
@@ -161,10 +161,10 @@ private slots:
 
     void helpAndUsageNameTheFormats()
     {
-        const QString aide = QString::fromUtf8(ramifex({ "--help" }).out);
-        for (const char *mot : { ".mm", ".opml", ".md", "FreeMind", "Markdown" })
-            QVERIFY2(aide.contains(QLatin1String(mot)), mot);
-        const Run r = ramifex({ "--convert", chemin("a.doc"), chemin("b.mm") });
+        const QString help = QString::fromUtf8(ramifex({ "--help" }).out);
+        for (const char *word : { ".mm", ".opml", ".md", "FreeMind", "Markdown" })
+            QVERIFY2(help.contains(QLatin1String(word)), word);
+        const Run r = ramifex({ "--convert", path("a.doc"), path("b.mm") });
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(QStringLiteral("attendu .rfx, .txt, .mm, .opml ou .md")),
             qPrintable(r.err));

@@ -46,12 +46,12 @@ private slots:
         QFile desktop(source(QStringLiteral("ramifex.desktop")));
         QVERIFY(desktop.open(QIODevice::ReadOnly));
         QMap<QString, QString> entry;
-        const QStringList lignes = QString::fromUtf8(desktop.readAll()).split(QLatin1Char('\n'));
-        QCOMPARE(lignes.value(0), QStringLiteral("[Desktop Entry]"));
-        for (const QString &ligne : lignes) {
-            const qsizetype egal = ligne.indexOf(QLatin1Char('='));
-            if (egal > 0)
-                entry.insert(ligne.left(egal), ligne.mid(egal + 1));
+        const QStringList lines = QString::fromUtf8(desktop.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
+        for (const QString &line : lines) {
+            const qsizetype equal = line.indexOf(QLatin1Char('='));
+            if (equal > 0)
+                entry.insert(line.left(equal), line.mid(equal + 1));
         }
         QCOMPARE(entry.value(QStringLiteral("Name")), QStringLiteral("Ramifex"));
         QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("ramifex %f"));
@@ -64,33 +64,32 @@ private slots:
     // into a data folder of its own, read by Qt's MIME database, by name and by content.
     void typeFoundByFileManagers()
     {
-        const QString outil
-            = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-        if (outil.isEmpty())
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (tool.isEmpty())
             QFAIL("update-mime-database is needed to compile the file type: install "
                   "shared-mime-info");
-        QTemporaryDir donnees;
-        QVERIFY(QDir(donnees.path()).mkpath(QStringLiteral("mime/packages")));
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("mime/packages")));
         QVERIFY(QFile::copy(source(QStringLiteral("ramifex-mime.xml")),
-            donnees.filePath(QStringLiteral("mime/packages/ramifex.xml"))));
+            data.filePath(QStringLiteral("mime/packages/ramifex.xml"))));
         QProcess compilation;
-        compilation.start(outil, { donnees.filePath(QStringLiteral("mime")) });
+        compilation.start(tool, { data.filePath(QStringLiteral("mime")) });
         QVERIFY(compilation.waitForFinished());
         QCOMPARE(compilation.exitCode(), 0);
-        QFile carte(donnees.filePath(QStringLiteral("carte")));
-        QVERIFY(carte.open(QIODevice::WriteOnly));
-        carte.write("RFX v1.1\r\n 0 \r\nR,\r\n");
-        carte.close();
+        QFile map(data.filePath(QStringLiteral("carte")));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write("RFX v1.1\r\n 0 \r\nR,\r\n");
+        map.close();
 
         // Only our folder, so the machine's own database cannot answer for it.
-        qputenv("XDG_DATA_DIRS", donnees.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", donnees.filePath(QStringLiteral("vide")).toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", data.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("vide")).toLocal8Bit());
         const QMimeDatabase base;
         QCOMPARE(base.mimeTypeForFile(
                          QStringLiteral("/nulle/part/projet.rfx"), QMimeDatabase::MatchExtension)
                      .name(),
             QStringLiteral("application/x-ramifex"));
-        QCOMPARE(base.mimeTypeForFile(carte.fileName(), QMimeDatabase::MatchContent).name(),
+        QCOMPARE(base.mimeTypeForFile(map.fileName(), QMimeDatabase::MatchContent).name(),
             QStringLiteral("application/x-ramifex"));
     }
 

@@ -60,10 +60,10 @@ NoeudList typedMap()
     int t = 0;
     for (int b = 0; b < branches.size(); ++b) {
         addChild(noeuds, 0, branches[b]);
-        const qint32 branche = qint32(noeuds.size() - 1);
+        const qint32 branchIndex = qint32(noeuds.size() - 1);
         const int leaves = 3 + (b * 5) % 6;
         for (int f = 0; f < leaves; ++f)
-            addChild(noeuds, branche, texts[(t++) % texts.size()]);
+            addChild(noeuds, branchIndex, texts[(t++) % texts.size()]);
     }
     return noeuds;
 }
@@ -140,14 +140,14 @@ private slots:
             << fromFile(QStringLiteral("freeplane-wordml.mm")) << false;
         QTest::newRow("typed") << typedMap() << false;
         QTest::newRow("forced") << forcedMap() << false;
-        NoeudList plie = balancedMap(1000);
-        plie[1].folded = true;
-        plie[9].folded = true;
-        QTest::newRow("folded") << plie << true;
-        NoeudList vides = balancedMap(60);
+        NoeudList folded = balancedMap(1000);
+        folded[1].folded = true;
+        folded[9].folded = true;
+        QTest::newRow("folded") << folded << true;
+        NoeudList empty = balancedMap(60);
         for (int i = 10; i < 60; i += 3)
-            vides[i].Legende.clear();
-        QTest::newRow("empty captions") << vides << false;
+            empty[i].Legende.clear();
+        QTest::newRow("empty captions") << empty << false;
     }
     void noCaptionCoversAnother()
     {
@@ -284,22 +284,22 @@ private slots:
     {
         NoeudList noeuds = balancedMap(100);
         RecordingSurface surface(1920, 1010);
-        const AiryLayout avant = Airy::layOut(noeuds, surface);
-        qint32 bout = 99;
+        const AiryLayout layoutBefore = Airy::layOut(noeuds, surface);
+        qint32 end = 99;
         for (int k = 0; k < 8; ++k) {
-            addChild(noeuds, bout, QStringLiteral("Profond %1").arg(k));
-            bout = qint32(noeuds.size() - 1);
+            addChild(noeuds, end, QStringLiteral("Profond %1").arg(k));
+            end = qint32(noeuds.size() - 1);
         }
-        const AiryLayout apres = Airy::layOut(noeuds, surface);
-        const quint8 attendues[] = { 0, 14, 12, 10, 8, 8, 8, 8, 8, 8, 8, 8 };
+        const AiryLayout layoutAfter = Airy::layOut(noeuds, surface);
+        const quint8 expected[] = { 0, 14, 12, 10, 8, 8, 8, 8, 8, 8, 8, 8 };
         for (qint32 i = 1; i < 100; ++i)
-            QCOMPARE(
-                apres.nodes[std::size_t(i)].caption.size, avant.nodes[std::size_t(i)].caption.size);
+            QCOMPARE(layoutAfter.nodes[std::size_t(i)].caption.size,
+                layoutBefore.nodes[std::size_t(i)].caption.size);
         for (int level = 2; level <= 12; ++level)
-            QCOMPARE(Airy::captionSize(level), attendues[level - 1]);
-        QCOMPARE(apres.nodes[1].caption.size, quint8(14));
-        QCOMPARE(apres.nodes[7].caption.size, quint8(12));
-        QCOMPARE(apres.nodes.back().caption.size, quint8(8));
+            QCOMPARE(Airy::captionSize(level), expected[level - 1]);
+        QCOMPARE(layoutAfter.nodes[1].caption.size, quint8(14));
+        QCOMPARE(layoutAfter.nodes[7].caption.size, quint8(12));
+        QCOMPARE(layoutAfter.nodes.back().caption.size, quint8(8));
     }
 
     // A balanced map of 1,000 nodes fits a maximised window's drawing area at 20 %, the root
@@ -415,13 +415,13 @@ private slots:
     void forcedNodesStay()
     {
         const NoeudList map = forcedMap();
-        const NoeudList copie = map;
+        const NoeudList copy = map;
         RecordingSurface surface(1920, 1010);
         const AiryLayout layout = Airy::layOut(map, surface);
-        QCOMPARE(map.size(), copie.size());
+        QCOMPARE(map.size(), copy.size());
         for (qint32 i = 0; i < map.size(); ++i) {
-            QCOMPARE(map[i].X, copie[i].X);
-            QCOMPARE(map[i].Y, copie[i].Y);
+            QCOMPARE(map[i].X, copy[i].X);
+            QCOMPARE(map[i].Y, copy[i].Y);
         }
         for (const qint32 f : { 2, 5, 20 }) {
             const QPointF at = layout.nodes[std::size_t(f)].position;
@@ -440,17 +440,17 @@ private slots:
         NoeudList map = outlineMap(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1"));
         map[1].folded = true;
         RecordingSurface surface(1920, 1010);
-        const AiryLayout plie = Airy::layOut(map, surface, true);
-        const AiryLayout entier = Airy::layOut(map, surface, false);
-        QVERIFY(plie.nodes[1].shown);
-        QVERIFY(!plie.nodes[2].shown);
-        QVERIFY(!plie.nodes[3].shown);
-        QVERIFY(plie.nodes[5].shown);
-        for (const AiryNode &n : entier.nodes)
+        const AiryLayout folded = Airy::layOut(map, surface, true);
+        const AiryLayout whole = Airy::layOut(map, surface, false);
+        QVERIFY(folded.nodes[1].shown);
+        QVERIFY(!folded.nodes[2].shown);
+        QVERIFY(!folded.nodes[3].shown);
+        QVERIFY(folded.nodes[5].shown);
+        for (const AiryNode &n : whole.nodes)
             QVERIFY(n.shown);
-        NoeudList sansA = outlineMap(QStringLiteral("R\n  A\n  B\n    b1"));
-        const AiryLayout feuille = Airy::layOut(sansA, surface);
-        QCOMPARE(plie.nodes[4].position, feuille.nodes[2].position);
+        NoeudList withoutA = outlineMap(QStringLiteral("R\n  A\n  B\n    b1"));
+        const AiryLayout leaf = Airy::layOut(withoutA, surface);
+        QCOMPARE(folded.nodes[4].position, leaf.nodes[2].position);
     }
 
     // Widths and heights are the surface's, in each level's caption font; the surface keeps

@@ -9,7 +9,7 @@
 
 namespace {
 
-SlantedBox boite(qint32 x, qint32 y, float alpha, double w, double h)
+SlantedBox box(qint32 x, qint32 y, float alpha, double w, double h)
 {
     return SlantedBox { SlantedCaption { x, y, alpha }, w, h };
 }
@@ -25,13 +25,13 @@ private slots:
     void corners()
     {
         // Unslanted: the top edge centred on the anchor, the box below it.
-        const auto p = CaptionOverlap::corners(boite(100, 50, 0, 40, 10));
+        const auto p = CaptionOverlap::corners(box(100, 50, 0, 40, 10));
         QCOMPARE(p[0], QPointF(80, 50));
         QCOMPARE(p[1], QPointF(120, 50));
         QCOMPARE(p[2], QPointF(120, 60));
         QCOMPARE(p[3], QPointF(80, 60));
         // At 90 degrees the text reads upwards and its letters stand to the right.
-        const auto q = CaptionOverlap::corners(boite(0, 0, 90, 40, 10));
+        const auto q = CaptionOverlap::corners(box(0, 0, 90, 40, 10));
         QVERIFY(qAbs(q[0].x()) < 1e-9 && qAbs(q[0].y() - 20) < 1e-9);
         QVERIFY(qAbs(q[1].x()) < 1e-9 && qAbs(q[1].y() + 20) < 1e-9);
         QVERIFY(qAbs(q[2].x() - 10) < 1e-9);
@@ -42,18 +42,16 @@ private slots:
         QTest::addColumn<SlantedBox>("a");
         QTest::addColumn<SlantedBox>("b");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("same box") << boite(0, 0, 0, 40, 10) << boite(0, 0, 0, 40, 10) << true;
+        QTest::newRow("same box") << box(0, 0, 0, 40, 10) << box(0, 0, 0, 40, 10) << true;
         QTest::newRow("side by side, touching")
-            << boite(0, 0, 0, 40, 10) << boite(40, 0, 0, 40, 10) << false;
-        QTest::newRow("one line below")
-            << boite(0, 0, 0, 40, 10) << boite(0, 10, 0, 40, 10) << false;
-        QTest::newRow("half a line below")
-            << boite(0, 0, 0, 40, 10) << boite(5, 5, 0, 40, 10) << true;
-        QTest::newRow("crossed") << boite(0, 0, 45, 60, 10) << boite(0, 0, -45, 60, 10) << true;
+            << box(0, 0, 0, 40, 10) << box(40, 0, 0, 40, 10) << false;
+        QTest::newRow("one line below") << box(0, 0, 0, 40, 10) << box(0, 10, 0, 40, 10) << false;
+        QTest::newRow("half a line below") << box(0, 0, 0, 40, 10) << box(5, 5, 0, 40, 10) << true;
+        QTest::newRow("crossed") << box(0, 0, 45, 60, 10) << box(0, 0, -45, 60, 10) << true;
         // Parallel slanted boxes whose upright bounds meet: only the slanted axis parts them.
         QTest::newRow("parallel slanted")
-            << boite(0, 0, 45, 80, 10) << boite(14, 14, 45, 80, 10) << false;
-        QTest::newRow("fan of two") << boite(0, 0, 10, 80, 12) << boite(0, 14, -10, 80, 12) << true;
+            << box(0, 0, 45, 80, 10) << box(14, 14, 45, 80, 10) << false;
+        QTest::newRow("fan of two") << box(0, 0, 10, 80, 12) << box(0, 14, -10, 80, 12) << true;
     }
     void pairs()
     {
@@ -83,15 +81,15 @@ private slots:
         QFETCH(bool, expected);
         NoeudList noeuds = outlineMap(outline);
         RecordingSurface surface;
-        const MapLayout valeur = modMap::CalculerPositions(noeuds, surface);
-        const auto paire = CaptionOverlap::firstOverlap(valeur, noeuds, surface);
-        QCOMPARE(paire.has_value(), expected);
-        if (paire) {
-            QVERIFY(paire->first != paire->second);
-            QVERIFY(paire->first > 0 && paire->second > 0);
+        const MapLayout value = modMap::CalculerPositions(noeuds, surface);
+        const auto pair = CaptionOverlap::firstOverlap(value, noeuds, surface);
+        QCOMPARE(pair.has_value(), expected);
+        if (pair) {
+            QVERIFY(pair->first != pair->second);
+            QVERIFY(pair->first > 0 && pair->second > 0);
         }
         // Nothing overlaps within a rectangle far from the map.
-        QVERIFY(!CaptionOverlap::firstOverlap(valeur, noeuds, surface, QRectF(5000, 5000, 10, 10)));
+        QVERIFY(!CaptionOverlap::firstOverlap(value, noeuds, surface, QRectF(5000, 5000, 10, 10)));
     }
 
     // Hand-made layouts of many boxes in rows, none covering another but for the pair asked
@@ -116,14 +114,14 @@ private slots:
         QFETCH(int, onto);
         QFETCH(double, width);
         NoeudList noeuds;
-        MapLayout valeur;
-        valeur.captions.resize(std::size_t(count));
+        MapLayout value;
+        value.captions.resize(std::size_t(count));
         const auto place = [](int i) { return QPoint(60 * (i % 25), 20 * (i / 25)); };
         for (int i = 0; i < count; ++i) {
             Noeud n;
             n.Legende = QStringLiteral("Noeud %1").arg(i);
             noeuds.append(n);
-            MapCaption &c = valeur.captions[std::size_t(i)];
+            MapCaption &c = value.captions[std::size_t(i)];
             c.shown = i > 0;
             QPoint at = place(i);
             float w = 40;
@@ -136,13 +134,13 @@ private slots:
             c.height = 10;
         }
         RecordingSurface surface;
-        const auto paire = CaptionOverlap::firstOverlap(valeur, noeuds, surface);
+        const auto pair = CaptionOverlap::firstOverlap(value, noeuds, surface);
         if (moved < 0) {
-            QVERIFY(!paire);
+            QVERIFY(!pair);
             return;
         }
-        QVERIFY(paire);
-        QCOMPARE(*paire, std::make_pair(qint32(onto), qint32(moved)));
+        QVERIFY(pair);
+        QCOMPARE(*pair, std::make_pair(qint32(onto), qint32(moved)));
     }
 };
 

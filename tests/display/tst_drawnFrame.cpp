@@ -93,15 +93,15 @@ private slots:
         QVERIFY(!frame.change(doc, modMap::CalculerPositions(doc.Noeuds, surface, true), surface,
             options, view, image));
         // Nothing changed: nothing to draw.
-        const std::optional<QRegion> rien = frame.change(doc,
+        const std::optional<QRegion> nothing = frame.change(doc,
             modMap::CalculerPositions(doc.Noeuds, surface, true), surface, options, view, image);
-        QVERIFY(rien && rien->isEmpty());
+        QVERIFY(nothing && nothing->isEmpty());
         edit(doc);
-        const std::optional<QRegion> partie = frame.change(doc,
+        const std::optional<QRegion> part = frame.change(doc,
             modMap::CalculerPositions(doc.Noeuds, surface, true), surface, options, view, image);
-        QCOMPARE(partie.has_value(), inPart);
+        QCOMPARE(part.has_value(), inPart);
         if (inPart)
-            QVERIFY(!partie->isEmpty());
+            QVERIFY(!part->isEmpty());
     }
 };
 

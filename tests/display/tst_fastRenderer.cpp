@@ -18,12 +18,12 @@
 #include <cmath>
 
 // What may go wrong with a caption drawn from glyphs.
-enum class Defaut { Aucun, GlypheManquant, Deplace, Tourne, Couleur, Taille };
-Q_DECLARE_METATYPE(Defaut)
+enum class Fault { None, MissingGlyph, Moved, Turned, Colour, Size };
+Q_DECLARE_METATYPE(Fault)
 
 namespace {
-const QColor Fond(255, 255, 224);
-const QSize Taille(900, 700);
+const QColor Background(255, 255, 224);
+const QSize Size(900, 700);
 
 // Slanted captions are filled from exact glyph outlines, where QPainter hints each rotated glyph
 // and snaps it to a quarter pixel: edges differ by up to a pixel's whole coverage while the ink
@@ -48,31 +48,31 @@ constexpr int MaxDifference = 3;
 // caps to other curves, so their edges differ a little more.
 constexpr int MaxLineDifference = 24;
 
-struct Ecart {
-    int pire = 0;
-    qint64 bruyants = 0;
+struct Gap {
+    int worst = 0;
+    qint64 noisy = 0;
     qint64 total = 0;
-    int flou = 0; // the worst difference of 9 x 9 means
-    double moyenne = 0; // the mean difference over inked pixels
+    int blur = 0; // the worst difference of 9 x 9 means
+    double mean = 0; // the mean difference over inked pixels
     bool exact() const
     {
-        return pire <= MaxDifference && bruyants <= qint64(MaxNoisyShare * double(total));
+        return worst <= MaxDifference && noisy <= qint64(MaxNoisyShare * double(total));
     }
-    bool proche() const { return flou <= MaxBlurred && moyenne <= MaxMeanOnInk; }
-    bool commeLignes() const
+    bool near() const { return blur <= MaxBlurred && mean <= MaxMeanOnInk; }
+    bool asLines() const
     {
-        return pire <= MaxLineDifference && bruyants <= qint64(MaxNoisyShare * double(total));
+        return worst <= MaxLineDifference && noisy <= qint64(MaxNoisyShare * double(total));
     }
-    bool commeContours() const { return pire <= MaxOutlineDifference && moyenne <= MaxOutlineMean; }
-    QString texte() const
+    bool asContours() const { return worst <= MaxOutlineDifference && mean <= MaxOutlineMean; }
+    QString text() const
     {
         return QStringLiteral("worst %1, %2 of %3 pixels beyond noise; blurred worst %4, mean "
                               "on ink %5")
-            .arg(pire)
-            .arg(bruyants)
+            .arg(worst)
+            .arg(noisy)
             .arg(total)
-            .arg(flou)
-            .arg(moyenne, 0, 'f', 2);
+            .arg(blur)
+            .arg(mean, 0, 'f', 2);
     }
 };
 
@@ -82,11 +82,11 @@ int canal(QRgb p, int c)
 }
 
 // The largest difference of one channel's mean over any square of side 2 r + 1.
-int pireFlou(const QImage &a, const QImage &b, int r)
+int worstBlur(const QImage &a, const QImage &b, int r)
 {
     const int w = a.width();
     const int h = a.height();
-    int pire = 0;
+    int worst = 0;
     for (int c = 0; c < 3; ++c) {
         // Summed-area table of the signed difference.
         std::vector<qint64> t(std::size_t(w + 1) * std::size_t(h + 1), 0);
@@ -102,55 +102,55 @@ int pireFlou(const QImage &a, const QImage &b, int r)
             for (int x = 0; x + side <= w; ++x) {
                 const qint64 s
                     = at(x + side, y + side) - at(x, y + side) - at(x + side, y) + at(x, y);
-                pire = std::max(pire, int((std::abs(s) + side * side / 2) / (side * side)));
+                worst = std::max(worst, int((std::abs(s) + side * side / 2) / (side * side)));
             }
     }
-    return pire;
+    return worst;
 }
 
-Ecart comparer(const QImage &a, const QImage &b)
+Gap compare(const QImage &a, const QImage &b)
 {
-    Ecart e;
+    Gap e;
     e.total = qint64(a.width()) * a.height();
-    double somme = 0;
-    qint64 encres = 0;
+    double sum = 0;
+    qint64 inks = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const int d = std::max({ std::abs(qRed(la[x]) - qRed(lb[x])),
                 std::abs(qGreen(la[x]) - qGreen(lb[x])), std::abs(qBlue(la[x]) - qBlue(lb[x])) });
-            e.pire = std::max(e.pire, d);
+            e.worst = std::max(e.worst, d);
             if (d > NoiseLevel)
-                ++e.bruyants;
-            if ((la[x] & 0xffffff) != (Fond.rgb() & 0xffffff)
-                || (lb[x] & 0xffffff) != (Fond.rgb() & 0xffffff)) {
-                somme += d;
-                ++encres;
+                ++e.noisy;
+            if ((la[x] & 0xffffff) != (Background.rgb() & 0xffffff)
+                || (lb[x] & 0xffffff) != (Background.rgb() & 0xffffff)) {
+                sum += d;
+                ++inks;
             }
         }
     }
-    e.moyenne = encres ? somme / double(encres) : 0;
-    e.flou = pireFlou(a, b, 4);
+    e.mean = inks ? sum / double(inks) : 0;
+    e.blur = worstBlur(a, b, 4);
     return e;
 }
 
-qint64 pixelsEncre(const QImage &image)
+qint64 inkPixels(const QImage &image)
 {
     qint64 n = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *l = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            n += (l[x] & 0xffffff) != (Fond.rgb() & 0xffffff);
+            n += (l[x] & 0xffffff) != (Background.rgb() & 0xffffff);
     }
     return n;
 }
 
-Document document(NoeudList noeuds, qint32 courant, QVector<qint32> forces = {})
+Document document(NoeudList noeuds, qint32 current, QVector<qint32> forces = {})
 {
     Document doc;
     doc.Noeuds = std::move(noeuds);
-    doc.NoeudCourant = courant;
+    doc.NoeudCourant = current;
     for (qint32 n : forces) {
         doc.Noeuds[n].PosForcee = true;
         doc.Noeuds[n].X = 120 + 7 * n;
@@ -159,118 +159,118 @@ Document document(NoeudList noeuds, qint32 courant, QVector<qint32> forces = {})
     return doc;
 }
 
-Document carteTest(const QString &nom)
+Document testMap(const QString &name)
 {
-    if (nom == QLatin1String("petite"))
+    if (name == QLatin1String("petite"))
         return document(outlineMap(QStringLiteral(
                             "Projet\n  Budget\n    Salaires\n    Loyer\n  Planning\n"
                             "    Étape 1\n    Étape 2\n      Détail\n  Équipe\n  Risques")),
             0);
-    if (nom == QLatin1String("profonde"))
+    if (name == QLatin1String("profonde"))
         return document(chainMap(60), 37);
-    if (nom == QLatin1String("forcée, sélection"))
+    if (name == QLatin1String("forcée, sélection"))
         return document(balancedMap(200), 17, { 3, 11, 40 });
     // A large map: many captions overlap, most go beyond the image's edges.
     return document(balancedMap(3000), 1234, { 5 });
 }
 
 struct Legende {
-    QString texte;
-    qint32 hauteur;
+    QString text;
+    qint32 height;
     qint32 escapement;
     double x;
     double y;
-    QColor couleur;
+    QColor colour;
 };
 
-// Slanted captions in the map's sizes and colours, the fifth one with `defaut`.
-QVector<Legende> scene(Defaut defaut)
+// Slanted captions in the map's sizes and colours, the fifth one with `fault`.
+QVector<Legende> scene(Fault fault)
 {
-    const QColor couleurs[]
+    const QColor colours[]
         = { QColor(64, 128, 32), QColor(128, 0, 64), QColor(192, 128, 96), QColor(0, 0, 0) };
-    QVector<Legende> legendes;
+    QVector<Legende> captions;
     for (int i = 0; i < 12; ++i) {
         Legende l { QStringLiteral("Noeud %1 Wyg").arg(100 + 37 * i), -(9 + i % 5),
             (i * 317) % 3600 - 1800, 60.0 + 130 * (i % 3), 50 + 55 * (i / 3) + 0.37 * i,
-            couleurs[i % 4] };
+            colours[i % 4] };
         if (i == 11)
             l.x = 15; // turned leftwards: cut by the left edge
         if (i == 4) {
-            switch (defaut) {
-            case Defaut::Aucun:
+            switch (fault) {
+            case Fault::None:
                 break;
-            case Defaut::GlypheManquant:
-                l.texte[3] = QLatin1Char(' ');
+            case Fault::MissingGlyph:
+                l.text[3] = QLatin1Char(' ');
                 break;
-            case Defaut::Deplace:
+            case Fault::Moved:
                 l.x += 1;
                 break;
-            case Defaut::Tourne:
+            case Fault::Turned:
                 l.escapement += 20;
                 break;
-            case Defaut::Couleur:
-                l.couleur = QColor(l.couleur.blue(), l.couleur.green(), l.couleur.red());
+            case Fault::Colour:
+                l.colour = QColor(l.colour.blue(), l.colour.green(), l.colour.red());
                 break;
-            case Defaut::Taille:
-                l.hauteur -= 1;
+            case Fault::Size:
+                l.height -= 1;
                 break;
             }
         }
-        legendes.append(l);
+        captions.append(l);
     }
-    return legendes;
+    return captions;
 }
 
-void ecrire(Surface &s, const QVector<Legende> &legendes)
+void write(Surface &s, const QVector<Legende> &captions)
 {
     s.clear();
-    for (const Legende &l : legendes) {
-        const FontHandle f = s.createFont(FontDesc { l.hauteur, l.escapement });
-        const FontHandle avant = s.selectFont(f);
-        s.setForeColor(l.couleur);
+    for (const Legende &l : captions) {
+        const FontHandle f = s.createFont(FontDesc { l.height, l.escapement });
+        const FontHandle before = s.selectFont(f);
+        s.setForeColor(l.colour);
         s.setCurrentX(float(l.x));
         s.setCurrentY(float(l.y));
-        s.print(l.texte);
-        s.selectFont(avant);
+        s.print(l.text);
+        s.selectFont(before);
         s.deleteFont(f);
     }
 }
 
 // The captions as QPainter fills their glyphs' outlines, placed by kerned advances from the
 // font's ascent below the start point, then turned about it.
-QImage contours(QSize taille, const QVector<Legende> &legendes)
+QImage contours(QSize size, const QVector<Legende> &captions)
 {
-    QImage image(taille, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
-    image.fill(Fond);
+    image.fill(Background);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    for (const Legende &l : legendes) {
+    for (const Legende &l : captions) {
         QFont font;
         font.setStyleStrategy(QFont::PreferAntialias);
-        font.setPixelSize(-l.hauteur);
+        font.setPixelSize(-l.height);
         const QRawFont raw = QRawFont::fromFont(font);
-        const QList<quint32> glyphes = raw.glyphIndexesForString(l.texte);
-        const QList<QPointF> avances
+        const QList<quint32> glyphes = raw.glyphIndexesForString(l.text);
+        const QList<QPointF> advances
             = raw.advancesForGlyphIndexes(glyphes, QRawFont::KernedAdvances);
         const double ascent = QFontMetricsF(font, &image).ascent();
-        QPainterPath chemin;
-        double plume = 0;
+        QPainterPath path;
+        double pen = 0;
         for (qsizetype i = 0; i < glyphes.size(); ++i) {
-            chemin.addPath(raw.pathForGlyph(glyphes[i]).translated(plume, ascent));
-            plume += avances[i].x();
+            path.addPath(raw.pathForGlyph(glyphes[i]).translated(pen, ascent));
+            pen += advances[i].x();
         }
         p.save();
         p.translate(l.x, l.y);
         p.rotate(-l.escapement / 10.0);
-        p.fillPath(chemin, l.couleur);
+        p.fillPath(path, l.colour);
         p.restore();
     }
     return image;
 }
 
-QImage dessiner(ImageSurface &surface, Document &doc)
+QImage draw(ImageSurface &surface, Document &doc)
 {
     // The cached surface lays out as the map window has it lay out: widths measured ahead.
     if (auto *cached = dynamic_cast<CachedImageSurface *>(&surface))
@@ -287,8 +287,8 @@ class tst_fastRenderer : public QObject {
 private slots:
     void sameMapBothWays_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<bool>("droite"); // every caption straight
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("right"); // every caption straight
         QTest::newRow("petite") << QStringLiteral("petite") << false;
         QTest::newRow("profonde") << QStringLiteral("profonde") << true;
         QTest::newRow("forcée, sélection") << QStringLiteral("forcée, sélection") << false;
@@ -299,17 +299,17 @@ private slots:
     // pixels (its subtree's sprites are reused at new places).
     void sameMapBothWays()
     {
-        QFETCH(QString, nom);
-        QFETCH(bool, droite);
-        ImageSurface plain(Taille, 96, Fond, QApplication::font());
-        CachedImageSurface cached(Taille, 96, Fond, QApplication::font());
-        Document docPlain = carteTest(nom);
-        Document docCached = carteTest(nom);
+        QFETCH(QString, name);
+        QFETCH(bool, right);
+        ImageSurface plain(Size, 96, Background, QApplication::font());
+        CachedImageSurface cached(Size, 96, Background, QApplication::font());
+        Document docPlain = testMap(name);
+        Document docCached = testMap(name);
 
-        const QImage reference = dessiner(plain, docPlain);
-        QVERIFY(pixelsEncre(reference) > 1000);
-        for (int passe = 0; passe < 3; ++passe) {
-            if (passe == 2) {
+        const QImage reference = draw(plain, docPlain);
+        QVERIFY(inkPixels(reference) > 1000);
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 2) {
                 for (Document *d : { &docPlain, &docCached }) {
                     Noeud &n = d->Noeuds[d->Noeuds.size() / 2];
                     n.PosForcee = true;
@@ -317,11 +317,11 @@ private slots:
                     n.Y -= 23;
                 }
             }
-            const QImage attendue = passe == 2 ? dessiner(plain, docPlain) : reference;
-            const QImage obtenue = dessiner(cached, docCached);
-            const Ecart e = comparer(attendue, obtenue);
-            QVERIFY2(droite ? e.commeLignes() : e.proche(),
-                qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
+            const QImage expected = pass == 2 ? draw(plain, docPlain) : reference;
+            const QImage got = draw(cached, docCached);
+            const Gap e = compare(expected, got);
+            QVERIFY2(right ? e.asLines() : e.near(),
+                qPrintable(QStringLiteral("pass %1: ").arg(pass) + e.text()));
         }
         // The cached surface did draw from its sprites.
         QVERIFY(cached.cacheBytes() > 0);
@@ -329,35 +329,35 @@ private slots:
 
     void glyphsAsOutlined_data()
     {
-        QTest::addColumn<Defaut>("defaut");
-        QTest::newRow("faithful") << Defaut::Aucun;
-        QTest::newRow("glyph missing") << Defaut::GlypheManquant;
-        QTest::newRow("moved by a pixel") << Defaut::Deplace;
-        QTest::newRow("turned by 2 degrees") << Defaut::Tourne;
-        QTest::newRow("red and blue swapped") << Defaut::Couleur;
-        QTest::newRow("a pixel larger") << Defaut::Taille;
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("faithful") << Fault::None;
+        QTest::newRow("glyph missing") << Fault::MissingGlyph;
+        QTest::newRow("moved by a pixel") << Fault::Moved;
+        QTest::newRow("turned by 2 degrees") << Fault::Turned;
+        QTest::newRow("red and blue swapped") << Fault::Colour;
+        QTest::newRow("a pixel larger") << Fault::Size;
     }
 
     // Slanted captions come out as the exact fill of their glyphs' outlines, each compared on
     // its own; a reference with the fifth caption drawn wrong tells that one apart.
     void glyphsAsOutlined()
     {
-        QFETCH(Defaut, defaut);
-        const QSize taille(420, 300);
-        CachedImageSurface cached(taille, 96, Fond, QApplication::font());
-        ImageSurface plain(taille, 96, Fond, QApplication::font());
-        ecrire(cached, scene(Defaut::Aucun));
-        ecrire(plain, scene(Defaut::Aucun));
+        QFETCH(Fault, fault);
+        const QSize size(420, 300);
+        CachedImageSurface cached(size, 96, Background, QApplication::font());
+        ImageSurface plain(size, 96, Background, QApplication::font());
+        write(cached, scene(Fault::None));
+        write(plain, scene(Fault::None));
         // The captions did go through the glyph path: QPainter's own text differs more.
-        QVERIFY(!comparer(plain.image(), cached.image()).exact());
-        const QVector<Legende> justes = scene(Defaut::Aucun);
-        const QVector<Legende> reference = scene(defaut);
-        for (qsizetype i = 0; i < justes.size(); ++i) {
-            ecrire(cached, { justes[i] });
-            const Ecart e = comparer(contours(taille, { reference[i] }), cached.image());
-            const bool fautive = defaut != Defaut::Aucun && i == 4;
-            QVERIFY2(e.commeContours() != fautive,
-                qPrintable(QStringLiteral("caption %1: ").arg(i) + e.texte()));
+        QVERIFY(!compare(plain.image(), cached.image()).exact());
+        const QVector<Legende> exactCaptions = scene(Fault::None);
+        const QVector<Legende> reference = scene(fault);
+        for (qsizetype i = 0; i < exactCaptions.size(); ++i) {
+            write(cached, { exactCaptions[i] });
+            const Gap e = compare(contours(size, { reference[i] }), cached.image());
+            const bool faulty = fault != Fault::None && i == 4;
+            QVERIFY2(e.asContours() != faulty,
+                qPrintable(QStringLiteral("caption %1: ").arg(i) + e.text()));
         }
     }
 
@@ -365,15 +365,15 @@ private slots:
     // the picture is the same on every redraw.
     void cacheTooSmall()
     {
-        ImageSurface plain(Taille, 96, Fond, QApplication::font());
-        CachedImageSurface cached(Taille, 96, Fond, QApplication::font());
+        ImageSurface plain(Size, 96, Background, QApplication::font());
+        CachedImageSurface cached(Size, 96, Background, QApplication::font());
         cached.setSpriteBudget(256 << 10);
-        Document docPlain = carteTest(QStringLiteral("grande"));
-        Document docCached = carteTest(QStringLiteral("grande"));
-        const QImage reference = dessiner(plain, docPlain);
-        for (int passe = 0; passe < 2; ++passe) {
-            const Ecart e = comparer(reference, dessiner(cached, docCached));
-            QVERIFY2(e.proche(), qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
+        Document docPlain = testMap(QStringLiteral("grande"));
+        Document docCached = testMap(QStringLiteral("grande"));
+        const QImage reference = draw(plain, docPlain);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Gap e = compare(reference, draw(cached, docCached));
+            QVERIFY2(e.near(), qPrintable(QStringLiteral("pass %1: ").arg(pass) + e.text()));
             QVERIFY(cached.cacheBytes() > 0);
         }
     }
@@ -382,20 +382,20 @@ private slots:
     // en dash needs shaping, so these captions are QPainter's text either way.
     void slantedTextAtAnyPhase()
     {
-        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
-        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
-        for (int passe = 0; passe < 2; ++passe) {
+        ImageSurface plain(QSize(400, 300), 96, Background, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Background, QApplication::font());
+        for (int pass = 0; pass < 2; ++pass) {
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 s->clear();
                 for (int i = 0; i < 60; ++i) {
                     const FontHandle f
                         = s->createFont(FontDesc { -(11 + i % 9), (i * 61) % 1801 - 900 });
-                    const FontHandle avant = s->selectFont(f);
+                    const FontHandle before = s->selectFont(f);
                     s->setForeColor(QColor((64 * i) % 256, (128 * i) % 256, (32 * i) % 256));
                     s->setCurrentX(float(-20 + (i * 37.37) - 400 * std::floor((i * 37.37) / 440)));
                     s->setCurrentY(float(-10 + i * 5.21));
                     s->print(QStringLiteral("Légende %1 – Wyg").arg(i));
-                    s->selectFont(avant);
+                    s->selectFont(before);
                     s->deleteFont(f);
                 }
                 s->setForeColor(Qt::black);
@@ -403,8 +403,8 @@ private slots:
                 s->setCurrentY(140.25f);
                 s->print(QStringLiteral("RACINE\r\nhttp://exemple.org"));
             }
-            const Ecart e = comparer(plain.image(), cached.image());
-            QVERIFY2(e.exact(), qPrintable(e.texte()));
+            const Gap e = compare(plain.image(), cached.image());
+            QVERIFY2(e.exact(), qPrintable(e.text()));
         }
     }
 
@@ -414,8 +414,8 @@ private slots:
     // a redraw finds them in the cache. Each comes out as QPainter strokes it.
     void ringsAsQPainterDrawsThem_data()
     {
-        QTest::addColumn<int>("plume");
-        QTest::addColumn<bool>("pointille");
+        QTest::addColumn<int>("pen");
+        QTest::addColumn<bool>("dotted");
         QTest::addColumn<float>("aspect");
         QTest::newRow("find bar's ring") << 3 << false << 1.0f;
         QTest::newRow("thin") << 1 << false << 1.0f;
@@ -425,12 +425,12 @@ private slots:
     }
     void ringsAsQPainterDrawsThem()
     {
-        QFETCH(int, plume);
-        QFETCH(bool, pointille);
+        QFETCH(int, pen);
+        QFETCH(bool, dotted);
         QFETCH(float, aspect);
-        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
-        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
-        for (int passe = 0; passe < 2; ++passe) {
+        ImageSurface plain(QSize(400, 300), 96, Background, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Background, QApplication::font());
+        for (int pass = 0; pass < 2; ++pass) {
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 s->clear();
                 s->setForeColor(QColor(0, 0, 128));
@@ -441,8 +441,8 @@ private slots:
                     const float x = float(-12 + (i * 53.37) - 420 * std::floor((i * 53.37) / 440));
                     const float y = float(-8 + i * 3.93);
                     s->setFillStyle(FillStyle::Transparent);
-                    s->setDrawStyle(pointille ? DrawStyle::Dot : DrawStyle::Solid);
-                    s->setDrawWidth(plume);
+                    s->setDrawStyle(dotted ? DrawStyle::Dot : DrawStyle::Solid);
+                    s->setDrawWidth(pen);
                     s->ellipse(x, y, float(6 + i % 11) + 0.25f * float(i % 4), aspect,
                         QColor((64 * i) % 256, 140, (32 * i) % 256));
                     if (i % 7 == 0) {
@@ -455,15 +455,15 @@ private slots:
                     }
                 }
             }
-            const Ecart e = comparer(plain.image(), cached.image());
-            QVERIFY2(e.exact(), qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
+            const Gap e = compare(plain.image(), cached.image());
+            QVERIFY2(e.exact(), qPrintable(QStringLiteral("pass %1: ").arg(pass) + e.text()));
         }
         QVERIFY(cached.cacheBytes() > 0);
     }
 
     void shapedTextStaysWithQPainter_data()
     {
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("text");
         QTest::newRow("ligatures") << QStringLiteral("Office fiable, soufflé");
         QTest::newRow("combining mark") << QStringLiteral("Cafe\u0301 noir");
         QTest::newRow("another script") << QStringLiteral("Ελλάδα και Κύπρος");
@@ -472,18 +472,18 @@ private slots:
     // Text that shaping changes beyond kerning is drawn by QPainter either way, slanted or not.
     void shapedTextStaysWithQPainter()
     {
-        QFETCH(QString, texte);
-        ImageSurface plain(QSize(400, 300), 96, Fond, QApplication::font());
-        CachedImageSurface cached(QSize(400, 300), 96, Fond, QApplication::font());
-        QVector<Legende> legendes;
+        QFETCH(QString, text);
+        ImageSurface plain(QSize(400, 300), 96, Background, QApplication::font());
+        CachedImageSurface cached(QSize(400, 300), 96, Background, QApplication::font());
+        QVector<Legende> captions;
         for (int i = 0; i < 6; ++i)
-            legendes.append({ texte, -(10 + i), 300 * i - 700, 120.0 + 30 * i, 60.0 + 35 * i,
+            captions.append({ text, -(10 + i), 300 * i - 700, 120.0 + 30 * i, 60.0 + 35 * i,
                 QColor(128, 0, 64) });
-        ecrire(plain, legendes);
-        ecrire(cached, legendes);
-        const Ecart e = comparer(plain.image(), cached.image());
-        QVERIFY2(e.exact(), qPrintable(e.texte()));
-        QVERIFY(pixelsEncre(plain.image()) > 500);
+        write(plain, captions);
+        write(cached, captions);
+        const Gap e = compare(plain.image(), cached.image());
+        QVERIFY2(e.exact(), qPrintable(e.text()));
+        QVERIFY(inkPixels(plain.image()) > 500);
     }
 
     // Widths measured ahead on the pool's threads are those measured one by one; a map with
@@ -491,16 +491,16 @@ private slots:
     // surface lays it out, to the pixel.
     void widthsMeasuredAhead()
     {
-        ImageSurface plain(Taille, 96, Fond, QApplication::font());
-        CachedImageSurface cached(Taille, 96, Fond, QApplication::font(), 4);
+        ImageSurface plain(Size, 96, Background, QApplication::font());
+        CachedImageSurface cached(Size, 96, Background, QApplication::font(), 4);
         QVERIFY(cached.measuresAhead());
-        const QString mots[] = { QStringLiteral("Été"), QStringLiteral("AVoir"),
+        const QString words[] = { QStringLiteral("Été"), QStringLiteral("AVoir"),
             QStringLiteral("Wyg, T."), QStringLiteral("Légende"), QStringLiteral("fi – ok") };
-        std::vector<WidthRequest> demandes;
+        std::vector<WidthRequest> requests;
         for (int i = 0; i < 1500; ++i)
-            demandes.push_back({ -(8 + i % 9), QStringLiteral("%1 %2").arg(mots[i % 5]).arg(i) });
-        cached.measureAhead(demandes);
-        for (const WidthRequest &d : demandes) {
+            requests.push_back({ -(8 + i % 9), QStringLiteral("%1 %2").arg(words[i % 5]).arg(i) });
+        cached.measureAhead(requests);
+        for (const WidthRequest &d : requests) {
             for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) }) {
                 const FontHandle f = s->createFont(FontDesc { d.height, 0 });
                 s->selectFont(f);
@@ -515,23 +515,23 @@ private slots:
         Document docPlain;
         docPlain.Noeuds = balancedMap(3000, 5);
         for (qsizetype i = 0; i < docPlain.Noeuds.size(); ++i)
-            docPlain.Noeuds[i].Legende += QLatin1Char(' ') + mots[i % 5];
+            docPlain.Noeuds[i].Legende += QLatin1Char(' ') + words[i % 5];
         docPlain.Noeuds[7].PosForcee = true;
         Document docCached = docPlain;
-        for (int passe = 0; passe < 3; ++passe) {
-            if (passe == 2) {
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 2) {
                 for (Document *d : { &docPlain, &docCached })
                     for (Noeud &n : d->Noeuds)
                         n.Legende += QStringLiteral(" bis");
             }
-            const QImage attendue = dessiner(plain, docPlain);
-            const QImage obtenue = dessiner(cached, docCached);
+            const QImage expected = draw(plain, docPlain);
+            const QImage got = draw(cached, docCached);
             for (qsizetype i = 0; i < docPlain.Noeuds.size(); ++i) {
                 QCOMPARE(docCached.Noeuds[i].X, docPlain.Noeuds[i].X);
                 QCOMPARE(docCached.Noeuds[i].Y, docPlain.Noeuds[i].Y);
             }
-            const Ecart e = comparer(attendue, obtenue);
-            QVERIFY2(e.proche(), qPrintable(QStringLiteral("pass %1: ").arg(passe) + e.texte()));
+            const Gap e = compare(expected, got);
+            QVERIFY2(e.near(), qPrintable(QStringLiteral("pass %1: ").arg(pass) + e.text()));
         }
     }
 
@@ -551,31 +551,31 @@ private slots:
     {
         QFETCH(int, noeuds);
         QFETCH(int, branches);
-        Document carte;
-        carte.Noeuds = balancedMap(noeuds, branches);
-        const auto dessinee = [&](int threads) {
-            CachedImageSurface surface(Taille, 96, Fond, QApplication::font(), threads);
-            Document doc = carte;
-            return dessiner(surface, doc);
+        Document map;
+        map.Noeuds = balancedMap(noeuds, branches);
+        const auto drawn = [&](int threads) {
+            CachedImageSurface surface(Size, 96, Background, QApplication::font(), threads);
+            Document doc = map;
+            return draw(surface, doc);
         };
-        const QImage reference = dessinee(1);
-        QVERIFY(pixelsEncre(reference) > 20000);
-        for (int fois = 0; fois < 3; ++fois) {
-            const QImage obtenue = dessinee(6);
-            qint64 differents = 0;
+        const QImage reference = drawn(1);
+        QVERIFY(inkPixels(reference) > 20000);
+        for (int times = 0; times < 3; ++times) {
+            const QImage got = drawn(6);
+            qint64 different = 0;
             for (int y = 0; y < reference.height(); ++y)
                 for (int x = 0; x < reference.width(); ++x)
-                    differents += reference.pixel(x, y) != obtenue.pixel(x, y);
-            QVERIFY2(differents == 0,
+                    different += reference.pixel(x, y) != got.pixel(x, y);
+            QVERIFY2(different == 0,
                 qPrintable(
-                    QStringLiteral("drawing %1: %2 pixels differ").arg(fois).arg(differents)));
+                    QStringLiteral("drawing %1: %2 pixels differ").arg(times).arg(different)));
         }
     }
 
     void captionsNotKept_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<bool>("repetees"); // every caption the same text
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("repeated"); // every caption the same text
         QTest::newRow("grande") << QStringLiteral("grande") << false;
         QTest::newRow("grande, une seule légende") << QStringLiteral("grande") << true;
         QTest::newRow("forcée, sélection") << QStringLiteral("forcée, sélection") << false;
@@ -587,30 +587,30 @@ private slots:
     // drawing, with fewer bytes kept.
     void captionsNotKept()
     {
-        QFETCH(QString, nom);
-        QFETCH(bool, repetees);
-        Document carte = carteTest(nom);
-        if (repetees)
-            for (Noeud &n : carte.Noeuds)
+        QFETCH(QString, name);
+        QFETCH(bool, repeated);
+        Document map = testMap(name);
+        if (repeated)
+            for (Noeud &n : map.Noeuds)
                 n.Legende = QStringLiteral("Idée");
-        CachedImageSurface gardees(Taille, 96, Fond, QApplication::font(), 6);
-        CachedImageSurface uniques(Taille, 96, Fond, QApplication::font(), 6);
-        uniques.keepNoCaptions();
-        for (int passe = 0; passe < 2; ++passe) {
-            Document a = carte;
-            Document b = carte;
-            const QImage reference = dessiner(gardees, a);
-            QVERIFY(pixelsEncre(reference) > 2000);
-            QCOMPARE(dessiner(uniques, b), reference);
-            QVERIFY(uniques.cacheBytes() < gardees.cacheBytes());
+        CachedImageSurface kept(Size, 96, Background, QApplication::font(), 6);
+        CachedImageSurface unique(Size, 96, Background, QApplication::font(), 6);
+        unique.keepNoCaptions();
+        for (int pass = 0; pass < 2; ++pass) {
+            Document a = map;
+            Document b = map;
+            const QImage reference = draw(kept, a);
+            QVERIFY(inkPixels(reference) > 2000);
+            QCOMPARE(draw(unique, b), reference);
+            QVERIFY(unique.cacheBytes() < kept.cacheBytes());
         }
     }
 
     // Widths come from the same metrics either way, whatever the rotation.
     void sameWidths()
     {
-        ImageSurface plain(QSize(100, 100), 96, Fond, QApplication::font());
-        CachedImageSurface cached(QSize(100, 100), 96, Fond, QApplication::font());
+        ImageSurface plain(QSize(100, 100), 96, Background, QApplication::font());
+        CachedImageSurface cached(QSize(100, 100), 96, Background, QApplication::font());
         for (Surface *s : { static_cast<Surface *>(&plain), static_cast<Surface *>(&cached) })
             QCOMPARE(
                 s->textWidth(QStringLiteral("Racine")), plain.textWidth(QStringLiteral("Racine")));
@@ -639,25 +639,25 @@ private slots:
         sprite.box = QRect(0, 0, 10, 10);
         sprite.rows.resize(10);
         sprite.coverage.assign(1000, 128);
-        const auto cle = [](int i) {
+        const auto key = [](int i) {
             return SpriteKey { QString::number(i), 1, 0, 0, 0, 0, 0, QRect() };
         };
         SpriteCache cache(4500);
-        QVERIFY(cache.insert(cle(1), sprite));
-        QVERIFY(cache.insert(cle(2), sprite));
-        QVERIFY(cache.insert(cle(3), sprite));
-        QVERIFY(!cache.insert(cle(4), sprite));
+        QVERIFY(cache.insert(key(1), sprite));
+        QVERIFY(cache.insert(key(2), sprite));
+        QVERIFY(cache.insert(key(3), sprite));
+        QVERIFY(!cache.insert(key(4), sprite));
         QCOMPARE(cache.count(), std::size_t(3));
         cache.nextFrame();
-        QVERIFY(cache.find(cle(1)));
-        QVERIFY(cache.insert(cle(4), sprite)); // evicts 2, the least recently used
-        QVERIFY(!cache.find(cle(2)));
-        QVERIFY(cache.find(cle(3)));
-        QVERIFY(cache.find(cle(4)));
+        QVERIFY(cache.find(key(1)));
+        QVERIFY(cache.insert(key(4), sprite)); // evicts 2, the least recently used
+        QVERIFY(!cache.find(key(2)));
+        QVERIFY(cache.find(key(3)));
+        QVERIFY(cache.find(key(4)));
         QVERIFY(cache.bytes() <= cache.budget());
-        SpriteCache petit(100);
-        QVERIFY(!petit.insert(cle(1), sprite));
-        QCOMPARE(petit.bytes(), std::size_t(0));
+        SpriteCache small(100);
+        QVERIFY(!small.insert(key(1), sprite));
+        QCOMPARE(small.bytes(), std::size_t(0));
     }
 
     // Thousands of keys, then most of them evicted out of the order they were kept in: every
@@ -676,7 +676,7 @@ private slots:
         sprite.box = QRect(0, 0, 4, 1);
         sprite.rows.resize(1);
         sprite.coverage.assign(4, 255);
-        const auto cle = [](int i) {
+        const auto key = [](int i) {
             return SpriteKey { QStringLiteral("k%1").arg(10000 + i), 1, i % 7, 0, 0, 0, 0,
                 QRect() };
         };
@@ -684,26 +684,26 @@ private slots:
         SpriteCache cache;
         cache.setAsideErased(setAside);
         for (int i = 0; i < Total; ++i)
-            QVERIFY(cache.insert(cle(i), sprite));
+            QVERIFY(cache.insert(key(i), sprite));
         QCOMPARE(cache.count(), std::size_t(Total));
         const std::size_t each = cache.bytes() / Total;
         QCOMPARE(cache.bytes(), each * Total);
         // Every third one used again: the others are the least recently used and go first.
         cache.nextFrame();
         for (int i = 0; i < Total; i += 3)
-            QVERIFY(cache.find(cle(i)));
+            QVERIFY(cache.find(key(i)));
         cache.setBudget(each * (Total / 3));
         QCOMPARE(cache.count(), std::size_t(Total / 3));
         QCOMPARE(cache.takeErased() != nullptr, setAside);
         QVERIFY(!cache.takeErased());
         for (int i = 0; i < Total; ++i)
-            QCOMPARE(cache.find(cle(i)) != nullptr, i % 3 == 0);
+            QCOMPARE(cache.find(key(i)) != nullptr, i % 3 == 0);
         // And the index takes new keys again where the old ones were.
         cache.setBudget(SpriteCache::DefaultBudget);
         for (int i = 1; i < Total; i += 3)
-            QVERIFY(cache.insert(cle(i), sprite));
+            QVERIFY(cache.insert(key(i), sprite));
         for (int i = 0; i < Total; ++i)
-            QCOMPARE(cache.find(cle(i)) != nullptr, i % 3 != 2);
+            QCOMPARE(cache.find(key(i)) != nullptr, i % 3 != 2);
     }
 
     // A change that gives every sprite a new key, frame after frame: what no frame uses any
@@ -715,7 +715,7 @@ private slots:
         grand.box = QRect(0, 0, 1024, 1024);
         grand.rows.resize(1024);
         grand.coverage.assign(std::size_t(1) << 20, 200);
-        const auto cle = [](int generation, int i) {
+        const auto key = [](int generation, int i) {
             return SpriteKey { QStringLiteral("Noeud %1").arg(i), 1, generation, 0, 0, 0, 0,
                 QRect() };
         };
@@ -723,15 +723,15 @@ private slots:
         constexpr int ParFrame = 12; // 12 MiB a frame
         for (int generation = 0; generation < 6; ++generation) {
             for (int i = 0; i < ParFrame; ++i)
-                QVERIFY(cache.insert(cle(generation, i), grand));
-            QVERIFY(cache.find(cle(0, 0))); // still used, never goes
+                QVERIFY(cache.insert(key(generation, i), grand));
+            QVERIFY(cache.find(key(0, 0))); // still used, never goes
             cache.nextWholeFrame();
             QVERIFY(cache.bytes() <= 2 * (std::size_t(ParFrame + 1) << 20) + (1 << 20));
         }
         for (int i = 0; i < ParFrame; ++i)
-            QVERIFY(cache.find(cle(5, i)));
-        QVERIFY(!cache.find(cle(2, 5)));
-        QVERIFY(cache.find(cle(0, 0)));
+            QVERIFY(cache.find(key(5, i)));
+        QVERIFY(!cache.find(key(2, 5)));
+        QVERIFY(cache.find(key(0, 0)));
     }
 };
 

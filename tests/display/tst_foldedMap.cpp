@@ -14,21 +14,21 @@ namespace {
 
 // Deepest along "A": folding A lowers the tree from 5 levels to 3, which changes the size of
 // every caption and so every branch length.
-const char *const Grande = "Centre\n"
-                           "  A\n"
-                           "    A1\n"
-                           "      A11\n"
-                           "        A111\n"
-                           "      A12\n"
-                           "    A2\n"
-                           "  B\n"
-                           "    B1\n"
-                           "    B2\n"
-                           "  C\n"
-                           "    C1\n"
-                           "      C11";
+const char *const Large = "Centre\n"
+                          "  A\n"
+                          "    A1\n"
+                          "      A11\n"
+                          "        A111\n"
+                          "      A12\n"
+                          "    A2\n"
+                          "  B\n"
+                          "    B1\n"
+                          "    B2\n"
+                          "  C\n"
+                          "    C1\n"
+                          "      C11";
 
-qint32 indice(const NoeudList &n, const QString &legende)
+qint32 index(const NoeudList &n, const QString &legende)
 {
     for (qint32 i = 0; i < n.size(); ++i)
         if (n[i].Legende == legende)
@@ -37,16 +37,16 @@ qint32 indice(const NoeudList &n, const QString &legende)
 }
 
 // The same map with the nodes below every folded node removed and no fold left.
-NoeudList sansCaches(NoeudList n)
+NoeudList withoutCaches(NoeudList n)
 {
     for (;;) {
-        qint32 plie = -1;
-        for (qint32 i = 0; i < n.size() && plie < 0; ++i)
+        qint32 foldedIndex = -1;
+        for (qint32 i = 0; i < n.size() && foldedIndex < 0; ++i)
             if (n[i].folded && n[i].NbFils > 0)
-                plie = i;
-        if (plie < 0)
+                foldedIndex = i;
+        if (foldedIndex < 0)
             break;
-        if (modOperations::SupprimerNoeud(n, n[plie].Fils[0]))
+        if (modOperations::SupprimerNoeud(n, n[foldedIndex].Fils[0]))
             qFatal("removal refused");
     }
     for (Noeud &noeud : n)
@@ -54,25 +54,25 @@ NoeudList sansCaches(NoeudList n)
     return n;
 }
 
-Document document(const QString &outline, const QStringList &plies, const QStringList &forces,
+Document document(const QString &outline, const QStringList &folds, const QStringList &forces,
     const QString &selection)
 {
     Document doc;
     doc.Noeuds = outlineMap(outline);
-    for (const QString &p : plies)
-        doc.Noeuds[indice(doc.Noeuds, p)].folded = true;
+    for (const QString &p : folds)
+        doc.Noeuds[index(doc.Noeuds, p)].folded = true;
     int k = 0;
     for (const QString &f : forces) {
-        Noeud &n = doc.Noeuds[indice(doc.Noeuds, f)];
+        Noeud &n = doc.Noeuds[index(doc.Noeuds, f)];
         n.PosForcee = true;
         n.X = -150 + 40 * k;
         n.Y = 120 - 25 * k++;
     }
-    doc.NoeudCourant = indice(doc.Noeuds, selection);
+    doc.NoeudCourant = index(doc.Noeuds, selection);
     return doc;
 }
 
-QStringList dessin(Document &doc, bool folding, const std::vector<bool> *matches = nullptr)
+QStringList drawing(Document &doc, bool folding, const std::vector<bool> *matches = nullptr)
 {
     RecordingSurface surface;
     DrawOptions options;
@@ -84,7 +84,7 @@ QStringList dessin(Document &doc, bool folding, const std::vector<bool> *matches
 
 // The log without the fold marks: a disc of radius 7, the two strokes of its plus and the
 // count.
-QStringList sansMarquesPli(QStringList log)
+QStringList withoutFoldMarks(QStringList log)
 {
     for (int i = 0; i < log.size(); ++i) {
         if (log[i].startsWith(QLatin1String("ellipse ")) && log[i].contains(QLatin1String(" r=7 ")))
@@ -102,10 +102,10 @@ private slots:
     void asIfHiddenNodesWereNotThere_data()
     {
         QTest::addColumn<QString>("outline");
-        QTest::addColumn<QStringList>("plies");
+        QTest::addColumn<QStringList>("folds");
         QTest::addColumn<QStringList>("forces");
         QTest::addColumn<QString>("selection");
-        const QString g = QString::fromUtf8(Grande);
+        const QString g = QString::fromUtf8(Large);
         QTest::newRow("the deepest branch: the tree gets lower")
             << g << QStringList { "A" } << QStringList {} << "B1";
         QTest::newRow("a deep node") << g << QStringList { "A1" } << QStringList {} << "A1";
@@ -122,55 +122,55 @@ private slots:
     void asIfHiddenNodesWereNotThere()
     {
         QFETCH(QString, outline);
-        QFETCH(QStringList, plies);
+        QFETCH(QStringList, folds);
         QFETCH(QStringList, forces);
         QFETCH(QString, selection);
-        Document pliee = document(outline, plies, forces, selection);
-        Document sans;
-        sans.Noeuds = sansCaches(pliee.Noeuds);
-        sans.NoeudCourant = indice(sans.Noeuds, selection);
-        QVERIFY(sans.Noeuds.size() < pliee.Noeuds.size());
+        Document foldedDoc = document(outline, folds, forces, selection);
+        Document without;
+        without.Noeuds = withoutCaches(foldedDoc.Noeuds);
+        without.NoeudCourant = index(without.Noeuds, selection);
+        QVERIFY(without.Noeuds.size() < foldedDoc.Noeuds.size());
 
         // Hidden nodes keep the places they had: the layout does not reach them.
-        for (Noeud &n : pliee.Noeuds)
+        for (Noeud &n : foldedDoc.Noeuds)
             if (!n.PosForcee)
                 n.X = n.Y = 31337;
-        const QStringList avecPlis = dessin(pliee, true);
-        const QStringList reference = dessin(sans, false);
-        const std::vector<bool> caches = Folding::hiddenNodes(pliee.Noeuds);
-        for (qint32 i = 0; i < pliee.Noeuds.size(); ++i) {
-            const Noeud &n = pliee.Noeuds[i];
-            const qint32 j = indice(sans.Noeuds, n.Legende);
+        const QStringList withFolds = drawing(foldedDoc, true);
+        const QStringList reference = drawing(without, false);
+        const std::vector<bool> caches = Folding::hiddenNodes(foldedDoc.Noeuds);
+        for (qint32 i = 0; i < foldedDoc.Noeuds.size(); ++i) {
+            const Noeud &n = foldedDoc.Noeuds[i];
+            const qint32 j = index(without.Noeuds, n.Legende);
             QCOMPARE(caches[std::size_t(i)], j < 0);
             if (j >= 0)
-                QCOMPARE(QPoint(n.X, n.Y), QPoint(sans.Noeuds[j].X, sans.Noeuds[j].Y));
+                QCOMPARE(QPoint(n.X, n.Y), QPoint(without.Noeuds[j].X, without.Noeuds[j].Y));
             else if (!n.PosForcee)
                 QCOMPARE(QPoint(n.X, n.Y), QPoint(31337, 31337));
         }
         // The same calls in the same drawing state, the marks apart: one per folded node shown.
-        QCOMPARE(sansMarquesPli(avecPlis), reference);
-        int montres = 0;
-        for (const QString &p : plies)
-            montres += !caches[std::size_t(indice(pliee.Noeuds, p))];
-        QCOMPARE(avecPlis.size() - reference.size(), 4 * montres);
+        QCOMPARE(withoutFoldMarks(withFolds), reference);
+        int shown = 0;
+        for (const QString &p : folds)
+            shown += !caches[std::size_t(index(foldedDoc.Noeuds, p))];
+        QCOMPARE(withFolds.size() - reference.size(), 4 * shown);
     }
 
     // Nothing folded, or folds the window does not ask for: exactly the drawing of today.
     void nothingFoldedIsUnchanged_data()
     {
-        QTest::addColumn<QStringList>("plies");
+        QTest::addColumn<QStringList>("folds");
         QTest::addColumn<bool>("folding");
         QTest::newRow("nothing folded, folding honoured") << QStringList {} << true;
         QTest::newRow("folds, not honoured") << QStringList { "A", "C" } << false;
     }
     void nothingFoldedIsUnchanged()
     {
-        QFETCH(QStringList, plies);
+        QFETCH(QStringList, folds);
         QFETCH(bool, folding);
-        const QString g = QString::fromUtf8(Grande);
-        Document doc = document(g, plies, { "B1" }, "A11");
+        const QString g = QString::fromUtf8(Large);
+        Document doc = document(g, folds, { "B1" }, "A11");
         Document reference = document(g, {}, { "B1" }, "A11");
-        QCOMPARE(dessin(doc, folding), dessin(reference, false));
+        QCOMPARE(drawing(doc, folding), drawing(reference, false));
         for (qint32 i = 0; i < doc.Noeuds.size(); ++i)
             QCOMPARE(QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y),
                 QPoint(reference.Noeuds[i].X, reference.Noeuds[i].Y));
@@ -180,10 +180,10 @@ private slots:
 
     void foldMark_data()
     {
-        QTest::addColumn<QString>("plie");
-        QTest::addColumn<QString>("nombre");
-        QTest::addColumn<QString>("couleur");
-        QTest::addColumn<bool>("aGauche");
+        QTest::addColumn<QString>("foldedIndex");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("onLeft");
         // A is the root's first child, to its right; the branches from the root are level 1.
         QTest::newRow("right of its parent") << "A"
                                              << "5"
@@ -197,69 +197,69 @@ private slots:
     }
     void foldMark()
     {
-        QFETCH(QString, plie);
-        QFETCH(QString, nombre);
-        QFETCH(QString, couleur);
-        QFETCH(bool, aGauche);
-        Document doc = document(QString::fromUtf8(Grande), { plie }, {}, "B");
-        const QStringList log = dessin(doc, true);
-        const Noeud &n = doc.Noeuds[indice(doc.Noeuds, plie)];
+        QFETCH(QString, foldedIndex);
+        QFETCH(QString, count);
+        QFETCH(QString, colour);
+        QFETCH(bool, onLeft);
+        Document doc = document(QString::fromUtf8(Large), { foldedIndex }, {}, "B");
+        const QStringList log = drawing(doc, true);
+        const Noeud &n = doc.Noeuds[index(doc.Noeuds, foldedIndex)];
         // Positions drawn are relative to the 800 x 600 surface's centre.
         const float x = 400.0f + n.X;
         const float y = 300.0f + n.Y;
-        int disque = -1;
+        int disc = -1;
         for (int i = 0; i < log.size(); ++i)
             if (log[i].contains(QLatin1String(" r=7 ")))
-                disque = i;
-        QVERIFY(disque >= 0);
+                disc = i;
+        QVERIFY(disc >= 0);
         const QRegularExpression centre(QStringLiteral("^ellipse ([-\\d.]+),([-\\d.]+) r=7 "
                                                        "aspect=1 outline=(#\\w+) .*fill=#ffffff "
                                                        "fillstyle=0"));
-        const auto m = centre.match(log[disque]);
-        QVERIFY2(m.hasMatch(), qPrintable(log[disque]));
-        QCOMPARE(m.captured(3), couleur);
+        const auto m = centre.match(log[disc]);
+        QVERIFY2(m.hasMatch(), qPrintable(log[disc]));
+        QCOMPARE(m.captured(3), colour);
         QCOMPARE(m.captured(2).toFloat(), y);
-        if (plie == QLatin1String("Centre"))
+        if (foldedIndex == QLatin1String("Centre"))
             QVERIFY(m.captured(1).toFloat() > x + 20);
         else
             QCOMPARE(m.captured(1).toFloat(), x);
-        QVERIFY(log[disque + 1].startsWith(QLatin1String("line ")));
-        QVERIFY(log[disque + 2].startsWith(QLatin1String("line ")));
-        QVERIFY2(log[disque + 3].startsWith(QStringLiteral("print ")), qPrintable(log[disque + 3]));
-        QVERIFY(log[disque + 3].contains(QLatin1Char('"') + nombre + QLatin1Char('"')));
-        QVERIFY(log[disque + 3].contains(QStringLiteral("fore=") + couleur));
-        const float texteX
-            = log[disque + 3].section(QLatin1Char(' '), 1, 1).section(',', 0, 0).toFloat();
-        QCOMPARE(texteX < m.captured(1).toFloat(), aGauche);
+        QVERIFY(log[disc + 1].startsWith(QLatin1String("line ")));
+        QVERIFY(log[disc + 2].startsWith(QLatin1String("line ")));
+        QVERIFY2(log[disc + 3].startsWith(QStringLiteral("print ")), qPrintable(log[disc + 3]));
+        QVERIFY(log[disc + 3].contains(QLatin1Char('"') + count + QLatin1Char('"')));
+        QVERIFY(log[disc + 3].contains(QStringLiteral("fore=") + colour));
+        const float textX
+            = log[disc + 3].section(QLatin1Char(' '), 1, 1).section(',', 0, 0).toFloat();
+        QCOMPARE(textX < m.captured(1).toFloat(), onLeft);
     }
 
     // Found nodes get an orange ring; the root's goes round its bubble. The rest of the drawing,
     // state included, is that of the map without marks.
     void matchMarks()
     {
-        Document doc = document(QString::fromUtf8(Grande), { "C" }, {}, "A2");
-        std::vector<bool> trouves(std::size_t(doc.Noeuds.size()), false);
+        Document doc = document(QString::fromUtf8(Large), { "C" }, {}, "A2");
+        std::vector<bool> found(std::size_t(doc.Noeuds.size()), false);
         for (const char *t : { "Centre", "A2", "B1", "C1" })
-            trouves[std::size_t(indice(doc.Noeuds, QString::fromUtf8(t)))] = true;
-        const QStringList sans = dessin(doc, true);
-        const QStringList avec = dessin(doc, true, &trouves);
-        QStringList anneaux;
-        QStringList reste;
-        for (const QString &l : avec)
-            (l.contains(QLatin1String("outline=#ff8c00")) ? anneaux : reste) << l;
-        QCOMPARE(reste, sans);
+            found[std::size_t(index(doc.Noeuds, QString::fromUtf8(t)))] = true;
+        const QStringList without = drawing(doc, true);
+        const QStringList with = drawing(doc, true, &found);
+        QStringList rings;
+        QStringList rest;
+        for (const QString &l : with)
+            (l.contains(QLatin1String("outline=#ff8c00")) ? rings : rest) << l;
+        QCOMPARE(rest, without);
         // C1 is hidden under C: no ring for it.
-        QCOMPARE(anneaux.size(), 3);
-        for (const QString &a : anneaux) {
+        QCOMPARE(rings.size(), 3);
+        for (const QString &a : rings) {
             QVERIFY(a.contains(QLatin1String("fillstyle=1 width=3")));
         }
-        const Noeud &a2 = doc.Noeuds[indice(doc.Noeuds, QStringLiteral("A2"))];
-        const QString anneauA2
+        const Noeud &a2 = doc.Noeuds[index(doc.Noeuds, QStringLiteral("A2"))];
+        const QString ringA2
             = QStringLiteral("ellipse %1,%2 r=10 ").arg(400 + a2.X).arg(300 + a2.Y);
-        QVERIFY(std::any_of(anneaux.begin(), anneaux.end(),
-            [&](const QString &l) { return l.startsWith(anneauA2); }));
+        QVERIFY(std::any_of(
+            rings.begin(), rings.end(), [&](const QString &l) { return l.startsWith(ringA2); }));
         // The root's ring is wider than the bubble and shaped like it.
-        QVERIFY(std::any_of(anneaux.begin(), anneaux.end(), [](const QString &l) {
+        QVERIFY(std::any_of(rings.begin(), rings.end(), [](const QString &l) {
             return l.startsWith(QLatin1String("ellipse 400,300 r=")) && !l.contains(" r=10 ");
         }));
     }

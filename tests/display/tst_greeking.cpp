@@ -30,54 +30,54 @@ private slots:
         QFETCH(double, zoom);
         Document doc;
         doc.Noeuds = outlineMap(QStringLiteral("Racine\n  Alpha\n  Beta\n  Gamma\n    Delta"));
-        RecordingSurface dessous(800, 600);
-        const MapLayout layout = modMap::CalculerPositions(doc.Noeuds, dessous, true);
-        MapView vue;
-        vue.setZoom(zoom);
-        dessous.log.clear();
+        RecordingSurface below(800, 600);
+        const MapLayout layout = modMap::CalculerPositions(doc.Noeuds, below, true);
+        MapView view;
+        view.setZoom(zoom);
+        below.log.clear();
         {
-            ViewSurface surface(dessous, vue, FontDesc { -13, 0 });
+            ViewSurface surface(below, view, FontDesc { -13, 0 });
             modMap::drawMap(doc, surface, DrawOptions { true }, layout);
         }
-        const QStringList ecrits = dessous.calls(QStringLiteral("print"));
-        const QStringList traits = dessous.calls(QStringLiteral("line"));
+        const QStringList printed = below.calls(QStringLiteral("print"));
+        const QStringList strokes = below.calls(QStringLiteral("line"));
         // The root's bubble is written in the window's own font whatever the zoom.
-        QVERIFY(std::any_of(ecrits.begin(), ecrits.end(),
+        QVERIFY(std::any_of(printed.begin(), printed.end(),
             [](const QString &c) { return c.contains(QStringLiteral("\"Racine\"")); }));
-        const QRegularExpression forme(
+        const QRegularExpression shape(
             QStringLiteral("^line ([-0-9.]+),([-0-9.]+) ([-0-9.]+),([-0-9.]+) fore=(#[0-9a-f]+)"));
         // In drawing order, each branch then, when greeked, its caption's line.
         int t = 0;
         for (qint32 n = 1; n <= 4; ++n) {
-            const QString &texte = doc.Noeuds[n].Legende;
+            const QString &text = doc.Noeuds[n].Legende;
             const MapCaption *c = layout.caption(n);
             QVERIFY(c);
             const double h = std::abs(modEcriture::fontHeight(15, c->size));
-            const bool grecque = h * zoom < ViewSurface::GreekHeight;
-            const bool ecrit = std::any_of(ecrits.begin(), ecrits.end(),
-                [&](const QString &e) { return e.contains(QLatin1Char('"') + texte + '"'); });
-            QCOMPARE(ecrit, !grecque);
-            QVERIFY(t < traits.size());
+            const bool greek = h * zoom < ViewSurface::GreekHeight;
+            const bool wasPrinted = std::any_of(printed.begin(), printed.end(),
+                [&](const QString &e) { return e.contains(QLatin1Char('"') + text + '"'); });
+            QCOMPARE(wasPrinted, !greek);
+            QVERIFY(t < strokes.size());
             ++t; // the branch
-            if (!grecque)
+            if (!greek)
                 continue;
             // The caption's length at 100 % (half the font's height a letter here), scaled,
             // through the point the caption is written about, in its colour.
-            QVERIFY(t < traits.size());
-            const QRegularExpressionMatch m = forme.match(traits[t++]);
-            QVERIFY2(m.hasMatch(), qPrintable(traits[t - 1]));
+            QVERIFY(t < strokes.size());
+            const QRegularExpressionMatch m = shape.match(strokes[t++]);
+            QVERIFY2(m.hasMatch(), qPrintable(strokes[t - 1]));
             const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
             const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-            const double longueur = std::hypot(b.x() - a.x(), b.y() - a.y());
-            QVERIFY2(std::abs(longueur - double(texte.size()) * h / 2.0 * zoom) < 0.6,
-                qPrintable(QString::number(longueur)));
-            const QPointF ancre = vue.toWindow(QPointF(c->place.x, c->place.y), QSizeF(800, 600));
-            const QPointF milieu = (a + b) / 2;
-            QVERIFY2(std::hypot(milieu.x() - ancre.x(), milieu.y() - ancre.y()) < 2.0,
-                qPrintable(traits[t - 1]));
+            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            QVERIFY2(std::abs(length - double(text.size()) * h / 2.0 * zoom) < 0.6,
+                qPrintable(QString::number(length)));
+            const QPointF anchor = view.toWindow(QPointF(c->place.x, c->place.y), QSizeF(800, 600));
+            const QPointF middle = (a + b) / 2;
+            QVERIFY2(std::hypot(middle.x() - anchor.x(), middle.y() - anchor.y()) < 2.0,
+                qPrintable(strokes[t - 1]));
             QCOMPARE(m.captured(5), modMap::levelColor(n == 4 ? 2 : 1).name());
         }
-        QCOMPARE(t, traits.size());
+        QCOMPARE(t, strokes.size());
     }
 };
 

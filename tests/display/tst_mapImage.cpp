@@ -9,13 +9,13 @@
 #include <QTest>
 
 namespace {
-const QColor Fond(255, 255, 224);
+const QColor Background(255, 255, 224);
 
-bool autreQueFond(const QImage &image, const QRect &zone)
+bool otherThanBackground(const QImage &image, const QRect &area)
 {
-    for (int y = zone.top(); y <= zone.bottom(); ++y)
-        for (int x = zone.left(); x <= zone.right(); ++x)
-            if (image.pixelColor(x, y) != Fond)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != Background)
                 return true;
     return false;
 }
@@ -27,7 +27,7 @@ class tst_mapImage : public QObject {
 private slots:
     void paintsIntoAnImage()
     {
-        ImageSurface surface(QSize(400, 300), 96, Fond, QGuiApplication::font());
+        ImageSurface surface(QSize(400, 300), 96, Background, QGuiApplication::font());
         Document doc;
         doc.Noeuds = outlineMap("Racine\n  Budget\n  Planning");
         doc.Noeuds[0].URL = QStringLiteral("www");
@@ -38,44 +38,44 @@ private slots:
         const double rx = std::nearbyint(surface.textWidth(QStringLiteral("Racine")) / 2
             + surface.textWidth(QStringLiteral("OO")));
 
-        QCOMPARE(image.pixelColor(0, 0), Fond);
-        QCOMPARE(image.pixelColor(399, 299), Fond);
+        QCOMPARE(image.pixelColor(0, 0), Background);
+        QCOMPARE(image.pixelColor(399, 299), Background);
         // Inside the bubble, above the caption: white.
         QCOMPARE(image.pixelColor(200, int(150 - e - 2)), QColor(255, 255, 255));
         // The branch to "Budget", between the bubble and the node, in the level-1 colour.
-        const int bout = 200 + doc.Noeuds[1].X;
-        QCOMPARE(image.pixelColor(int((200 + rx + bout) / 2), 150), QColor(64, 128, 32));
+        const int end = 200 + doc.Noeuds[1].X;
+        QCOMPARE(image.pixelColor(int((200 + rx + end) / 2), 150), QColor(64, 128, 32));
         // The caption is written: glyphs below the branch's first stretch.
-        QVERIFY(autreQueFond(image, QRect(int(200 + rx) + 4, 153, bout - int(200 + rx) - 8, 20)));
+        QVERIFY(
+            otherThanBackground(image, QRect(int(200 + rx) + 4, 153, end - int(200 + rx) - 8, 20)));
         // The URL's line starts at the window's left edge, one line below the caption.
-        const int ligne = int(150 - e + surface.textHeight(QStringLiteral("O")));
-        QVERIFY(autreQueFond(image, QRect(0, ligne, 30, int(2 * e))));
-        QVERIFY(!autreQueFond(image, QRect(0, 0, 30, int(150 - e))));
+        const int line = int(150 - e + surface.textHeight(QStringLiteral("O")));
+        QVERIFY(otherThanBackground(image, QRect(0, line, 30, int(2 * e))));
+        QVERIFY(!otherThanBackground(image, QRect(0, 0, 30, int(150 - e))));
         QCOMPARE(surface.currentFont(), FontHandle(0));
     }
 
     void windowRedrawsAtTheNewCentre()
     {
         FrameFixture f;
-        frmMap &carte = f.mapWindow();
+        frmMap &map = f.mapWindow();
         f.frame.resize(700, 500);
         QCoreApplication::processEvents();
-        const QSize avant = carte.size();
+        const QSize before = map.size();
         f.frame.resize(1000, 760);
         QCoreApplication::processEvents();
-        const QSize apres = carte.size();
-        QVERIFY(apres.width() > avant.width() && apres.height() > avant.height());
-        QCOMPARE(carte.image().size(), apres);
+        const QSize after = map.size();
+        QVERIFY(after.width() > before.width() && after.height() > before.height());
+        QCOMPARE(map.image().size(), after);
 
-        const double e
-            = std::nearbyint(carte.surface().textHeight(QStringLiteral("SANS TITRE"))) / 2;
-        const QPoint blanc(apres.width() / 2, int(apres.height() / 2 - e - 2));
-        QCOMPARE(carte.image().pixelColor(blanc), QColor(255, 255, 255));
+        const double e = std::nearbyint(map.surface().textHeight(QStringLiteral("SANS TITRE"))) / 2;
+        const QPoint white(after.width() / 2, int(after.height() / 2 - e - 2));
+        QCOMPARE(map.image().pixelColor(white), QColor(255, 255, 255));
         // Where the centre was, now only background.
-        QCOMPARE(
-            carte.image().pixelColor(avant.width() / 2, int(avant.height() / 2 - e - 2)), Fond);
+        QCOMPARE(map.image().pixelColor(before.width() / 2, int(before.height() / 2 - e - 2)),
+            Background);
         // The window shows its image.
-        QCOMPARE(carte.grab().toImage().pixelColor(blanc), QColor(255, 255, 255));
+        QCOMPARE(map.grab().toImage().pixelColor(white), QColor(255, 255, 255));
     }
 };
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-NoeudList avecForce()
+NoeudList withForce()
 {
     NoeudList n = outlineMap("R\n  A\n    a1\n    a2\n  B\n    b1\n  C");
     n[4].PosForcee = true;
@@ -46,26 +46,26 @@ private slots:
         QTest::newRow("small") << outlineMap("Projet\n  Budget\n    Salaires\n  Planning");
         QTest::newRow("balanced 300") << balancedMap(300, 5);
         QTest::newRow("deep chain") << chainMap(40);
-        QTest::newRow("forced") << avecForce();
+        QTest::newRow("forced") << withForce();
     }
     void storedInOnePlace()
     {
         QFETCH(NoeudList, noeuds);
         RecordingSurface surface;
-        const NoeudList avant = noeuds;
-        const MapLayout valeur = modMap::layOutMap(noeuds, surface, LayoutKind::Classic, false);
+        const NoeudList before = noeuds;
+        const MapLayout laidOut = modMap::layOutMap(noeuds, surface, LayoutKind::Classic, false);
         // Laying out is a value: the records are untouched until stored.
-        QCOMPARE(positions(noeuds), positions(avant));
-        QCOMPARE(valeur.positions.size(), std::size_t(noeuds.size()));
+        QCOMPARE(positions(noeuds), positions(before));
+        QCOMPARE(laidOut.positions.size(), std::size_t(noeuds.size()));
 
-        NoeudList calcule = avant;
-        modMap::CalculerPositions(calcule, surface);
-        modMap::storePositions(noeuds, valeur);
-        QCOMPARE(positions(noeuds), positions(calcule));
+        NoeudList computed = before;
+        modMap::CalculerPositions(computed, surface);
+        modMap::storePositions(noeuds, laidOut);
+        QCOMPARE(positions(noeuds), positions(computed));
         for (qint32 i = 0; i < noeuds.size(); ++i) {
-            QVERIFY(valeur.isPlaced(i));
+            QVERIFY(laidOut.isPlaced(i));
             // The root has no caption of its own on a branch; every child has one.
-            QCOMPARE(valeur.caption(i) != nullptr, i != 0);
+            QCOMPARE(laidOut.caption(i) != nullptr, i != 0);
         }
     }
 
@@ -78,15 +78,15 @@ private slots:
         noeuds[3].X = 77;
         noeuds[3].Y = 88;
         RecordingSurface surface;
-        const MapLayout valeur = modMap::CalculerPositions(noeuds, surface, true);
+        const MapLayout laidOut = modMap::CalculerPositions(noeuds, surface, true);
         for (qint32 cache : { 2, 3 }) {
-            QVERIFY(!valeur.isPlaced(cache));
-            QVERIFY(!valeur.caption(cache));
+            QVERIFY(!laidOut.isPlaced(cache));
+            QVERIFY(!laidOut.caption(cache));
         }
         QCOMPARE(QPoint(noeuds[2].X, noeuds[2].Y), QPoint(1234, -4321));
         QCOMPARE(QPoint(noeuds[3].X, noeuds[3].Y), QPoint(77, 88));
-        QVERIFY(valeur.isPlaced(1) && valeur.caption(1));
-        QVERIFY(valeur.isPlaced(5) && valeur.caption(5));
+        QVERIFY(laidOut.isPlaced(1) && laidOut.caption(1));
+        QVERIFY(laidOut.isPlaced(5) && laidOut.caption(5));
     }
 
     // Every caption the drawing writes starts where its box says, and a press in the middle
@@ -97,7 +97,7 @@ private slots:
         QTest::newRow("small") << outlineMap(
             "Projet\n  Budget\n    Salaires\n  Planning\n  Equipe");
         QTest::newRow("balanced 120") << balancedMap(120, 4);
-        QTest::newRow("forced") << avecForce();
+        QTest::newRow("forced") << withForce();
     }
     void boxesAreTheDrawnOnes()
     {
@@ -105,32 +105,32 @@ private slots:
         Document doc;
         doc.Noeuds = noeuds;
         RecordingSurface surface;
-        const MapLayout valeur = modMap::Redessiner(doc, surface, DrawOptions {});
+        const MapLayout laidOut = modMap::Redessiner(doc, surface, DrawOptions {});
 
         // The captions are written in walk order, the root's bubble last.
-        std::vector<qint32> ordre;
+        std::vector<qint32> order;
         walkTree(
             doc.Noeuds, 0, 1,
             [&](const TreeStep &s) {
                 if (s.parent >= 0)
-                    ordre.push_back(s.node);
+                    order.push_back(s.node);
             },
             [](const TreeStep &) {});
-        const QStringList ecrits = surface.calls(QStringLiteral("print"));
-        QCOMPARE(qsizetype(ordre.size()) + 1, ecrits.size());
+        const QStringList written = surface.calls(QStringLiteral("print"));
+        QCOMPARE(qsizetype(order.size()) + 1, written.size());
 
-        const QRegularExpression debut(QStringLiteral("^print (\\S+),(\\S+) "));
-        modEcriture::CaptionFonts polices(surface);
+        const QRegularExpression start(QStringLiteral("^print (\\S+),(\\S+) "));
+        modEcriture::CaptionFonts fonts(surface);
         std::vector<int> rang(std::size_t(doc.Noeuds.size()), -1);
-        for (std::size_t k = 0; k < ordre.size(); ++k)
-            rang[std::size_t(ordre[k])] = int(k);
-        for (std::size_t k = 0; k < ordre.size(); ++k) {
-            const qint32 n = ordre[k];
-            const SlantedBox b = modMap::captionBox(valeur, doc.Noeuds, n, polices);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            rang[std::size_t(order[k])] = int(k);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const qint32 n = order[k];
+            const SlantedBox b = modMap::captionBox(laidOut, doc.Noeuds, n, fonts);
             const double r = double(b.place.alpha) * 3.1415926535 / 180.0;
-            const auto m = debut.match(ecrits[qsizetype(k)]);
+            const auto m = start.match(written[qsizetype(k)]);
             QVERIFY(m.hasMatch());
-            QVERIFY(ecrits[qsizetype(k)].contains(
+            QVERIFY(written[qsizetype(k)].contains(
                 QLatin1Char('"') + doc.Noeuds[n].Legende + QLatin1Char('"')));
             QCOMPARE(m.captured(1).toFloat(), float(b.place.x - std::cos(r) * b.width / 2));
             QCOMPARE(m.captured(2).toFloat(), float(b.place.y + std::sin(r) * b.width / 2));
@@ -138,9 +138,9 @@ private slots:
             // The middle of the box: half along, half across.
             const double cx = b.place.x + b.height / 2 * std::sin(r);
             const double cy = b.place.y + b.height / 2 * std::cos(r);
-            const qint32 trouve = modMap::captionUnder(doc, valeur, surface, cx, cy);
-            QVERIFY2(trouve == 0 || (trouve > 0 && rang[std::size_t(trouve)] >= int(k)),
-                qPrintable(QStringLiteral("node %1 found %2").arg(n).arg(trouve)));
+            const qint32 found = modMap::captionUnder(doc, laidOut, surface, cx, cy);
+            QVERIFY2(found == 0 || (found > 0 && rang[std::size_t(found)] >= int(k)),
+                qPrintable(QStringLiteral("node %1 found %2").arg(n).arg(found)));
         }
     }
 
@@ -153,7 +153,7 @@ private slots:
         QTest::addColumn<bool>("folding");
         NoeudList folded = balancedMap(120, 4);
         folded[2].folded = true;
-        QTest::newRow("forced, classic") << avecForce() << LayoutKind::Classic << false;
+        QTest::newRow("forced, classic") << withForce() << LayoutKind::Classic << false;
         QTest::newRow("balanced, classic") << balancedMap(120, 4) << LayoutKind::Classic << false;
         QTest::newRow("folded, classic") << folded << LayoutKind::Classic << true;
         QTest::newRow("balanced, airy") << balancedMap(120, 4) << LayoutKind::Airy << false;

@@ -66,10 +66,10 @@ private slots:
         QFETCH(qint32, y);
         QFETCH(QString, keys);
         const NoeudList noeuds = places({ { x0, y0 }, { x, y } });
-        const QString lettres = QStringLiteral("LRDU");
+        const QString letters = QStringLiteral("LRDU");
         for (qint32 d = 0; d < 4; ++d) {
-            const qint32 attendu = keys.contains(lettres[d]) ? 1 : -1;
-            QCOMPARE(ChercherVoisin(noeuds, x0, y0, d), attendu);
+            const qint32 expected = keys.contains(letters[d]) ? 1 : -1;
+            QCOMPARE(ChercherVoisin(noeuds, x0, y0, d), expected);
         }
         // Codes other than the four directions match nothing.
         QCOMPARE(ChercherVoisin(noeuds, x0, y0, 4), -1);
@@ -81,7 +81,7 @@ private slots:
     {
         QTest::addColumn<QVector<QPoint>>("positions");
         QTest::addColumn<qint32>("d");
-        QTest::addColumn<qint32>("attendu");
+        QTest::addColumn<qint32>("expected");
         QTest::newRow("root alone") << QVector<QPoint> { { 0, 0 } } << qint32(Right) << -1;
         QTest::newRow("nearest, not first")
             << QVector<QPoint> { { 0, 0 }, { 80, 0 }, { 50, 0 } } << qint32(Right) << 2;
@@ -100,9 +100,9 @@ private slots:
     {
         QFETCH(QVector<QPoint>, positions);
         QFETCH(qint32, d);
-        QFETCH(qint32, attendu);
+        QFETCH(qint32, expected);
         const NoeudList noeuds = places(positions);
-        QCOMPARE(ChercherVoisin(noeuds, positions[0].x(), positions[0].y(), d), attendu);
+        QCOMPARE(ChercherVoisin(noeuds, positions[0].x(), positions[0].y(), d), expected);
     }
 
     // The search lays the map out first and starts from the place the layout gives the node:
@@ -123,9 +123,9 @@ private slots:
     // The moves on a laid-out map: the root with four children pinned around it.
     void moves_data()
     {
-        QTest::addColumn<qint32>("depart");
+        QTest::addColumn<qint32>("start");
         QTest::addColumn<int>("direction");
-        QTest::addColumn<qint32>("attendu"); // -1: the selection stays and nothing is drawn
+        QTest::addColumn<qint32>("expected"); // -1: the selection stays and nothing is drawn
         QTest::newRow("right") << 0 << int(Right) << 1;
         QTest::newRow("up") << 0 << int(Up) << 2;
         QTest::newRow("left") << 0 << int(Left) << 3;
@@ -137,9 +137,9 @@ private slots:
     }
     void moves()
     {
-        QFETCH(qint32, depart);
+        QFETCH(qint32, start);
         QFETCH(int, direction);
-        QFETCH(qint32, attendu);
+        QFETCH(qint32, expected);
         Document doc;
         doc.Noeuds = outlineMap(QStringLiteral("R\n  E\n  N\n  O\n  S"));
         const QPoint ou[] = { { 0, 0 }, { 120, 0 }, { 0, -120 }, { -120, 0 }, { 0, 120 } };
@@ -148,14 +148,14 @@ private slots:
             doc.Noeuds[i].Y = ou[i].y();
             doc.Noeuds[i].PosForcee = true;
         }
-        doc.NoeudCourant = depart;
+        doc.NoeudCourant = start;
         RecordingSurface surface;
-        bool (*const aller[])(Document &, Surface &, const DrawOptions &)
+        bool (*const go[])(Document &, Surface &, const DrawOptions &)
             = { AllerAGauche, AllerADroite, AllerEnBas, AllerEnHaut };
-        const bool bouge = aller[direction](doc, surface, DrawOptions {});
-        QCOMPARE(bouge, attendu >= 0);
-        QCOMPARE(doc.NoeudCourant, attendu >= 0 ? attendu : depart);
-        QCOMPARE(surface.calls(QStringLiteral("clear")).size(), attendu >= 0 ? 1 : 0);
+        const bool moved = go[direction](doc, surface, DrawOptions {});
+        QCOMPARE(moved, expected >= 0);
+        QCOMPARE(doc.NoeudCourant, expected >= 0 ? expected : start);
+        QCOMPARE(surface.calls(QStringLiteral("clear")).size(), expected >= 0 ? 1 : 0);
         QVERIFY(!doc.Modifie);
     }
 };

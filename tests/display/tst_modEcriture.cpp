@@ -7,7 +7,7 @@
 
 namespace {
 // The x,y of a "print x,y ..." log line.
-QPointF debut(const QString &print)
+QPointF startOf(const QString &print)
 {
     const QStringList xy = print.section(' ', 1, 1).split(',');
     return QPointF(xy[0].toDouble(), xy[1].toDouble());
@@ -40,15 +40,15 @@ private slots:
         QFETCH(int, size);
         QFETCH(int, height);
         RecordingSurface surface(800, 600, twips);
-        QList<FontDesc> vues;
+        QList<FontDesc> views;
         surface.measureWidth = [&](const QString &text, const FontDesc &f) {
-            vues << f;
+            views << f;
             return float(text.size());
         };
         QCOMPARE(
             modEcriture::LargeurTexteIncline(surface, QStringLiteral("abc"), quint8(size)), 3.0f);
-        QCOMPARE(vues.size(), 1);
-        QCOMPARE(vues.first(), (FontDesc { height, 0 }));
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(views.first(), (FontDesc { height, 0 }));
     }
 
     void startPointAndAngle_data()
@@ -79,7 +79,7 @@ private slots:
         modEcriture::EcrireIncline(surface, 100, 50, alpha, text, 12);
         QCOMPARE(surface.log.size(), 1);
         const QString &print = surface.log.first();
-        const QPointF p = debut(print);
+        const QPointF p = startOf(print);
         QVERIFY2(std::abs(p.x() - start.x()) < 1e-4 && std::abs(p.y() - start.y()) < 1e-4,
             qPrintable(print));
         QVERIFY2(print.contains(QStringLiteral("\"%1\" font=-16/%2 ").arg(text).arg(escapement)),
@@ -91,22 +91,22 @@ private slots:
     {
         RecordingSurface surface;
         // The window's own font, as the surface had it before any caption.
-        const FontHandle propre = surface.createFont(FontDesc { -30, 0 });
-        surface.selectFont(propre);
-        QList<FontDesc> vues;
+        const FontHandle clean = surface.createFont(FontDesc { -30, 0 });
+        surface.selectFont(clean);
+        QList<FontDesc> views;
         surface.measureWidth = [&](const QString &text, const FontDesc &f) {
-            vues << f;
+            views << f;
             return 5.0f * float(text.size());
         };
-        const float plat = modEcriture::LargeurTexteIncline(surface, QStringLiteral("Budget"), 12);
+        const float flat = modEcriture::LargeurTexteIncline(surface, QStringLiteral("Budget"), 12);
         modEcriture::EcrireIncline(surface, 10, 10, 37.5f, QStringLiteral("Budget"), 12);
         modEcriture::EcrireIncline(surface, 10, 10, -80.0f, QStringLiteral("Budget"), 9);
-        QCOMPARE(modEcriture::LargeurTexteIncline(surface, QStringLiteral("Budget"), 12), plat);
-        for (const FontDesc &f : vues)
+        QCOMPARE(modEcriture::LargeurTexteIncline(surface, QStringLiteral("Budget"), 12), flat);
+        for (const FontDesc &f : views)
             QCOMPARE(f.escapement, 0);
         QCOMPARE(surface.calls("print").first().section(" font=", 1).section(' ', 0, 0),
             QStringLiteral("-16/375"));
-        QCOMPARE(surface.currentFont(), propre);
+        QCOMPARE(surface.currentFont(), clean);
         QCOMPARE(surface.liveFonts(), 1);
     }
 
@@ -114,20 +114,20 @@ private slots:
     {
         // Measures kept for a whole layout equal single measures, the same text at another
         // size included; the current font stays and nothing is left when the pass ends.
-        RecordingSurface seul;
-        RecordingSurface passe;
-        const QList<std::pair<QString, int>> mesures { { "Un", 8 }, { "Un", 8 }, { "Un", 9 },
+        RecordingSurface only;
+        RecordingSurface pass;
+        const QList<std::pair<QString, int>> measures { { "Un", 8 }, { "Un", 8 }, { "Un", 9 },
             { "Deux", 9 }, { "", 9 }, { "Un", 8 }, { "Trois", 14 } };
         {
-            modEcriture::CaptionFonts polices(passe);
-            for (const auto &[texte, taille] : mesures) {
-                QCOMPARE(polices.width(texte, quint8(taille)),
-                    modEcriture::LargeurTexteIncline(seul, texte, quint8(taille)));
-                QCOMPARE(passe.currentFont(), FontHandle(0));
+            modEcriture::CaptionFonts fonts(pass);
+            for (const auto &[caption, fontSize] : measures) {
+                QCOMPARE(fonts.width(caption, quint8(fontSize)),
+                    modEcriture::LargeurTexteIncline(only, caption, quint8(fontSize)));
+                QCOMPARE(pass.currentFont(), FontHandle(0));
             }
         }
-        QCOMPARE(passe.liveFonts(), 0);
-        QCOMPARE(seul.liveFonts(), 0);
+        QCOMPARE(pass.liveFonts(), 0);
+        QCOMPARE(only.liveFonts(), 0);
     }
 };
 

@@ -28,24 +28,24 @@ int position(const QStringList &log, const QString &prefix)
     return -1;
 }
 
-QString champ(const QString &line, const QString &name)
+QString field(const QString &line, const QString &name)
 {
     const QRegularExpression re(QStringLiteral("\\b%1=(\\S+)").arg(name));
     return re.match(line).captured(1);
 }
 
 // Notes, at each text output, how many created fonts exist.
-class SondeSurface : public RecordingSurface {
+class ProbeSurface : public RecordingSurface {
 public:
-    QList<int> vivantes;
+    QList<int> live;
     void print(const QString &text) override
     {
-        vivantes << liveFonts();
+        live << liveFonts();
         RecordingSurface::print(text);
     }
 };
 
-const QString Rouge = QStringLiteral("ellipse %1 r=5 aspect=1 outline=#ff0000");
+const QString Red = QStringLiteral("ellipse %1 r=5 aspect=1 outline=#ff0000");
 
 }
 
@@ -58,37 +58,37 @@ private slots:
         // Captions drawn with the widths the window keeps are written where they are written
         // measured afresh: on the first drawing (widths kept as they are measured), on the
         // next (widths taken), and after captions changed (widths kept for other texts).
-        const auto largeur = [](const QString &text, const FontDesc &font) {
+        const auto width = [](const QString &text, const FontDesc &font) {
             return float(text.size() * (std::abs(font.height) / 2 + 1)) + 0.25f;
         };
         RecordingSurface surface(1200, 900);
-        surface.measureWidth = largeur;
-        RecordingSurface gardee(1200, 900);
-        gardee.measureWidth = largeur;
+        surface.measureWidth = width;
+        RecordingSurface kept(1200, 900);
+        kept.measureWidth = width;
         Document doc;
         doc.Noeuds = balancedMap(60, 4);
         // A forced node is not measured by the layout: only the drawing keeps its width.
         modMap::CalculerPositions(doc.Noeuds, surface);
         doc.Noeuds[6].PosForcee = true;
         CaptionWidthMemo memo;
-        DrawOptions avec;
-        avec.widths = &memo;
-        for (int fois = 0; fois < 3; ++fois) {
-            if (fois == 2) {
+        DrawOptions with;
+        with.widths = &memo;
+        for (int times = 0; times < 3; ++times) {
+            if (times == 2) {
                 doc.Noeuds[5].Legende = QStringLiteral("plus long");
                 std::swap(doc.Noeuds[7].Legende, doc.Noeuds[9].Legende);
                 doc.Noeuds[6].Legende = QStringLiteral("forcé, renommé");
             }
             surface.log.clear();
             modMap::Redessiner(doc, surface, DrawOptions {});
-            const QStringList seules = surface.calls(QStringLiteral("print"));
+            const QStringList only = surface.calls(QStringLiteral("print"));
             // As the map window does: laid out with the widths kept, then drawn.
-            gardee.log.clear();
-            gardee.clear();
+            kept.log.clear();
+            kept.clear();
             const MapLayout l
-                = modMap::CalculerPositions(doc.Noeuds, gardee, false, LayoutKind::Classic, &memo);
-            modMap::drawMap(doc, gardee, avec, l);
-            QCOMPARE(gardee.calls(QStringLiteral("print")), seules);
+                = modMap::CalculerPositions(doc.Noeuds, kept, false, LayoutKind::Classic, &memo);
+            modMap::drawMap(doc, kept, with, l);
+            QCOMPARE(kept.calls(QStringLiteral("print")), only);
         }
     }
 
@@ -173,18 +173,18 @@ private slots:
                 ++n;
             const QPoint point(400 + doc.Noeuds[n].X, 300 + doc.Noeuds[n].Y);
             const int disc
-                = position(log, Rouge.arg(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+                = position(log, Red.arg(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
             QVERIFY2(disc > 0, qPrintable(discs.first()));
-            QCOMPARE(champ(log[disc], "fill"), QStringLiteral("#ffffff"));
-            QCOMPARE(champ(log[disc], "fillstyle"), QStringLiteral("0"));
+            QCOMPARE(field(log[disc], "fill"), QStringLiteral("#ffffff"));
+            QCOMPARE(field(log[disc], "fillstyle"), QStringLiteral("0"));
             QVERIFY(log[disc - 1].startsWith("print") && log[disc - 1].contains(discAfter));
         }
         // The bubble comes last of the tree, after every branch and disc.
-        const int bulle = position(log, "ellipse 400,300 r=");
-        QCOMPARE(bulle, log.size() - (box ? 3 : 2));
-        QCOMPARE(champ(log[bulle], "outline"), QStringLiteral("none"));
-        QCOMPARE(champ(log[bulle], "fore"), bubbleOutline);
-        QCOMPARE(champ(log[bulle], "width"), QStringLiteral("2"));
+        const int bubble = position(log, "ellipse 400,300 r=");
+        QCOMPARE(bubble, log.size() - (box ? 3 : 2));
+        QCOMPARE(field(log[bubble], "outline"), QStringLiteral("none"));
+        QCOMPARE(field(log[bubble], "fore"), bubbleOutline);
+        QCOMPARE(field(log[bubble], "width"), QStringLiteral("2"));
     }
 
     void bubbleOutlineWithoutChildrenCarriesOver()
@@ -195,10 +195,10 @@ private slots:
         RecordingSurface surface;
         surface.setForeColor(QColor(0, 255, 0));
         modMap::Redessiner(doc, surface, DrawOptions {});
-        QCOMPARE(champ(surface.calls("ellipse").first(), "fore"), QStringLiteral("#00ff00"));
+        QCOMPARE(field(surface.calls("ellipse").first(), "fore"), QStringLiteral("#00ff00"));
         surface.log.clear();
         modMap::Redessiner(doc, surface, DrawOptions {});
-        QCOMPARE(champ(surface.calls("ellipse").first(), "fore"), QStringLiteral("#000000"));
+        QCOMPARE(field(surface.calls("ellipse").first(), "fore"), QStringLiteral("#000000"));
     }
 
     void levelColoursAndWidths()
@@ -210,24 +210,24 @@ private slots:
         doc.NoeudCourant = -1;
         RecordingSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});
-        const QStringList couleurs { "#408020", "#800040", "#c08060", "#000080", "#4080a0",
+        const QStringList colours { "#408020", "#800040", "#c08060", "#000080", "#4080a0",
             "#8000c0", "#c080e0", "#000000", "#408020" };
-        const QStringList largeurs { "8", "7", "5", "4", "3", "2", "2", "1", "1" };
+        const QStringList widths { "8", "7", "5", "4", "3", "2", "2", "1", "1" };
         const QStringList &log = surface.log;
-        const QStringList lignes = surface.calls("line");
-        QCOMPARE(lignes.size(), 9);
+        const QStringList lines = surface.calls("line");
+        QCOMPARE(lines.size(), 9);
         for (int l = 0; l < 9; ++l) {
-            QCOMPARE(champ(lignes[l], "fore"), couleurs[l]);
-            QCOMPARE(champ(lignes[l], "width"), largeurs[l]);
+            QCOMPARE(field(lines[l], "fore"), colours[l]);
+            QCOMPARE(field(lines[l], "width"), widths[l]);
             // The caption follows its branch, in the same colour, with the width back at 1.
-            const int i = int(log.indexOf(lignes[l]));
+            const int i = int(log.indexOf(lines[l]));
             QVERIFY(log[i + 1].startsWith(QStringLiteral("print ")));
             QVERIFY(log[i + 1].contains(QStringLiteral("\"N%1\"").arg(l + 1)));
-            QCOMPARE(champ(log[i + 1], "fore"), couleurs[l]);
-            QCOMPARE(champ(log[i + 1], "width"), QStringLiteral("1"));
+            QCOMPARE(field(log[i + 1], "fore"), colours[l]);
+            QCOMPARE(field(log[i + 1], "width"), QStringLiteral("1"));
         }
         // Each branch runs between the stored points of its ends.
-        QCOMPARE(lignes[0].section(' ', 1, 2),
+        QCOMPARE(lines[0].section(' ', 1, 2),
             QStringLiteral("400,300 %1,300").arg(400 + doc.Noeuds[1].X));
     }
 
@@ -238,7 +238,7 @@ private slots:
         // others mid-branch, each moved 6.5 px (half of "O") off the branch below its
         // baseline; the start point then backs off half the caption along its angle.
         Document doc = document("R\n  C0\n    G0\n    G1\n  C1\n  C2", -1);
-        SondeSurface surface;
+        ProbeSurface surface;
         modMap::Redessiner(doc, surface, DrawOptions {});
         const QStringList expected {
             "print 418,306 \"C0\" font=-16/0",
@@ -256,14 +256,14 @@ private slots:
         QVERIFY(prints.last().contains("\"R\\r\\n\" font=0/0"));
         // Each caption's rotated font is the only created font while it is written, and none
         // is left for the root's caption.
-        QCOMPARE(surface.vivantes, QList<int>({ 1, 1, 1, 1, 1, 0 }));
+        QCOMPARE(surface.live, QList<int>({ 1, 1, 1, 1, 1, 0 }));
         QCOMPARE(surface.currentFont(), FontHandle(0));
         QCOMPARE(surface.liveFonts(), 0);
     }
 
     void forcedChildStraightAbove_data()
     {
-        QTest::addColumn<bool>("afficher");
+        QTest::addColumn<bool>("show");
         QTest::newRow("marks shown") << true;
         QTest::newRow("marks hidden") << false;
     }
@@ -272,23 +272,23 @@ private slots:
         // A forced 100 px above the root: the caption is written at 90 degrees, reading
         // upwards; its anchor (400, 240) moves 6.5 px right, to 406.5, rounded to 406; the
         // text (6.5 px at size 10) starts 3.25 px below it.
-        QFETCH(bool, afficher);
+        QFETCH(bool, show);
         Document doc = document("R\n  A", -1);
         doc.Noeuds[1].PosForcee = true;
         doc.Noeuds[1].X = 0;
         doc.Noeuds[1].Y = -100;
         RecordingSurface surface;
-        modMap::Redessiner(doc, surface, DrawOptions { afficher });
+        modMap::Redessiner(doc, surface, DrawOptions { show });
         QStringList expected { "clear" };
-        if (afficher)
+        if (show)
             expected << "ellipse 400,200 r=5 aspect=1 outline=#0000ff fore=#000000 fill=#0000ff "
                         "fillstyle=0 width=1 style=0";
         expected << QStringLiteral(
             "line 400,300 400,200 fore=#408020 fill=%1 fillstyle=1 width=3 style=0")
-                        .arg(afficher ? "#0000ff" : "#000000")
+                        .arg(show ? "#0000ff" : "#000000")
                  << QStringLiteral("print 406,243.25 \"A\" font=-13/900 transparent=1 fore=#408020 "
                                    "fill=%1 fillstyle=1 width=1 style=0")
-                        .arg(afficher ? "#0000ff" : "#000000");
+                        .arg(show ? "#0000ff" : "#000000");
         QCOMPARE(surface.log.mid(0, expected.size()), expected);
         QCOMPARE(QPoint(doc.Noeuds[1].X, doc.Noeuds[1].Y), QPoint(0, -100));
     }

@@ -24,7 +24,7 @@ qint32 indexOf(const NoeudList &noeuds, const QString &legende)
 // The widths of the worked example, times `scale`: a child's caption with "OO" 60 px and the
 // root's caption 100 px with "OO", 80 px without, at size 12 (-16 px at 15 twips a pixel);
 // a grandchild's caption with "OO" 45 px at size 9 (-12 px).
-std::function<float(const QString &, const FontDesc &)> largeursExemple(float scale)
+std::function<float(const QString &, const FontDesc &)> sampleWidths(float scale)
 {
     return [scale](const QString &text, const FontDesc &font) -> float {
         if (font.height == -16) {
@@ -41,7 +41,7 @@ std::function<float(const QString &, const FontDesc &)> largeursExemple(float sc
     };
 }
 
-const char *const Exemple = "R\n  C0\n    G0\n    G1\n  C1\n  C2";
+const char *const Sample = "R\n  C0\n    G0\n    G1\n  C1\n  C2";
 
 // Widths that differ by text and by font, with a count of what was measured.
 void countedWidths(RecordingSurface &surface, int &measured, float perChar)
@@ -113,11 +113,11 @@ private slots:
             modMap::CalculerPositions(noeuds, surface, false, LayoutKind::Classic, &memo),
             modMap::CalculerPositions(plain, surface));
         // Another surface measures in its own way: nothing kept from the first one is used.
-        RecordingSurface autre;
-        int autres = 0;
-        countedWidths(autre, autres, 9);
-        compareLayouts(modMap::CalculerPositions(noeuds, autre, false, LayoutKind::Classic, &memo),
-            modMap::CalculerPositions(plain, autre));
+        RecordingSurface other;
+        int others = 0;
+        countedWidths(other, others, 9);
+        compareLayouts(modMap::CalculerPositions(noeuds, other, false, LayoutKind::Classic, &memo),
+            modMap::CalculerPositions(plain, other));
     }
 
     void profondeur_data()
@@ -126,9 +126,9 @@ private slots:
         QTest::addColumn<qint32>("index");
         QTest::addColumn<qint32>("expected");
         QTest::newRow("root alone") << "R" << 0 << 1;
-        QTest::newRow("example") << Exemple << 0 << 3;
-        QTest::newRow("subtree") << Exemple << 1 << 2;
-        QTest::newRow("leaf") << Exemple << 2 << 1;
+        QTest::newRow("example") << Sample << 0 << 3;
+        QTest::newRow("subtree") << Sample << 1 << 2;
+        QTest::newRow("leaf") << Sample << 2 << 1;
         QTest::newRow("bad index") << "R" << 5 << 0;
     }
     void profondeur()
@@ -142,11 +142,11 @@ private slots:
     void captionSizesAndBranchWidths()
     {
         // Rows of the size table for P = 2 to 7, and the branch widths for P = 4 and 6.
-        const QVector<QVector<int>> tailles { { 10 }, { 12, 9 }, { 13, 10, 9 }, { 14, 11, 9, 8 },
+        const QVector<QVector<int>> sizes { { 10 }, { 12, 9 }, { 13, 10, 9 }, { 14, 11, 9, 8 },
             { 14, 12, 10, 9, 8 }, { 15, 13, 11, 10, 9, 8 } };
         for (int p = 2; p <= 7; ++p)
             for (int l = 1; l < p; ++l)
-                QCOMPARE(int(modMap::captionSize(p, l)), tailles[p - 2][l - 1]);
+                QCOMPARE(int(modMap::captionSize(p, l)), sizes[p - 2][l - 1]);
         QCOMPARE(modMap::branchWidth(4, 1), 6);
         QCOMPARE(modMap::branchWidth(4, 2), 3);
         QCOMPARE(modMap::branchWidth(4, 3), 2);
@@ -174,9 +174,9 @@ private slots:
     {
         QFETCH(float, scale);
         QFETCH(QVector<QPoint>, expected);
-        NoeudList noeuds = outlineMap(Exemple);
+        NoeudList noeuds = outlineMap(Sample);
         RecordingSurface surface;
-        surface.measureWidth = largeursExemple(scale);
+        surface.measureWidth = sampleWidths(scale);
         modMap::CalculerPositions(noeuds, surface);
         for (int i = 0; i < noeuds.size(); ++i)
             QCOMPARE(QPoint(noeuds[i].X, noeuds[i].Y), expected[i]);
@@ -222,10 +222,10 @@ private slots:
         noeuds[1].X = 300;
         noeuds[1].Y = -200;
         // A record that no list reaches keeps whatever position it had.
-        Noeud perdu;
-        perdu.X = 77;
-        perdu.Y = -3;
-        noeuds.append(perdu);
+        Noeud lost;
+        lost.X = 77;
+        lost.Y = -3;
+        noeuds.append(lost);
         RecordingSurface surface;
         modMap::CalculerPositions(noeuds, surface);
         QCOMPARE(QPoint(noeuds[1].X, noeuds[1].Y), QPoint(300, -200));
@@ -241,10 +241,10 @@ private slots:
         RecordingSurface surface;
         NoeudList court = outlineMap("R\n  A\n    A1\n  B");
         modMap::CalculerPositions(court, surface);
-        NoeudList racineLongue = outlineMap("Racine\n  A\n    A1\n  B");
-        modMap::CalculerPositions(racineLongue, surface);
-        QVERIFY(racineLongue[1].X > court[1].X);
-        QVERIFY(racineLongue[3].X < court[3].X);
+        NoeudList longRoot = outlineMap("Racine\n  A\n    A1\n  B");
+        modMap::CalculerPositions(longRoot, surface);
+        QVERIFY(longRoot[1].X > court[1].X);
+        QVERIFY(longRoot[3].X < court[3].X);
         NoeudList filsLong = outlineMap("R\n  Allonge\n    A1\n  B");
         modMap::CalculerPositions(filsLong, surface);
         QVERIFY(filsLong[1].X > court[1].X);
@@ -262,20 +262,20 @@ private slots:
         QString outline = QStringLiteral("R\n");
         for (int i = 1; i < 10; ++i)
             outline += QString(2 * i, QLatin1Char(' ')) + QStringLiteral("N%1\n").arg(i);
-        const QString retrait(20, QLatin1Char(' '));
+        const QString indent(20, QLatin1Char(' '));
         for (int a = 1; a <= 2; ++a) {
-            outline += retrait + QStringLiteral("X%1\n").arg(a);
+            outline += indent + QStringLiteral("X%1\n").arg(a);
             for (int b = 1; b <= 2; ++b) {
-                outline += retrait + QStringLiteral("  Y%1%2\n").arg(a).arg(b);
+                outline += indent + QStringLiteral("  Y%1%2\n").arg(a).arg(b);
                 for (int c = 1; c <= 2; ++c)
-                    outline += retrait + QStringLiteral("    Z%1%2%3\n").arg(a).arg(b).arg(c);
+                    outline += indent + QStringLiteral("    Z%1%2%3\n").arg(a).arg(b).arg(c);
             }
         }
         NoeudList noeuds = outlineMap(outline);
         RecordingSurface surface;
         surface.measureWidth = [](const QString &, const FontDesc &) { return 100000.0f; };
         modMap::CalculerPositions(noeuds, surface);
-        const QList<std::pair<QString, QPoint>> attendus {
+        const QList<std::pair<QString, QPoint>> expectedPoints {
             { "N9", { -950000, 0 } }, { "X1", { -1049692, -7846 } }, // 175.5
             { "Y11", { -1149383, -15692 } }, // 175.5, on X1's ray
             { "Y12", { -1149383, -15692 } }, // the same ray
@@ -285,7 +285,7 @@ private slots:
             { "Z211", { -1248152, 31335 } }, // 189
             { "Z222", { -1249383, 15692 } }, // 180
         };
-        for (const auto &[legende, point] : attendus) {
+        for (const auto &[legende, point] : expectedPoints) {
             const qint32 i = indexOf(noeuds, legende);
             QVERIFY(i > 0);
             QCOMPARE(QPoint(noeuds[i].X, noeuds[i].Y), point);

@@ -20,9 +20,9 @@ namespace {
 
 // The largest difference of one channel between the 9 x 9 means of two images of one size:
 // a caption turned, misplaced, sized or coloured wrongly shows, antialiasing noise does not.
-int ecartDesMoyennes(const QImage &a, const QImage &b)
+int meanGap(const QImage &a, const QImage &b)
 {
-    int pire = 0;
+    int worst = 0;
     for (int y0 = 0; y0 + 9 <= a.height(); y0 += 3)
         for (int x0 = 0; x0 + 9 <= a.width(); x0 += 3)
             for (int c = 0; c < 3; ++c) {
@@ -35,24 +35,24 @@ int ecartDesMoyennes(const QImage &a, const QImage &b)
                         sa += c == 0 ? qRed(pa) : c == 1 ? qGreen(pa) : qBlue(pa);
                         sb += c == 0 ? qRed(pb) : c == 1 ? qGreen(pb) : qBlue(pb);
                     }
-                pire = std::max(pire, std::abs(sa - sb) / 81);
+                worst = std::max(worst, std::abs(sa - sb) / 81);
             }
-    return pire;
+    return worst;
 }
 
 // The smallest rectangle holding every pixel unlike the background.
-QRect encre(const QImage &image, QRgb fond)
+QRect ink(const QImage &image, QRgb background)
 {
     QRect r;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != fond)
+            if (image.pixel(x, y) != background)
                 r |= QRect(x, y, 1, 1);
     return r;
 }
 
 // A map with captions at every slant, a URL under the root and a forced node.
-Document carteDeTest()
+Document testMap()
 {
     Document doc;
     doc.Noeuds
@@ -70,30 +70,30 @@ Document carteDeTest()
 void picturedMaps()
 {
     QTest::addColumn<NoeudList>("noeuds");
-    QTest::addColumn<LayoutKind>("disposition");
-    QTest::newRow("test map") << carteDeTest().Noeuds << LayoutKind::Classic;
+    QTest::addColumn<LayoutKind>("layout");
+    QTest::newRow("test map") << testMap().Noeuds << LayoutKind::Classic;
     QTest::newRow("balanced 3,000") << balancedMap(3000) << LayoutKind::Classic;
     QTest::newRow("airy") << balancedMap(400) << LayoutKind::Airy;
-    NoeudList lignes = outlineMap(QStringLiteral("Racine\n  Une\n  Deux\n    Trois"));
-    lignes[1].Legende = QStringLiteral("Première ligne\r\nSeconde, plus longue");
-    QTest::newRow("two-line caption") << lignes << LayoutKind::Classic;
+    NoeudList lines = outlineMap(QStringLiteral("Racine\n  Une\n  Deux\n    Trois"));
+    lines[1].Legende = QStringLiteral("Première ligne\r\nSeconde, plus longue");
+    QTest::newRow("two-line caption") << lines << LayoutKind::Classic;
     QTest::newRow("root only") << outlineMap(QStringLiteral("Seule")) << LayoutKind::Classic;
 }
 
-// The SVG document of `doc` as `dessiner` draws it on a plain SVG surface.
-QByteArray svgOf(const MapPlacement &p, const std::function<void(SvgSurface &)> &dessiner)
+// The SVG document of `doc` as `draw` draws it on a plain SVG surface.
+QByteArray svgOf(const MapPlacement &p, const std::function<void(SvgSurface &)> &draw)
 {
-    QByteArray octets;
+    QByteArray bytes;
     SvgSurface svg(
-        [&octets](const char *data, qint64 size) {
-            octets.append(data, size);
+        [&bytes](const char *data, qint64 size) {
+            bytes.append(data, size);
             return true;
         },
         QSizeF(p.area), ConversionDpi, MapBackground, QGuiApplication::font());
     svg.beginDocument(p.canvas, p.offset, QStringLiteral("t"), QStringLiteral("d"), MapBackground);
-    dessiner(svg);
+    draw(svg);
     svg.finishDocument();
-    return octets;
+    return bytes;
 }
 
 }
@@ -105,15 +105,15 @@ class tst_mapPictures : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    QString ecrire(Document doc, const QString &nom, int echelle = 100, bool transparent = false)
+    QString write(Document doc, const QString &name, int scale = 100, bool transparent = false)
     {
-        ConvertRequest ligne;
-        ligne.output = m_dir->filePath(nom);
-        ligne.scale = echelle;
-        ligne.transparent = transparent;
-        const int statut
-            = exportMap(doc, ligne, [](const Message &m) { QFAIL(qPrintable(m.text)); });
-        return statut == ExitOk ? ligne.output : QString();
+        ConvertRequest line;
+        line.output = m_dir->filePath(name);
+        line.scale = scale;
+        line.transparent = transparent;
+        const int status
+            = exportMap(doc, line, [](const Message &m) { QFAIL(qPrintable(m.text)); });
+        return status == ExitOk ? line.output : QString();
     }
 
 private slots:
@@ -129,24 +129,24 @@ private slots:
     void extentMeasuredOnceIsThePlainOne()
     {
         QFETCH(NoeudList, noeuds);
-        QFETCH(LayoutKind, disposition);
+        QFETCH(LayoutKind, layout);
         Document doc;
         doc.Noeuds = noeuds;
-        const QSize aire(1024, 768);
-        BoundsSurface simple(QSizeF(aire), ConversionDpi, QGuiApplication::font());
-        MapPicture::draw(doc, simple, disposition);
-        const QRectF attendue = simple.bounds();
+        const QSize area(1024, 768);
+        BoundsSurface simple(QSizeF(area), ConversionDpi, QGuiApplication::font());
+        MapPicture::draw(doc, simple, layout);
+        const QRectF expected = simple.bounds();
         const MapPlacement p
-            = PictureDrawing(doc, aire, ConversionDpi, QGuiApplication::font(), disposition)
+            = PictureDrawing(doc, area, ConversionDpi, QGuiApplication::font(), layout)
                   .place(true, ConversionMargin);
-        QCOMPARE(p.area, aire);
+        QCOMPARE(p.area, area);
         QCOMPARE(p.offset,
-            QPointF(ConversionMargin - std::floor(attendue.left()),
-                ConversionMargin - std::floor(attendue.top())));
+            QPointF(ConversionMargin - std::floor(expected.left()),
+                ConversionMargin - std::floor(expected.top())));
         QCOMPARE(p.canvas.width(),
-            int(std::ceil(attendue.right()) - std::floor(attendue.left())) + 2 * ConversionMargin);
+            int(std::ceil(expected.right()) - std::floor(expected.left())) + 2 * ConversionMargin);
         QCOMPARE(p.canvas.height(),
-            int(std::ceil(attendue.bottom()) - std::floor(attendue.top())) + 2 * ConversionMargin);
+            int(std::ceil(expected.bottom()) - std::floor(expected.top())) + 2 * ConversionMargin);
     }
 
     // Measured on the surface the layout was made on, the SVG drawing is the very document its
@@ -155,119 +155,118 @@ private slots:
     void svgMeasuredOnTheLayoutSurface()
     {
         QFETCH(NoeudList, noeuds);
-        QFETCH(LayoutKind, disposition);
+        QFETCH(LayoutKind, layout);
         Document doc;
         doc.Noeuds = noeuds;
-        PictureDrawing dessin(
-            doc, QSize(1024, 768), ConversionDpi, QGuiApplication::font(), disposition);
-        const MapPlacement p = dessin.place(true, ConversionMargin);
+        PictureDrawing drawing(
+            doc, QSize(1024, 768), ConversionDpi, QGuiApplication::font(), layout);
+        const MapPlacement p = drawing.place(true, ConversionMargin);
         const QByteArray simple
-            = svgOf(p, [&](SvgSurface &svg) { MapPicture::draw(doc, svg, disposition); });
-        const QByteArray mesuree = svgOf(p, [&](SvgSurface &svg) {
-            svg.measureWith(dessin.measure());
-            dessin.draw(svg);
+            = svgOf(p, [&](SvgSurface &svg) { MapPicture::draw(doc, svg, layout); });
+        const QByteArray measured = svgOf(p, [&](SvgSurface &svg) {
+            svg.measureWith(drawing.measure());
+            drawing.draw(svg);
         });
         QVERIFY(simple.contains("<text"));
-        QCOMPARE(mesuree, simple);
+        QCOMPARE(measured, simple);
     }
 
     void svgDrawsThePicture()
     {
-        const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("c.png")))
+        const QImage image = QImage(write(testMap(), QStringLiteral("c.png")))
                                  .convertToFormat(QImage::Format_RGB32);
-        QSvgRenderer dessin(ecrire(carteDeTest(), QStringLiteral("c.svg")));
-        QVERIFY(dessin.isValid());
-        QCOMPARE(dessin.defaultSize(), image.size());
-        QImage rendu(image.size(), QImage::Format_RGB32);
-        rendu.fill(Qt::black);
-        QPainter peintre(&rendu);
-        dessin.render(&peintre);
-        peintre.end();
-        QCOMPARE(encre(rendu, MapBackground.rgb()), encre(image, MapBackground.rgb()));
-        const int ecart = ecartDesMoyennes(image, rendu);
-        QVERIFY2(ecart <= 16, qPrintable(QString::number(ecart)));
+        QSvgRenderer drawing(write(testMap(), QStringLiteral("c.svg")));
+        QVERIFY(drawing.isValid());
+        QCOMPARE(drawing.defaultSize(), image.size());
+        QImage rendered(image.size(), QImage::Format_RGB32);
+        rendered.fill(Qt::black);
+        QPainter painter(&rendered);
+        drawing.render(&painter);
+        painter.end();
+        QCOMPARE(ink(rendered, MapBackground.rgb()), ink(image, MapBackground.rgb()));
+        const int gap = meanGap(image, rendered);
+        QVERIFY2(gap <= 16, qPrintable(QString::number(gap)));
     }
 
     // Another scale draws the same map, every length multiplied: the picture at 100 %
     // brought to that size looks the same.
     void otherScalesDrawTheSameMap_data()
     {
-        QTest::addColumn<int>("echelle");
+        QTest::addColumn<int>("scale");
         QTest::newRow("50 %") << 50;
         QTest::newRow("25 %") << 25;
         QTest::newRow("200 %") << 200;
     }
     void otherScalesDrawTheSameMap()
     {
-        QFETCH(int, echelle);
-        const QImage pleine = QImage(ecrire(carteDeTest(), QStringLiteral("c100.png")));
-        const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("c.png"), echelle));
-        const QSize attendue = pleine.size() * (echelle / 100.0);
-        QVERIFY2(std::abs(image.width() - attendue.width()) <= 1
-                && std::abs(image.height() - attendue.height()) <= 1,
+        QFETCH(int, scale);
+        const QImage full = QImage(write(testMap(), QStringLiteral("c100.png")));
+        const QImage image = QImage(write(testMap(), QStringLiteral("c.png"), scale));
+        const QSize expected = full.size() * (scale / 100.0);
+        QVERIFY2(std::abs(image.width() - expected.width()) <= 1
+                && std::abs(image.height() - expected.height()) <= 1,
             qPrintable(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())));
         // Compared at the smaller size: the larger picture is brought down to it.
-        const QImage petite
-            = (echelle < 100 ? image : pleine).convertToFormat(QImage::Format_RGB32);
-        const QImage ramenee
-            = (echelle < 100 ? pleine : image)
-                  .scaled(petite.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        const QImage small = (scale < 100 ? image : full).convertToFormat(QImage::Format_RGB32);
+        const QImage reduced
+            = (scale < 100 ? full : image)
+                  .scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                   .convertToFormat(QImage::Format_RGB32);
-        const int ecart = ecartDesMoyennes(ramenee, petite);
+        const int gap = meanGap(reduced, small);
         // Captions are hinted at each size, so small ones come out a little bolder or lighter.
-        QVERIFY2(ecart <= (echelle < 50 ? 32 : 24), qPrintable(QString::number(ecart)));
+        QVERIFY2(gap <= (scale < 50 ? 32 : 24), qPrintable(QString::number(gap)));
     }
 
     // The picture is drawn by the map window's cached surface; the plain painter draws the same
     // map within the tolerance the window is held to against it (9 x 9 means within 48).
     void cachedPictureMatchesPlainPainter()
     {
-        const QImage rapide = QImage(ecrire(carteDeTest(), QStringLiteral("o.png")))
-                                  .convertToFormat(QImage::Format_RGB32);
-        QImage simple(rapide.size(), QImage::Format_RGB32);
-        simple.setDotsPerMeterX(rapide.dotsPerMeterX());
-        simple.setDotsPerMeterY(rapide.dotsPerMeterY());
-        const Document doc = carteDeTest();
-        ConvertRequest ligne;
+        const QImage fast = QImage(write(testMap(), QStringLiteral("o.png")))
+                                .convertToFormat(QImage::Format_RGB32);
+        QImage simple(fast.size(), QImage::Format_RGB32);
+        simple.setDotsPerMeterX(fast.dotsPerMeterX());
+        simple.setDotsPerMeterY(fast.dotsPerMeterY());
+        const Document doc = testMap();
+        ConvertRequest line;
         const MapPlacement p = MapPicture::place(
-            doc, ligne.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
+            doc, line.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
         QVERIFY(MapPicture::paint(doc, &simple, p, QGuiApplication::font()));
-        QCOMPARE(encre(rapide, MapBackground.rgb()), encre(simple, MapBackground.rgb()));
-        const int ecart = ecartDesMoyennes(rapide, simple);
-        QVERIFY2(ecart <= 48, qPrintable(QString::number(ecart)));
+        QCOMPARE(ink(fast, MapBackground.rgb()), ink(simple, MapBackground.rgb()));
+        const int gap = meanGap(fast, simple);
+        QVERIFY2(gap <= 48, qPrintable(QString::number(gap)));
     }
 
     // On a transparent background only the map is opaque: laid over the map's colour, it is
     // the plain painter's picture on that colour.
     void transparentBackground()
     {
-        const Document doc = carteDeTest();
-        ConvertRequest ligne;
+        const Document doc = testMap();
+        ConvertRequest line;
         const MapPlacement p = MapPicture::place(
-            doc, ligne.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
+            doc, line.size, true, ConversionMargin, ConversionDpi, QGuiApplication::font());
         QImage opaque(p.canvas, QImage::Format_RGB32);
         opaque.setDotsPerMeterX(3780);
         opaque.setDotsPerMeterY(3780);
         QVERIFY(MapPicture::paint(doc, &opaque, p, QGuiApplication::font()));
-        const QImage image = QImage(ecrire(carteDeTest(), QStringLiteral("t.png"), 100, true));
+        const QImage image = QImage(write(testMap(), QStringLiteral("t.png"), 100, true));
         QVERIFY(image.hasAlphaChannel());
         QCOMPARE(image.size(), opaque.size());
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
         QImage pose(image.size(), QImage::Format_RGB32);
         pose.fill(MapBackground);
-        QPainter peintre(&pose);
-        peintre.drawImage(0, 0, image);
-        peintre.end();
-        int pire = 0;
+        QPainter painter(&pose);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        int worst = 0;
         for (int y = 0; y < pose.height(); ++y)
             for (int x = 0; x < pose.width(); ++x) {
                 const QRgb a = pose.pixel(x, y);
                 const QRgb b = opaque.pixel(x, y);
-                pire = std::max({ pire, std::abs(qRed(a) - qRed(b)),
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)),
                     std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
             }
-        QVERIFY2(pire <= 3, qPrintable(QString::number(pire)));
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     }
 };
 

@@ -11,7 +11,7 @@
 namespace {
 
 // A branch with every awkward character in its texts, URLs and forced positions.
-NoeudList brancheDifficile()
+NoeudList hardBranch()
 {
     NoeudList b = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
     b[0].Legende = QStringLiteral("Pro\tjet \\ été\nfin,");
@@ -34,7 +34,7 @@ class tst_BranchClipboard : public QObject {
 private slots:
     void ownTypeKeepsEverything()
     {
-        const NoeudList b = brancheDifficile();
+        const NoeudList b = hardBranch();
         const BranchClipboard::Reading r
             = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(b));
         QVERIFY(r.ok());
@@ -54,9 +54,9 @@ private slots:
     {
         NoeudList b = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
         b[2].Legende = QStringLiteral("Salaires, charges");
-        const QString texte = BranchClipboard::toText(b);
-        QCOMPARE(texte, QStringLiteral("Projet\n\tBudget\n\t\tSalaires, charges\n\tPlanning\n"));
-        const BranchClipboard::Reading r = BranchClipboard::fromText(texte);
+        const QString text = BranchClipboard::toText(b);
+        QCOMPARE(text, QStringLiteral("Projet\n\tBudget\n\t\tSalaires, charges\n\tPlanning\n"));
+        const BranchClipboard::Reading r = BranchClipboard::fromText(text);
         QVERIFY(r.siblings.isEmpty());
         QCOMPARE(treeText(r.branch), treeText(b));
         QCOMPARE(r.branch[2].Legende, QStringLiteral("Salaires, charges"));
@@ -65,43 +65,43 @@ private slots:
 
     void typedOutlines_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QString>("arbre"); // empty: refused
-        QTest::addColumn<QStringList>("freres"); // the siblings of a flat list after the first
-        const QStringList aucun;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tree"); // empty: refused
+        QTest::addColumn<QStringList>("siblings"); // the siblings of a flat list after the first
+        const QStringList none;
         QTest::newRow("as exported") << "Courses\nFruits\n\tPommes\nLégumes\n"
-                                     << "Courses[Fruits[Pommes],Légumes]" << aucun;
+                                     << "Courses[Fruits[Pommes],Légumes]" << none;
         QTest::newRow("children indented") << "Courses\n\tFruits\n\t\tPommes\n\tLégumes"
-                                           << "Courses[Fruits[Pommes],Légumes]" << aucun;
+                                           << "Courses[Fruits[Pommes],Légumes]" << none;
         QTest::newRow("CR LF, from another system") << "Courses\r\nFruits\r\n\tPommes\r\n"
-                                                    << "Courses[Fruits[Pommes]]" << aucun;
+                                                    << "Courses[Fruits[Pommes]]" << none;
         QTest::newRow("a piece from the middle") << "\t\tSalaires\n\t\tAchats\n\t\t\tBureau"
-                                                 << "Salaires[Achats[Bureau]]" << aucun;
+                                                 << "Salaires[Achats[Bureau]]" << none;
         QTest::newRow("commas are part of the caption")
             << "Repas, transports\n\tTrain, bus, 12"
-            << "Repas, transports[Train, bus, 12]" << aucun;
+            << "Repas, transports[Train, bus, 12]" << none;
         QTest::newRow("a flat list: siblings")
             << "Pommes\nPoires, mûres\n\nPrunes\n"
             << "Pommes" << QStringList { "Poires, mûres", "Prunes" };
         QTest::newRow("a flat list, indented alike") << "\t- a\r\n\t- b"
                                                      << "- a" << QStringList { "- b" };
         QTest::newRow("one word") << "Idée"
-                                  << "Idée" << aucun;
+                                  << "Idée" << none;
         QTest::newRow("nothing") << ""
-                                 << "" << aucun;
+                                 << "" << none;
         QTest::newRow("blank") << " \n\t\n"
-                               << "" << aucun;
+                               << "" << none;
     }
     void typedOutlines()
     {
-        QFETCH(QString, texte);
-        QFETCH(QString, arbre);
-        QFETCH(QStringList, freres);
-        const BranchClipboard::Reading r = BranchClipboard::fromText(texte);
-        QCOMPARE(r.ok(), !arbre.isEmpty());
-        QCOMPARE(r.siblings, freres);
+        QFETCH(QString, text);
+        QFETCH(QString, tree);
+        QFETCH(QStringList, siblings);
+        const BranchClipboard::Reading r = BranchClipboard::fromText(text);
+        QCOMPARE(r.ok(), !tree.isEmpty());
+        QCOMPARE(r.siblings, siblings);
         if (r.ok())
-            QCOMPARE(::treeText(r.branch), arbre);
+            QCOMPARE(::treeText(r.branch), tree);
         else
             QCOMPARE(r.error->text,
                 QStringLiteral("Le presse-papiers ne contient aucune branche à coller."));
@@ -116,14 +116,14 @@ private slots:
     void tooManyChildren()
     {
         QFETCH(bool, ownType);
-        QString texte = QStringLiteral("Liste\n");
+        QString text = QStringLiteral("Liste\n");
         for (int i = 0; i < 256; ++i)
-            texte += QStringLiteral("\tn%1\n").arg(i);
-        QByteArray propre = "Ramifex branche 1\nListe\t\n";
+            text += QStringLiteral("\tn%1\n").arg(i);
+        QByteArray clean = "Ramifex branche 1\nListe\t\n";
         for (int i = 0; i < 256; ++i)
-            propre += "\tn\t\n";
+            clean += "\tn\t\n";
         const BranchClipboard::Reading r
-            = ownType ? BranchClipboard::fromRamifex(propre) : BranchClipboard::fromText(texte);
+            = ownType ? BranchClipboard::fromRamifex(clean) : BranchClipboard::fromText(text);
         QVERIFY(!r.ok());
         QVERIFY2(r.error->text.contains(QStringLiteral("« Liste »")), qPrintable(r.error->text));
         QVERIFY2(r.error->text.contains(QStringLiteral("Rien n'a été collé"), Qt::CaseInsensitive),
@@ -133,17 +133,17 @@ private slots:
     // What another editor's file gave the nodes travels with them through our own type.
     void ownTypeKeepsExtras()
     {
-        NoeudList branche = outlineMap(QStringLiteral("R\n  A\n  B"));
+        NoeudList branch = outlineMap(QStringLiteral("R\n  A\n  B"));
         NodeExtras *e = new NodeExtras;
         e->attributes = { { QStringLiteral("ID"), QStringLiteral("ID_1") } };
         e->pieces
             = { { QStringLiteral("<icon BUILTIN=\"yes\"/>"), 0, NodeExtras::Piece::Kind::Icon } };
         e->note = QStringLiteral("Une note\tavec\nlignes");
-        branche[1].extras = NodeExtrasRef(e);
+        branch[1].extras = NodeExtrasRef(e);
         const BranchClipboard::Reading r
-            = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(branche));
+            = BranchClipboard::fromRamifex(BranchClipboard::toRamifex(branch));
         QVERIFY(r.ok());
-        QCOMPARE(treeText(r.branch), treeText(branche));
+        QCOMPARE(treeText(r.branch), treeText(branch));
         QVERIFY(!r.branch[0].extras && !r.branch[2].extras);
         QVERIFY(r.branch[1].extras);
         QCOMPARE(r.branch[1].extras->pieces[0].xml, e->pieces[0].xml);
@@ -155,7 +155,7 @@ private slots:
 
     void damagedOwnType_data()
     {
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("clipboardBytes");
         QTest::newRow("no header") << QByteArray("R\t\n");
         QTest::newRow("header only") << QByteArray("Ramifex branche 1\n");
         QTest::newRow("indented root") << QByteArray("Ramifex branche 1\n\tR\t\n");
@@ -167,7 +167,7 @@ private slots:
         QTest::newRow("second root") << QByteArray("Ramifex branche 1\nR\t\nS\t\n");
         QTest::newRow("a NUL character") << QByteArray("Ramifex branche 1\nR\0x\t\n", 23);
         // Extras that would put broken XML into a .mm written later.
-        auto avecPiece = [](const QString &xml) {
+        auto withPiece = [](const QString &xml) {
             NodeExtras e;
             e.pieces = { { xml, 0, NodeExtras::Piece::Kind::Other } };
             return QByteArray("Ramifex branche 1\nR\t\tx:") + NodeExtrasOps::toBytes(e).toBase64()
@@ -175,31 +175,31 @@ private slots:
         };
         QTest::newRow("extras: not base 64") << QByteArray("Ramifex branche 1\nR\t\tx:%%\n");
         QTest::newRow("extras: not ours") << QByteArray("Ramifex branche 1\nR\t\tx:AAAA\n");
-        QTest::newRow("extras: an open element") << avecPiece(QStringLiteral("<icon>"));
-        QTest::newRow("extras: two elements") << avecPiece(QStringLiteral("<a/><b/>"));
-        QTest::newRow("extras: a closing tag") << avecPiece(QStringLiteral("</node><x/>"));
-        QTest::newRow("extras: text") << avecPiece(QStringLiteral("texte"));
+        QTest::newRow("extras: an open element") << withPiece(QStringLiteral("<icon>"));
+        QTest::newRow("extras: two elements") << withPiece(QStringLiteral("<a/><b/>"));
+        QTest::newRow("extras: a closing tag") << withPiece(QStringLiteral("</node><x/>"));
+        QTest::newRow("extras: text") << withPiece(QStringLiteral("texte"));
         // A list that claims far more entries than its bytes hold is refused before any room is
         // made for them (it once asked for some 80 GB).
-        auto avecCompte = [](int at, quint32 count) {
+        auto withCount = [](int at, quint32 count) {
             QByteArray bytes = NodeExtrasOps::toBytes(NodeExtras {});
             for (int k = 0; k < 4; ++k)
                 bytes[at + k] = char(count >> (24 - 8 * k));
             return QByteArray("Ramifex branche 1\nR\t\tx:") + bytes.toBase64() + '\n';
         };
-        QTest::newRow("extras: attributes counted past the end") << avecCompte(2, 0x30c30c30);
-        QTest::newRow("extras: pieces counted past the end") << avecCompte(6, 0xfffffff0);
+        QTest::newRow("extras: attributes counted past the end") << withCount(2, 0x30c30c30);
+        QTest::newRow("extras: pieces counted past the end") << withCount(6, 0xfffffff0);
     }
     void damagedOwnType()
     {
-        QFETCH(QByteArray, octets);
-        const BranchClipboard::Reading r = BranchClipboard::fromRamifex(octets);
+        QFETCH(QByteArray, clipboardBytes);
+        const BranchClipboard::Reading r = BranchClipboard::fromRamifex(clipboardBytes);
         QVERIFY(!r.ok());
         QCOMPARE(r.error->text,
             QStringLiteral("Le presse-papiers ne contient pas une branche lisible."));
         // Beside a text, the text is read instead.
         QMimeData data;
-        data.setData(QString::fromLatin1(BranchClipboard::MimeType), octets);
+        data.setData(QString::fromLatin1(BranchClipboard::MimeType), clipboardBytes);
         data.setText(QStringLiteral("Texte\n\tA"));
         QCOMPARE(treeText(BranchClipboard::fromMimeData(&data).branch), QStringLiteral("Texte[A]"));
     }
@@ -216,7 +216,7 @@ private slots:
 
     void mimeDataPrefersOwnType()
     {
-        const std::unique_ptr<QMimeData> data(BranchClipboard::toMimeData(brancheDifficile()));
+        const std::unique_ptr<QMimeData> data(BranchClipboard::toMimeData(hardBranch()));
         QVERIFY(data->hasText());
         const BranchClipboard::Reading r = BranchClipboard::fromMimeData(data.get());
         QVERIFY(r.ok());

@@ -19,7 +19,7 @@ namespace {
 
 // A map written as an indented outline (see MapBuilder), where " => " gives a node its URL and
 // " @ x,y" forces its position.
-NoeudList carteComplete(const QString &plan)
+NoeudList completeMap(const QString &plan)
 {
     NoeudList noeuds = outlineMap(plan);
     for (Noeud &n : noeuds) {
@@ -31,10 +31,10 @@ NoeudList carteComplete(const QString &plan)
             n.PosForcee = true;
             n.Legende.truncate(arobase);
         }
-        const qsizetype fleche = n.Legende.indexOf(QLatin1String(" => "));
-        if (fleche >= 0) {
-            n.URL = n.Legende.mid(fleche + 4);
-            n.Legende.truncate(fleche);
+        const qsizetype arrow = n.Legende.indexOf(QLatin1String(" => "));
+        if (arrow >= 0) {
+            n.URL = n.Legende.mid(arrow + 4);
+            n.Legende.truncate(arrow);
         }
     }
     return noeuds;
@@ -42,27 +42,27 @@ NoeudList carteComplete(const QString &plan)
 
 // The tree as one line per node, depth-first: depth, caption, URL, and the position of a
 // forced node.
-QStringList forme(const NoeudList &noeuds, bool positions = true)
+QStringList shape(const NoeudList &noeuds, bool positions = true)
 {
     QStringList out;
-    QVector<std::pair<qint32, int>> pile { { 0, 0 } };
-    while (!pile.isEmpty()) {
-        const auto [i, profondeur] = pile.takeLast();
+    QVector<std::pair<qint32, int>> stack { { 0, 0 } };
+    while (!stack.isEmpty()) {
+        const auto [i, profondeur] = stack.takeLast();
         const Noeud &n = noeuds[i];
-        QString ligne = QStringLiteral("%1:%2").arg(profondeur).arg(n.Legende);
+        QString line = QStringLiteral("%1:%2").arg(profondeur).arg(n.Legende);
         if (!n.URL.isEmpty())
-            ligne += QLatin1String(" => ") + n.URL;
+            line += QLatin1String(" => ") + n.URL;
         if (positions && n.PosForcee)
-            ligne += QStringLiteral(" @ %1,%2").arg(n.X).arg(n.Y);
-        out << ligne;
+            line += QStringLiteral(" @ %1,%2").arg(n.X).arg(n.Y);
+        out << line;
         for (int k = n.NbFils - 1; k >= 0; --k)
-            pile.append({ n.Fils[k], profondeur + 1 });
+            stack.append({ n.Fils[k], profondeur + 1 });
     }
     return out;
 }
 
 // Every node but the root listed once, by a parent of lower index, counts matching lists.
-bool arbreSain(const NoeudList &noeuds)
+bool soundTree(const NoeudList &noeuds)
 {
     QVector<int> parents(noeuds.size(), 0);
     for (qsizetype i = 0; i < noeuds.size(); ++i) {
@@ -80,7 +80,7 @@ bool arbreSain(const NoeudList &noeuds)
     return !noeuds.isEmpty() && parents[0] == 0;
 }
 
-QString plusieursFils(int n)
+QString severalChildren(int n)
 {
     QString plan = QStringLiteral("Racine");
     for (int i = 1; i <= n; ++i)
@@ -101,7 +101,7 @@ private slots:
     {
         QTest::addColumn<Format>("format");
         QTest::addColumn<QString>("plan");
-        const QList<std::pair<const char *, QString>> cartes {
+        const QList<std::pair<const char *, QString>> maps {
             { "root alone", QStringLiteral("Projet") },
             { "tree with URLs",
                 QStringLiteral("Projet => http://exemple.fr/p?a=1&b=2\n  Budget\n    Salaires\n"
@@ -122,12 +122,12 @@ private slots:
                 QStringLiteral("Racine\n  \n     espaces devant et derrière   \n  a\tb\n"
                                "  \t tab\n     \n       vide plus bas") },
             { "empty root with a URL", QStringLiteral(" => http://r\n  fils") },
-            { "255 children", plusieursFils(255) },
+            { "255 children", severalChildren(255) },
         };
-        for (const auto &[nom, plan] : cartes) {
-            QTest::addRow("mm, %s", nom) << Format::FreeMind << plan;
-            QTest::addRow("opml, %s", nom) << Format::Opml << plan;
-            QTest::addRow("md, %s", nom) << Format::Markdown << plan;
+        for (const auto &[name, plan] : maps) {
+            QTest::addRow("mm, %s", name) << Format::FreeMind << plan;
+            QTest::addRow("opml, %s", name) << Format::Opml << plan;
+            QTest::addRow("md, %s", name) << Format::Markdown << plan;
         }
         // Positions of our own go through .mm files only.
         QTest::addRow("mm, forced positions")
@@ -138,33 +138,33 @@ private slots:
     {
         QFETCH(Format, format);
         QFETCH(QString, plan);
-        NoeudList noeuds = carteComplete(plan);
+        NoeudList noeuds = completeMap(plan);
         // A caption made only of spaces reads as empty in the outline builder: set them here.
         for (Noeud &n : noeuds)
             if (n.Legende == QLatin1String("   "))
                 n.Legende = QStringLiteral("   ");
-        const modES::WriteResult ecrit = ExchangeFormats::write(format, noeuds, W, H);
-        QVERIFY(!ecrit.error);
+        const modES::WriteResult written = ExchangeFormats::write(format, noeuds, W, H);
+        QVERIFY(!written.error);
         // Through a real file, as the editor and --convert do.
         QTemporaryDir dir;
-        const QString chemin
+        const QString path
             = dir.filePath(QStringLiteral("carte.") + ExchangeFormats::extension(format));
-        writeBytes(chemin, ecrit.bytes);
-        const ReadResult lu
-            = ExchangeFormats::read(format, fileBytes(chemin), W, H, QStringLiteral("défaut"));
-        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
-        QVERIFY(lu.warnings.isEmpty());
-        QVERIFY(arbreSain(lu.nodes));
-        QCOMPARE(
-            forme(lu.nodes, format == Format::FreeMind), forme(noeuds, format == Format::FreeMind));
+        writeBytes(path, written.bytes);
+        const ReadResult read
+            = ExchangeFormats::read(format, fileBytes(path), W, H, QStringLiteral("défaut"));
+        QVERIFY2(read.ok(), qPrintable(read.error ? read.error->text : QString()));
+        QVERIFY(read.warnings.isEmpty());
+        QVERIFY(soundTree(read.nodes));
+        QCOMPARE(shape(read.nodes, format == Format::FreeMind),
+            shape(noeuds, format == Format::FreeMind));
         // Written again, the file is the same.
-        QCOMPARE(ExchangeFormats::write(format, lu.nodes, W, H).bytes, ecrit.bytes);
+        QCOMPARE(ExchangeFormats::write(format, read.nodes, W, H).bytes, written.bytes);
     }
 
     void writtenBytes_data()
     {
         QTest::addColumn<Format>("format");
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("mm") << Format::FreeMind
                             << QByteArray("<map version=\"1.0.1\">\n"
                                           "<node TEXT=\"Projet &#xe9;t&#xe9;\">\n"
@@ -187,17 +187,17 @@ private slots:
     void writtenBytes()
     {
         QFETCH(Format, format);
-        QFETCH(QByteArray, octets);
-        NoeudList noeuds = carteComplete(
+        QFETCH(QByteArray, bytes);
+        NoeudList noeuds = completeMap(
             QStringLiteral("Projet été\n  Budget @ 200,-150\n  Planning => plan.htm"));
-        QCOMPARE(ExchangeFormats::write(format, noeuds, W, H).bytes, octets);
+        QCOMPARE(ExchangeFormats::write(format, noeuds, W, H).bytes, bytes);
     }
 
     void realFreeplaneMaps_data()
     {
-        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<int>("noeuds");
-        QTest::addColumn<QStringList>("debut");
+        QTest::addColumn<QStringList>("start");
         QTest::addColumn<QString>("ignore");
         QTest::newRow("Word export template (FreeMind 0.9 format)")
             << QStringLiteral("freeplane-wordml.mm") << 24
@@ -216,54 +216,54 @@ private slots:
     }
     void realFreeplaneMaps()
     {
-        QFETCH(QString, fichier);
+        QFETCH(QString, file);
         QFETCH(int, noeuds);
-        QFETCH(QStringList, debut);
+        QFETCH(QStringList, start);
         QFETCH(QString, ignore);
-        const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
-            fileBytes(QStringLiteral(TEST_DATA_DIR "/") + fichier), W, H, QString());
-        QVERIFY(lu.ok());
-        QVERIFY(arbreSain(lu.nodes));
-        QCOMPARE(lu.nodes.size(), noeuds);
-        QCOMPARE(forme(lu.nodes).mid(0, debut.size()), debut);
-        for (const Noeud &n : lu.nodes) {
+        const ReadResult read = ExchangeFormats::read(
+            Format::FreeMind, fileBytes(QStringLiteral(TEST_DATA_DIR "/") + file), W, H, QString());
+        QVERIFY(read.ok());
+        QVERIFY(soundTree(read.nodes));
+        QCOMPARE(read.nodes.size(), noeuds);
+        QCOMPARE(shape(read.nodes).mid(0, start.size()), start);
+        for (const Noeud &n : read.nodes) {
             QVERIFY(!n.Legende.contains(u'<'));
             QVERIFY(!n.Legende.contains(u'\n'));
             QVERIFY(!n.PosForcee);
         }
         // Nothing is left out any more; what a map file cannot hold is said once, on saving.
-        QVERIFY(lu.warnings.isEmpty());
-        const auto perdu = FreeMindFile::lostInMapFile(lu.nodes);
-        QVERIFY(perdu);
-        QVERIFY2(perdu->text.contains(ignore), qPrintable(perdu->text));
-        QCOMPARE(perdu->icon, MsgIcon::Information);
+        QVERIFY(read.warnings.isEmpty());
+        const auto lost = FreeMindFile::lostInMapFile(read.nodes);
+        QVERIFY(lost);
+        QVERIFY2(lost->text.contains(ignore), qPrintable(lost->text));
+        QCOMPARE(lost->icon, MsgIcon::Information);
     }
 
     // Freeplane's own documentation maps, where the package is installed (or in
     // $FREEPLANE_DOC_DIR): each node element of the file becomes a node of a sound tree.
     void installedFreeplaneMaps()
     {
-        const QString dossier = qEnvironmentVariable("FREEPLANE_DOC_DIR");
-        const QDir doc(dossier.isEmpty() ? QStringLiteral("/usr/share/freeplane/doc") : dossier);
-        const QStringList cartes = doc.entryList({ QStringLiteral("*.mm") }, QDir::Files);
-        if (cartes.isEmpty())
+        const QString folder = qEnvironmentVariable("FREEPLANE_DOC_DIR");
+        const QDir doc(folder.isEmpty() ? QStringLiteral("/usr/share/freeplane/doc") : folder);
+        const QStringList maps = doc.entryList({ QStringLiteral("*.mm") }, QDir::Files);
+        if (maps.isEmpty())
             QSKIP("Freeplane's documentation maps are not installed here");
         static const QRegularExpression element(QStringLiteral("<node[ >/]"));
-        for (const QString &nom : cartes) {
-            const QByteArray octets = fileBytes(doc.filePath(nom));
-            const ReadResult lu = ExchangeFormats::read(Format::FreeMind, octets, W, H, {});
-            QVERIFY2(lu.ok(), qPrintable(nom));
-            QCOMPARE(lu.nodes.size(), QString::fromUtf8(octets).count(element));
-            QVERIFY(arbreSain(lu.nodes));
+        for (const QString &name : maps) {
+            const QByteArray bytes = fileBytes(doc.filePath(name));
+            const ReadResult read = ExchangeFormats::read(Format::FreeMind, bytes, W, H, {});
+            QVERIFY2(read.ok(), qPrintable(name));
+            QCOMPARE(read.nodes.size(), QString::fromUtf8(bytes).count(element));
+            QVERIFY(soundTree(read.nodes));
         }
     }
 
     void foreignFiles_data()
     {
         QTest::addColumn<Format>("format");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QStringList>("arbre");
-        QTest::addColumn<QString>("avertissement");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QString>("warning");
         QTest::newRow("mm: rich-text nodes, LOCALIZED_TEXT, a second top node under a new root")
             << Format::FreeMind
             << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -395,18 +395,19 @@ private slots:
     void foreignFiles()
     {
         QFETCH(Format, format);
-        QFETCH(QByteArray, octets);
-        QFETCH(QStringList, arbre);
-        QFETCH(QString, avertissement);
-        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("défaut"));
-        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
-        QVERIFY(arbreSain(lu.nodes));
-        QCOMPARE(forme(lu.nodes), arbre);
-        if (avertissement.isEmpty()) {
-            QVERIFY(lu.warnings.isEmpty());
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, tree);
+        QFETCH(QString, warning);
+        const ReadResult read
+            = ExchangeFormats::read(format, bytes, W, H, QStringLiteral("défaut"));
+        QVERIFY2(read.ok(), qPrintable(read.error ? read.error->text : QString()));
+        QVERIFY(soundTree(read.nodes));
+        QCOMPARE(shape(read.nodes), tree);
+        if (warning.isEmpty()) {
+            QVERIFY(read.warnings.isEmpty());
         } else {
-            QCOMPARE(lu.warnings.size(), 1);
-            QVERIFY2(lu.warnings[0].text.contains(avertissement), qPrintable(lu.warnings[0].text));
+            QCOMPARE(read.warnings.size(), 1);
+            QVERIFY2(read.warnings[0].text.contains(warning), qPrintable(read.warnings[0].text));
         }
     }
 
@@ -416,74 +417,74 @@ private slots:
     // inside it.
     void markdownInline_data()
     {
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("legende");
         QTest::addColumn<QString>("url");
-        auto ligne
-            = [](const char *nom, const char *texte, const char *legende, const char *url = "") {
-                  QTest::newRow(nom) << QString::fromUtf8(texte) << QString::fromUtf8(legende)
-                                     << QString::fromUtf8(url);
+        auto line
+            = [](const char *name, const char *text, const char *legende, const char *url = "") {
+                  QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(legende)
+                                      << QString::fromUtf8(url);
               };
-        ligne("strong inside emphasis", "*foo**bar**baz*", "foobarbaz");
-        ligne("rule of three: no pair across an inner run", "*foo**bar*", "foo**bar");
-        ligne("rule of three: both multiples of three", "foo***bar***baz", "foobarbaz");
-        ligne("rule of three: long runs", "foo******bar*********baz", "foobar***baz");
-        ligne("emphasis then strong closed together", "*foo**bar***", "foobar");
-        ligne("an opener longer than its closer", "**foo*", "*foo");
-        ligne("a closer longer than its opener", "*foo**", "foo*");
-        ligne("three opening, two closing", "***foo**", "*foo");
-        ligne("punctuation inside", "*(*foo*)*", "(foo)");
-        ligne("underscores inside words", "_foo_bar_baz_", "foo_bar_baz");
-        ligne("underscore after a dash and before punctuation", "foo-_(bar)_", "foo-(bar)");
-        ligne("no closer after a blank", "*foo bar *", "*foo bar *");
-        ligne("currency signs are punctuation", "*$*alpha. *£*bravo.", "*$*alpha. *£*bravo.");
-        ligne("quotes inside strong", "**foo \"*bar*\" foo**", "foo \"bar\" foo");
-        ligne("escaped runs stay", "\\*a\\* \\_b_", "*a* _b_");
-        ligne("a code span before emphasis", "*a `*`*", "a *");
-        ligne("emphasis does not reach into a link", "*[foo*](/u)", "*foo*", "/u");
-        ligne("nor out of one", "[foo *bar](/u)*", "foo *bar*", "/u");
-        ligne("a link inside emphasis", "*[foo](/u)*", "foo", "/u");
-        ligne("a code span in a link's text", "[a `code` b](/u)", "a code b", "/u");
-        ligne("a code span before a link's end", "[foo`](/uri)`", "[foo](/uri)");
-        ligne("brackets in a link's text", "[link [foo [bar]]](/uri)", "link [foo [bar]]", "/uri");
-        ligne("no link inside a link", "[foo [bar](/uri)](/uri2)", "[foo bar](/uri2)", "/uri");
-        ligne("an image shows its text, its links lead nowhere",
+        line("strong inside emphasis", "*foo**bar**baz*", "foobarbaz");
+        line("rule of three: no pair across an inner run", "*foo**bar*", "foo**bar");
+        line("rule of three: both multiples of three", "foo***bar***baz", "foobarbaz");
+        line("rule of three: long runs", "foo******bar*********baz", "foobar***baz");
+        line("emphasis then strong closed together", "*foo**bar***", "foobar");
+        line("an opener longer than its closer", "**foo*", "*foo");
+        line("a closer longer than its opener", "*foo**", "foo*");
+        line("three opening, two closing", "***foo**", "*foo");
+        line("punctuation inside", "*(*foo*)*", "(foo)");
+        line("underscores inside words", "_foo_bar_baz_", "foo_bar_baz");
+        line("underscore after a dash and before punctuation", "foo-_(bar)_", "foo-(bar)");
+        line("no closer after a blank", "*foo bar *", "*foo bar *");
+        line("currency signs are punctuation", "*$*alpha. *£*bravo.", "*$*alpha. *£*bravo.");
+        line("quotes inside strong", "**foo \"*bar*\" foo**", "foo \"bar\" foo");
+        line("escaped runs stay", "\\*a\\* \\_b_", "*a* _b_");
+        line("a code span before emphasis", "*a `*`*", "a *");
+        line("emphasis does not reach into a link", "*[foo*](/u)", "*foo*", "/u");
+        line("nor out of one", "[foo *bar](/u)*", "foo *bar*", "/u");
+        line("a link inside emphasis", "*[foo](/u)*", "foo", "/u");
+        line("a code span in a link's text", "[a `code` b](/u)", "a code b", "/u");
+        line("a code span before a link's end", "[foo`](/uri)`", "[foo](/uri)");
+        line("brackets in a link's text", "[link [foo [bar]]](/uri)", "link [foo [bar]]", "/uri");
+        line("no link inside a link", "[foo [bar](/uri)](/uri2)", "[foo bar](/uri2)", "/uri");
+        line("an image shows its text, its links lead nowhere",
             "![[[foo](uri1)](uri2)](uri3) [x](/l)", "[foo](uri2) x", "/l");
-        ligne("an autolink before a link", "[foo<http://e.org/?q=](uri)>",
+        line("an autolink before a link", "[foo<http://e.org/?q=](uri)>",
             "[foohttp://e.org/?q=](uri)", "http://e.org/?q=](uri)");
-        ligne("an e-mail address", "écrire à <a.b@c-d.fr>", "écrire à a.b@c-d.fr",
+        line("an e-mail address", "écrire à <a.b@c-d.fr>", "écrire à a.b@c-d.fr",
             "mailto:a.b@c-d.fr");
-        ligne("not an address", "<a@-b> <1a:b> <ab:c d>", "<a@-b> <1a:b> <ab:c d>");
-        ligne("a tag's attribute before emphasis", "*<img src=\"foo\" title=\"*\"/>", "*");
-        ligne("HTML comment, closing tag, CDATA", "a<!-- b -->c</b >d<![CDATA[x]]>e", "acde");
-        ligne("not tags", "a <b c=d=e> <3 </b x>", "a <b c=d=e> <3 </b x>");
-        ligne("an unclosed code span stays", "``a` b", "``a` b");
+        line("not an address", "<a@-b> <1a:b> <ab:c d>", "<a@-b> <1a:b> <ab:c d>");
+        line("a tag's attribute before emphasis", "*<img src=\"foo\" title=\"*\"/>", "*");
+        line("HTML comment, closing tag, CDATA", "a<!-- b -->c</b >d<![CDATA[x]]>e", "acde");
+        line("not tags", "a <b c=d=e> <3 </b x>", "a <b c=d=e> <3 </b x>");
+        line("an unclosed code span stays", "``a` b", "``a` b");
     }
     void markdownInline()
     {
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         QFETCH(QString, legende);
         QFETCH(QString, url);
-        const ReadResult lu = ExchangeFormats::read(Format::Markdown,
-            QByteArray("# R\n- ") + texte.toUtf8() + '\n', W, H, QStringLiteral("défaut"));
-        QVERIFY(lu.ok());
-        QCOMPARE(lu.nodes.size(), 2);
-        QCOMPARE(lu.nodes[1].Legende, legende);
-        QCOMPARE(lu.nodes[1].URL, url);
+        const ReadResult read = ExchangeFormats::read(Format::Markdown,
+            QByteArray("# R\n- ") + text.toUtf8() + '\n', W, H, QStringLiteral("défaut"));
+        QVERIFY(read.ok());
+        QCOMPARE(read.nodes.size(), 2);
+        QCOMPARE(read.nodes[1].Legende, legende);
+        QCOMPARE(read.nodes[1].URL, url);
     }
 
     void refused_data()
     {
         QTest::addColumn<Format>("format");
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QByteArray profondMm = "<map>";
-        QByteArray profondOpml = "<opml><body>";
-        QByteArray profondMd = "# R\n";
+        QByteArray deepMm = "<map>";
+        QByteArray deepOpml = "<opml><body>";
+        QByteArray deepMd = "# R\n";
         for (int i = 0; i < TreeBuilder::MaxDepth + 10; ++i) {
-            profondMm += "<node TEXT=\"n\">";
-            profondOpml += "<outline text=\"n\">";
-            profondMd += QByteArray(2 * i, ' ') + "- n\n";
+            deepMm += "<node TEXT=\"n\">";
+            deepOpml += "<outline text=\"n\">";
+            deepMd += QByteArray(2 * i, ' ') + "- n\n";
         }
         QByteArray fils256Mm = "<map><node TEXT=\"Père\">";
         QByteArray fils256Opml = "<opml><body><outline text=\"Père\">";
@@ -495,8 +496,8 @@ private slots:
         }
         fils256Mm += "</node></map>";
         fils256Opml += "</outline></body></opml>";
-        const QByteArray rires = "<!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
-                                 "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+        const QByteArray laughs = "<!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                                  "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
 
         QTest::newRow("mm: not XML") << Format::FreeMind << QByteArray("RFX v1.1\r\n 0 \r\nR,\r\n")
                                      << QStringLiteral("XML est incorrect à la ligne 1");
@@ -511,7 +512,7 @@ private slots:
         QTest::newRow("mm: no node") << Format::FreeMind << QByteArray("<map version=\"1\"/>")
                                      << QStringLiteral("aucun noeud");
         QTest::newRow("mm: entities of a DTD")
-            << Format::FreeMind << rires + "<map><node TEXT=\"&b;\"/></map>"
+            << Format::FreeMind << laughs + "<map><node TEXT=\"&b;\"/></map>"
             << QStringLiteral("(DTD)");
         QTest::newRow("mm: an undeclared entity")
             << Format::FreeMind << QByteArray("<map><node TEXT=\"&x;\"/></map>")
@@ -520,19 +521,19 @@ private slots:
                                          << QStringLiteral("la ligne 256 donnerait un 256e fils "
                                                            "au noeud « Père »");
         QTest::newRow("mm: too deep")
-            << Format::FreeMind << profondMm << QStringLiteral("plus de 2000 niveaux");
+            << Format::FreeMind << deepMm << QStringLiteral("plus de 2000 niveaux");
         QTest::newRow("opml: not XML") << Format::Opml << QByteArray("# Titre\n- a\n")
                                        << QStringLiteral("n'est pas un plan OPML lisible");
         QTest::newRow("opml: another document")
             << Format::Opml << QByteArray("<map><node TEXT=\"a\"/></map>")
             << QStringLiteral("élément « opml »");
         QTest::newRow("opml: entities of a DTD")
-            << Format::Opml << rires + "<opml><body><outline text=\"&b;\"/></body></opml>"
+            << Format::Opml << laughs + "<opml><body><outline text=\"&b;\"/></body></opml>"
             << QStringLiteral("(DTD)");
         QTest::newRow("opml: 256th child")
             << Format::Opml << fils256Opml << QStringLiteral("256e fils au noeud « Père »");
         QTest::newRow("opml: too deep")
-            << Format::Opml << profondOpml << QStringLiteral("plus de 2000 niveaux");
+            << Format::Opml << deepOpml << QStringLiteral("plus de 2000 niveaux");
         QTest::newRow("md: empty")
             << Format::Markdown << QByteArray("\n\n") << QStringLiteral("rien à importer");
         QTest::newRow("md: a NUL character") << Format::Markdown << QByteArray("# R\n- a\0b\n", 10)
@@ -544,32 +545,32 @@ private slots:
                                          << QStringLiteral("la ligne 257 donnerait un 256e fils "
                                                            "au noeud « Père »");
         QTest::newRow("md: too deep")
-            << Format::Markdown << profondMd << QStringLiteral("plus de 2000 niveaux");
+            << Format::Markdown << deepMd << QStringLiteral("plus de 2000 niveaux");
         // 16 × 255 × 255 items, every node within its 255 children: more nodes than allowed.
-        QByteArray foule = "# R\n";
+        QByteArray crowd = "# R\n";
         for (int i = 0; i < 16; ++i) {
-            foule += "- a\n";
+            crowd += "- a\n";
             for (int j = 0; j < 255; ++j) {
-                foule += "  - b\n";
-                foule += QByteArray("    - c\n").repeated(255);
+                crowd += "  - b\n";
+                crowd += QByteArray("    - c\n").repeated(255);
             }
         }
         QTest::newRow("md: too many nodes")
-            << Format::Markdown << foule << QStringLiteral("plus de 1000000 noeuds");
+            << Format::Markdown << crowd << QStringLiteral("plus de 1000000 noeuds");
     }
     void refused()
     {
         QFETCH(Format, format);
-        QFETCH(QByteArray, octets);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QString());
-        QVERIFY(!lu.ok());
-        QVERIFY2(lu.error->text.contains(message), qPrintable(lu.error->text));
-        QVERIFY(lu.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
-        QCOMPARE(lu.error->title, QStringLiteral("Erreur à l'importation..."));
-        QCOMPARE(lu.error->icon, MsgIcon::Error);
-        QVERIFY(lu.nodes.isEmpty());
-        QVERIFY(lu.warnings.isEmpty());
+        const ReadResult read = ExchangeFormats::read(format, bytes, W, H, QString());
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error->text.contains(message), qPrintable(read.error->text));
+        QVERIFY(read.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
+        QCOMPARE(read.error->title, QStringLiteral("Erreur à l'importation..."));
+        QCOMPARE(read.error->icon, MsgIcon::Error);
+        QVERIFY(read.nodes.isEmpty());
+        QVERIFY(read.warnings.isEmpty());
     }
 
     // The encodings an XML file may declare, read the same by both XML readers: a file is taken
@@ -577,99 +578,99 @@ private slots:
     void declaredEncodings_data()
     {
         QTest::addColumn<Format>("format");
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("bytes");
         // "0:caption" for the node read, else what the refusal says after the file's kind.
-        QTest::addColumn<QString>("resultat");
-        auto utf16 = [](const QString &texte) {
+        QTest::addColumn<QString>("result");
+        auto utf16 = [](const QString &text) {
             return QByteArray("\xff\xfe")
-                + QByteArray(reinterpret_cast<const char *>(texte.utf16()), texte.size() * 2);
+                + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         };
         // Builds with ICU decode every encoding ICU has; without it, UTF-7 is one Ramifex does
         // not read, and says so.
         const bool utf7 = QStringDecoder("UTF-7").isValid();
-        const QString utf7Inconnu
+        const QString unknownUtf7
             = QStringLiteral(" lisible : il est écrit dans l'encodage « utf-7 »");
-        const QChar seul(0xD83D);
+        const QChar only(0xD83D);
         for (const Format format : { Format::FreeMind, Format::Opml }) {
             const bool mm = format == Format::FreeMind;
             const char *f = mm ? "mm" : "opml";
-            // The node's caption stands on line 2, after `colonne` characters.
-            const QByteArray avant = mm ? "<map><node TEXT=\"" : "<opml><body><outline text=\"";
-            const QByteArray apres = mm ? "\"/></map>" : "\"/></body></opml>";
-            const int colonne = int(avant.size());
-            auto fichier = [&](const char *encodage, const QByteArray &legende) {
+            // The node's caption stands on line 2, after `column` characters.
+            const QByteArray before = mm ? "<map><node TEXT=\"" : "<opml><body><outline text=\"";
+            const QByteArray after = mm ? "\"/></map>" : "\"/></body></opml>";
+            const int column = int(before.size());
+            auto file = [&](const char *encoding, const QByteArray &legende) {
                 QByteArray out = "<?xml version=\"1.0\"";
-                if (encodage)
-                    out += QByteArray(" encoding=\"") + encodage + '"';
-                return out + "?>\n" + avant + legende + apres;
+                if (encoding)
+                    out += QByteArray(" encoding=\"") + encoding + '"';
+                return out + "?>\n" + before + legende + after;
             };
-            auto incorrect = [](int ligne, int colonne) {
+            auto incorrect = [](int line, int column) {
                 return QStringLiteral(" lisible : le XML est incorrect à la ligne %1, colonne %2.")
-                    .arg(ligne)
-                    .arg(colonne);
+                    .arg(line)
+                    .arg(column);
             };
             QTest::addRow("%s: UTF-8", f)
-                << format << fichier("UTF-8", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac")
+                << format << file("UTF-8", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac")
                 << QStringLiteral("0:été €");
             QTest::addRow("%s: US-ASCII with references", f)
-                << format << fichier("us-ascii", "&#xe9;t&#233;") << QStringLiteral("0:été");
+                << format << file("us-ascii", "&#xe9;t&#233;") << QStringLiteral("0:été");
             QTest::addRow("%s: ISO-8859-1", f)
-                << format << fichier("ISO-8859-1", "\xe9t\xe9") << QStringLiteral("0:été");
+                << format << file("ISO-8859-1", "\xe9t\xe9") << QStringLiteral("0:été");
             QTest::addRow("%s: windows-1252", f)
-                << format << fichier("windows-1252", "\x80 \x9c\xe9") << QStringLiteral("0:€ œé");
+                << format << file("windows-1252", "\x80 \x9c\xe9") << QStringLiteral("0:€ œé");
             QTest::addRow("%s: ISO-8859-15, through the system's decoders", f)
-                << format << fichier("ISO-8859-15", "\xa4") << QStringLiteral("0:€");
+                << format << file("ISO-8859-15", "\xa4") << QStringLiteral("0:€");
             QTest::addRow("%s: UTF-16 behind its mark", f)
                 << format
-                << utf16(QString::fromUtf8(fichier("UTF-16", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80")))
+                << utf16(QString::fromUtf8(file("UTF-16", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80")))
                 << QStringLiteral("0:été 😀");
-            QTest::addRow("%s: UTF-7", f) << format << fichier("UTF-7", "+AOk-t+AOk-")
-                                          << (utf7 ? QStringLiteral("0:été") : utf7Inconnu);
+            QTest::addRow("%s: UTF-7", f) << format << file("UTF-7", "+AOk-t+AOk-")
+                                          << (utf7 ? QStringLiteral("0:été") : unknownUtf7);
             // Half of a surrogate pair, which a decoder gives and XML does not hold: a map
             // read with it would not read back as it was.
             QTest::addRow("%s: UTF-7 giving half a surrogate pair", f)
-                << format << fichier("UTF-7", "a+2D0-b\x01")
-                << (utf7 ? incorrect(2, colonne + 2) : utf7Inconnu);
+                << format << file("UTF-7", "a+2D0-b\x01")
+                << (utf7 ? incorrect(2, column + 2) : unknownUtf7);
             QTest::addRow("%s: UTF-16 holding half a surrogate pair", f)
-                << format
-                << utf16(QString::fromLatin1(fichier("UTF-16", "a#b")).replace(u'#', seul))
-                << incorrect(2, colonne + 2);
+                << format << utf16(QString::fromLatin1(file("UTF-16", "a#b")).replace(u'#', only))
+                << incorrect(2, column + 2);
             QTest::addRow("%s: UTF-7 with control bytes", f)
-                << format << fichier("UTF-7", "a+AAE-b") << incorrect(2, colonne + 2);
+                << format << file("UTF-7", "a+AAE-b") << incorrect(2, column + 2);
             QTest::addRow("%s: an encoding Ramifex does not read", f)
-                << format << fichier("x-inconnu", "a")
+                << format << file("x-inconnu", "a")
                 << QStringLiteral(" lisible : il est écrit dans l'encodage « x-inconnu », que "
                                   "Ramifex ne lit pas.");
             QTest::addRow("%s: no declaration, a Latin-1 byte", f)
-                << format << fichier(nullptr, "\xe9t\xe9")
+                << format << file(nullptr, "\xe9t\xe9")
                 << QStringLiteral(" lisible : à la ligne 2, l'octet %1 (0xE9) n'est pas du texte "
                                   "UTF-8 : le fichier est mal encodé")
-                       .arg(colonne + 1);
+                       .arg(column + 1);
         }
     }
     void declaredEncodings()
     {
         QFETCH(Format, format);
-        QFETCH(QByteArray, octets);
-        QFETCH(QString, resultat);
-        const ReadResult lu = ExchangeFormats::read(format, octets, W, H, QStringLiteral("défaut"));
-        if (!resultat.startsWith(QLatin1String("0:"))) {
-            QVERIFY(!lu.ok());
-            const QString attendu = QStringLiteral("Erreur : le fichier n'est pas ")
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, result);
+        const ReadResult read
+            = ExchangeFormats::read(format, bytes, W, H, QStringLiteral("défaut"));
+        if (!result.startsWith(QLatin1String("0:"))) {
+            QVERIFY(!read.ok());
+            const QString expected = QStringLiteral("Erreur : le fichier n'est pas ")
                 + (format == Format::FreeMind ? QStringLiteral("une carte FreeMind / Freeplane")
                                               : QStringLiteral("un plan OPML"))
-                + resultat;
-            QVERIFY2(lu.error->text.startsWith(attendu), qPrintable(lu.error->text));
-            QVERIFY(lu.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
+                + result;
+            QVERIFY2(read.error->text.startsWith(expected), qPrintable(read.error->text));
+            QVERIFY(read.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
             return;
         }
-        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
-        QCOMPARE(forme(lu.nodes), QStringList { resultat });
+        QVERIFY2(read.ok(), qPrintable(read.error ? read.error->text : QString()));
+        QCOMPARE(shape(read.nodes), QStringList { result });
         // Written out (in UTF-8 or ASCII) and read back, the map is the same.
-        const modES::WriteResult ecrit = ExchangeFormats::write(format, lu.nodes, W, H);
-        const ReadResult relu = ExchangeFormats::read(format, ecrit.bytes, W, H, QString());
-        QVERIFY(relu.ok());
-        QCOMPARE(forme(relu.nodes), forme(lu.nodes));
+        const modES::WriteResult written = ExchangeFormats::write(format, read.nodes, W, H);
+        const ReadResult reread = ExchangeFormats::read(format, written.bytes, W, H, QString());
+        QVERIFY(reread.ok());
+        QCOMPARE(shape(reread.nodes), shape(read.nodes));
     }
 
     // Deep maps go out and come back without a recursion anywhere: the deepest the readers take.
@@ -677,23 +678,23 @@ private slots:
     // writes them as "‚" and reads them back as commas, and writes a URL's as %2C.
     void commasThroughMapFiles()
     {
-        const ReadResult lu = ExchangeFormats::read(Format::FreeMind,
+        const ReadResult read = ExchangeFormats::read(Format::FreeMind,
             "<map><node TEXT=\"Budget, TVA comprise\"><node TEXT=\"a\" LINK=\"http://x/?a=1,2\"/>"
             "<node TEXT=\"b\"/></node></map>",
             W, H, QString());
-        QVERIFY(lu.ok());
-        QVERIFY(lu.warnings.isEmpty());
-        QCOMPARE(lu.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
-        QCOMPARE(lu.nodes[1].URL, QStringLiteral("http://x/?a=1,2"));
-        const QByteArray fichier = modES::Enregistrer(lu.nodes, W, H).bytes;
-        QVERIFY2(fichier.contains("\r\nBudget\x82 TVA comprise,\r\n    a,http://x/?a=1%2C2\r\n"),
-            fichier.constData());
-        const ReadResult relu = modES::Ouvrir(fichier, W, H);
-        QVERIFY(relu.ok());
-        QCOMPARE(relu.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
-        QCOMPARE(relu.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
-        QCOMPARE(modES::Enregistrer(relu.nodes, W, H).bytes, fichier);
-        const QByteArray mm = ExchangeFormats::write(Format::FreeMind, relu.nodes, W, H).bytes;
+        QVERIFY(read.ok());
+        QVERIFY(read.warnings.isEmpty());
+        QCOMPARE(read.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
+        QCOMPARE(read.nodes[1].URL, QStringLiteral("http://x/?a=1,2"));
+        const QByteArray file = modES::Enregistrer(read.nodes, W, H).bytes;
+        QVERIFY2(file.contains("\r\nBudget\x82 TVA comprise,\r\n    a,http://x/?a=1%2C2\r\n"),
+            file.constData());
+        const ReadResult reread = modES::Ouvrir(file, W, H);
+        QVERIFY(reread.ok());
+        QCOMPARE(reread.nodes[0].Legende, QStringLiteral("Budget, TVA comprise"));
+        QCOMPARE(reread.nodes[1].URL, QStringLiteral("http://x/?a=1%2C2"));
+        QCOMPARE(modES::Enregistrer(reread.nodes, W, H).bytes, file);
+        const QByteArray mm = ExchangeFormats::write(Format::FreeMind, reread.nodes, W, H).bytes;
         QVERIFY2(mm.contains("TEXT=\"Budget, TVA comprise\""), mm.constData());
     }
 
@@ -703,11 +704,11 @@ private slots:
     {
         const QByteArray mm("<map><node RAMIFEX_Y=\"5\" TEXT=\"R\"><node RAMIFEX_X=\"1\" "
                             "RAMIFEX_Y=\"2\" TEXT=\"a\"/></node></map>");
-        const ReadResult lu = ExchangeFormats::read(Format::FreeMind, mm, W, H, QString());
-        QVERIFY(lu.ok());
-        QVERIFY(!lu.nodes[0].extras || lu.nodes[0].extras->attributes.isEmpty());
-        QVERIFY(!lu.nodes[1].extras);
-        QVERIFY(lu.nodes[1].PosForcee);
+        const ReadResult read = ExchangeFormats::read(Format::FreeMind, mm, W, H, QString());
+        QVERIFY(read.ok());
+        QVERIFY(!read.nodes[0].extras || read.nodes[0].extras->attributes.isEmpty());
+        QVERIFY(!read.nodes[1].extras);
+        QVERIFY(read.nodes[1].PosForcee);
     }
 
     // An empty node is an item a CommonMark reader keeps: not a bare "-", which under an item
@@ -716,25 +717,25 @@ private slots:
     {
         NoeudList noeuds = outlineMap(QStringLiteral("R\n  a\n    b"));
         noeuds[1].Legende.clear();
-        const QByteArray octets = ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes;
-        QCOMPARE(octets, QByteArray("# R\n\n- &#32;\n  - b\n"));
-        for (const QByteArray &ligne : octets.split('\n'))
+        const QByteArray bytes = ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes;
+        QCOMPARE(bytes, QByteArray("# R\n\n- &#32;\n  - b\n"));
+        for (const QByteArray &line : bytes.split('\n'))
             QVERIFY(!QRegularExpression(QStringLiteral("^ {0,3}(-+|=+) *$"))
-                         .match(QString::fromUtf8(ligne))
+                         .match(QString::fromUtf8(line))
                          .hasMatch()
-                || ligne.isEmpty());
-        const ReadResult lu = ExchangeFormats::read(Format::Markdown, octets, W, H, QString());
-        QVERIFY(lu.ok());
-        QCOMPARE(forme(lu.nodes), forme(noeuds));
+                || line.isEmpty());
+        const ReadResult read = ExchangeFormats::read(Format::Markdown, bytes, W, H, QString());
+        QVERIFY(read.ok());
+        QCOMPARE(shape(read.nodes), shape(noeuds));
 
         // A caption of one space is no empty item or heading: it comes back as it was.
         noeuds[0].Legende = QStringLiteral(" ");
         noeuds[1].Legende = QStringLiteral(" ");
-        const ReadResult espace = ExchangeFormats::read(Format::Markdown,
+        const ReadResult space = ExchangeFormats::read(Format::Markdown,
             ExchangeFormats::write(Format::Markdown, noeuds, W, H).bytes, W, H, QString());
-        QVERIFY(espace.ok());
-        QCOMPARE(espace.nodes[0].Legende, QStringLiteral(" "));
-        QCOMPARE(espace.nodes[1].Legende, QStringLiteral(" "));
+        QVERIFY(space.ok());
+        QCOMPARE(space.nodes[0].Legende, QStringLiteral(" "));
+        QCOMPARE(space.nodes[1].Legende, QStringLiteral(" "));
     }
 
     // A map one level deeper than the readers take is refused by every writer, with one message.
@@ -763,10 +764,10 @@ private slots:
     {
         QFETCH(Format, format);
         const NoeudList noeuds = chainMap(TreeBuilder::MaxDepth + 1);
-        const ReadResult lu = ExchangeFormats::read(
+        const ReadResult read = ExchangeFormats::read(
             format, ExchangeFormats::write(format, noeuds, W, H).bytes, W, H, QString());
-        QVERIFY(lu.ok());
-        QCOMPARE(forme(lu.nodes), forme(noeuds));
+        QVERIFY(read.ok());
+        QCOMPARE(shape(read.nodes), shape(noeuds));
     }
 };
 

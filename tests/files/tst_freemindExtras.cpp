@@ -16,25 +16,25 @@ namespace {
 const float W = 800;
 const float H = 600;
 
-NoeudList lire(const QByteArray &octets)
+NoeudList readMm(const QByteArray &bytes)
 {
-    ReadResult lu = FreeMindFile::read(octets, W, H, QStringLiteral("carte"));
-    if (!lu.ok())
-        qWarning("%s", qPrintable(lu.error->text));
-    return lu.nodes;
+    ReadResult reading = FreeMindFile::read(bytes, W, H, QStringLiteral("carte"));
+    if (!reading.ok())
+        qWarning("%s", qPrintable(reading.error->text));
+    return reading.nodes;
 }
 
-QByteArray ecrire(const NoeudList &noeuds)
+QByteArray write(const NoeudList &noeuds)
 {
     return FreeMindFile::write(noeuds, W, H).bytes;
 }
 
-QStringList cartesDeTest()
+QStringList testMaps()
 {
     const QDir data(QStringLiteral(TEST_DATA_DIR));
     QStringList out;
-    for (const QString &nom : data.entryList({ QStringLiteral("*.mm") }, QDir::Files))
-        out << data.filePath(nom);
+    for (const QString &name : data.entryList({ QStringLiteral("*.mm") }, QDir::Files))
+        out << data.filePath(name);
     return out;
 }
 
@@ -47,28 +47,28 @@ private slots:
     // Every sample map comes back as the same tree, and a second pass gives the same bytes.
     void realMapsComeBackWhole_data()
     {
-        QTest::addColumn<QString>("chemin");
-        for (const QString &c : cartesDeTest())
+        QTest::addColumn<QString>("path");
+        for (const QString &c : testMaps())
             QTest::newRow(qPrintable(QFileInfo(c).fileName())) << c;
     }
     void realMapsComeBackWhole()
     {
-        QFETCH(QString, chemin);
-        const QByteArray octets = fileBytes(chemin);
-        const NoeudList noeuds = lire(octets);
+        QFETCH(QString, path);
+        const QByteArray bytes = fileBytes(path);
+        const NoeudList noeuds = readMm(bytes);
         QVERIFY(!noeuds.isEmpty());
-        const QByteArray ecrit = ecrire(noeuds);
-        QCOMPARE(xmlLines(parseXml(ecrit)), xmlLines(parseXml(octets)));
-        QCOMPARE(ecrire(lire(ecrit)), ecrit);
+        const QByteArray written = write(noeuds);
+        QCOMPARE(xmlLines(parseXml(written)), xmlLines(parseXml(bytes)));
+        QCOMPARE(write(readMm(written)), written);
     }
 
     // Small maps, each after one edit in memory: what the written tree must be.
     void editsWrittenBack_data()
     {
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("edition");
-        QTest::addColumn<QByteArray>("attendu");
-        const QByteArray carte
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray map
             = "<map version=\"freeplane 1.9.13\">\n<!--To view this file-->\n"
               "<node TEXT=\"R\" ID=\"ID_1\" FOLDED=\"false\"><font BOLD=\"true\"/>"
               "<node TEXT=\"a\" ID=\"ID_2\" POSITION=\"right\"><icon BUILTIN=\"yes\"/>"
@@ -78,12 +78,12 @@ private slots:
               "</p></body></html></richcontent><arrowlink DESTINATION=\"ID_2\"/>"
               "</node><hook NAME=\"AutomaticEdgeColor\"/></node>"
               "<attribute_registry/></map>";
-        QTest::newRow("untouched") << carte << QString() << carte;
-        QTest::newRow("a caption renamed") << carte << QStringLiteral("rename 1 b")
-                                           << QByteArray(carte).replace("TEXT=\"a\"", "TEXT=\"b\"");
+        QTest::newRow("untouched") << map << QString() << map;
+        QTest::newRow("a caption renamed") << map << QStringLiteral("rename 1 b")
+                                           << QByteArray(map).replace("TEXT=\"a\"", "TEXT=\"b\"");
         QTest::newRow("a rich caption renamed: plain TEXT, the rich text goes")
-            << carte << QStringLiteral("rename 2 Simple")
-            << QByteArray(carte).replace(
+            << map << QStringLiteral("rename 2 Simple")
+            << QByteArray(map).replace(
                    "<node ID=\"ID_3\"><richcontent TYPE=\"NODE\"><html><body><p>Riche"
                    "</p></body></html></richcontent>",
                    "<node TEXT=\"Simple\" ID=\"ID_3\">");
@@ -95,57 +95,57 @@ private slots:
             << QByteArray("<map><node TEXT=\"R\" X=\"1\" LINK=\"http://r\"><node TEXT=\"a\" "
                           "Y=\"2\"/></node></map>");
         QTest::newRow("a note edited: Freeplane's plain form")
-            << carte << QStringLiteral("note 1 Deux\nlignes")
-            << QByteArray(carte).replace(
+            << map << QStringLiteral("note 1 Deux\nlignes")
+            << QByteArray(map).replace(
                    "<richcontent TYPE=\"NOTE\"><html><body><p>Une <b>note</b></p></body></html>"
                    "</richcontent>",
                    "<richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\"><text>Deux\nlignes"
                    "</text></richcontent>");
         QTest::newRow("a note given to a node without any")
-            << carte << QStringLiteral("note 0 Neuve")
-            << QByteArray(carte).replace("<font BOLD=\"true\"/>",
+            << map << QStringLiteral("note 0 Neuve")
+            << QByteArray(map).replace("<font BOLD=\"true\"/>",
                    "<font BOLD=\"true\"/><richcontent TYPE=\"NOTE\" CONTENT-TYPE=\"plain/auto\">"
                    "<text>Neuve</text></richcontent>");
         QTest::newRow("a note emptied")
-            << carte << QStringLiteral("note 1 ")
-            << QByteArray(carte).replace("<richcontent TYPE=\"NOTE\"><html><body><p>Une "
-                                         "<b>note</b></p></body></html></richcontent>",
+            << map << QStringLiteral("note 1 ")
+            << QByteArray(map).replace("<richcontent TYPE=\"NOTE\"><html><body><p>Une "
+                                       "<b>note</b></p></body></html></richcontent>",
                    "");
         QTest::newRow("a branch copied: the copy's IDs are new")
-            << carte << QStringLiteral("copy 1 0")
-            << QByteArray(carte).replace("<hook NAME=\"AutomaticEdgeColor\"/></node>",
+            << map << QStringLiteral("copy 1 0")
+            << QByteArray(map).replace("<hook NAME=\"AutomaticEdgeColor\"/></node>",
                    "<hook NAME=\"AutomaticEdgeColor\"/><node TEXT=\"a\" ID=\"ID_R1\" "
                    "POSITION=\"right\"><icon BUILTIN=\"yes\"/><richcontent TYPE=\"NOTE\"><html>"
                    "<body><p>Une <b>note</b></p></body></html></richcontent></node></node>");
     }
     void editsWrittenBack()
     {
-        QFETCH(QByteArray, octets);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, edition);
-        QFETCH(QByteArray, attendu);
-        NoeudList noeuds = lire(octets);
+        QFETCH(QByteArray, expected);
+        NoeudList noeuds = readMm(bytes);
         QVERIFY(!noeuds.isEmpty());
-        for (const QString &pas : edition.split(u';', Qt::SkipEmptyParts)) {
-            const QString quoi = pas.section(u' ', 0, 0);
-            const qint32 i = pas.section(u' ', 1, 1).toInt();
-            const QString valeur = pas.section(u' ', 2);
-            if (quoi == QLatin1String("rename")) {
-                noeuds[i].Legende = valeur;
-            } else if (quoi == QLatin1String("url")) {
-                noeuds[i].URL = valeur;
-            } else if (quoi == QLatin1String("note")) {
-                noeuds[i].extras = NodeExtrasOps::withNote(noeuds[i].extras, valeur);
-            } else if (quoi == QLatin1String("copy")) {
+        for (const QString &step : edition.split(u';', Qt::SkipEmptyParts)) {
+            const QString what = step.section(u' ', 0, 0);
+            const qint32 i = step.section(u' ', 1, 1).toInt();
+            const QString value = step.section(u' ', 2);
+            if (what == QLatin1String("rename")) {
+                noeuds[i].Legende = value;
+            } else if (what == QLatin1String("url")) {
+                noeuds[i].URL = value;
+            } else if (what == QLatin1String("note")) {
+                noeuds[i].extras = NodeExtrasOps::withNote(noeuds[i].extras, value);
+            } else if (what == QLatin1String("copy")) {
                 // A leaf copied under another node, as a paste appends it.
-                Noeud copie = noeuds[i];
-                const qint32 parent = valeur.toInt();
-                noeuds.append(copie);
+                Noeud copy = noeuds[i];
+                const qint32 parent = value.toInt();
+                noeuds.append(copy);
                 noeuds[parent].Fils.append(qint32(noeuds.size() - 1));
                 ++noeuds[parent].NbFils;
             }
         }
-        const QByteArray ecrit = ecrire(noeuds);
-        QCOMPARE(xmlLines(parseXml(ecrit)), xmlLines(parseXml(attendu)));
+        const QByteArray written = write(noeuds);
+        QCOMPARE(xmlLines(parseXml(written)), xmlLines(parseXml(expected)));
     }
 
     // An untouched rich note is written back byte for byte, even in a file of another encoding.
@@ -154,21 +154,21 @@ private slots:
         const QByteArray note = "<richcontent TYPE=\"NOTE\">\r\n<html>\n  <head>\n\n  </head>\n  "
                                 "<body>\n    <p>\n      \xc3\xa9t\xc3\xa9 &amp; <i>hiver</i>\n"
                                 "    </p>\n  </body>\n</html>\n</richcontent>";
-        const QByteArray octets = "<map version=\"0.9.0\"><node TEXT=\"R\"><node TEXT=\"a\">" + note
+        const QByteArray bytes = "<map version=\"0.9.0\"><node TEXT=\"R\"><node TEXT=\"a\">" + note
             + "</node></node></map>";
-        NoeudList noeuds = lire(octets);
+        NoeudList noeuds = readMm(bytes);
         QCOMPARE(noeuds.size(), 2);
         QVERIFY(noeuds[1].extras);
         QCOMPARE(noeuds[1].extras->note, QStringLiteral("été & hiver"));
         noeuds[1].Legende = QStringLiteral("renommé");
-        QVERIFY2(ecrire(noeuds).contains(note), ecrire(noeuds).constData());
+        QVERIFY2(write(noeuds).contains(note), write(noeuds).constData());
     }
 
     // What the readers say of files they cannot take, and what they make of odd ones.
     void messagesAndOddFiles_data()
     {
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QString>("resultat");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("result");
         QTest::newRow("a stray Latin-1 byte: its line and byte, and the word encoding")
             << QByteArray("<map>\n<node TEXT=\"R\">\n\n\n\n\n\n\n<node TEXT=\"\xe9t\xe9\"/>\n"
                           "</node></map>")
@@ -193,53 +193,54 @@ private slots:
     }
     void messagesAndOddFiles()
     {
-        QFETCH(QByteArray, octets);
-        QFETCH(QString, resultat);
-        const ReadResult lu = FreeMindFile::read(octets, W, H, QStringLiteral("carte"));
-        if (!resultat.startsWith(u'0')) {
-            QVERIFY(!lu.ok());
-            QVERIFY2(lu.error->text.contains(resultat), qPrintable(lu.error->text));
-            QVERIFY(lu.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, result);
+        const ReadResult reading = FreeMindFile::read(bytes, W, H, QStringLiteral("carte"));
+        if (!result.startsWith(u'0')) {
+            QVERIFY(!reading.ok());
+            QVERIFY2(reading.error->text.contains(result), qPrintable(reading.error->text));
+            QVERIFY(
+                reading.error->text.endsWith(QStringLiteral("Le fichier n'a pas été importé.")));
             return;
         }
-        QVERIFY2(lu.ok(), qPrintable(lu.error ? lu.error->text : QString()));
-        QStringList forme;
-        QVector<std::pair<qint32, int>> pile { { 0, 0 } };
-        while (!pile.isEmpty()) {
-            const auto [i, p] = pile.takeLast();
-            forme << QStringLiteral("%1:%2").arg(p).arg(lu.nodes[i].Legende);
-            for (int k = lu.nodes[i].NbFils - 1; k >= 0; --k)
-                pile.append({ lu.nodes[i].Fils[k], p + 1 });
+        QVERIFY2(reading.ok(), qPrintable(reading.error ? reading.error->text : QString()));
+        QStringList shape;
+        QVector<std::pair<qint32, int>> stack { { 0, 0 } };
+        while (!stack.isEmpty()) {
+            const auto [i, p] = stack.takeLast();
+            shape << QStringLiteral("%1:%2").arg(p).arg(reading.nodes[i].Legende);
+            for (int k = reading.nodes[i].NbFils - 1; k >= 0; --k)
+                stack.append({ reading.nodes[i].Fils[k], p + 1 });
         }
-        QCOMPARE(forme.join(u'|'), resultat);
+        QCOMPARE(shape.join(u'|'), result);
         // Written back, two roots stay two branches of the new root.
-        const ReadResult relu = FreeMindFile::read(ecrire(lu.nodes), W, H, QString());
-        QVERIFY(relu.ok());
-        QCOMPARE(relu.nodes.size(), lu.nodes.size());
+        const ReadResult reread = FreeMindFile::read(write(reading.nodes), W, H, QString());
+        QVERIFY(reread.ok());
+        QCOMPARE(reread.nodes.size(), reading.nodes.size());
     }
 
     // A feed list keeps its feeds: a feed's address is its URL, and its other attributes go back
     // out as they came in, so that feed readers still subscribe to the list written.
     void opmlFeedsKept_data()
     {
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("edition");
-        QTest::addColumn<QByteArray>("attendu");
-        const QByteArray flux = "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
-                                "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
-                                "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" "
-                                "language=\"fr\"/><outline text=\"Autre\"/></body></opml>";
-        const QByteArray ecrit
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray stream = "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
+                                  "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
+                                  "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" "
+                                  "language=\"fr\"/><outline text=\"Autre\"/></body></opml>";
+        const QByteArray written
             = "<opml version=\"2.0\"><head><title>Flux</title></head><body><outline "
               "text=\"Flux\"><outline text=\"Blog\" title=\"Blog\" type=\"rss\" "
               "xmlUrl=\"http://b/feed\" htmlUrl=\"http://b/\" language=\"fr\"/><outline "
               "text=\"Autre\"/></outline></body></opml>";
         QTest::newRow("a feed's address is its URL, written back with the rest")
-            << flux << QStringLiteral("http://b/feed") << QString() << ecrit;
+            << stream << QStringLiteral("http://b/feed") << QString() << written;
         QTest::newRow("renamed, and another feed address")
-            << flux << QStringLiteral("http://b/feed") << QStringLiteral("Carnet|http://c/rss")
-            << QByteArray(ecrit)
+            << stream << QStringLiteral("http://b/feed") << QStringLiteral("Carnet|http://c/rss")
+            << QByteArray(written)
                    .replace("text=\"Blog\"", "text=\"Carnet\"")
                    .replace("http://b/feed", "http://c/rss");
         QTest::newRow("an empty htmlUrl gives way to the feed's address")
@@ -251,20 +252,20 @@ private slots:
     }
     void opmlFeedsKept()
     {
-        QFETCH(QByteArray, octets);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, url);
         QFETCH(QString, edition);
-        QFETCH(QByteArray, attendu);
-        ReadResult lu = OpmlFile::read(octets, QStringLiteral("défaut"));
-        QVERIFY(lu.ok());
-        Noeud &feuille = lu.nodes[lu.nodes.size() > 2 ? 1 : 0];
-        QCOMPARE(feuille.URL, url);
+        QFETCH(QByteArray, expected);
+        ReadResult reading = OpmlFile::read(bytes, QStringLiteral("défaut"));
+        QVERIFY(reading.ok());
+        Noeud &leaf = reading.nodes[reading.nodes.size() > 2 ? 1 : 0];
+        QCOMPARE(leaf.URL, url);
         if (!edition.isEmpty()) {
-            feuille.Legende = edition.section(u'|', 0, 0);
-            feuille.URL = edition.section(u'|', 1);
+            leaf.Legende = edition.section(u'|', 0, 0);
+            leaf.URL = edition.section(u'|', 1);
         }
-        const QByteArray ecrit = OpmlFile::write(lu.nodes).bytes;
-        QCOMPARE(xmlLines(parseXml(ecrit)), xmlLines(parseXml(attendu)));
+        const QByteArray written = OpmlFile::write(reading.nodes).bytes;
+        QCOMPARE(xmlLines(parseXml(written)), xmlLines(parseXml(expected)));
     }
 
     // What the file written cannot hold is counted, whichever editor's file it came from: a
@@ -273,8 +274,8 @@ private slots:
     void lostExtrasCounted_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("garde");
-        QTest::addColumn<QString>("compte");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("fin");
         const QString mm = QStringLiteral("5 notes, 10 attributs et 3 autres éléments (styles, "
                                           "polices, bords, nuages...)");
@@ -303,10 +304,10 @@ private slots:
     void lostExtrasCounted()
     {
         QFETCH(QString, source);
-        QFETCH(int, garde);
-        QFETCH(QString, compte);
+        QFETCH(int, kept);
+        QFETCH(QString, count);
         QFETCH(QString, fin);
-        const QByteArray flux = source == "noms"
+        const QByteArray stream = source == "noms"
             ? QByteArray("<opml><body><outline text=\"a\" type=\"rss\" xmlUrl=\"http://a/\" "
                          "a1=\"1\" a2=\"2\" a3=\"3\"/></body></opml>")
             : QByteArray("<opml version=\"1.0\"><head><title>Flux</title></head><body>"
@@ -316,16 +317,16 @@ private slots:
                          "<outline text=\"Autre\"/></body></opml>");
         NoeudList noeuds;
         if (source != "opml" && source != "noms")
-            noeuds = lire(fileBytes(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm")));
+            noeuds = readMm(fileBytes(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm")));
         if (source != "mm") {
-            const ReadResult lu = OpmlFile::read(flux, QStringLiteral("défaut"));
-            QVERIFY(lu.ok());
+            const ReadResult reading = OpmlFile::read(stream, QStringLiteral("défaut"));
+            QVERIFY(reading.ok());
             if (noeuds.isEmpty()) {
-                noeuds = lu.nodes;
+                noeuds = reading.nodes;
             } else {
                 // The feed list's leaves pasted under the .mm's root.
-                for (qint32 k = 1; k < lu.nodes.size(); ++k) {
-                    Noeud n = lu.nodes[k];
+                for (qint32 k = 1; k < reading.nodes.size(); ++k) {
+                    Noeud n = reading.nodes[k];
                     n.Fils.clear();
                     n.NbFils = 0;
                     noeuds[0].Fils.append(qint32(noeuds.size()));
@@ -334,17 +335,17 @@ private slots:
                 }
             }
         }
-        const std::optional<NodeExtras::Origin> quoi = garde < 0
+        const std::optional<NodeExtras::Origin> what = kept < 0
             ? std::nullopt
-            : std::optional(garde == 0 ? NodeExtras::Origin::FreeMind : NodeExtras::Origin::Opml);
-        const auto perdu = FreeMindFile::lostInMapFile(noeuds, QStringLiteral("Le fichier"), quoi);
-        QCOMPARE(perdu.has_value(), !compte.isEmpty());
-        if (!perdu)
+            : std::optional(kept == 0 ? NodeExtras::Origin::FreeMind : NodeExtras::Origin::Opml);
+        const auto lost = FreeMindFile::lostInMapFile(noeuds, QStringLiteral("Le fichier"), what);
+        QCOMPARE(lost.has_value(), !count.isEmpty());
+        if (!lost)
             return;
-        QCOMPARE(perdu->text,
+        QCOMPARE(lost->text,
             QStringLiteral("Le fichier ne garde que les noeuds, leurs textes et leurs liens ; ce "
                            "que la carte contient d'autre n'y est pas écrit : %1. %2")
-                .arg(compte, fin));
+                .arg(count, fin));
     }
 
     // One limit for every reader: 2,000 levels below the root, with the same message, whatever
@@ -353,49 +354,49 @@ private slots:
     void twoThousandLevels_data()
     {
         QTest::addColumn<int>("format");
-        QTest::addColumn<int>("niveaux");
-        QTest::addColumn<bool>("deuxRacines");
-        QTest::addColumn<bool>("lu");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("twoRoots");
+        QTest::addColumn<bool>("reading");
         for (int f = 0; f < 3; ++f)
             for (int n : { 2000, 2001 })
-                for (bool deux : { false, true }) {
-                    const char *noms[] = { "mm", "opml", "md" };
-                    QTest::addRow("%s, %d levels%s", noms[f], n, deux ? ", two top nodes" : "")
-                        << f << n << deux << (n == 2000);
+                for (bool two : { false, true }) {
+                    const char *names[] = { "mm", "opml", "md" };
+                    QTest::addRow("%s, %d levels%s", names[f], n, two ? ", two top nodes" : "")
+                        << f << n << two << (n == 2000);
                 }
     }
     void twoThousandLevels()
     {
         QFETCH(int, format);
-        QFETCH(int, niveaux);
-        QFETCH(bool, deuxRacines);
-        QFETCH(bool, lu);
+        QFETCH(int, levels);
+        QFETCH(bool, twoRoots);
+        QFETCH(bool, reading);
         // Under a root of our own, the first top node is a level down.
-        const int sous = deuxRacines ? niveaux - 1 : niveaux;
-        QByteArray octets;
+        const int under = twoRoots ? levels - 1 : levels;
+        QByteArray bytes;
         if (format == 0) {
-            octets = "<map><node TEXT=\"R\">" + QByteArray("<node TEXT=\"n\">").repeated(sous)
-                + QByteArray("</node>").repeated(sous + 1)
-                + (deuxRacines ? "<node TEXT=\"B\"/>" : "") + "</map>";
+            bytes = "<map><node TEXT=\"R\">" + QByteArray("<node TEXT=\"n\">").repeated(under)
+                + QByteArray("</node>").repeated(under + 1) + (twoRoots ? "<node TEXT=\"B\"/>" : "")
+                + "</map>";
         } else if (format == 1) {
-            octets = "<opml><body><outline text=\"R\">"
-                + QByteArray("<outline text=\"n\">").repeated(sous)
-                + QByteArray("</outline>").repeated(sous + 1)
-                + (deuxRacines ? "<outline text=\"B\"/>" : "") + "</body></opml>";
+            bytes = "<opml><body><outline text=\"R\">"
+                + QByteArray("<outline text=\"n\">").repeated(under)
+                + QByteArray("</outline>").repeated(under + 1)
+                + (twoRoots ? "<outline text=\"B\"/>" : "") + "</body></opml>";
         } else {
-            octets = "# R\n";
-            for (int i = 0; i < sous; ++i)
-                octets += QByteArray(2 * i, ' ') + "- n\n";
-            if (deuxRacines)
-                octets += "# B\n";
+            bytes = "# R\n";
+            for (int i = 0; i < under; ++i)
+                bytes += QByteArray(2 * i, ' ') + "- n\n";
+            if (twoRoots)
+                bytes += "# B\n";
         }
         const auto f = format == 0 ? ExchangeFormats::Format::FreeMind
             : format == 1          ? ExchangeFormats::Format::Opml
                                    : ExchangeFormats::Format::Markdown;
-        const ReadResult r = ExchangeFormats::read(f, octets, W, H, QString());
-        QCOMPARE(r.ok(), lu);
-        if (lu)
-            QCOMPARE(r.nodes.size(), deuxRacines ? niveaux + 2 : niveaux + 1);
+        const ReadResult r = ExchangeFormats::read(f, bytes, W, H, QString());
+        QCOMPARE(r.ok(), reading);
+        if (reading)
+            QCOMPARE(r.nodes.size(), twoRoots ? levels + 2 : levels + 1);
         else
             QVERIFY2(r.error->text.contains(QStringLiteral("plus de 2000 niveaux")),
                 qPrintable(r.error->text));
@@ -405,37 +406,37 @@ private slots:
     void noteMark()
     {
         Document doc;
-        doc.Noeuds = lire("<map><node TEXT=\"R\"><node TEXT=\"a\"><richcontent TYPE=\"NOTE\">"
-                          "<html><body><p>n</p></body></html></richcontent></node>"
-                          "<node TEXT=\"b\"/></node></map>");
+        doc.Noeuds = readMm("<map><node TEXT=\"R\"><node TEXT=\"a\"><richcontent TYPE=\"NOTE\">"
+                            "<html><body><p>n</p></body></html></richcontent></node>"
+                            "<node TEXT=\"b\"/></node></map>");
         QVERIFY(doc.Noeuds[1].extras && doc.Noeuds[1].extras->hasNote());
-        QStringList boites[2];
-        for (const bool fenetre : { false, true }) {
+        QStringList boxes[2];
+        for (const bool window : { false, true }) {
             RecordingSurface surface;
             DrawOptions options;
-            options.noteMarks = fenetre;
+            options.noteMarks = window;
             modMap::Redessiner(doc, surface, options);
-            boites[fenetre] = surface.calls(QStringLiteral("box"));
+            boxes[window] = surface.calls(QStringLiteral("box"));
         }
         // One box more, by node a (not by b), and the rest of the drawing as it was.
-        QCOMPARE(boites[1].size(), boites[0].size() + 1);
-        const QString attendu = QStringLiteral("box %1,%2")
-                                    .arg(400 + doc.Noeuds[1].X + 6)
-                                    .arg(300 + doc.Noeuds[1].Y - 16);
-        QCOMPARE(boites[1].filter(attendu).size(), 1);
+        QCOMPARE(boxes[1].size(), boxes[0].size() + 1);
+        const QString expected = QStringLiteral("box %1,%2")
+                                     .arg(400 + doc.Noeuds[1].X + 6)
+                                     .arg(300 + doc.Noeuds[1].Y - 16);
+        QCOMPARE(boxes[1].filter(expected).size(), 1);
     }
 
     // A map without extras costs nothing more and is written as before.
     void plainMapsStayPlain()
     {
-        const QByteArray octets = "<map version=\"1.0.1\">\n<node TEXT=\"R\">\n<node TEXT=\"a\" "
-                                  "LINK=\"http://a\" RAMIFEX_X=\"100\" RAMIFEX_Y=\"-50\"/>\n"
-                                  "</node>\n</map>\n";
-        const NoeudList noeuds = lire(octets);
+        const QByteArray bytes = "<map version=\"1.0.1\">\n<node TEXT=\"R\">\n<node TEXT=\"a\" "
+                                 "LINK=\"http://a\" RAMIFEX_X=\"100\" RAMIFEX_Y=\"-50\"/>\n"
+                                 "</node>\n</map>\n";
+        const NoeudList noeuds = readMm(bytes);
         QCOMPARE(noeuds.size(), 2);
         QVERIFY(!noeuds[0].extras);
         QVERIFY(!noeuds[1].extras);
-        QCOMPARE(ecrire(noeuds), octets);
+        QCOMPARE(write(noeuds), bytes);
         QVERIFY(!FreeMindFile::lostInMapFile(noeuds));
     }
 };

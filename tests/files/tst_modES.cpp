@@ -11,7 +11,7 @@ using namespace modES;
 
 namespace {
 
-NoeudList exemple()
+NoeudList sample()
 {
     NoeudList n = outlineMap(QStringLiteral("Projet\n  Budget\n  Planning"));
     n[1].PosForcee = true;
@@ -21,41 +21,41 @@ NoeudList exemple()
     return n;
 }
 
-const QByteArray ExempleOctets
+const QByteArray SampleBytes
     = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,250,-250\r\n    Planning,plan.htm\r\n";
 
 // The tree as text, one node a line in index order: caption|URL|position or "-"|children.
-QString decrire(const NoeudList &noeuds)
+QString describe(const NoeudList &noeuds)
 {
-    QStringList lignes;
+    QStringList lines;
     for (const Noeud &n : noeuds) {
         QStringList fils;
         for (int i = 0; i < n.NbFils; ++i)
             fils << QString::number(n.Fils[i]);
-        lignes << QStringLiteral("%1|%2|%3|%4")
-                      .arg(n.Legende, n.URL,
-                          n.PosForcee ? QStringLiteral("%1;%2").arg(n.X).arg(n.Y)
-                                      : QStringLiteral("-"),
-                          fils.join(u' '));
+        lines << QStringLiteral("%1|%2|%3|%4")
+                     .arg(n.Legende, n.URL,
+                         n.PosForcee ? QStringLiteral("%1;%2").arg(n.X).arg(n.Y)
+                                     : QStringLiteral("-"),
+                         fils.join(u' '));
     }
-    return lignes.join(u'\n');
+    return lines.join(u'\n');
 }
 
-ReadResult lire(const QByteArray &octets, float W = 800, float H = 600)
+ReadResult read(const QByteArray &bytes, float W = 800, float H = 600)
 {
-    return Ouvrir(octets, W, H);
+    return Ouvrir(bytes, W, H);
 }
 
 // The map file made of these lines, CR LF after each.
-QByteArray fichier(const QStringList &lignes)
+QByteArray file(const QStringList &lines)
 {
-    return TextCodec::encodeText(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return TextCodec::encodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-// Runs `travail` on a thread whose stack is far too small for a walk that recurses per level.
-void surPetitePile(const std::function<void()> &travail)
+// Runs `work` on a thread whose stack is far too small for a walk that recurses per level.
+void onSmallStack(const std::function<void()> &work)
 {
-    std::unique_ptr<QThread> fil(QThread::create(travail));
+    std::unique_ptr<QThread> fil(QThread::create(work));
     fil->setStackSize(256 * 1024);
     fil->start();
     QVERIFY(fil->wait(120000));
@@ -69,9 +69,9 @@ class tst_modES : public QObject {
 private slots:
     void writesTheExample()
     {
-        const WriteResult e = Enregistrer(exemple(), 800, 600);
+        const WriteResult e = Enregistrer(sample(), 800, 600);
         QVERIFY(!e.error);
-        QCOMPARE(e.bytes, ExempleOctets);
+        QCOMPARE(e.bytes, SampleBytes);
     }
 
     void readsTheExample_data()
@@ -88,10 +88,10 @@ private slots:
         QFETCH(float, W);
         QFETCH(float, H);
         QFETCH(QString, budget);
-        const ReadResult l = lire(ExempleOctets, W, H);
+        const ReadResult l = read(SampleBytes, W, H);
         QVERIFY(l.ok());
         QVERIFY(l.warnings.isEmpty());
-        QCOMPARE(decrire(l.nodes), "Projet||-|1 2\n" + budget + "\nPlanning|plan.htm|-|");
+        QCOMPARE(describe(l.nodes), "Projet||-|1 2\n" + budget + "\nPlanning|plan.htm|-|");
     }
 
     void perMilleRoundTrip()
@@ -108,14 +108,14 @@ private slots:
         const WriteResult e = Enregistrer(n, 787, 787);
         QVERIFY(e.bytes.contains("    A,,127.064803049555,-2.54129606099111\r\n"));
         QVERIFY(e.bytes.contains("    B,,-2728695876.74714,2728695862.77001\r\n"));
-        const ReadResult l = lire(e.bytes, 787, 787);
+        const ReadResult l = read(e.bytes, 787, 787);
         QCOMPARE(l.nodes[1].X, 100);
         QCOMPARE(l.nodes[1].Y, -2);
         // The positions were written relative to a root at (7, 3) (the difference taken in 64
         // bits) and come back relative to a root at (0, 0); beyond 32 bits they are clamped.
         QCOMPARE(l.nodes[2].X, std::numeric_limits<qint32>::min());
         QCOMPARE(l.nodes[2].Y, 2147483647 - 3);
-        const ReadResult grand = lire(e.bytes, 1e6f, 1e6f);
+        const ReadResult grand = read(e.bytes, 1e6f, 1e6f);
         QCOMPARE(grand.nodes[2].X, std::numeric_limits<qint32>::min());
         QCOMPARE(grand.nodes[2].Y, std::numeric_limits<qint32>::max());
     }
@@ -125,9 +125,9 @@ private slots:
         NoeudList n(1);
         n[0].Legende = QStringLiteral("Seul");
         n[0].URL = QStringLiteral("u");
-        const QByteArray octets = Enregistrer(n, 800, 600).bytes;
-        QCOMPARE(octets, QByteArray("RFX v1.1\r\n 0 \r\nSeul,u\r\n"));
-        QCOMPARE(decrire(lire(octets).nodes), QStringLiteral("Seul|u|-|"));
+        const QByteArray bytes = Enregistrer(n, 800, 600).bytes;
+        QCOMPARE(bytes, QByteArray("RFX v1.1\r\n 0 \r\nSeul,u\r\n"));
+        QCOMPARE(describe(read(bytes).nodes), QStringLiteral("Seul|u|-|"));
     }
 
     void forcedRootWrittenWithZeros()
@@ -136,9 +136,9 @@ private slots:
         n[0].PosForcee = true;
         n[0].X = 55;
         n[0].Y = -5;
-        const QByteArray octets = Enregistrer(n, 800, 600).bytes;
-        QCOMPARE(octets, QByteArray("RFX v1.1\r\n 1 \r\nR,,0,0\r\n    A,\r\n"));
-        QCOMPARE(decrire(lire(octets).nodes), QStringLiteral("R||-|1\nA||-|"));
+        const QByteArray bytes = Enregistrer(n, 800, 600).bytes;
+        QCOMPARE(bytes, QByteArray("RFX v1.1\r\n 1 \r\nR,,0,0\r\n    A,\r\n"));
+        QCOMPARE(describe(read(bytes).nodes), QStringLiteral("R||-|1\nA||-|"));
     }
 
     void unreachableRecordsCountedNotWritten()
@@ -150,8 +150,8 @@ private slots:
 
     void formatLine_data()
     {
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QString>("arbre"); // empty: refused with the format message
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tree"); // empty: refused with the format message
         QTest::newRow("RFX v1.1") << QByteArray("RFX v1.1\r\n 1 \r\nR,\r\n    A,\r\n")
                                   << "R||-|1\nA||-|";
         QTest::newRow("RFX v1") << QByteArray("RFX v1\r\n 1 \r\nR,\r\n    A,\r\n")
@@ -171,10 +171,10 @@ private slots:
     }
     void formatLine()
     {
-        QFETCH(QByteArray, octets);
-        QFETCH(QString, arbre);
-        const ReadResult l = lire(octets);
-        if (arbre.isEmpty()) {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tree);
+        const ReadResult l = read(bytes);
+        if (tree.isEmpty()) {
             QCOMPARE(l.error, formatError());
             QCOMPARE(l.error->text,
                 QStringLiteral("Erreur : le fichier spécifié n'est pas au bon format !"));
@@ -182,13 +182,13 @@ private slots:
             QCOMPARE(l.error->icon, MsgIcon::Error);
         } else {
             QVERIFY(l.ok());
-            QCOMPARE(decrire(l.nodes), arbre);
+            QCOMPARE(describe(l.nodes), tree);
         }
     }
 
     void incompleteFiles_data()
     {
-        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("format line only") << QByteArray("RFX v1.1\r\n");
         QTest::newRow("no count line end") << QByteArray("RFX v1.1\r\n 0 ");
         QTest::newRow("count line only") << QByteArray("RFX v1.1\r\n 0 \r\n");
@@ -196,8 +196,8 @@ private slots:
     }
     void incompleteFiles()
     {
-        QFETCH(QByteArray, octets);
-        const ReadResult l = lire(octets);
+        QFETCH(QByteArray, bytes);
+        const ReadResult l = read(bytes);
         QVERIFY(!l.ok());
         QCOMPARE(l.error->text,
             QStringLiteral("Erreur : le fichier spécifié est incomplet : il s'arrête avant la "
@@ -208,8 +208,8 @@ private slots:
     // Each case: the lines after the format line, the tree read and the number of level messages.
     void treeShapes_data()
     {
-        QTest::addColumn<QStringList>("lignes");
-        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("tree");
         QTest::addColumn<int>("messages");
         QTest::newRow("two leaves, last one read")
             << QStringList { " 2 ", "R,", "    A,", "    B," } << "R||-|1 2\nA||-|\nB||-|" << 0;
@@ -258,12 +258,12 @@ private slots:
     }
     void treeShapes()
     {
-        QFETCH(QStringList, lignes);
-        QFETCH(QString, arbre);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, tree);
         QFETCH(int, messages);
-        const ReadResult l = lire(fichier(QStringList { "RFX v1.1" } + lignes));
+        const ReadResult l = read(file(QStringList { "RFX v1.1" } + lines));
         QVERIFY(l.ok());
-        QCOMPARE(decrire(l.nodes), arbre);
+        QCOMPARE(describe(l.nodes), tree);
         QCOMPARE(l.warnings.size(), messages);
         for (const Message &m : l.warnings)
             QCOMPARE(m, levelJumpWarning());
@@ -283,19 +283,19 @@ private slots:
     {
         const QByteArray lf = "RFX v1.1\n 1 \nR,\n    A,u\n        A1,";
         const QByteArray cr = "RFX v1.1\r 1 \rR,\r    A,u\r        A1,";
-        const QString attendu = QStringLiteral("R||-|1\nA|u|-|2\nA1||-|");
-        QCOMPARE(decrire(lire(lf).nodes), attendu);
-        QCOMPARE(decrire(lire(cr).nodes), attendu);
+        const QString expected = QStringLiteral("R||-|1\nA|u|-|2\nA1||-|");
+        QCOMPARE(describe(read(lf).nodes), expected);
+        QCOMPARE(describe(read(cr).nodes), expected);
     }
 
     void child256Refused()
     {
-        QStringList lignes { "RFX v1.1", " 256 ", "Racine," };
+        QStringList lines { "RFX v1.1", " 256 ", "Racine," };
         for (int i = 1; i <= 255; ++i)
-            lignes << QStringLiteral("    F%1,").arg(i);
-        QCOMPARE(decrire(lire(fichier(lignes)).nodes).count(u'\n'), 255);
-        lignes << QStringLiteral("    F256,");
-        const ReadResult l = lire(fichier(lignes));
+            lines << QStringLiteral("    F%1,").arg(i);
+        QCOMPARE(describe(read(file(lines)).nodes).count(u'\n'), 255);
+        lines << QStringLiteral("    F256,");
+        const ReadResult l = read(file(lines));
         QVERIFY(!l.ok());
         QCOMPARE(l.error->text,
             QStringLiteral("Erreur : la ligne 259 donnerait un 256e fils au noeud « Racine » ; un "
@@ -305,17 +305,17 @@ private slots:
 
     void everyCharacterSurvives_data()
     {
-        QTest::addColumn<QString>("texte");
-        QString tout;
+        QTest::addColumn<QString>("text");
+        QString all;
         for (int b = 0; b < 256; ++b) {
             // Line ends cannot be carried by a line; a URL's comma comes back as %2C and a
             // caption's "‚" (0x82) as the comma it stands for (commasComeBack); a file holding
             // NUL is no text and is refused.
             if (b != '\r' && b != '\n' && b != ',' && b != 0x82 && b != 0)
-                tout += TextCodec::decode(QByteArray(1, char(b)), TextCodec::Encoding::Windows1252);
+                all += TextCodec::decode(QByteArray(1, char(b)), TextCodec::Encoding::Windows1252);
         }
-        QTest::newRow("windows-1252") << tout;
-        QTest::newRow("greek") << tout + QStringLiteral("Ωμέγα");
+        QTest::newRow("windows-1252") << all;
+        QTest::newRow("greek") << all + QStringLiteral("Ωμέγα");
         QTest::newRow("cjk") << QStringLiteral("思维导图");
         QTest::newRow("emoji") << QStringLiteral("💡 idée");
         QTest::newRow("looks like utf-8") << QStringLiteral("Ã©tÃ©");
@@ -324,23 +324,23 @@ private slots:
     }
     void everyCharacterSurvives()
     {
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         // Leading spaces of a caption and trailing spaces of a URL are field padding: keep a
         // letter on those sides.
         NoeudList n = outlineMap(QStringLiteral("R\n  A\n    B\n  C"));
-        n[0].Legende = u'r' + texte;
-        n[1].Legende = u'a' + texte;
-        n[1].URL = texte + u'u';
-        n[2].URL = texte + u'v';
+        n[0].Legende = u'r' + text;
+        n[1].Legende = u'a' + text;
+        n[1].URL = text + u'u';
+        n[2].URL = text + u'v';
         n[2].PosForcee = true;
         n[2].X = -40;
         n[2].Y = 30;
-        n[3].Legende = u'c' + texte;
+        n[3].Legende = u'c' + text;
         const WriteResult e = Enregistrer(n, 800, 600);
         QVERIFY(!e.error);
-        const ReadResult l = lire(e.bytes);
+        const ReadResult l = read(e.bytes);
         QVERIFY(l.ok());
-        QCOMPARE(decrire(l.nodes), decrire(n));
+        QCOMPARE(describe(l.nodes), describe(n));
         QVERIFY(l.warnings.isEmpty());
     }
 
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(e.bytes,
             QByteArray("RFX v1.1\r\n 1 \r\nRepas\x82 transports,\r\n    Train\x82 "
                        "bus,http://x/?a=1%2C2,100,-100\r\n"));
-        const ReadResult l = lire(e.bytes);
+        const ReadResult l = read(e.bytes);
         QVERIFY(l.ok());
         QCOMPARE(l.nodes[0].Legende, QStringLiteral("Repas, transports"));
         QCOMPARE(l.nodes[1].Legende, QStringLiteral("Train, bus"));
@@ -368,10 +368,10 @@ private slots:
 
         // "â,¬" is written "â‚¬", whose Windows-1252 bytes are the UTF-8 of "€": such a
         // file goes in UTF-8, so that the caption reads back as it was.
-        const ReadResult relue
-            = lire(Enregistrer(outlineMap(QStringLiteral("â,¬\n  B")), 800, 600).bytes);
-        QVERIFY(relue.ok());
-        QCOMPARE(relue.nodes[0].Legende, QStringLiteral("â,¬"));
+        const ReadResult reread
+            = read(Enregistrer(outlineMap(QStringLiteral("â,¬\n  B")), 800, 600).bytes);
+        QVERIFY(reread.ok());
+        QCOMPARE(reread.nodes[0].Legende, QStringLiteral("â,¬"));
     }
 
     void windows1252WhenItFits()
@@ -388,8 +388,8 @@ private slots:
 
     void fields_data()
     {
-        QTest::addColumn<QString>("ligne");
-        QTest::addColumn<QStringList>("champs"); // légende, URL, X, Y
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("recordFields"); // légende, URL, X, Y
         QTest::newRow("no comma") << "    abc  " << QStringList { "abc  ", "", "-1", "-1" };
         QTest::newRow("one comma at end") << "  a ," << QStringList { "a ", "", "-1", "-1" };
         QTest::newRow("url") << "a,  u  " << QStringList { "a", "  u", "-1", "-1" };
@@ -401,27 +401,28 @@ private slots:
     }
     void fields()
     {
-        QFETCH(QString, ligne);
-        QFETCH(QStringList, champs);
-        QCOMPARE(QStringList({ ExtraireLegende(ligne), ExtraireURL(ligne), ExtraireX(ligne),
-                     ExtraireY(ligne) }),
-            champs);
+        QFETCH(QString, line);
+        QFETCH(QStringList, recordFields);
+        QCOMPARE(QStringList({ ExtraireLegende(line), ExtraireURL(line), ExtraireX(line),
+                     ExtraireY(line) }),
+            recordFields);
     }
 
     void levels()
     {
-        const QList<int> attendus { 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4, 5 };
-        for (int espaces = 0; espaces < attendus.size(); ++espaces) {
-            QCOMPARE(NiveauEspaces(QString(espaces, u' ') + u'x'), attendus[espaces]);
-            QCOMPARE(NiveauEspaces(QString(espaces, u' ')), attendus[espaces]);
+        const QList<int> expectedLevels { 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4,
+            5 };
+        for (int spaces = 0; spaces < expectedLevels.size(); ++spaces) {
+            QCOMPARE(NiveauEspaces(QString(spaces, u' ') + u'x'), expectedLevels[spaces]);
+            QCOMPARE(NiveauEspaces(QString(spaces, u' ')), expectedLevels[spaces]);
         }
         QCOMPARE(NiveauEspaces(QStringLiteral("    \t    x")), 1);
     }
 
     void numbersRead_data()
     {
-        QTest::addColumn<QString>("champ");
-        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
         QTest::newRow("integer") << "250" << 250.0;
         QTest::newRow("negative") << "-2.54129606099111" << -2.54129606099111;
         QTest::newRow("spaces and tabs") << " - 1\t2 . 5 " << -12.5;
@@ -449,15 +450,15 @@ private slots:
     }
     void numbersRead()
     {
-        QFETCH(QString, champ);
-        QFETCH(double, valeur);
-        QCOMPARE(readNumber(champ), valeur);
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QCOMPARE(readNumber(field), value);
     }
 
     void numbersWritten_data()
     {
-        QTest::addColumn<double>("valeur");
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
         QTest::newRow("whole") << 250.0 << "250";
         QTest::newRow("negative whole") << -250.0 << "-250";
         QTest::newRow("100 / 787") << 100.0 / 787 * 1000 << "127.064803049555";
@@ -474,14 +475,14 @@ private slots:
     }
     void numbersWritten()
     {
-        QFETCH(double, valeur);
-        QFETCH(QString, texte);
-        QCOMPARE(writeNumber(valeur), texte);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(writeNumber(value), text);
     }
 
     void zeroSizeWritesZero()
     {
-        NoeudList n = exemple();
+        NoeudList n = sample();
         QVERIFY(Enregistrer(n, 0, 0).bytes.contains("    Budget,,0,0\r\n"));
     }
 
@@ -498,21 +499,21 @@ private slots:
     void deepMapsOnASmallStack()
     {
         // 4,000 levels (32 MB of indentation), written and read on a 256 KiB stack.
-        const NoeudList profond = chainMap(4000);
+        const NoeudList deep = chainMap(4000);
         WriteResult e;
-        surPetitePile([&] { e = Enregistrer(profond, 800, 600); });
+        onSmallStack([&] { e = Enregistrer(deep, 800, 600); });
         QVERIFY(!e.error);
         ReadResult l;
-        surPetitePile([&] { l = Ouvrir(e.bytes, 800, 600); });
+        onSmallStack([&] { l = Ouvrir(e.bytes, 800, 600); });
         QVERIFY(l.ok());
         QCOMPARE(l.nodes.size(), 4000);
-        QCOMPARE(decrire(l.nodes), decrire(profond));
+        QCOMPARE(describe(l.nodes), describe(deep));
 
         // Every line jumping one level more than the last still nests, one message each.
-        QByteArray sauts = "RFX v1.1\r\n 0 \r\nR,\r\n";
-        for (int niveau = 2; niveau < 4000; niveau += 2)
-            sauts += QByteArray(4 * niveau, ' ') + "x,\r\n";
-        surPetitePile([&] { l = Ouvrir(sauts, 800, 600); });
+        QByteArray jumps = "RFX v1.1\r\n 0 \r\nR,\r\n";
+        for (int level = 2; level < 4000; level += 2)
+            jumps += QByteArray(4 * level, ' ') + "x,\r\n";
+        onSmallStack([&] { l = Ouvrir(jumps, 800, 600); });
         QCOMPARE(l.nodes.size(), 2000);
         QCOMPARE(l.nodes[1998].Fils.value(0), 1999);
         QCOMPARE(l.warnings.size(), 1999);
@@ -520,8 +521,8 @@ private slots:
 
     void sampleFiles_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tree");
         QTest::addColumn<int>("messages");
         QTest::newRow("windows-1252, CR LF") << "ancien-cp1252.rfx"
                                              << "Idées||-|1 2 4 5\n€ Budget||200;-150|\nPlanning – "
@@ -542,15 +543,15 @@ private slots:
     }
     void sampleFiles()
     {
-        QFETCH(QString, nom);
-        QFETCH(QString, arbre);
+        QFETCH(QString, name);
+        QFETCH(QString, tree);
         QFETCH(int, messages);
         const TextFile::FileContent f
-            = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + nom);
+            = TextFile::readFileChecked(QStringLiteral(TEST_DATA_DIR "/") + name);
         QVERIFY(f.ok());
-        const ReadResult l = lire(f.bytes);
+        const ReadResult l = read(f.bytes);
         QVERIFY(l.ok());
-        QCOMPARE(decrire(l.nodes), arbre);
+        QCOMPARE(describe(l.nodes), tree);
         QCOMPARE(l.warnings.size(), messages);
     }
 

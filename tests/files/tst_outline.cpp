@@ -13,21 +13,21 @@ using namespace modES;
 namespace {
 
 // The tree as one line per node, depth-first, a dot per level before the caption.
-QStringList forme(const NoeudList &noeuds)
+QStringList shape(const NoeudList &noeuds)
 {
     QStringList out;
-    QVector<std::pair<qint32, int>> pile { { 0, 0 } };
-    while (!pile.isEmpty()) {
-        const auto [i, profondeur] = pile.takeLast();
+    QVector<std::pair<qint32, int>> stack { { 0, 0 } };
+    while (!stack.isEmpty()) {
+        const auto [i, profondeur] = stack.takeLast();
         out << QString(profondeur, QLatin1Char('.')) + noeuds[i].Legende;
         for (int k = noeuds[i].NbFils - 1; k >= 0; --k)
-            pile.append({ noeuds[i].Fils[k], profondeur + 1 });
+            stack.append({ noeuds[i].Fils[k], profondeur + 1 });
     }
     return out;
 }
 
 // "~" as a whole caption becomes an empty one, "^" a tab.
-NoeudList avecVidesEtTabs(NoeudList noeuds)
+NoeudList withBlanksAndTabs(NoeudList noeuds)
 {
     for (Noeud &n : noeuds) {
         if (n.Legende == QStringLiteral("~"))
@@ -37,21 +37,21 @@ NoeudList avecVidesEtTabs(NoeudList noeuds)
     return noeuds;
 }
 
-const Message SautDeNiveau {
+const Message LevelJump {
     QStringLiteral("Erreur lors du chargement de l'arbre.. \r\nJe tente cependant de continuer..."),
     QStringLiteral("Erreur au chargement..."), MsgIcon::Information
 };
 
 // An outline file of these lines, each ended by LF.
-ReadResult importer(const QStringList &lignes)
+ReadResult importer(const QStringList &fileLines)
 {
-    QByteArray octets;
-    for (const QString &ligne : lignes)
-        octets += ligne.toUtf8() + '\n';
-    return ImporterTexte(octets);
+    QByteArray outlineBytes;
+    for (const QString &line : fileLines)
+        outlineBytes += line.toUtf8() + '\n';
+    return ImporterTexte(outlineBytes);
 }
 
-QByteArray lire(const QString &path)
+QByteArray read(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -59,7 +59,7 @@ QByteArray lire(const QString &path)
     return f.readAll();
 }
 
-void ecrire(const QString &path, const QByteArray &bytes)
+void write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -94,7 +94,7 @@ private slots:
     {
         QFETCH(QString, map);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(ExporterTexte(avecVidesEtTabs(outlineMap(map))), bytes);
+        QCOMPARE(ExporterTexte(withBlanksAndTabs(outlineMap(map))), bytes);
     }
 
     // Every tree the editor can make comes back from its outline with the same shape and
@@ -117,12 +117,12 @@ private slots:
     void roundTripEmptyCaptions()
     {
         QFETCH(QString, map);
-        const NoeudList n = avecVidesEtTabs(outlineMap(map));
+        const NoeudList n = withBlanksAndTabs(outlineMap(map));
         const QByteArray bytes = ExporterTexte(n);
         const ReadResult r = ImporterTexte(bytes);
         QVERIFY2(r.ok(), r.ok() ? "" : qPrintable(r.error->text));
         QVERIFY(r.warnings.isEmpty());
-        QCOMPARE(forme(r.nodes), forme(n));
+        QCOMPARE(shape(r.nodes), shape(n));
         QCOMPARE(ExporterTexte(r.nodes), bytes);
     }
 
@@ -179,8 +179,8 @@ private slots:
         QFETCH(int, jumps);
         const ReadResult r = importer(lines);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.nodes), tree);
-        QCOMPARE(r.warnings, QVector<Message>(jumps, SautDeNiveau));
+        QCOMPARE(shape(r.nodes), tree);
+        QCOMPARE(r.warnings, QVector<Message>(jumps, LevelJump));
         for (qint32 i = 0; i < r.nodes.size(); ++i) {
             const Noeud &n = r.nodes[i];
             QVERIFY(!n.PosForcee);
@@ -197,7 +197,7 @@ private slots:
         // The first comma ends the caption; the text up to the next one is the URL.
         const ReadResult r = importer({ "  Racine , site.htm ,x", "\tA,b,c", "B,", "  C  " });
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.nodes), QStringList({ "Racine ", ".A", ".B", ".C  " }));
+        QCOMPARE(shape(r.nodes), QStringList({ "Racine ", ".A", ".B", ".C  " }));
         QCOMPARE(r.nodes[0].URL, QStringLiteral(" site.htm"));
         QCOMPARE(r.nodes[1].URL, QStringLiteral("b"));
         QCOMPARE(r.nodes[2].URL, QString());
@@ -208,13 +208,13 @@ private slots:
     // held "‚" are written again as they were.
     void commasComeBack()
     {
-        const QByteArray octets("Repas\x82 transports\r\nTrain\x82 bus\r\n", 31);
-        const ReadResult r = ImporterTexte(octets);
+        const QByteArray outlineBytes("Repas\x82 transports\r\nTrain\x82 bus\r\n", 31);
+        const ReadResult r = ImporterTexte(outlineBytes);
         QVERIFY(r.ok());
         QCOMPARE(r.nodes[0].Legende, QStringLiteral("Repas, transports"));
         QCOMPARE(r.nodes[1].Legende, QStringLiteral("Train, bus"));
         QCOMPARE(r.nodes[1].URL, QString());
-        QCOMPARE(ExporterTexte(r.nodes), octets);
+        QCOMPARE(ExporterTexte(r.nodes), outlineBytes);
     }
 
     void roundTripKeepsShapeAndCaptionsOnly()
@@ -229,7 +229,7 @@ private slots:
         const QByteArray bytes = ExporterTexte(n);
         const ReadResult r = ImporterTexte(bytes);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.nodes), forme(n));
+        QCOMPARE(shape(r.nodes), shape(n));
         for (const Noeud &m : r.nodes) {
             QVERIFY(m.URL.isEmpty());
             QVERIFY(!m.PosForcee);
@@ -242,9 +242,9 @@ private slots:
     // readers; NUL characters are never imported: such a file is refused.
     void utf16AndNul_data()
     {
-        QTest::addColumn<bool>("carte");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QStringList>("arbre");
+        QTest::addColumn<bool>("asMap");
+        QTest::addColumn<QByteArray>("outlineBytes");
+        QTest::addColumn<QStringList>("expectedTree");
         auto utf16 = [](const QString &t, bool le) {
             QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
             for (QChar c : t) {
@@ -257,12 +257,12 @@ private slots:
         const QString plan = QStringLiteral("Idée\r\nÉté\r\n\t思维\r\nΩ 💡\r\n");
         const QString rfx
             = QStringLiteral("RFX v1.1\r\n 3 \r\nIdée,\r\n    Été,\r\n        思维,\r\n");
-        const QStringList arbrePlan { "Idée", ".Été", "..思维", ".Ω 💡" };
-        const QStringList arbreCarte { "Idée", ".Été", "..思维" };
-        QTest::newRow("outline UTF-16 LE") << false << utf16(plan, true) << arbrePlan;
-        QTest::newRow("outline UTF-16 BE") << false << utf16(plan, false) << arbrePlan;
-        QTest::newRow("map UTF-16 LE") << true << utf16(rfx, true) << arbreCarte;
-        QTest::newRow("map UTF-16 BE") << true << utf16(rfx, false) << arbreCarte;
+        const QStringList outlineTree { "Idée", ".Été", "..思维", ".Ω 💡" };
+        const QStringList mapTree { "Idée", ".Été", "..思维" };
+        QTest::newRow("outline UTF-16 LE") << false << utf16(plan, true) << outlineTree;
+        QTest::newRow("outline UTF-16 BE") << false << utf16(plan, false) << outlineTree;
+        QTest::newRow("map UTF-16 LE") << true << utf16(rfx, true) << mapTree;
+        QTest::newRow("map UTF-16 BE") << true << utf16(rfx, false) << mapTree;
         QTest::newRow("outline UTF-16 without mark")
             << false << utf16(plan, true).mid(2) << QStringList {};
         QTest::newRow("outline with a NUL")
@@ -272,30 +272,32 @@ private slots:
         // A root caption whose Windows-1252 bytes would look like a UTF-16 mark.
         QTest::newRow("caption like a mark")
             << false
-            << ExporterTexte(avecVidesEtTabs(outlineMap(QStringLiteral("\u00FE\u00FF\u00FF\n  ~"))))
+            << ExporterTexte(
+                   withBlanksAndTabs(outlineMap(QStringLiteral("\u00FE\u00FF\u00FF\n  ~"))))
             << QStringList { "\u00FE\u00FF\u00FF", "." };
         QTest::newRow("UTF-16 NUL")
             << false << utf16(QStringLiteral("R\r\nA\u0000"), true) << QStringList {};
     }
     void utf16AndNul()
     {
-        QFETCH(bool, carte);
-        QFETCH(QByteArray, octets);
-        QFETCH(QStringList, arbre);
+        QFETCH(bool, asMap);
+        QFETCH(QByteArray, outlineBytes);
+        QFETCH(QStringList, expectedTree);
         NoeudList noeuds;
-        std::optional<Message> erreur;
-        const ReadResult r = carte ? modES::Ouvrir(octets, 800, 600) : ImporterTexte(octets);
+        std::optional<Message> error;
+        const ReadResult r
+            = asMap ? modES::Ouvrir(outlineBytes, 800, 600) : ImporterTexte(outlineBytes);
         noeuds = r.nodes;
-        erreur = r.error;
-        if (arbre.isEmpty()) {
-            QVERIFY(erreur);
+        error = r.error;
+        if (expectedTree.isEmpty()) {
+            QVERIFY(error);
             QVERIFY2(
-                erreur->text.contains(QStringLiteral("caractères nuls")), qPrintable(erreur->text));
-            QCOMPARE(erreur->icon, MsgIcon::Error);
+                error->text.contains(QStringLiteral("caractères nuls")), qPrintable(error->text));
+            QCOMPARE(error->icon, MsgIcon::Error);
             return;
         }
-        QVERIFY2(!erreur, erreur ? qPrintable(erreur->text) : "");
-        QCOMPARE(forme(noeuds), arbre);
+        QVERIFY2(!error, error ? qPrintable(error->text) : "");
+        QCOMPARE(shape(noeuds), expectedTree);
     }
 
     void encodings_data()
@@ -323,7 +325,7 @@ private slots:
     {
         const ReadResult r = ImporterTexte(QByteArray("\xef\xbb\xbfR\nA\r\n\tB\rC"));
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.nodes), QStringList({ "R", ".A", "..B", ".C" }));
+        QCOMPARE(shape(r.nodes), QStringList({ "R", ".A", "..B", ".C" }));
     }
 
     void childLimit_data()
@@ -358,8 +360,8 @@ private slots:
 
     void noLineIsRefused()
     {
-        for (const QByteArray &contenu : { QByteArray(), QByteArray("\xef\xbb\xbf") }) {
-            const ReadResult r = ImporterTexte(contenu);
+        for (const QByteArray &content : { QByteArray(), QByteArray("\xef\xbb\xbf") }) {
+            const ReadResult r = ImporterTexte(content);
             QVERIFY(!r.ok());
             QVERIFY(r.nodes.isEmpty());
             QCOMPARE(r.error->title, QStringLiteral("Erreur à l'importation..."));
@@ -383,30 +385,30 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plan.txt"));
-        ecrire(path, "old content that is longer than the outline\r\n");
+        write(path, "old content that is longer than the outline\r\n");
         QVERIFY(!ExporterTexte(outlineMap(QStringLiteral("R\n  A\n    B")), path));
-        QCOMPARE(lire(path), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(read(path), QByteArray("R\r\nA\r\n\tB\r\n"));
         const ReadResult r = ImporterTexte(path);
         QVERIFY(r.ok());
-        QCOMPARE(forme(r.nodes), QStringList({ "R", ".A", "..B" }));
+        QCOMPARE(shape(r.nodes), QStringList({ "R", ".A", "..B" }));
     }
 
     void fileFailures()
     {
         QTemporaryDir dir;
-        const QString fichier = dir.filePath(QStringLiteral("a.txt"));
-        ecrire(fichier, "R\r\n");
-        ecrire(dir.filePath(QStringLiteral("vide.txt")), QByteArray());
+        const QString file = dir.filePath(QStringLiteral("a.txt"));
+        write(file, "R\r\n");
+        write(dir.filePath(QStringLiteral("vide.txt")), QByteArray());
         // Writing under a regular file used as a folder fails; nothing is written.
-        const auto echec
-            = ExporterTexte(outlineMap(QStringLiteral("R")), fichier + QStringLiteral("/b.txt"));
-        QVERIFY(echec);
-        QVERIFY(!echec->text.isEmpty());
-        QCOMPARE(lire(fichier), QByteArray("R\r\n"));
-        for (const QString &nom :
+        const auto failure
+            = ExporterTexte(outlineMap(QStringLiteral("R")), file + QStringLiteral("/b.txt"));
+        QVERIFY(failure);
+        QVERIFY(!failure->text.isEmpty());
+        QCOMPARE(read(file), QByteArray("R\r\n"));
+        for (const QString &name :
             { QStringLiteral("absent.txt"), QStringLiteral("."), QStringLiteral("vide.txt") }) {
-            const ReadResult r = ImporterTexte(dir.filePath(nom));
-            QVERIFY2(!r.ok(), qPrintable(nom));
+            const ReadResult r = ImporterTexte(dir.filePath(name));
+            QVERIFY2(!r.ok(), qPrintable(name));
             QVERIFY(r.nodes.isEmpty());
             QVERIFY(!r.error->text.isEmpty());
         }
@@ -417,9 +419,9 @@ private slots:
         // 100,000 levels would need about 5e9 tabs: refused before anything is built or written.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("profond.txt"));
-        const auto echec = ExporterTexte(chainMap(100000), path);
-        QVERIFY(echec);
-        QCOMPARE(echec->title, QStringLiteral("Erreur à l'exportation..."));
+        const auto failure = ExporterTexte(chainMap(100000), path);
+        QVERIFY(failure);
+        QCOMPARE(failure->title, QStringLiteral("Erreur à l'exportation..."));
         QVERIFY(!QFile::exists(path));
     }
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray attributs(int n)
+QByteArray attributes(int n)
 {
     QByteArray a;
     for (int i = 0; i < n; ++i)
@@ -30,14 +30,14 @@ private slots:
     void preScan_data()
     {
         QTest::addColumn<bool>("xml");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<int>("ligne");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
         QTest::newRow("1,000 attributes")
-            << true << "<map>\n<node" + attributs(1000) + "/>\n</map>" << 0;
+            << true << "<map>\n<node" + attributes(1000) + "/>\n</map>" << 0;
         QTest::newRow("1,001 attributes, line 3")
-            << true << "<map>\n\n<node" + attributs(1001) + "/>\n</map>" << 3;
+            << true << "<map>\n\n<node" + attributes(1001) + "/>\n</map>" << 3;
         QTest::newRow("attributes on many lines, named at the tag")
-            << true << "<map>\n<node\n" + attributs(1001).replace(' ', '\n') + "/>\n</map>" << 2;
+            << true << "<map>\n<node\n" + attributes(1001).replace(' ', '\n') + "/>\n</map>" << 2;
         QTest::newRow("a value of 1 MB and a byte, line 2")
             << true << "<map>\n<node TEXT=\"" + UnMo + "\"/></map>" << 2;
         QTest::newRow("a value of 1 MB")
@@ -57,17 +57,17 @@ private slots:
     void preScan()
     {
         QFETCH(bool, xml);
-        QFETCH(QByteArray, octets);
-        QFETCH(int, ligne);
-        const auto refus = ReadLimits::preScan(octets,
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        const auto refusal = ReadLimits::preScan(bytes,
             xml ? ReadLimits::Shape::Xml : ReadLimits::Shape::Lines, QStringLiteral("Titre"));
-        QCOMPARE(refus.has_value(), ligne > 0);
-        if (refus) {
-            QVERIFY2(refus->text.startsWith(QStringLiteral("Erreur : à la ligne %1,").arg(ligne)),
-                qPrintable(refus->text.left(200)));
-            QVERIFY(refus->text.endsWith(QStringLiteral("Le fichier n'a pas été lu.")));
-            QCOMPARE(refus->title, QStringLiteral("Titre"));
-            QCOMPARE(refus->icon, MsgIcon::Error);
+        QCOMPARE(refusal.has_value(), line > 0);
+        if (refusal) {
+            QVERIFY2(refusal->text.startsWith(QStringLiteral("Erreur : à la ligne %1,").arg(line)),
+                qPrintable(refusal->text.left(200)));
+            QVERIFY(refusal->text.endsWith(QStringLiteral("Le fichier n'a pas été lu.")));
+            QCOMPARE(refusal->title, QStringLiteral("Titre"));
+            QCOMPARE(refusal->icon, MsgIcon::Error);
         }
     }
 
@@ -75,16 +75,16 @@ private slots:
     void readersRefuse_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("title");
         const QString import = QStringLiteral("Erreur à l'importation...");
         QTest::newRow("mm, attributes")
             << "mm"
-            << "<map version=\"1.0.1\">\n<node TEXT=\"R\"" + attributs(200000) + "/></map>"
+            << "<map version=\"1.0.1\">\n<node TEXT=\"R\"" + attributes(200000) + "/></map>"
             << import;
         QTest::newRow("opml, attributes")
             << "opml"
-            << "<opml version=\"2.0\"><head/><body>\n<outline text=\"R\"" + attributs(5000)
+            << "<opml version=\"2.0\"><head/><body>\n<outline text=\"R\"" + attributes(5000)
                 + "/></body></opml>"
             << import;
         QTest::newRow("mm, 50 MB caption")
@@ -102,12 +102,12 @@ private slots:
     void readersRefuse()
     {
         QFETCH(QString, format);
-        QFETCH(QByteArray, octets);
-        QFETCH(QString, titre);
-        const ReadResult r = lire(format, octets);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, title);
+        const ReadResult r = read(format, bytes);
         QVERIFY(!r.ok());
         QVERIFY(r.nodes.isEmpty());
-        QCOMPARE(r.error->title, titre);
+        QCOMPARE(r.error->title, title);
         QVERIFY2(r.error->text.contains(QStringLiteral("à la ligne 2,"))
                 || r.error->text.contains(QStringLiteral("à la ligne 3,")),
             qPrintable(r.error->text.left(200)));
@@ -118,12 +118,12 @@ private slots:
     void longCaptionsCut_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<int>("coupees");
-        const QByteArray long1 = QByteArray(20000, 'a'), juste = QByteArray(10000, 'b');
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cut");
+        const QByteArray long1 = QByteArray(20000, 'a'), exact = QByteArray(10000, 'b');
         QTest::newRow("mm, one") << "mm"
                                  << "<map><node TEXT=\"R\"><node TEXT=\"" + long1
-                + "\"/><node TEXT=\"" + juste + "\"/></node></map>"
+                + "\"/><node TEXT=\"" + exact + "\"/></node></map>"
                                  << 1;
         QTest::newRow("opml, two") << "opml"
                                    << "<opml version=\"2.0\"><head/><body><outline text=\"" + long1
@@ -137,32 +137,32 @@ private slots:
                                   << "RFX v1.1\r\n 1 \r\nR,\r\n    " + long1 + ",\r\n"
                                   << 1;
         QTest::newRow("outline") << "txt"
-                                 << "R\r\n" + long1 + "\r\n" + juste + "\r\n"
+                                 << "R\r\n" + long1 + "\r\n" + exact + "\r\n"
                                  << 1;
         QTest::newRow("none too long") << "mm"
-                                       << "<map><node TEXT=\"" + juste + "\"/></map>" << 0;
+                                       << "<map><node TEXT=\"" + exact + "\"/></map>" << 0;
     }
     void longCaptionsCut()
     {
         QFETCH(QString, format);
-        QFETCH(QByteArray, octets);
-        QFETCH(int, coupees);
-        const ReadResult r = lire(format, octets);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cut);
+        const ReadResult r = read(format, bytes);
         QVERIFY2(r.ok(), r.error ? qPrintable(r.error->text) : "");
         for (const Noeud &n : r.nodes)
             QVERIFY(n.Legende.size() <= ReadLimits::MaxCaption);
         QVERIFY(std::any_of(r.nodes.cbegin(), r.nodes.cend(), [&](const Noeud &n) {
             return n.Legende.size() == ReadLimits::MaxCaption;
-        }) == (coupees > 0 || format == "mm"));
-        const auto avis = std::count_if(r.warnings.cbegin(), r.warnings.cend(),
+        }) == (cut > 0 || format == "mm"));
+        const auto notice = std::count_if(r.warnings.cbegin(), r.warnings.cend(),
             [](const Message &m) { return m.text.contains(QStringLiteral("coupée")); });
-        QCOMPARE(int(avis), coupees > 0 ? 1 : 0);
-        if (coupees == 1)
+        QCOMPARE(int(notice), cut > 0 ? 1 : 0);
+        if (cut == 1)
             QVERIFY(r.warnings.last().text.startsWith(
                 QStringLiteral("Une légende de plus de 10\u00a0000 caractères a été coupée")));
-        if (coupees > 1)
+        if (cut > 1)
             QVERIFY(r.warnings.last().text.startsWith(
-                QStringLiteral("%1 légendes de plus de 10\u00a0000").arg(coupees)));
+                QStringLiteral("%1 légendes de plus de 10\u00a0000").arg(cut)));
     }
 
     // A character outside the basic plane is never cut in half.
@@ -178,26 +178,26 @@ private slots:
     void continuationLinesJoined()
     {
         QByteArray md = "# R\n- debut\n";
-        QString attendu = QStringLiteral("debut");
+        QString expected = QStringLiteral("debut");
         for (int i = 0; i < 500; ++i) {
             md += "  l" + QByteArray::number(i) + "\n";
-            attendu += QStringLiteral(" l%1").arg(i);
+            expected += QStringLiteral(" l%1").arg(i);
         }
-        const ReadResult r = lire("md", md);
+        const ReadResult r = read("md", md);
         QVERIFY(r.ok());
         QCOMPARE(r.nodes.size(), 2);
-        QCOMPARE(r.nodes[1].Legende, attendu);
+        QCOMPARE(r.nodes[1].Legende, expected);
     }
 
 private:
-    static ReadResult lire(const QString &format, const QByteArray &octets)
+    static ReadResult read(const QString &format, const QByteArray &bytes)
     {
         if (format == "rfx")
-            return modES::Ouvrir(octets, 1024, 768);
+            return modES::Ouvrir(bytes, 1024, 768);
         if (format == "txt")
-            return modES::ImporterTexte(octets);
+            return modES::ImporterTexte(bytes);
         const auto f = ExchangeFormats::formatOf("x." + format);
-        return ExchangeFormats::read(*f, octets, 1024, 768, QStringLiteral("R"));
+        return ExchangeFormats::read(*f, bytes, 1024, 768, QStringLiteral("R"));
     }
 };
 

@@ -17,7 +17,7 @@ namespace {
 // Every record after its parent, listed once, reachable; counts within 255.
 bool invariants(const NoeudList &noeuds)
 {
-    QVector<int> listes(noeuds.size(), 0);
+    QVector<int> lists(noeuds.size(), 0);
     for (qint32 i = 0; i < noeuds.size(); ++i) {
         const Noeud &n = noeuds[i];
         if (n.Fils.size() < n.NbFils)
@@ -26,11 +26,11 @@ bool invariants(const NoeudList &noeuds)
             const qint32 c = n.Fils[k];
             if (c <= i || c >= noeuds.size())
                 return false;
-            ++listes[c];
+            ++lists[c];
         }
     }
     for (qint32 i = 1; i < noeuds.size(); ++i)
-        if (listes[i] != 1)
+        if (lists[i] != 1)
             return false;
     return true;
 }
@@ -51,13 +51,13 @@ QString difference(const Document &a, const Document &b)
     return {};
 }
 
-QByteArray fichier(const Document &doc)
+QByteArray file(const Document &doc)
 {
     return modES::Enregistrer(doc.Noeuds, 800, 600).bytes;
 }
 
 // R with A (a1, a2 forced at (30, 40)), B (b1) and C; A carries a URL.
-Document exemple()
+Document sample()
 {
     Document doc;
     doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n    a1\n    a2\n  B\n    b1\n  C"));
@@ -69,7 +69,7 @@ Document exemple()
     return doc;
 }
 
-qint32 indice(const Document &doc, const QString &legende)
+qint32 index(const Document &doc, const QString &legende)
 {
     for (qint32 i = 0; i < doc.Noeuds.size(); ++i)
         if (doc.Noeuds[i].Legende == legende)
@@ -80,7 +80,7 @@ qint32 indice(const Document &doc, const QString &legende)
 // One edit of a table row: applied, it says whether it changed anything and gives a revert.
 using Edit = std::function<std::optional<Message>(Document &, std::function<void(Document &)> &)>;
 
-template <typename R> std::optional<Message> retenir(R r, std::function<void(Document &)> &annul)
+template <typename R> std::optional<Message> keep(R r, std::function<void(Document &)> &annul)
 {
     if (r.change)
         annul = [c = *r.change](Document &d) { revert(d, c); };
@@ -90,21 +90,21 @@ template <typename R> std::optional<Message> retenir(R r, std::function<void(Doc
 Edit edition(const QString &op, const QString &a, const QString &b)
 {
     return [=](Document &d, std::function<void(Document &)> &annul) -> std::optional<Message> {
-        const qint32 x = indice(d, a);
-        const qint32 y = indice(d, b);
+        const qint32 x = index(d, a);
+        const qint32 y = index(d, b);
         if (op == QLatin1String("up"))
-            return retenir(moveBefore(d, x), annul);
+            return keep(moveBefore(d, x), annul);
         if (op == QLatin1String("down"))
-            return retenir(moveAfter(d, x), annul);
+            return keep(moveAfter(d, x), annul);
         if (op == QLatin1String("reparent"))
-            return retenir(reparent(d, x, y), annul);
+            return keep(reparent(d, x, y), annul);
         if (op == QLatin1String("cut"))
-            return retenir(removeBranch(d, x), annul);
+            return keep(removeBranch(d, x), annul);
         if (op == QLatin1String("paste"))
-            return retenir(insertBranch(d, y, extractBranch(d.Noeuds, x)), annul);
+            return keep(insertBranch(d, y, extractBranch(d.Noeuds, x)), annul);
         if (op == QLatin1String("sibling"))
-            return retenir(insertBranch(d, y, NoeudList(1), x), annul);
-        return retenir(rename(d, x, b), annul);
+            return keep(insertBranch(d, y, NoeudList(1), x), annul);
+        return keep(rename(d, x, b), annul);
     };
 }
 
@@ -119,9 +119,9 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
-        QTest::addColumn<QString>("apres"); // empty: nothing changes
+        QTest::addColumn<QString>("after"); // empty: nothing changes
         QTest::addColumn<QString>("selection");
-        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("refusal");
 
         QTest::newRow("up") << "up"
                             << "B"
@@ -271,53 +271,53 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QString, a);
         QFETCH(QString, b);
-        QFETCH(QString, apres);
+        QFETCH(QString, after);
         QFETCH(QString, selection);
-        QFETCH(QString, refus);
-        Document doc = exemple();
-        const Document avant = doc;
-        const QByteArray octetsAvant = fichier(doc);
+        QFETCH(QString, refusal);
+        Document doc = sample();
+        const Document before = doc;
+        const QByteArray bytesBefore = file(doc);
         std::function<void(Document &)> annul;
         const std::optional<Message> message = edition(op, a, b)(doc, annul);
 
-        QCOMPARE(message ? message->text : QString(), refus);
+        QCOMPARE(message ? message->text : QString(), refusal);
         if (message) {
             QCOMPARE(message->title, QStringLiteral("Erreur..."));
             QCOMPARE(message->icon, MsgIcon::Warning);
         }
-        QCOMPARE(bool(annul), !apres.isEmpty());
-        if (apres.isEmpty()) {
-            QCOMPARE(difference(doc, avant), QString());
+        QCOMPARE(bool(annul), !after.isEmpty());
+        if (after.isEmpty()) {
+            QCOMPARE(difference(doc, before), QString());
             return;
         }
-        QCOMPARE(treeText(doc.Noeuds), apres);
+        QCOMPARE(treeText(doc.Noeuds), after);
         QVERIFY(invariants(doc.Noeuds));
-        QCOMPARE(doc.NoeudCourant, indice(doc, selection));
+        QCOMPARE(doc.NoeudCourant, index(doc, selection));
         // A forced node keeps its place wherever its branch goes.
         for (const Noeud &n : doc.Noeuds)
             if (n.PosForcee)
                 QCOMPARE(QPoint(n.X, n.Y), QPoint(30, 40));
 
         annul(doc);
-        QCOMPARE(difference(doc, avant), QString());
-        QCOMPARE(fichier(doc), octetsAvant);
+        QCOMPARE(difference(doc, before), QString());
+        QCOMPARE(file(doc), bytesBefore);
     }
 
     // A cut leaves the same map as a deletion of the node with its branch.
     void cutMatchesDelete()
     {
-        for (qint32 i = 1; i < exemple().Noeuds.size(); ++i) {
-            Document coupe = exemple();
-            Document supprime = exemple();
-            QVERIFY(removeBranch(coupe, i).change);
-            QVERIFY(!modOperations::SupprimerNoeud(supprime.Noeuds, i));
-            QCOMPARE(fichier(coupe), fichier(supprime));
+        for (qint32 i = 1; i < sample().Noeuds.size(); ++i) {
+            Document cut = sample();
+            Document deleted = sample();
+            QVERIFY(removeBranch(cut, i).change);
+            QVERIFY(!modOperations::SupprimerNoeud(deleted.Noeuds, i));
+            QCOMPARE(file(cut), file(deleted));
         }
     }
 
     void extractKeepsEverything()
     {
-        const Document doc = exemple();
+        const Document doc = sample();
         const NoeudList b = extractBranch(doc.Noeuds, 1);
         QCOMPARE(treeText(b), QStringLiteral("A[a1,a2*]"));
         QCOMPARE(b[0].URL, QStringLiteral("http://a"));
@@ -329,18 +329,18 @@ private slots:
 
     void fullNodeRefusals()
     {
-        Document doc = exemple();
+        Document doc = sample();
         for (int i = 0; i < 254; ++i)
             QVERIFY(!modOperations::InsererFils(doc.Noeuds, 6));
         doc.Noeuds[6].Legende = QStringLiteral("Plein");
         QVERIFY(insertBranch(doc, 6, NoeudList(1)).change); // the 255th
-        const Document avant = doc;
-        const QString texte = QStringLiteral(
+        const Document before = doc;
+        const QString text = QStringLiteral(
             "Le noeud « Plein » a déjà 255 fils : impossible d'en ajouter un autre.");
         for (const auto &r :
             { insertBranch(doc, 6, NoeudList(1)).refusal, reparent(doc, 1, 6).refusal })
-            QCOMPARE(r ? r->text : QString(), texte);
-        QCOMPARE(difference(doc, avant), QString());
+            QCOMPARE(r ? r->text : QString(), text);
+        QCOMPARE(difference(doc, before), QString());
         // Its own children can still be reordered to the end.
         QVERIFY(reparent(doc, doc.Noeuds[6].Fils[0], 6).change);
     }
@@ -349,65 +349,65 @@ private slots:
     // file; each step also keeps the array's invariants.
     void seededRandomEdits_data()
     {
-        QTest::addColumn<quint32>("graine");
+        QTest::addColumn<quint32>("seed");
         for (quint32 g : { 1u, 7u, 42u, 2026u })
             QTest::newRow(qPrintable(QString::number(g))) << g;
     }
     void seededRandomEdits()
     {
-        QFETCH(quint32, graine);
-        QRandomGenerator alea(graine);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
         Document doc;
         doc.Noeuds = balancedMap(40, 3);
         doc.Noeuds[5].PosForcee = true;
         doc.Noeuds[5].X = -12;
         doc.NoeudCourant = 3;
-        const Document debut = doc;
-        const QByteArray octetsDebut = fichier(doc);
-        QVector<std::function<void(Document &)>> annulations;
-        QVector<Document> etats;
-        for (int pas = 0; pas < 400; ++pas) {
-            const auto n = [&] { return qint32(alea.bounded(qint32(doc.Noeuds.size()))); };
+        const Document start = doc;
+        const QByteArray bytesStart = file(doc);
+        QVector<std::function<void(Document &)>> undos;
+        QVector<Document> states;
+        for (int step = 0; step < 400; ++step) {
+            const auto n = [&] { return qint32(random.bounded(qint32(doc.Noeuds.size()))); };
             std::function<void(Document &)> annul;
-            const Document avant = doc;
-            switch (alea.bounded(6)) {
+            const Document before = doc;
+            switch (random.bounded(6)) {
             case 0:
-                retenir(moveBefore(doc, n()), annul);
+                keep(moveBefore(doc, n()), annul);
                 break;
             case 1:
-                retenir(moveAfter(doc, n()), annul);
+                keep(moveAfter(doc, n()), annul);
                 break;
             case 2:
-                retenir(reparent(doc, n(), n()), annul);
+                keep(reparent(doc, n(), n()), annul);
                 break;
             case 3:
                 if (doc.Noeuds.size() > 20)
-                    retenir(removeBranch(doc, n()), annul);
+                    keep(removeBranch(doc, n()), annul);
                 break;
             case 4:
                 if (doc.Noeuds.size() < 120)
-                    retenir(insertBranch(
-                                doc, n(), extractBranch(doc.Noeuds, n()), int(alea.bounded(4)) - 1),
+                    keep(insertBranch(
+                             doc, n(), extractBranch(doc.Noeuds, n()), int(random.bounded(4)) - 1),
                         annul);
                 break;
             default:
-                retenir(rename(doc, n(), QString::number(pas)), annul);
+                keep(rename(doc, n(), QString::number(step)), annul);
             }
             QVERIFY(invariants(doc.Noeuds));
             if (annul) {
-                annulations << annul;
-                etats << avant;
+                undos << annul;
+                states << before;
             } else {
-                QCOMPARE(difference(doc, avant), QString());
+                QCOMPARE(difference(doc, before), QString());
             }
         }
-        QVERIFY(annulations.size() > 200);
-        while (!annulations.isEmpty()) {
-            annulations.takeLast()(doc);
-            QCOMPARE(difference(doc, etats.takeLast()), QString());
+        QVERIFY(undos.size() > 200);
+        while (!undos.isEmpty()) {
+            undos.takeLast()(doc);
+            QCOMPARE(difference(doc, states.takeLast()), QString());
         }
-        QCOMPARE(difference(doc, debut), QString());
-        QCOMPARE(fichier(doc), octetsDebut);
+        QCOMPARE(difference(doc, start), QString());
+        QCOMPARE(file(doc), bytesStart);
     }
 };
 

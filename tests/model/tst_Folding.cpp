@@ -9,20 +9,20 @@ namespace {
 
 // Indices in line order:
 // 0 R, 1 A, 2 A1, 3 A11, 4 A12, 5 A2, 6 B, 7 B1, 8 C
-const char *const Carte = "R\n"
-                          "  A\n"
-                          "    A1\n"
-                          "      A11\n"
-                          "      A12\n"
-                          "    A2\n"
-                          "  B\n"
-                          "    B1\n"
-                          "  C";
+const char *const Map = "R\n"
+                        "  A\n"
+                        "    A1\n"
+                        "      A11\n"
+                        "      A12\n"
+                        "    A2\n"
+                        "  B\n"
+                        "    B1\n"
+                        "  C";
 
-NoeudList plier(const QList<qint32> &plies)
+NoeudList fold(const QList<qint32> &folded)
 {
-    NoeudList n = outlineMap(QString::fromUtf8(Carte));
-    for (qint32 i : plies)
+    NoeudList n = outlineMap(QString::fromUtf8(Map));
+    for (qint32 i : folded)
         n[i].folded = true;
     return n;
 }
@@ -37,7 +37,7 @@ QList<qint32> caches(const NoeudList &n)
     return out;
 }
 
-QList<qint32> plies(const NoeudList &n)
+QList<qint32> folded(const NoeudList &n)
 {
     QList<qint32> out;
     for (qint32 i = 0; i < n.size(); ++i)
@@ -54,7 +54,7 @@ class tst_Folding : public QObject {
 private slots:
     void hidden_data()
     {
-        QTest::addColumn<QList<qint32>>("plies");
+        QTest::addColumn<QList<qint32>>("folded");
         QTest::addColumn<QList<qint32>>("caches");
         QTest::newRow("nothing") << QList<qint32> {} << QList<qint32> {};
         QTest::newRow("a branch") << QList<qint32> { 1 } << QList<qint32> { 2, 3, 4, 5 };
@@ -67,19 +67,19 @@ private slots:
     }
     void hidden()
     {
-        QFETCH(QList<qint32>, plies);
+        QFETCH(QList<qint32>, folded);
         QFETCH(QList<qint32>, caches);
-        const NoeudList n = plier(plies);
+        const NoeudList n = fold(folded);
         QCOMPARE(::caches(n), caches);
-        QCOMPARE(Folding::anyFolded(n), !plies.isEmpty());
+        QCOMPARE(Folding::anyFolded(n), !folded.isEmpty());
         // Nothing folded: no flags at all, so callers skip the test per node.
-        QCOMPARE(Folding::hiddenNodes(n).empty(), plies.isEmpty());
+        QCOMPARE(Folding::hiddenNodes(n).empty(), folded.isEmpty());
     }
 
     void counts_data()
     {
         QTest::addColumn<qint32>("noeud");
-        QTest::addColumn<qint32>("nombre");
+        QTest::addColumn<qint32>("count");
         QTest::newRow("root") << 0 << 8;
         QTest::newRow("A") << 1 << 4;
         QTest::newRow("A1") << 2 << 2;
@@ -89,14 +89,14 @@ private slots:
     void counts()
     {
         QFETCH(qint32, noeud);
-        QFETCH(qint32, nombre);
+        QFETCH(qint32, count);
         // Folds inside the branch do not change what it holds.
-        QCOMPARE(Folding::descendantCount(plier({ 2 }), noeud), nombre);
+        QCOMPARE(Folding::descendantCount(fold({ 2 }), noeud), count);
     }
 
     void toggle()
     {
-        NoeudList n = plier({});
+        NoeudList n = fold({});
         QVERIFY(Folding::toggle(n, 1));
         QVERIFY(n[1].folded);
         QVERIFY(Folding::toggle(n, 1));
@@ -105,14 +105,14 @@ private slots:
         QVERIFY(!Folding::toggle(n, 8));
         QVERIFY(!Folding::toggle(n, -1));
         QVERIFY(!Folding::toggle(n, 9));
-        QCOMPARE(plies(n), QList<qint32> {});
+        QCOMPARE(folded(n), QList<qint32> {});
     }
 
     void toLevel_data()
     {
-        QTest::addColumn<qint32>("niveau");
-        QTest::addColumn<QList<qint32>>("avant");
-        QTest::addColumn<QList<qint32>>("apres");
+        QTest::addColumn<qint32>("level");
+        QTest::addColumn<QList<qint32>>("before");
+        QTest::addColumn<QList<qint32>>("after");
         QTest::newRow("1: the root alone") << 1 << QList<qint32> {} << QList<qint32> { 0 };
         QTest::newRow("2: leaves stay open") << 2 << QList<qint32> {} << QList<qint32> { 1, 6 };
         QTest::newRow("3, other folds dropped")
@@ -121,24 +121,24 @@ private slots:
     }
     void toLevel()
     {
-        QFETCH(qint32, niveau);
-        QFETCH(QList<qint32>, avant);
-        QFETCH(QList<qint32>, apres);
-        NoeudList n = plier(avant);
-        QCOMPARE(Folding::foldToLevel(n, niveau), avant != apres);
-        QCOMPARE(plies(n), apres);
-        QVERIFY(!Folding::foldToLevel(n, niveau));
-        QCOMPARE(Folding::unfoldAll(n), !apres.isEmpty());
-        QCOMPARE(plies(n), QList<qint32> {});
+        QFETCH(qint32, level);
+        QFETCH(QList<qint32>, before);
+        QFETCH(QList<qint32>, after);
+        NoeudList n = fold(before);
+        QCOMPARE(Folding::foldToLevel(n, level), before != after);
+        QCOMPARE(folded(n), after);
+        QVERIFY(!Folding::foldToLevel(n, level));
+        QCOMPARE(Folding::unfoldAll(n), !after.isEmpty());
+        QCOMPARE(folded(n), QList<qint32> {});
         QVERIFY(!Folding::unfoldAll(n));
     }
 
     void pathAndShownAncestor_data()
     {
-        QTest::addColumn<QList<qint32>>("plies");
+        QTest::addColumn<QList<qint32>>("folded");
         QTest::addColumn<qint32>("noeud");
-        QTest::addColumn<qint32>("montre");
-        QTest::addColumn<QList<qint32>>("apres");
+        QTest::addColumn<qint32>("shown");
+        QTest::addColumn<QList<qint32>>("after");
         QTest::newRow("visible") << QList<qint32> { 6 } << 3 << 3 << QList<qint32> { 6 };
         QTest::newRow("below one fold") << QList<qint32> { 2 } << 4 << 2 << QList<qint32> {};
         QTest::newRow("highest fold shows")
@@ -148,15 +148,15 @@ private slots:
     }
     void pathAndShownAncestor()
     {
-        QFETCH(QList<qint32>, plies);
+        QFETCH(QList<qint32>, folded);
         QFETCH(qint32, noeud);
-        QFETCH(qint32, montre);
-        QFETCH(QList<qint32>, apres);
-        NoeudList n = plier(plies);
-        QCOMPARE(Folding::shownAncestor(n, noeud), montre);
-        QCOMPARE(Folding::unfoldPathTo(n, noeud), plies != apres);
-        QCOMPARE(::plies(n), apres);
-        if (montre >= 0)
+        QFETCH(qint32, shown);
+        QFETCH(QList<qint32>, after);
+        NoeudList n = fold(folded);
+        QCOMPARE(Folding::shownAncestor(n, noeud), shown);
+        QCOMPARE(Folding::unfoldPathTo(n, noeud), folded != after);
+        QCOMPARE(::folded(n), after);
+        if (shown >= 0)
             QCOMPARE(Folding::shownAncestor(n, noeud), noeud);
     }
 

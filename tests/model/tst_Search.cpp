@@ -8,7 +8,7 @@
 
 namespace {
 
-QStringList legendes(const NoeudList &noeuds, const std::vector<qint32> &indices)
+QStringList captions(const NoeudList &noeuds, const std::vector<qint32> &indices)
 {
     QStringList out;
     for (qint32 i : indices)
@@ -17,7 +17,7 @@ QStringList legendes(const NoeudList &noeuds, const std::vector<qint32> &indices
 }
 
 // Walk order differs from index order: "Tard" is the root's first child but the last record.
-NoeudList carteMelangee()
+NoeudList mixedMap()
 {
     NoeudList n = outlineMap(QStringLiteral("Carte\n"
                                             "  Été\n"
@@ -42,8 +42,8 @@ class tst_Search : public QObject {
 private slots:
     void key_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expectedKey");
         QTest::newRow("plain") << "Budget 2024"
                                << "budget 2024";
         QTest::newRow("acute and grave") << "Été À"
@@ -71,15 +71,15 @@ private slots:
     }
     void key()
     {
-        QFETCH(QString, texte);
-        QFETCH(QString, cle);
-        QCOMPARE(Search::key(texte), cle);
+        QFETCH(QString, text);
+        QFETCH(QString, expectedKey);
+        QCOMPARE(Search::key(text), expectedKey);
     }
 
     void matches_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QStringList>("trouves");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
         QTest::newRow("accents typed, none written")
             << "été" << QStringList { "Tard, l’été", "Été", "Forêt", "ETE indien" };
         QTest::newRow("no accents typed")
@@ -96,16 +96,16 @@ private slots:
     }
     void matches()
     {
-        QFETCH(QString, texte);
-        QFETCH(QStringList, trouves);
-        const NoeudList n = carteMelangee();
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        const NoeudList n = mixedMap();
         NodeSearch s;
-        s.run(n, texte);
-        QCOMPARE(legendes(n, s.matches()), trouves);
-        int marques = 0;
+        s.run(n, text);
+        QCOMPARE(captions(n, s.matches()), found);
+        int marks = 0;
         for (std::size_t i = 0; i < s.matchFlags().size(); ++i)
-            marques += s.matchFlags()[i];
-        QCOMPARE(marques, int(trouves.size()));
+            marks += s.matchFlags()[i];
+        QCOMPARE(marks, int(found.size()));
         for (qint32 i : s.matches())
             QVERIFY(s.matchFlags()[std::size_t(i)]);
     }
@@ -114,10 +114,10 @@ private slots:
     // ETE indien, that is indices 0, 7, 1, 2, 3, 5, 6; only "Ça va" (4) holds no "e".
     void nextAndPrevious_data()
     {
-        QTest::addColumn<qint32>("depuis");
-        QTest::addColumn<int>("aPartir");
-        QTest::addColumn<int>("suivant");
-        QTest::addColumn<int>("precedent");
+        QTest::addColumn<qint32>("from");
+        QTest::addColumn<int>("startingAt");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("previous");
         QTest::newRow("root, previous wraps") << 0 << 0 << 1 << 6;
         QTest::newRow("a match in the middle") << 2 << 3 << 4 << 2;
         QTest::newRow("last match, next wraps") << 6 << 6 << 0 << 5;
@@ -128,22 +128,22 @@ private slots:
     }
     void nextAndPrevious()
     {
-        QFETCH(qint32, depuis);
-        QFETCH(int, aPartir);
-        QFETCH(int, suivant);
-        QFETCH(int, precedent);
-        const NoeudList n = carteMelangee();
+        QFETCH(qint32, from);
+        QFETCH(int, startingAt);
+        QFETCH(int, next);
+        QFETCH(int, previous);
+        const NoeudList n = mixedMap();
         NodeSearch s;
         s.run(n, QStringLiteral("e"));
         QCOMPARE(s.matches(), (std::vector<qint32> { 0, 7, 1, 2, 3, 5, 6 }));
-        QCOMPARE(s.atOrAfter(depuis), aPartir);
-        QCOMPARE(s.after(depuis), suivant);
-        QCOMPARE(s.before(depuis), precedent);
+        QCOMPARE(s.atOrAfter(from), startingAt);
+        QCOMPARE(s.after(from), next);
+        QCOMPARE(s.before(from), previous);
     }
 
     void nothingFoundGivesNoPosition()
     {
-        const NoeudList n = carteMelangee();
+        const NoeudList n = mixedMap();
         NodeSearch s;
         s.run(n, QStringLiteral("xyz"));
         QCOMPARE(s.atOrAfter(0), -1);
@@ -156,21 +156,21 @@ private slots:
     // a removal that renumbers, a new map of another size.
     void keptFormsFollowEdits()
     {
-        NoeudList n = carteMelangee();
+        NoeudList n = mixedMap();
         NodeSearch s;
         s.run(n, QStringLiteral("foret"));
-        QCOMPARE(legendes(n, s.matches()), QStringList { "Forêt" });
+        QCOMPARE(captions(n, s.matches()), QStringList { "Forêt" });
         n[2].Legende = QStringLiteral("Plaine");
         n[5].Legende = QStringLiteral("Forêt noire");
         s.run(n, QStringLiteral("foret"));
-        QCOMPARE(legendes(n, s.matches()), QStringList { "Forêt noire" });
+        QCOMPARE(captions(n, s.matches()), QStringList { "Forêt noire" });
         // Removing "Été" renumbers everything after it.
         QVERIFY(!modOperations::SupprimerNoeud(n, 1));
         s.run(n, QStringLiteral("e"));
-        QCOMPARE(legendes(n, s.matches()),
+        QCOMPARE(captions(n, s.matches()),
             QStringList({ "Carte", "Tard, l’été", "Forêt noire", "ETE indien" }));
-        const NoeudList petite = outlineMap(QStringLiteral("Seul"));
-        s.run(petite, QStringLiteral("seul"));
+        const NoeudList small = outlineMap(QStringLiteral("Seul"));
+        s.run(small, QStringLiteral("seul"));
         QCOMPARE(s.matches(), std::vector<qint32> { 0 });
         QCOMPARE(s.matchFlags().size(), std::size_t(1));
     }
@@ -182,22 +182,22 @@ private slots:
         NoeudList n = outlineMap(QStringLiteral("R\n  za\n    zx\n  zb\n  zc"));
         NodeSearch s;
         s.run(n, QStringLiteral("z"));
-        QCOMPARE(legendes(n, s.matches()), QStringList({ "za", "zx", "zb", "zc" }));
+        QCOMPARE(captions(n, s.matches()), QStringList({ "za", "zx", "zb", "zc" }));
         n[0].Fils[0] = 4;
         n[0].Fils[2] = 1;
         s.run(n, QStringLiteral("z"));
-        QCOMPARE(legendes(n, s.matches()), QStringList({ "zc", "zb", "za", "zx" }));
+        QCOMPARE(captions(n, s.matches()), QStringList({ "zc", "zb", "za", "zx" }));
         // The branch "zx" moves under "zb", the records staying where they are.
         n[1].Fils.clear();
         n[1].NbFils = 0;
         n[3].Fils.append(2);
         n[3].NbFils = 1;
         s.run(n, QStringLiteral("z"));
-        QCOMPARE(legendes(n, s.matches()), QStringList({ "zc", "zb", "zx", "za" }));
+        QCOMPARE(captions(n, s.matches()), QStringList({ "zc", "zb", "zx", "za" }));
         modOperations::InsererFils(n, 4);
         n.last().Legende = QStringLiteral("zy");
         s.run(n, QStringLiteral("z"));
-        QCOMPARE(legendes(n, s.matches()), QStringList({ "zc", "zy", "zb", "zx", "za" }));
+        QCOMPARE(captions(n, s.matches()), QStringList({ "zc", "zy", "zb", "zx", "za" }));
     }
 
     // A damaged child list (a node listed twice, an index past the end) is walked once.

@@ -107,7 +107,7 @@ private slots:
     void visitorWritesPositions()
     {
         NoeudList n = outlineMap(QStringLiteral("R\n  A\n    B\n  C"));
-        const NoeudList copie = n;
+        const NoeudList copy = n;
         int visits = 0;
         walkTree(n, 0, 0, [&](const TreeStep &s) {
             n[s.node].X = 10 * s.level;
@@ -115,7 +115,7 @@ private slots:
         });
         QCOMPARE(visits, 4);
         QCOMPARE(n[2].X, 20);
-        QCOMPARE(copie[2].X, 0);
+        QCOMPARE(copy[2].X, 0);
     }
 };
 

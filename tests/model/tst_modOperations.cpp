@@ -21,18 +21,18 @@ private slots:
         QCOMPARE(n[0].Fils, QVector<qint32>({ 1 }));
         QVERIFY(!InsererFils(n, 0));
         QCOMPARE(n[0].Fils, QVector<qint32>({ 1, 2 }));
-        const Noeud &nouveau = n.last();
-        QVERIFY(nouveau.Legende.isEmpty() && nouveau.URL.isEmpty());
-        QCOMPARE(nouveau.X, 0);
-        QCOMPARE(nouveau.Y, 0);
-        QVERIFY(!nouveau.PosForcee);
-        QCOMPARE(nouveau.NbFils, quint8(0));
+        const Noeud &added = n.last();
+        QVERIFY(added.Legende.isEmpty() && added.URL.isEmpty());
+        QCOMPARE(added.X, 0);
+        QCOMPARE(added.Y, 0);
+        QVERIFY(!added.PosForcee);
+        QCOMPARE(added.NbFils, quint8(0));
     }
 
     void insertionRefused_data()
     {
         QTest::addColumn<qint32>("parent");
-        QTest::addColumn<int>("enfants");
+        QTest::addColumn<int>("children");
         QTest::newRow("no selection") << -1 << 0;
         QTest::newRow("past the end") << 1 << 0;
         QTest::newRow("255 children") << 0 << 255;
@@ -40,22 +40,22 @@ private slots:
     void insertionRefused()
     {
         QFETCH(qint32, parent);
-        QFETCH(int, enfants);
+        QFETCH(int, children);
         NoeudList n = outlineMap(QStringLiteral("R"));
-        for (int i = 0; i < enfants; ++i)
+        for (int i = 0; i < children; ++i)
             QVERIFY(!InsererFils(n, 0));
-        const NoeudList avant = n;
-        const auto refus = InsererFils(n, parent);
-        QVERIFY(refus);
-        QCOMPARE(refus->icon, MsgIcon::Warning);
-        QCOMPARE(n.size(), avant.size());
-        QCOMPARE(n[0].NbFils, avant[0].NbFils);
+        const NoeudList before = n;
+        const auto refusal = InsererFils(n, parent);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->icon, MsgIcon::Warning);
+        QCOMPARE(n.size(), before.size());
+        QCOMPARE(n[0].NbFils, before[0].NbFils);
     }
 
     void removalRefused_data()
     {
         QTest::addColumn<qint32>("index");
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("text");
         QTest::newRow("root") << 0 << QStringLiteral("impossible de supprimer le premier noeud !");
         QTest::newRow("none") << -1
                               << QStringLiteral("Tentative de suppression d'un noeud inexistant");
@@ -66,11 +66,11 @@ private slots:
     void removalRefused()
     {
         QFETCH(qint32, index);
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         NoeudList n = outlineMap(QStringLiteral("R\n  A\n  B"));
-        const auto refus = SupprimerNoeud(n, index);
-        QVERIFY(refus);
-        QCOMPARE(*refus, (Message { texte, QStringLiteral("Erreur..."), MsgIcon::Warning }));
+        const auto refusal = SupprimerNoeud(n, index);
+        QVERIFY(refusal);
+        QCOMPARE(*refusal, (Message { text, QStringLiteral("Erreur..."), MsgIcon::Warning }));
         QCOMPARE(n.size(), 3);
         QCOMPARE(n[0].Fils, QVector<qint32>({ 1, 2 }));
     }
@@ -81,10 +81,10 @@ private slots:
         NoeudList n = outlineMap(QStringLiteral("R\n  A\n    A1\n      A11\n  B\n    B1\n  C"));
         QVERIFY(!SupprimerNoeud(n, 1));
         QCOMPARE(n.size(), 4);
-        QStringList legendes;
+        QStringList captions;
         for (const Noeud &x : n)
-            legendes << x.Legende;
-        QCOMPARE(legendes, QStringList({ "R", "B", "B1", "C" }));
+            captions << x.Legende;
+        QCOMPARE(captions, QStringList({ "R", "B", "B1", "C" }));
         QCOMPARE(n[0].NbFils, quint8(2));
         QCOMPARE(n[0].Fils, QVector<qint32>({ 1, 3 }));
         QCOMPARE(n[1].Fils, QVector<qint32>({ 2 }));
@@ -128,9 +128,9 @@ private slots:
 
     void caption_data()
     {
-        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("modifie");
-        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("title");
         QTest::newRow("new") << QString() << false << frameCaption();
         QTest::newRow("new edited") << QString() << true << frameCaption(QStringLiteral("*"));
         QTest::newRow("file") << QStringLiteral("/home/a/projet.rfx") << false
@@ -143,13 +143,13 @@ private slots:
     }
     void caption()
     {
-        QFETCH(QString, fichier);
+        QFETCH(QString, file);
         QFETCH(bool, modifie);
-        QFETCH(QString, titre);
+        QFETCH(QString, title);
         Document doc;
-        doc.NomFichier = fichier;
+        doc.NomFichier = file;
         doc.Modifie = modifie;
-        QCOMPARE(MajTitre(doc), titre);
+        QCOMPARE(MajTitre(doc), title);
     }
 
     void newMap()

@@ -17,7 +17,7 @@ using namespace modImpression;
 
 namespace {
 
-NoeudList carteTest()
+NoeudList testMap()
 {
     NoeudList noeuds = outlineMap(QStringLiteral("Projet\n  Budget"));
     // A horizontal branch, so that its caption reads straight.
@@ -43,54 +43,54 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("carte.pdf"));
-        const QStringList auteurs { "Alice", "Bernard", "Carole" };
+        const QStringList authors { "Alice", "Bernard", "Carole" };
         int question = 0;
         {
             QPdfWriter writer(pdf);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::PagesOfOneDocument);
-            Imprimer(page, 3, PrintJob { carteTest(), QSizeF(1000, 700), [&] {
-                                            return auteurs.value(question++);
+            Imprimer(page, 3, PrintJob { testMap(), QSizeF(1000, 700), [&] {
+                                            return authors.value(question++);
                                         } });
         }
         QCOMPARE(pdfPageCount(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
-            const QString texte = pdfPageText(pdf, i);
-            for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
-                     versionName(), auteurs[i - 1], date })
-                QVERIFY2(texte.contains(attendu),
+            const QString text = pdfPageText(pdf, i);
+            for (const QString &expected : { QStringLiteral("Projet"), QStringLiteral("Budget"),
+                     versionName(), authors[i - 1], date })
+                QVERIFY2(text.contains(expected),
                     qPrintable(
-                        QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(attendu, texte)));
+                        QStringLiteral("page %1: %2 missing in\n%3").arg(i).arg(expected, text)));
             for (int j = 0; j < 3; ++j)
                 if (j != i - 1)
-                    QVERIFY(!texte.contains(auteurs[j]));
+                    QVERIFY(!text.contains(authors[j]));
         }
     }
 
     // On a printer every copy is a document of its own: on a stream they follow each other.
     void copiesAreSeparateDocuments()
     {
-        QBuffer flux;
-        flux.open(QIODevice::WriteOnly);
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
         int question = 0;
         {
-            QPdfWriter writer(&flux);
+            QPdfWriter writer(&stream);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies::SeparateDocuments);
-            Imprimer(page, 2, PrintJob { carteTest(), QSizeF(1000, 700), [&] {
+            Imprimer(page, 2, PrintJob { testMap(), QSizeF(1000, 700), [&] {
                                             return QStringLiteral("Auteur%1").arg(++question);
                                         } });
         }
-        const QByteArray donnees = flux.data();
-        QCOMPARE(donnees.count("%PDF-"), 2);
+        const QByteArray data = stream.data();
+        QCOMPARE(data.count("%PDF-"), 2);
         QTemporaryDir dir;
-        const qsizetype second = donnees.indexOf("%PDF-", 1);
+        const qsizetype second = data.indexOf("%PDF-", 1);
         for (int i = 0; i < 2; ++i) {
             const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(i));
             QFile f(pdf);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(i == 0 ? donnees.left(second) : donnees.mid(second));
+            f.write(i == 0 ? data.left(second) : data.mid(second));
             f.close();
             QCOMPARE(pdfPageCount(pdf), 1);
             QVERIFY(pdfPageText(pdf, 1).contains(QStringLiteral("Auteur%1").arg(i + 1)));
@@ -114,28 +114,28 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, copies);
         QFETCH(int, documents);
-        QBuffer flux;
-        flux.open(QIODevice::WriteOnly);
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
         {
-            QPdfWriter writer(&flux);
+            QPdfWriter writer(&stream);
             writer.setResolution(600);
             DevicePage page(writer, DevicePage::Copies(mode));
             Imprimer(page, copies,
-                PrintJob { carteTest(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
+                PrintJob { testMap(), QSizeF(0, 700), [] { return QStringLiteral("Zoé"); } });
         }
-        QCOMPARE(flux.data().count("%PDF-"), documents);
+        QCOMPARE(stream.data().count("%PDF-"), documents);
         if (documents == 0)
             return;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("arret.pdf"));
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(flux.data());
+        f.write(stream.data());
         f.close();
         QCOMPARE(pdfPageCount(pdf), 1);
-        const QString texte = pdfPageText(pdf, 1);
-        QVERIFY(texte.contains(QStringLiteral("Zoé")));
-        QVERIFY(!texte.contains(QStringLiteral("Budget")));
+        const QString text = pdfPageText(pdf, 1);
+        QVERIFY(text.contains(QStringLiteral("Zoé")));
+        QVERIFY(!text.contains(QStringLiteral("Budget")));
     }
 };
 

@@ -47,7 +47,7 @@ private:
 };
 
 // The text of a "print" call, and where it was written.
-QString texte(const QString &call)
+QString text(const QString &call)
 {
     const int a = call.indexOf(QLatin1Char('"'));
     return call.mid(a + 1, call.indexOf(QStringLiteral("\" font="), a) - a - 1);
@@ -58,13 +58,13 @@ QPointF position(const QString &call)
     return QPointF(xy[0].toDouble(), xy[1].toDouble());
 }
 // The value of `key=` in a logged call.
-QString champ(const QString &call, const QString &key)
+QString field(const QString &call, const QString &key)
 {
     const QRegularExpression re(QStringLiteral("\\b%1=(\\S+)").arg(key));
     return re.match(call).captured(1);
 }
 
-QString dateDuJour()
+QString today()
 {
     return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
@@ -79,8 +79,8 @@ private slots:
     // bottom-right corner on the frame; one copy draws frame, block, tree, then ends.
     void titleBlockGeometry_data()
     {
-        QTest::addColumn<float>("lettre");
-        QTest::addColumn<QStringList>("attendu");
+        QTest::addColumn<float>("letter");
+        QTest::addColumn<QStringList>("expected");
         // Height 13: m = 6.5, r = 26, y0 = 600 - 78 - 1.
         QTest::newRow("7 px a letter")
             << 7.0f
@@ -95,41 +95,40 @@ private slots:
     }
     void titleBlockGeometry()
     {
-        QFETCH(float, lettre);
-        QFETCH(QStringList, attendu);
+        QFETCH(float, letter);
+        QFETCH(QStringList, expected);
         RecordingPage page;
-        page.s.measureWidth = [lettre](const QString &t, const FontDesc &f) {
-            return f.height == 0 ? lettre * float(t.size())
+        page.s.measureWidth = [letter](const QString &t, const FontDesc &f) {
+            return f.height == 0 ? letter * float(t.size())
                                  : std::abs(f.height) / 2.0f * float(t.size());
         };
         const NoeudList noeuds = outlineMap(QStringLiteral("Projet"));
-        const PrintJob impression { noeuds, QSizeF(800, 600),
-            [] { return QStringLiteral("Alice"); } };
-        QVERIFY(ImprimerExemplaire(page, impression));
+        const PrintJob print { noeuds, QSizeF(800, 600), [] { return QStringLiteral("Alice"); } };
+        QVERIFY(ImprimerExemplaire(page, print));
 
         const QStringList &log = page.s.log;
         QCOMPARE(log.first(), QStringLiteral("begin"));
         QCOMPARE(log.last(), QStringLiteral("end"));
-        for (int i = 0; i < attendu.size(); ++i)
-            QVERIFY2(log[i + 1].startsWith(attendu[i] + QLatin1Char(' ')), qPrintable(log[i + 1]));
-        QCOMPARE(texte(log[6]), QStringLiteral("Projet"));
-        QCOMPARE(texte(log[7]), versionName());
-        QCOMPARE(texte(log[8]), QStringLiteral("Alice"));
-        QCOMPARE(texte(log[9]), dateDuJour());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(log[i + 1].startsWith(expected[i] + QLatin1Char(' ')), qPrintable(log[i + 1]));
+        QCOMPARE(text(log[6]), QStringLiteral("Projet"));
+        QCOMPARE(text(log[7]), versionName());
+        QCOMPARE(text(log[8]), QStringLiteral("Alice"));
+        QCOMPARE(text(log[9]), today());
         // Frame and block: white solid fill, black thin outline; texts black, no background.
         for (int i = 1; i <= 9; ++i) {
-            QCOMPARE(champ(log[i], "fore"), QStringLiteral("#000000"));
-            QCOMPARE(champ(log[i], "width"), QStringLiteral("1"));
+            QCOMPARE(field(log[i], "fore"), QStringLiteral("#000000"));
+            QCOMPARE(field(log[i], "width"), QStringLiteral("1"));
         }
-        QCOMPARE(champ(log[1], "fill"), QStringLiteral("#ffffff"));
-        QCOMPARE(champ(log[1], "fillstyle"), QStringLiteral("0"));
-        QCOMPARE(champ(log[6], "transparent"), QStringLiteral("1"));
+        QCOMPARE(field(log[1], "fill"), QStringLiteral("#ffffff"));
+        QCOMPARE(field(log[1], "fillstyle"), QStringLiteral("0"));
+        QCOMPARE(field(log[6], "transparent"), QStringLiteral("1"));
     }
 
     void rootCaptionCut_data()
     {
         QTest::addColumn<QString>("legende");
-        QTest::addColumn<QString>("imprime");
+        QTest::addColumn<QString>("printed");
         QTest::newRow("20 characters")
             << QStringLiteral("ABCDEFGHIJKLMNOPQRST") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
         QTest::newRow("21 characters")
@@ -142,7 +141,7 @@ private slots:
     void rootCaptionCut()
     {
         QFETCH(QString, legende);
-        QFETCH(QString, imprime);
+        QFETCH(QString, printed);
         RecordingSurface s(800, 600, 2.4f);
         NoeudList noeuds(1);
         noeuds[0].Legende = legende;
@@ -151,9 +150,9 @@ private slots:
         // The rows and lines are drawn whatever the caption.
         QCOMPARE(s.calls("box").size(), 1);
         QCOMPARE(s.calls("line").size(), 3);
-        const QStringList textes = s.calls("print");
-        QCOMPARE(textes.size(), 4);
-        QCOMPARE(texte(textes[0]), imprime);
+        const QStringList texts = s.calls("print");
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(text(texts[0]), printed);
     }
 
     // Each copy asks its author while its block is drawn and is a document of its own; a
@@ -162,13 +161,13 @@ private slots:
     {
         RecordingPage page;
         const NoeudList noeuds = outlineMap(QStringLiteral("R\n  A"));
-        QStringList reponses { QStringLiteral("Alice"), QString(), QStringLiteral("Carole") };
+        QStringList answers { QStringLiteral("Alice"), QString(), QStringLiteral("Carole") };
         int questions = 0;
-        const PrintJob impression { noeuds, QSizeF(800, 600), [&] {
-                                       page.s.log << QStringLiteral("ask");
-                                       return reponses.value(questions++);
-                                   } };
-        Imprimer(page, 3, impression);
+        const PrintJob print { noeuds, QSizeF(800, 600), [&] {
+                                  page.s.log << QStringLiteral("ask");
+                                  return answers.value(questions++);
+                              } };
+        Imprimer(page, 3, print);
         QCOMPARE(questions, 3);
 
         QStringList resume;
@@ -178,7 +177,7 @@ private slots:
                 resume << l;
             // The author cell: the third text of the block.
             else if (l.startsWith(QStringLiteral("print 595.5,579.5 ")))
-                resume << QStringLiteral("author:") + texte(l);
+                resume << QStringLiteral("author:") + text(l);
         }
         QCOMPARE(resume,
             QStringList({ "begin", "ask", "author:Alice", "end", "begin", "ask", "author:", "end",
@@ -199,12 +198,12 @@ private slots:
         QFETCH(int, copies);
         RecordingPage page;
         const NoeudList noeuds = outlineMap(QStringLiteral("R"));
-        bool demande = false;
+        bool asked = false;
         Imprimer(page, copies, PrintJob { noeuds, QSizeF(800, 600), [&] {
-                                             demande = true;
+                                             asked = true;
                                              return QString();
                                          } });
-        QVERIFY(!demande);
+        QVERIFY(!asked);
         QCOMPARE(page.s.log, QStringList { "finish" });
     }
 
@@ -230,7 +229,7 @@ private slots:
     void scalingAndAngles_data()
     {
         QTest::addColumn<QPoint>("fils");
-        QTest::addColumn<QPointF>("bout");
+        QTest::addColumn<QPointF>("end");
         QTest::addColumn<int>("angle");
         QTest::newRow("right and below") << QPoint(100, 100) << QPointF(2800, 3900) << -56;
         QTest::newRow("right") << QPoint(100, 0) << QPointF(2800, 3300) << 0;
@@ -244,7 +243,7 @@ private slots:
     void scalingAndAngles()
     {
         QFETCH(QPoint, fils);
-        QFETCH(QPointF, bout);
+        QFETCH(QPointF, end);
         QFETCH(int, angle);
         RecordingSurface s(4800, 6600, 2.4f);
         NoeudList noeuds = outlineMap(QStringLiteral("R\n  Abc"));
@@ -252,24 +251,24 @@ private slots:
         noeuds[1].Y = fils.y();
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
 
-        const QStringList lignes = s.calls("line");
-        QCOMPARE(lignes.size(), 1);
-        QCOMPARE(lignes[0].section(QLatin1Char(' '), 0, 2),
-            QStringLiteral("line 2400,3300 %1,%2").arg(bout.x()).arg(bout.y()));
-        const QStringList textes = s.calls("print");
-        QCOMPARE(textes.size(), 2);
-        QCOMPARE(texte(textes[0]), QStringLiteral("Abc"));
+        const QStringList lines = s.calls("line");
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].section(QLatin1Char(' '), 0, 2),
+            QStringLiteral("line 2400,3300 %1,%2").arg(end.x()).arg(end.y()));
+        const QStringList texts = s.calls("print");
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(text(texts[0]), QStringLiteral("Abc"));
         // Two levels: caption size 10 points, -83 pixels at 600 dpi.
-        QCOMPARE(champ(textes[0], "font"), QStringLiteral("-83/%1").arg(angle * 10));
+        QCOMPARE(field(texts[0], "font"), QStringLiteral("-83/%1").arg(angle * 10));
         // The middle of the caption's top edge is the middle of the branch.
-        const QPointF milieu((2400 + bout.x()) / 2, (3300 + bout.y()) / 2);
-        const double demi = 3 * 41.5 / 2;
+        const QPointF middle((2400 + end.x()) / 2, (3300 + end.y()) / 2);
+        const double half = 3 * 41.5 / 2;
         const double theta = angle * 3.1415926535 / 180;
-        const QPointF debut = position(textes[0]);
-        QVERIFY2(std::abs(debut.x() - (milieu.x() - std::cos(theta) * demi)) < 0.01,
-            qPrintable(textes[0]));
-        QVERIFY2(std::abs(debut.y() - (milieu.y() + std::sin(theta) * demi)) < 0.01,
-            qPrintable(textes[0]));
+        const QPointF start = position(texts[0]);
+        QVERIFY2(std::abs(start.x() - (middle.x() - std::cos(theta) * half)) < 0.01,
+            qPrintable(texts[0]));
+        QVERIFY2(std::abs(start.y() - (middle.y() + std::sin(theta) * half)) < 0.01,
+            qPrintable(texts[0]));
         // No font outlives a caption; the page's own font is back.
         QCOMPARE(s.liveFonts(), 0);
         QCOMPARE(s.currentFont(), FontHandle(0));
@@ -279,8 +278,8 @@ private slots:
     void levels_data()
     {
         QTest::addColumn<int>("profondeur");
-        QTest::addColumn<QList<int>>("largeurs");
-        QTest::addColumn<QList<int>>("hauteurs");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("heights");
         // Sizes 12, 9 / 13, 10, 9 / 14, 12, 10, 9, 8 points at 600 dpi.
         QTest::newRow("P = 3") << 3 << QList<int> { 5, 2 } << QList<int> { -100, -75 };
         QTest::newRow("P = 4") << 4 << QList<int> { 6, 3, 2 } << QList<int> { -108, -83, -75 };
@@ -290,26 +289,26 @@ private slots:
     void levels()
     {
         QFETCH(int, profondeur);
-        QFETCH(QList<int>, largeurs);
-        QFETCH(QList<int>, hauteurs);
-        const QStringList couleurs { "#408020", "#800040", "#c08060", "#000080", "#4080a0" };
+        QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, heights);
+        const QStringList colours { "#408020", "#800040", "#c08060", "#000080", "#4080a0" };
         RecordingSurface s(4800, 6600, 2.4f);
         NoeudList noeuds = chainMap(profondeur);
         for (int i = 0; i < noeuds.size(); ++i)
             noeuds[i].X = 10 * i;
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(1200, 1100), {} }, 0, 1));
-        const QStringList lignes = s.calls("line");
-        const QStringList textes = s.calls("print");
-        QCOMPARE(lignes.size(), profondeur - 1);
-        QCOMPARE(textes.size(), profondeur);
+        const QStringList lines = s.calls("line");
+        const QStringList texts = s.calls("print");
+        QCOMPARE(lines.size(), profondeur - 1);
+        QCOMPARE(texts.size(), profondeur);
         for (int l = 0; l < profondeur - 1; ++l) {
-            QCOMPARE(champ(lignes[l], "fore"), couleurs[l]);
-            QCOMPARE(champ(lignes[l], "width"), QString::number(largeurs[l]));
-            QCOMPARE(champ(lignes[l], "style"), QStringLiteral("0"));
-            QCOMPARE(champ(textes[l], "font"), QStringLiteral("%1/0").arg(hauteurs[l]));
+            QCOMPARE(field(lines[l], "fore"), colours[l]);
+            QCOMPARE(field(lines[l], "width"), QString::number(widths[l]));
+            QCOMPARE(field(lines[l], "style"), QStringLiteral("0"));
+            QCOMPARE(field(texts[l], "font"), QStringLiteral("%1/0").arg(heights[l]));
             // The caption takes its branch's colour; the width is back to 1 for it.
-            QCOMPARE(champ(textes[l], "fore"), couleurs[l]);
-            QCOMPARE(champ(textes[l], "width"), QStringLiteral("1"));
+            QCOMPARE(field(texts[l], "fore"), colours[l]);
+            QCOMPARE(field(texts[l], "width"), QStringLiteral("1"));
         }
     }
 
@@ -320,15 +319,15 @@ private slots:
         RecordingSurface s(800, 600, 2.4f);
         NoeudList noeuds = outlineMap(QStringLiteral("R\n  A\n    A1\n  B\n    B1"));
         QVERIFY(ImprimerArbre(s, PrintJob { noeuds, QSizeF(800, 600), {} }, 0, 1));
-        QStringList ordre;
+        QStringList order;
         for (const QString &l : s.log)
-            ordre << (l.startsWith(QStringLiteral("print")) ? texte(l)
+            order << (l.startsWith(QStringLiteral("print")) ? text(l)
                                                             : l.section(QLatin1Char(' '), 0, 0));
-        QCOMPARE(ordre,
+        QCOMPARE(order,
             QStringList(
                 { "line", "A", "line", "A1", "line", "B", "line", "B1", "ellipse", "R\\r\\n" }));
-        QCOMPARE(champ(s.calls("ellipse").constFirst(), "fore"), QStringLiteral("#800040"));
-        QCOMPARE(champ(s.calls("ellipse").constFirst(), "outline"), QStringLiteral("none"));
+        QCOMPARE(field(s.calls("ellipse").constFirst(), "fore"), QStringLiteral("#800040"));
+        QCOMPARE(field(s.calls("ellipse").constFirst(), "outline"), QStringLiteral("none"));
     }
 
     // The root alone: its bubble only, outlined in black, the caption centred in it and the
@@ -356,8 +355,8 @@ private slots:
     void slantedCaption_data()
     {
         QTest::addColumn<int>("angle");
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QPointF>("debut");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPointF>("start");
         // Size 12 at 600 dpi: height -100, so 50 px a letter; "abcd" is 200 px wide.
         QTest::newRow("0") << 0 << QStringLiteral("abcd") << QPointF(900, 500);
         QTest::newRow("90") << 90 << QStringLiteral("abcd") << QPointF(1000, 600);
@@ -368,31 +367,31 @@ private slots:
     void slantedCaption()
     {
         QFETCH(int, angle);
-        QFETCH(QString, texte);
-        QFETCH(QPointF, debut);
+        QFETCH(QString, text);
+        QFETCH(QPointF, start);
         RecordingSurface s(4800, 6600, 2.4f);
         s.setTransparentText(false);
-        const FontHandle propre = s.createFont(FontDesc { -13, 0 });
-        s.selectFont(propre);
-        EcrireInclineImprimante(s, 1000, 500, angle, texte, 12);
+        const FontHandle clean = s.createFont(FontDesc { -13, 0 });
+        s.selectFont(clean);
+        EcrireInclineImprimante(s, 1000, 500, angle, text, 12);
         QCOMPARE(s.log.size(), 1);
-        QCOMPARE(champ(s.log[0], "font"), QStringLiteral("-100/%1").arg(angle * 10));
-        QCOMPARE(champ(s.log[0], "transparent"), QStringLiteral("1"));
+        QCOMPARE(field(s.log[0], "font"), QStringLiteral("-100/%1").arg(angle * 10));
+        QCOMPARE(field(s.log[0], "transparent"), QStringLiteral("1"));
         const QPointF p = position(s.log[0]);
-        QVERIFY2(std::abs(p.x() - debut.x()) < 0.01 && std::abs(p.y() - debut.y()) < 0.01,
+        QVERIFY2(std::abs(p.x() - start.x()) < 0.01 && std::abs(p.y() - start.y()) < 0.01,
             qPrintable(s.log[0]));
         // The font that was current is current again; the created ones are gone.
-        QCOMPARE(s.currentFont(), propre);
+        QCOMPARE(s.currentFont(), clean);
         QCOMPARE(s.liveFonts(), 1);
-        QCOMPARE(LargeurTexteInclineImprimante(s, texte, 12), 50.0f * float(texte.size()));
-        QCOMPARE(s.currentFont(), propre);
+        QCOMPARE(LargeurTexteInclineImprimante(s, text, 12), 50.0f * float(text.size()));
+        QCOMPARE(s.currentFont(), clean);
     }
 
     void printerFontHeight_data()
     {
         QTest::addColumn<float>("twips");
-        QTest::addColumn<int>("taille");
-        QTest::addColumn<int>("hauteur");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("height");
         QTest::newRow("12 pt, 600 dpi") << 2.4f << 12 << -100;
         QTest::newRow("8 pt, 600 dpi") << 2.4f << 8 << -67;
         QTest::newRow("17 pt, 600 dpi") << 2.4f << 17 << -142;
@@ -401,10 +400,10 @@ private slots:
     void printerFontHeight()
     {
         QFETCH(float, twips);
-        QFETCH(int, taille);
-        QFETCH(int, hauteur);
+        QFETCH(int, size);
+        QFETCH(int, height);
         RecordingSurface s(100, 100, twips);
-        QCOMPARE(printerFont(s, quint8(taille), 7), (FontDesc { hauteur, 70 }));
+        QCOMPARE(printerFont(s, quint8(size), 7), (FontDesc { height, 70 }));
     }
 
     // A damaged map that lists a node twice, or loops back to the root, prints each node once.

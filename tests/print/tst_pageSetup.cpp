@@ -108,45 +108,44 @@ public:
 };
 
 // A wide, a tall, a real laid-out and a one-node map.
-NoeudList carteDe(const QString &forme)
+NoeudList mapOf(const QString &shape)
 {
-    if (forme == QLatin1String("one node"))
+    if (shape == QLatin1String("one node"))
         return outlineMap(QStringLiteral("Seule"));
-    if (forme == QLatin1String("big")) {
+    if (shape == QLatin1String("big")) {
         NoeudList n = balancedMap(1500);
-        RecordingSurface mesure(1024, 768, 15);
-        modMap::CalculerPositions(n, mesure);
+        RecordingSurface measure(1024, 768, 15);
+        modMap::CalculerPositions(n, measure);
         return n;
     }
     NoeudList n = outlineMap(QStringLiteral("Racine\n  Est\n    Loin\n  Ouest\n  Nord"));
-    const bool large = forme == QLatin1String("wide");
-    const auto placer = [&](int i, int x, int y) {
+    const bool large = shape == QLatin1String("wide");
+    const auto placeNode = [&](int i, int x, int y) {
         n[i].X = large ? x : y;
         n[i].Y = large ? y : x;
     };
-    placer(1, 3000, 100);
-    placer(2, 4500, -200);
-    placer(3, -2800, 0);
-    placer(4, 200, -400);
+    placeNode(1, 3000, 100);
+    placeNode(2, 4500, -200);
+    placeNode(3, -2800, 0);
+    placeNode(4, 200, -400);
     n[0].URL = QStringLiteral("http://exemple.fr");
     return n;
 }
 
 // The tree's pieces of one sheet: what follows the title block (the author is asked for just
 // before its last text) or the frame, without the sheet's mark.
-std::vector<ExtentSurface::Drawn> treeText(const SheetPage &p, std::size_t feuille, bool bloc)
+std::vector<ExtentSurface::Drawn> treeText(const SheetPage &p, std::size_t sheet, bool block)
 {
-    const std::size_t debut = p.sheets[feuille] + 1 + (bloc ? 8 : 0);
-    const std::size_t fin
-        = feuille + 1 < p.sheets.size() ? p.sheets[feuille + 1] : p.s.drawn.size();
+    const std::size_t start = p.sheets[sheet] + 1 + (block ? 8 : 0);
+    const std::size_t fin = sheet + 1 < p.sheets.size() ? p.sheets[sheet + 1] : p.s.drawn.size();
     std::vector<ExtentSurface::Drawn> out(
-        p.s.drawn.begin() + qsizetype(debut), p.s.drawn.begin() + qsizetype(fin));
+        p.s.drawn.begin() + qsizetype(start), p.s.drawn.begin() + qsizetype(fin));
     if (p.sheets.size() > 1)
         out.pop_back();
     return out;
 }
 
-QRectF etendue(const std::vector<ExtentSurface::Drawn> &pieces)
+QRectF extended(const std::vector<ExtentSurface::Drawn> &pieces)
 {
     QRectF r;
     for (const auto &d : pieces)
@@ -162,9 +161,9 @@ class tst_pageSetup : public QObject {
 private slots:
     void setupText_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<bool>("valide");
-        QTest::addColumn<QString>("relu");
+        QTest::addColumn<QString>("storedText");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("reread");
         QTest::newRow("window") << "window" << true << "window";
         QTest::newRow("whole") << "WHOLE" << true << "whole";
         QTest::newRow("tiles") << "tiles=3x2" << true << "tiles=3x2";
@@ -175,63 +174,63 @@ private slots:
     }
     void setupText()
     {
-        QFETCH(QString, texte);
-        QFETCH(bool, valide);
-        QFETCH(QString, relu);
-        const std::optional<PageSetup> s = readPageSetup(texte);
-        QCOMPARE(bool(s), valide);
+        QFETCH(QString, storedText);
+        QFETCH(bool, valid);
+        QFETCH(QString, reread);
+        const std::optional<PageSetup> s = readPageSetup(storedText);
+        QCOMPARE(bool(s), valid);
         if (s)
-            QCOMPARE(pageSetupText(*s), relu);
+            QCOMPARE(pageSetupText(*s), reread);
     }
 
     // The pages place the nodes where the layout value says, as the window reads it: records
     // left elsewhere move nothing, and a node the layout did not place keeps its record's place.
     void pagesReadTheLayoutPositions_data()
     {
-        QTest::addColumn<QString>("mise");
+        QTest::addColumn<QString>("storedSetup");
         QTest::newRow("as the window") << "window";
         QTest::newRow("whole map") << "whole";
         QTest::newRow("tiles") << "tiles=2x2";
     }
     void pagesReadTheLayoutPositions()
     {
-        QFETCH(QString, mise);
-        const PageSetup setup = *readPageSetup(mise);
-        NoeudList posees = balancedMap(40);
-        RecordingSurface mesure(1024, 768, 15);
-        MapLayout valeur = modMap::CalculerPositions(posees, mesure);
-        const auto journal = [&](const NoeudList &noeuds, const MapLayout *positions) {
+        QFETCH(QString, storedSetup);
+        const PageSetup setup = *readPageSetup(storedSetup);
+        NoeudList placed = balancedMap(40);
+        RecordingSurface measure(1024, 768, 15);
+        MapLayout value = modMap::CalculerPositions(placed, measure);
+        const auto log = [&](const NoeudList &noeuds, const MapLayout *positions) {
             SheetPage p;
             PrintJob job { noeuds, QSizeF(1024, 768), [] { return QStringLiteral("A"); }, setup };
             job.positions = positions;
             ImprimerExemplaire(p, job);
             return p.s.log;
         };
-        const QStringList attendu = journal(posees, nullptr);
-        NoeudList ailleurs = posees;
-        for (Noeud &n : ailleurs) {
+        const QStringList expected = log(placed, nullptr);
+        NoeudList elsewhere = placed;
+        for (Noeud &n : elsewhere) {
             n.X = 7;
             n.Y = -3;
         }
-        QCOMPARE(journal(ailleurs, &valeur), attendu);
-        NoeudList deplace = posees;
-        deplace[5].X += 120;
-        valeur.placed[5] = false;
-        const QStringList aSaPlace = journal(deplace, &valeur);
-        QCOMPARE(aSaPlace, journal(deplace, nullptr));
-        QVERIFY(aSaPlace != attendu);
+        QCOMPARE(log(elsewhere, &value), expected);
+        NoeudList moved = placed;
+        moved[5].X += 120;
+        value.placed[5] = false;
+        const QStringList aSaPlace = log(moved, &value);
+        QCOMPARE(aSaPlace, log(moved, nullptr));
+        QVERIFY(aSaPlace != expected);
     }
 
     void wholeMapFitsAboveTheTitleBlock_data()
     {
-        QTest::addColumn<QString>("forme");
+        QTest::addColumn<QString>("shape");
         for (const char *f : { "wide", "tall", "big", "one node" })
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void wholeMapFitsAboveTheTitleBlock()
     {
-        QFETCH(QString, forme);
-        const NoeudList noeuds = carteDe(forme);
+        QFETCH(QString, shape);
+        const NoeudList noeuds = mapOf(shape);
         SheetPage p;
         const PrintJob job { noeuds, QSizeF(1024, 768), [] { return QStringLiteral("Marie"); },
             PageSetup { PageMode::Whole, 1, 1 } };
@@ -239,9 +238,9 @@ private slots:
         QCOMPARE(p.s.calls(QStringLiteral("newPage")).size(), 0);
         const std::vector<ExtentSurface::Drawn> pieces = treeText(p, 0, true);
         QVERIFY(!pieces.empty());
-        const QRectF e = etendue(pieces);
+        const QRectF e = extended(pieces);
         const QRectF page(0, 0, 800, 600);
-        const QRectF bloc = titleBlockRect(p.s);
+        const QRectF block = titleBlockRect(p.s);
         QVERIFY2(page.contains(e),
             qPrintable(QStringLiteral("%1 %2 %3 %4")
                            .arg(e.left())
@@ -249,11 +248,11 @@ private slots:
                            .arg(e.right())
                            .arg(e.bottom())));
         for (const auto &d : pieces)
-            QVERIFY2(!d.rect.intersects(bloc) || d.rect.left() <= 1, qPrintable(d.kind));
-        if (forme == QLatin1String("one node"))
+            QVERIFY2(!d.rect.intersects(block) || d.rect.left() <= 1, qPrintable(d.kind));
+        if (shape == QLatin1String("one node"))
             return;
         // As large as the space allows on one axis at least.
-        QVERIFY2(e.width() > 800 - 2 * 13 - 6 || e.bottom() > bloc.top() - 13 - 6,
+        QVERIFY2(e.width() > 800 - 2 * 13 - 6 || e.bottom() > block.top() - 13 - 6,
             qPrintable(QStringLiteral("%1 x %2").arg(e.width()).arg(e.height())));
         // One factor for both axes: each branch keeps its direction and relative length.
         double sx = 0, sy = 0, lx = 0, ly = 0;
@@ -281,67 +280,67 @@ private slots:
 
     void tilesCoverTheWholeMap_data()
     {
-        QTest::addColumn<int>("colonnes");
-        QTest::addColumn<int>("rangees");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
         QTest::newRow("2 x 1") << 2 << 1;
         QTest::newRow("3 x 2") << 3 << 2;
         QTest::newRow("4 x 4") << 4 << 4;
     }
     void tilesCoverTheWholeMap()
     {
-        QFETCH(int, colonnes);
-        QFETCH(int, rangees);
-        const NoeudList noeuds = carteDe(QStringLiteral("big"));
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const NoeudList noeuds = mapOf(QStringLiteral("big"));
         SheetPage p;
-        int auteurs = 0;
+        int authors = 0;
         const PrintJob job { noeuds, QSizeF(1024, 768),
             [&] {
-                ++auteurs;
+                ++authors;
                 return QStringLiteral("Marie");
             },
-            PageSetup { PageMode::Tiles, colonnes, rangees } };
+            PageSetup { PageMode::Tiles, columns, rows } };
         QVERIFY(ImprimerExemplaire(p, job));
-        const int n = colonnes * rangees;
+        const int n = columns * rows;
         QCOMPARE(int(p.sheets.size()), n);
         QCOMPARE(p.s.calls(QStringLiteral("newPage")).size(), n - 1);
         QCOMPARE(p.s.calls(QStringLiteral("begin")).size(), 1);
         QCOMPARE(p.s.calls(QStringLiteral("end")).size(), 1);
-        QCOMPARE(auteurs, 1);
+        QCOMPARE(authors, 1);
         // Each sheet: its frame first, its mark last; the title block on the last one only.
-        const double pasX = 800 - sheetOverlap(p.s);
-        const double pasY = 600 - sheetOverlap(p.s);
-        QRectF carteEntiere;
+        const double stepX = 800 - sheetOverlap(p.s);
+        const double stepY = 600 - sheetOverlap(p.s);
+        QRectF wholeMap;
         for (int f = 0; f < n; ++f) {
             QCOMPARE(p.s.drawn[p.sheets[f]].kind, QStringLiteral("box"));
             const std::size_t fin = f + 1 < n ? p.sheets[f + 1] : p.s.drawn.size();
-            const int boites = int(std::count_if(p.s.drawn.begin() + qsizetype(p.sheets[f]),
+            const int boxes = int(std::count_if(p.s.drawn.begin() + qsizetype(p.sheets[f]),
                 p.s.drawn.begin() + qsizetype(fin),
                 [](const auto &d) { return d.kind == QLatin1String("box"); }));
-            QCOMPARE(boites, f == n - 1 ? 2 : 1);
+            QCOMPARE(boxes, f == n - 1 ? 2 : 1);
             // The same tree on every sheet, moved by the sheet's place.
             const std::vector<ExtentSurface::Drawn> pieces
                 = treeText(p, std::size_t(f), f == n - 1);
-            const QPointF place((f % colonnes) * pasX, (f / colonnes) * pasY);
-            const QRectF e = etendue(pieces).translated(place);
+            const QPointF place((f % columns) * stepX, (f / columns) * stepY);
+            const QRectF e = extended(pieces).translated(place);
             if (f == 0)
-                carteEntiere = e;
+                wholeMap = e;
             // Captions are anchored on whole pixels of each sheet: within a pixel.
-            QVERIFY2(std::abs(e.left() - carteEntiere.left()) <= 1
-                    && std::abs(e.top() - carteEntiere.top()) <= 1,
+            QVERIFY2(std::abs(e.left() - wholeMap.left()) <= 1
+                    && std::abs(e.top() - wholeMap.top()) <= 1,
                 qPrintable(QString::number(f)));
         }
-        const QStringList marques
+        const QStringList marks
             = p.s.calls(QStringLiteral("print")).filter(QStringLiteral("\"Page "));
-        QCOMPARE(marques.size(), n);
-        QVERIFY(marques.last().contains(QStringLiteral("Page %1 sur %1 : colonne %2, rangée %3")
-                                            .arg(n)
-                                            .arg(colonnes)
-                                            .arg(rangees)));
+        QCOMPARE(marks.size(), n);
+        QVERIFY(marks.last().contains(QStringLiteral("Page %1 sur %1 : colonne %2, rangée %3")
+                                          .arg(n)
+                                          .arg(columns)
+                                          .arg(rows)));
         // The sheets' union holds the map, which reaches into the last column and row.
-        const QRectF union_(0, 0, pasX * (colonnes - 1) + 800, pasY * (rangees - 1) + 600);
-        QVERIFY(union_.contains(carteEntiere));
-        QVERIFY(carteEntiere.right() > pasX * (colonnes - 1));
-        QVERIFY(carteEntiere.bottom() > pasY * (rangees - 1));
+        const QRectF union_(0, 0, stepX * (columns - 1) + 800, stepY * (rows - 1) + 600);
+        QVERIFY(union_.contains(wholeMap));
+        QVERIFY(wholeMap.right() > stepX * (columns - 1));
+        QVERIFY(wholeMap.bottom() > stepY * (rows - 1));
     }
 };
 

@@ -261,7 +261,7 @@ private slots:
         QVERIFY(!carte.refining());
         QVERIFY(carte.grab().toImage() != vite);
         // Refined, it is the whole map drawn at that view.
-        QCOMPARE(carte.view().zoom(), std::pow(1 / MapView::Pas, 3));
+        QCOMPARE(carte.view().zoom(), std::pow(1 / MapView::ZoomStep, 3));
         QVERIFY(fine == f.entiere());
     }
 

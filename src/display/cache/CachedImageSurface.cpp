@@ -172,8 +172,8 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
             return SpriteRecipe { box, {},
                 OwnRaster { std::nullopt, false, SegmentRun { from, to, double(width) } } };
         return SpriteRecipe { box,
-            [crayon = pen(Qt::black), from, to](QPainter &p) {
-                p.setPen(crayon);
+            [blackPen = pen(Qt::black), from, to](QPainter &p) {
+                p.setPen(blackPen);
                 p.drawLine(from, to);
             },
             OwnRaster {} };
@@ -202,8 +202,8 @@ bool CachedImageSurface::ringCached(float cx, float cy, double rx, double ry, co
             2 * (rx + margin), 2 * (ry + margin))
                               .toAlignedRect();
         return SpriteRecipe { box,
-            [crayon = pen(Qt::black), centre, rx, ry](QPainter &p) {
-                p.setPen(crayon);
+            [blackPen = pen(Qt::black), centre, rx, ry](QPainter &p) {
+                p.setPen(blackPen);
                 p.setBrush(Qt::NoBrush);
                 p.drawEllipse(centre, rx, ry);
             },
