@@ -132,7 +132,8 @@ void CachedImageSurface::drawLine(const Font &f, const QString &text, double x, 
         // one from the measured width does, only empty rows and columns being added.
         const QRect box = glyphs ? generousBox(f, caption.width, phaseX, phaseY)
                                  : spriteBox(f, text, phaseX, phaseY);
-        return SpriteRecipe { box, {}, OwnRaster { std::move(caption), glyphs, std::nullopt } };
+        return SpriteRecipe { box, {},
+            OwnRaster { std::move(caption), glyphs, std::nullopt, std::nullopt } };
     };
     if (!drawSprite(std::move(key), int(originX), int(originY), recipe))
         ImageSurface::drawLine(f, text, x, y);
@@ -170,13 +171,13 @@ bool CachedImageSurface::lineCached(float x1, float y1, float x2, float y2)
                               .toAlignedRect();
         if (drawStyle() == DrawStyle::Solid && width >= 2)
             return SpriteRecipe { box, {},
-                OwnRaster { std::nullopt, false, SegmentRun { from, to, double(width) } } };
-        return SpriteRecipe { box,
-            [blackPen = pen(Qt::black), from, to](QPainter &p) {
-                p.setPen(blackPen);
-                p.drawLine(from, to);
-            },
-            OwnRaster {} };
+                OwnRaster {
+                    std::nullopt, false, SegmentRun { from, to, double(width) }, std::nullopt } };
+        // Without a drawing function of its own: one allocated for every thin branch of a
+        // zoom level not drawn yet cost the drawing thread more than the stroke's details.
+        return SpriteRecipe { box, {},
+            OwnRaster { std::nullopt, false, std::nullopt,
+                OwnRaster::PenLine { from, to, width, drawStyle() == DrawStyle::Dot } } };
     };
     return drawSprite(std::move(key), int(originX), int(originY), recipe);
 }
@@ -352,6 +353,18 @@ void CachedImageSurface::rasterise(Job &job, GlyphRasteriser &glyphs, MaskRaster
                     p.drawText(QPointF(0, caption->ascent), caption->text);
                 },
                 job.cutAtEdges);
+    } else if (const std::optional<OwnRaster::PenLine> &line = job.own.penLine) {
+        sprite = masks.run(
+            job.box,
+            [&line](QPainter &p) {
+                // The surface's pen, in black: the coverage is all a sprite keeps.
+                QPen crayon(QColor(0, 0, 0), std::max(1, line->width));
+                crayon.setStyle(line->dotted ? Qt::DotLine : Qt::SolidLine);
+                crayon.setCapStyle(Qt::RoundCap);
+                p.setPen(crayon);
+                p.drawLine(line->from, line->to);
+            },
+            job.cutAtEdges);
     } else {
         sprite = masks.run(job.box, job.draw, job.cutAtEdges);
     }

@@ -25,11 +25,20 @@
 // else is drawn goes to QPainter as in ImageSurface.
 // What a sprite is rasterised from without a drawing function of its own: a text line, drawn
 // by our own glyph path when `glyphs` says it suits it and by QPainter otherwise (or when the
-// glyph path cannot), or a solid segment, drawn by our own scan converter.
+// glyph path cannot), a solid segment, drawn by our own scan converter, or another segment,
+// stroked by QPainter.
 struct OwnRaster {
     std::optional<CaptionRun> caption;
     bool glyphs = false;
     std::optional<SegmentRun> segment;
+    // A segment QPainter strokes with the surface's pen, round-capped: thin or dotted ones.
+    struct PenLine {
+        QPointF from;
+        QPointF to;
+        int width = 1;
+        bool dotted = false;
+    };
+    std::optional<PenLine> penLine;
 };
 
 class CachedImageSurface : public ImageSurface {

@@ -142,7 +142,17 @@ SpriteCache::Slot SpriteCache::reserve(SpriteKey key, const QRect &box)
 {
     const std::size_t cost = std::size_t(key.text.capacity()) * 2 + EntryOverhead;
     const std::size_t hash = slotHash(qHash(key));
-    m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame, hash });
+    if (m_spare.empty()) {
+        m_lru.push_front(Entry { std::move(key), box, Sprite(), cost, m_frame, hash });
+    } else {
+        m_lru.splice(m_lru.begin(), m_spare, m_spare.begin());
+        Entry &e = m_lru.front();
+        e.key = std::move(key);
+        e.box = box;
+        e.bytes = cost;
+        e.frame = m_frame;
+        e.hash = hash;
+    }
     indexInsert(hash, m_lru.begin());
     m_bytes += cost;
     Slot slot;
@@ -162,10 +172,18 @@ void SpriteCache::erase(List::iterator entry)
 {
     m_bytes -= entry->bytes;
     indexErase(entry->hash, entry);
-    if (m_setsAside)
-        m_erased.splice(m_erased.end(), m_lru, entry);
-    else
+    if (m_spare.size() >= std::max(MinimumSpare, m_count)) {
+        if (m_setsAside)
+            m_erased.push_back(std::move(entry->sprite));
         m_lru.erase(entry);
+        return;
+    }
+    // Emptied now, so that a spare entry holds no pixels and shares no text.
+    if (m_setsAside)
+        m_erased.push_back(std::move(entry->sprite));
+    entry->sprite = Sprite();
+    entry->key.text = QString();
+    m_spare.splice(m_spare.begin(), m_lru, entry);
 }
 
 void SpriteCache::setAsideErased(bool kept)
@@ -179,7 +197,7 @@ std::shared_ptr<void> SpriteCache::takeErased()
 {
     if (m_erased.empty())
         return nullptr;
-    auto taken = std::make_shared<List>();
+    auto taken = std::make_shared<std::vector<Sprite>>();
     taken->swap(m_erased);
     return taken;
 }
@@ -212,6 +230,8 @@ void SpriteCache::clear()
     m_index = std::vector<IndexSlot>();
     m_count = 0;
     m_lru.clear();
+    m_spare.clear();
+    m_erased.clear();
     m_bytes = 0;
 }
 

@@ -157,8 +157,13 @@ private:
     std::uint64_t m_wholeFrame = 1;
     std::size_t m_used = 0;
     List m_lru; // most recently used first
+    // Entries let go, emptied, for the next ones to take: a whole frame of a large map makes
+    // a hundred thousand entries, and allocating each one cost the drawing thread more than
+    // the rest of keeping it. At most as many as are kept, and MinimumSpare.
+    List m_spare;
+    static constexpr std::size_t MinimumSpare = 4096;
     bool m_setsAside = false;
-    List m_erased;
+    std::vector<Sprite> m_erased;
     List::iterator findEntry(const SpriteKey &key, std::size_t hash);
 
     // The entries by their key's hash, each key kept once, in its entry: an open table with
