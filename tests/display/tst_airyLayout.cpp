@@ -483,29 +483,29 @@ private slots:
         QTest::newRow("balanced 5000") << balancedMap(5000) << false;
         QTest::newRow("wide 5000") << balancedMap(5000, 20) << false;
         QTest::newRow("deep 5000") << balancedMap(5000, 2) << false;
-        NoeudList longues = balancedMap(2000, 5);
-        for (qint32 i = 1; i < longues.size(); i += 3)
-            longues[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
-                                     .repeated(1 + i % 4)
-                                     .left(10 + (i * 7) % 130);
-        QTest::newRow("long captions") << longues << false;
-        NoeudList profonds = balancedMap(3000);
+        NoeudList longCaptions = balancedMap(2000, 5);
+        for (qint32 i = 1; i < longCaptions.size(); i += 3)
+            longCaptions[i].Legende = QStringLiteral("Une légende assez longue pour être coupée ")
+                                          .repeated(1 + i % 4)
+                                          .left(10 + (i * 7) % 130);
+        QTest::newRow("long captions") << longCaptions << false;
+        NoeudList forcedDeep = balancedMap(3000);
         for (const qint32 i : { 20, 300, 1500 }) {
-            profonds[i].PosForcee = true;
-            profonds[i].X = -900 + i;
-            profonds[i].Y = 700 - i / 2;
+            forcedDeep[i].PosForcee = true;
+            forcedDeep[i].X = -900 + i;
+            forcedDeep[i].Y = 700 - i / 2;
         }
-        QTest::newRow("forced deep down") << profonds << false;
+        QTest::newRow("forced deep down") << forcedDeep << false;
         // A forced child of the root, its own family fanning out round it.
-        NoeudList enfant = profonds;
-        enfant[3].PosForcee = true;
-        enfant[3].X = 1800;
-        enfant[3].Y = 900;
-        QTest::newRow("forced child of the root") << enfant << false;
-        NoeudList plie = balancedMap(3000);
-        plie[1].folded = true;
-        plie[40].folded = true;
-        QTest::newRow("folded") << plie << true;
+        NoeudList forcedChild = forcedDeep;
+        forcedChild[3].PosForcee = true;
+        forcedChild[3].X = 1800;
+        forcedChild[3].Y = 900;
+        QTest::newRow("forced child of the root") << forcedChild << false;
+        NoeudList foldedNodes = balancedMap(3000);
+        foldedNodes[1].folded = true;
+        foldedNodes[40].folded = true;
+        QTest::newRow("folded") << foldedNodes << true;
     }
     void sideBySideAsOneAfterAnother()
     {

@@ -288,10 +288,9 @@ private slots:
     void levelMessagesInOrder()
     {
         EditorFixture f;
-        const QString chemin = f.path("sauts.rfx");
-        writeBytes(
-            chemin, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
-        QVERIFY(f.editor.fileCommands().Ouvrir(chemin));
+        const QString path = f.path("sauts.rfx");
+        writeBytes(path, "RFX v1.1\r\n 3 \r\nR,\r\n        A,\r\n    B,\r\n                C,\r\n");
+        QVERIFY(f.editor.fileCommands().Ouvrir(path));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message", "message" }));
         for (const ToolkitRequest &r : f.toolkit.requests) {
             QCOMPARE(r.text,
@@ -307,10 +306,10 @@ private slots:
     void overwriteKeepsNothingOfTheOldFile()
     {
         EditorFixture f;
-        const QString chemin = f.path("m.rfx");
-        writeBytes(chemin, QByteArray(10000, 'x'));
-        QVERIFY(f.editor.fileCommands().Enregistrer(chemin));
-        QCOMPARE(fileBytes(chemin), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
+        const QString path = f.path("m.rfx");
+        writeBytes(path, QByteArray(10000, 'x'));
+        QVERIFY(f.editor.fileCommands().Enregistrer(path));
+        QCOMPARE(fileBytes(path), QByteArray("RFX v1.1\r\n 0 \r\nSANS TITRE,\r\n"));
     }
 };
 

@@ -39,12 +39,12 @@ private slots:
         f.mapWindow().setFocus();
         f.doc.NoeudCourant = 0;
         QTest::keyClick(&f.mapWindow(), Qt::Key_F2);
-        auto *champ = f.mapWindow().findChild<CaptionEditor *>();
-        QVERIFY(champ && champ->isVisible());
-        champ->selectAll();
-        champ->insert(QString(10005, u'z'));
-        QCOMPARE(champ->text().size(), ReadLimits::MaxCaption);
-        QTest::keyClick(champ, Qt::Key_Return);
+        auto *field = f.mapWindow().findChild<CaptionEditor *>();
+        QVERIFY(field && field->isVisible());
+        field->selectAll();
+        field->insert(QString(10005, u'z'));
+        QCOMPARE(field->text().size(), ReadLimits::MaxCaption);
+        QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(f.doc.Noeuds[0].Legende, QString(ReadLimits::MaxCaption, u'z'));
     }
 };

@@ -30,18 +30,18 @@ struct Centre : FrameFixture {
         mapWindow().Redessiner();
         mapWindow().setFocus();
     }
-    QPointF ecran(qint32 i)
+    QPointF screenPoint(qint32 i)
     {
         return mapWindow().toWindow(QPointF(mapWindow().width() / 2.0 + doc.Noeuds[i].X,
             mapWindow().height() / 2.0 + doc.Noeuds[i].Y));
     }
-    QPointF milieu() const
+    QPointF middle() const
     {
         return QPointF(frame.mapWindow()->width() / 2.0, frame.mapWindow()->height() / 2.0);
     }
-    bool auMilieu(qint32 i)
+    bool inMiddle(qint32 i)
     {
-        const QPointF d = ecran(i) - milieu();
+        const QPointF d = screenPoint(i) - middle();
         return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
     }
 };
@@ -62,11 +62,13 @@ private slots:
         QTest::keyClick(&f.mapWindow(), Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(f.mapWindow().findBar()->edit(), QStringLiteral("nuage"));
         QCoreApplication::processEvents();
-        const qint32 nuage = 3;
-        QCOMPARE(f.doc.NoeudCourant, nuage);
+        const qint32 cloud = 3;
+        QCOMPARE(f.doc.NoeudCourant, cloud);
         QCOMPARE(f.mapWindow().view().zoom(), 1.0);
-        QVERIFY2(f.auMilieu(nuage),
-            qPrintable(QStringLiteral("%1, %2").arg(f.ecran(nuage).x()).arg(f.ecran(nuage).y())));
+        QVERIFY2(f.inMiddle(cloud),
+            qPrintable(QStringLiteral("%1, %2")
+                           .arg(f.screenPoint(cloud).x())
+                           .arg(f.screenPoint(cloud).y())));
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -74,12 +76,12 @@ private slots:
     void matchWellInsideStays()
     {
         Centre f;
-        const QPointF avant = f.ecran(1);
+        const QPointF before = f.screenPoint(1);
         QTest::keyClick(&f.mapWindow(), Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(f.mapWindow().findBar()->edit(), QStringLiteral("proche"));
         QCoreApplication::processEvents();
         QCOMPARE(f.doc.NoeudCourant, 1);
-        QCOMPARE(f.ecran(1), avant);
+        QCOMPARE(f.screenPoint(1), before);
         QVERIFY(f.mapWindow().view().isIdentity());
     }
 
@@ -104,13 +106,13 @@ private slots:
             QTest::keyClick(&f.mapWindow(), Qt::Key_Period, Qt::ControlModifier);
         else
             f.frame.mnuAffichageCentrer->trigger();
-        QVERIFY(f.auMilieu(1));
+        QVERIFY(f.inMiddle(1));
         QCOMPARE(f.mapWindow().view().zoom(), 1.0);
         // Home on a root still well inside the window selects it and leaves the view.
-        const QPointF racine = f.ecran(0);
+        const QPointF root = f.screenPoint(0);
         QTest::keyClick(&f.mapWindow(), Qt::Key_Home);
         QCOMPARE(f.doc.NoeudCourant, 0);
-        QCOMPARE(f.ecran(0), racine);
+        QCOMPARE(f.screenPoint(0), root);
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -121,19 +123,21 @@ private slots:
         Centre f;
         f.doc.NoeudCourant = 2;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Period);
-        QVERIFY(f.auMilieu(2));
-        QVERIFY(!f.mapWindow().rect().contains(f.ecran(0).toPoint()));
+        QVERIFY(f.inMiddle(2));
+        QVERIFY(!f.mapWindow().rect().contains(f.screenPoint(0).toPoint()));
         QTest::keyClick(&f.mapWindow(), Qt::Key_Home);
-        QVERIFY(f.auMilieu(0));
+        QVERIFY(f.inMiddle(0));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("Collé"));
         f.doc.NoeudCourant = 3;
         QTest::keyClick(&f.mapWindow(), Qt::Key_V, Qt::ControlModifier);
-        const qint32 colle = qint32(f.doc.Noeuds.size() - 1);
-        QCOMPARE(f.doc.Noeuds[colle].Legende, QStringLiteral("Collé"));
-        QCOMPARE(f.doc.NoeudCourant, colle);
-        QVERIFY2(f.auMilieu(colle),
-            qPrintable(QStringLiteral("%1, %2").arg(f.ecran(colle).x()).arg(f.ecran(colle).y())));
+        const qint32 pasted = qint32(f.doc.Noeuds.size() - 1);
+        QCOMPARE(f.doc.Noeuds[pasted].Legende, QStringLiteral("Collé"));
+        QCOMPARE(f.doc.NoeudCourant, pasted);
+        QVERIFY2(f.inMiddle(pasted),
+            qPrintable(QStringLiteral("%1, %2")
+                           .arg(f.screenPoint(pasted).x())
+                           .arg(f.screenPoint(pasted).y())));
     }
 };
 

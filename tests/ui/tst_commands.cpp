@@ -20,23 +20,23 @@
 
 namespace {
 
-const QString Invite = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
+const QString Prompt = QStringLiteral("Voulez-vous enregistrer le fichier actuel ? ");
 // Open takes every map format, all of them offered first.
-const QString FiltreCartes = QStringLiteral(
+const QString MapFilter = QStringLiteral(
     "Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)|*.rfx;*.mm;*.opml;*.md;*.txt|"
     "Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
     "Plans OPML (*.opml)|*.opml|Textes Markdown (*.md *.markdown)|*.md;*.markdown|"
     "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // Save as also offers other editors' maps, which it writes back in their own format.
-const QString FiltreEnregistrement
+const QString SaveFilter
     = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx|Cartes FreeMind / Freeplane (*.mm)|*.mm|"
                      "Tous les fichiers (*.*)|*.*");
-const QString FiltreTexte
+const QString TextFilter
     = QStringLiteral("Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*");
 // A map file holding R with the children A and B.
-const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
+const QByteArray RabFile("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
 
-QStringList legendes(const Document &doc)
+QStringList captions(const Document &doc)
 {
     QStringList out;
     for (const Noeud &n : doc.Noeuds)
@@ -45,21 +45,21 @@ QStringList legendes(const Document &doc)
 }
 
 // An edited map with unsaved changes: R, A under it, B under A.
-void carteModifiee(FrameFixture &f)
+void modifiedMap(FrameFixture &f)
 {
     f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A\n    B"));
     f.frame.editor().markModified();
     f.frame.editor().requestRedraw();
 }
 
-void cliquerBouton(FrameFixture &f, int index)
+void clickButton(FrameFixture &f, int index)
 {
-    QWidget *bouton = f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(index));
-    QVERIFY(bouton);
-    QTest::mouseClick(bouton, Qt::LeftButton);
+    QWidget *button = f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(index));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void raccourci(FrameFixture &f, Qt::Key key)
+void shortcut(FrameFixture &f, Qt::Key key)
 {
     f.frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.frame));
@@ -67,29 +67,29 @@ void raccourci(FrameFixture &f, Qt::Key key)
     QTest::keyClick(&f.mapWindow(), key, Qt::ControlModifier);
 }
 
-void verifierInvite(const ToolkitRequest &r)
+void checkPrompt(const ToolkitRequest &r)
 {
     QCOMPARE(r.kind, QStringLiteral("message"));
-    QCOMPARE(r.text, Invite);
+    QCOMPARE(r.text, Prompt);
     QCOMPARE(r.title, QStringLiteral("Nouveau fichier"));
     QCOMPARE(r.icon, MsgIcon::None);
     QCOMPARE(r.buttons, MsgButtons::YesNoCancel);
 }
 
 // Deletes the windows that were closed (the map window is deleted on close).
-void supprimerFermees()
+void deleteClosed()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString decrire(QMenu *menu)
+QString describe(QMenu *menu)
 {
     QStringList out;
     for (QAction *a : menu->actions()) {
         if (a->isSeparator())
             out << QStringLiteral("-");
         else if (a->menu())
-            out << a->text() + QStringLiteral(" > ") + decrire(a->menu());
+            out << a->text() + QStringLiteral(" > ") + describe(a->menu());
         else
             out << a->text()
                     + (a->shortcut().isEmpty() ? QString()
@@ -168,17 +168,17 @@ private slots:
         QFETCH(QString, items);
         FrameFixture f;
         if (menu.isEmpty()) {
-            QStringList barre;
+            QStringList bar;
             for (QAction *a : f.frame.menuBar()->actions())
-                barre << a->text();
-            QCOMPARE(barre.join(QStringLiteral(" | ")), items);
+                bar << a->text();
+            QCOMPARE(bar.join(QStringLiteral(" | ")), items);
         } else {
             QMenu *m = f.frame.mnuPopFrmMap;
             for (QAction *a : f.frame.menuBar()->actions())
                 if (a->text() == menu)
                     m = a->menu();
             QCOMPARE(m->title(), menu);
-            QCOMPARE(decrire(m), items);
+            QCOMPARE(describe(m), items);
         }
         QVERIFY(!f.frame.mnuFichierMEP->isEnabled());
         QVERIFY(f.frame.mnuNoeudsAffNPosForcee->isCheckable());
@@ -188,7 +188,7 @@ private slots:
     void toolbar()
     {
         FrameFixture f;
-        const QStringList bulles { {}, "Nouveau mindmap", "Ouvrir un mindmap",
+        const QStringList bubbles { {}, "Nouveau mindmap", "Ouvrir un mindmap",
             "Enregistrer un mindmap", "Imprimer le mindmap", {}, "Insérer un noeud",
             "Supprimer un noeud", {}, {} };
         QVector<QImage> images;
@@ -197,7 +197,7 @@ private slots:
             QCOMPARE(a->isSeparator(), i == 5 || i == 8);
             if (a->isSeparator())
                 continue;
-            QCOMPARE(a->toolTip(), bulles[i]);
+            QCOMPARE(a->toolTip(), bubbles[i]);
             // Each button shows its own 16 x 16 picture from img/ beside the executable.
             const QImage image = a->icon().pixmap(16, 16).toImage();
             QCOMPARE(image.size(), QSize(16, 16));
@@ -244,7 +244,7 @@ private slots:
         QFETCH(bool, replaced);
         FrameFixture f;
         writeBytes(f.path(QStringLiteral("fichier")), "a file, not a folder");
-        carteModifiee(f);
+        modifiedMap(f);
         // The map already has a name: Yes still asks for one.
         f.doc.NomFichier = f.path(QStringLiteral("ancien.rfx"));
         f.doc.Modifie = modified;
@@ -257,32 +257,32 @@ private slots:
             f.toolkit.answerFile(f.path(saveAs));
 
         if (toolbar)
-            cliquerBouton(f, 1);
+            clickButton(f, 1);
         else
             f.frame.mnuFichierNouveau->trigger();
 
         QVERIFY(f.toolkit.allAnswered());
         if (modified)
-            verifierInvite(f.toolkit.requests.value(0));
+            checkPrompt(f.toolkit.requests.value(0));
         else
             QVERIFY(f.toolkit.requests.isEmpty());
         if (!saveAs.isEmpty()) {
             const ToolkitRequest dialogue = f.toolkit.requests.value(1);
             QCOMPARE(dialogue.kind, QStringLiteral("save"));
             QCOMPARE(dialogue.title, QStringLiteral("Enregistrement du mindmap..."));
-            QCOMPARE(dialogue.extra, FiltreEnregistrement);
+            QCOMPARE(dialogue.extra, SaveFilter);
         }
         if (saveAs == QLatin1String("neuf.rfx"))
             QCOMPARE(fileBytes(f.path(saveAs)),
                 QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("ancien.rfx"))));
         if (replaced) {
-            QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+            QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE" }));
             QVERIFY(f.doc.NomFichier.isEmpty());
             QVERIFY(!f.doc.Modifie);
             QCOMPARE(f.frame.windowTitle(), frameCaption());
         } else {
-            QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+            QCOMPARE(captions(f.doc), QStringList({ "R", "A", "B" }));
             QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("ancien.rfx")));
             QVERIFY(f.doc.Modifie);
             QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
@@ -292,34 +292,32 @@ private slots:
     void saveNeverSavedGoesThroughSaveAs()
     {
         FrameFixture f;
-        carteModifiee(f);
-        const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        f.toolkit.answerFile(chemin);
-        raccourci(f, Qt::Key_S);
+        modifiedMap(f);
+        const QString path = f.path(QStringLiteral("carte.rfx"));
+        f.toolkit.answerFile(path);
+        shortcut(f, Qt::Key_S);
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Enregistrement du mindmap..."));
-        QCOMPARE(
-            fileBytes(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
-        QCOMPARE(f.doc.NomFichier, chemin);
+        QCOMPARE(fileBytes(path), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n"));
+        QCOMPARE(f.doc.NomFichier, path);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + chemin + "] "));
-        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
+        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + path + "] "));
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + path);
 
         // Now that it has a name, Save writes there without a dialog.
         f.toolkit.clear();
         f.doc.Noeuds[2].Legende = QStringLiteral("C");
         f.frame.editor().markModified();
-        cliquerBouton(f, 3);
+        clickButton(f, 3);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(
-            fileBytes(chemin), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
+        QCOMPARE(fileBytes(path), QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        C,\r\n"));
         QVERIFY(!f.doc.Modifie);
 
         // Save as always asks; cancelled, it changes nothing.
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierEnregistrerSous->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
-        QCOMPARE(f.doc.NomFichier, chemin);
+        QCOMPARE(f.doc.NomFichier, path);
     }
 
     void open_data()
@@ -342,28 +340,28 @@ private slots:
         QFETCH(bool, chosen);
         QFETCH(bool, opened);
         FrameFixture f;
-        const QString chemin = f.path(QStringLiteral("rab.rfx"));
-        writeBytes(chemin, FichierRAB);
-        carteModifiee(f);
+        const QString path = f.path(QStringLiteral("rab.rfx"));
+        writeBytes(path, RabFile);
+        modifiedMap(f);
         f.doc.Modifie = modified;
         for (MsgAnswer a : answers)
             f.toolkit.answerMessage(a);
         const bool dialogue = answers.isEmpty() || answers.first() != MsgAnswer::Cancel;
         if (dialogue)
-            f.toolkit.answerFile(chosen ? std::optional<QString>(chemin) : std::nullopt);
-        cliquerBouton(f, 2);
+            f.toolkit.answerFile(chosen ? std::optional<QString>(path) : std::nullopt);
+        clickButton(f, 2);
         QVERIFY(f.toolkit.allAnswered());
         if (dialogue) {
             const ToolkitRequest r = f.toolkit.requestsOf(QStringLiteral("open")).value(0);
             QCOMPARE(r.title, QStringLiteral("Ouverture d'un mindmap..."));
-            QCOMPARE(r.extra, FiltreCartes);
+            QCOMPARE(r.extra, MapFilter);
         }
-        QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
-        QCOMPARE(f.doc.NomFichier, opened ? chemin : QString());
+        QCOMPARE(captions(f.doc), QStringList({ "R", "A", "B" }));
+        QCOMPARE(f.doc.NomFichier, opened ? path : QString());
         QCOMPARE(f.doc.Modifie, opened ? false : modified);
         if (opened) {
             QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
-            QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
+            QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + path);
         } else {
             QCOMPARE(f.doc.Noeuds[1].NbFils, quint8(1));
         }
@@ -389,30 +387,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         FrameFixture f;
-        carteModifiee(f);
+        modifiedMap(f);
         f.toolkit.answerFile(std::nullopt);
         (exporting ? f.frame.mnuFichierExporterTxt : f.frame.mnuFichierImporterTxt)->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[0].title, dialogTitle);
-        QCOMPARE(f.toolkit.requests[0].extra, FiltreTexte);
+        QCOMPARE(f.toolkit.requests[0].extra, TextFilter);
         QCOMPARE(f.toolkit.requests[1].text, text);
         QCOMPARE(f.toolkit.requests[1].title, title);
         QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Warning);
-        QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+        QCOMPARE(captions(f.doc), QStringList({ "R", "A", "B" }));
         QVERIFY(f.doc.Modifie);
     }
 
     void exportWritesOutline()
     {
         FrameFixture f;
-        carteModifiee(f);
+        modifiedMap(f);
         f.doc.NomFichier = f.path(QStringLiteral("carte.rfx"));
         f.frame.MajTitre();
-        const QString titre = f.frame.windowTitle();
-        const QString chemin = f.path(QStringLiteral("plan.txt"));
-        f.toolkit.answerFile(chemin);
+        const QString titleBefore = f.frame.windowTitle();
+        const QString path = f.path(QStringLiteral("plan.txt"));
+        f.toolkit.answerFile(path);
         f.frame.mnuFichierExporterTxt->trigger();
-        QCOMPARE(fileBytes(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(fileBytes(path), QByteArray("R\r\nA\r\n\tB\r\n"));
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Le fichier a été exporté !"));
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Exportation réussie !"));
@@ -420,17 +418,17 @@ private slots:
         // The export is no save: name, flag, title and recent files stay.
         QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("carte.rfx")));
         QVERIFY(f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), titre);
+        QCOMPARE(f.frame.windowTitle(), titleBefore);
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 -"));
 
         // A file that cannot be written gives an error and no confirmation.
         f.toolkit.clear();
-        f.toolkit.answerFile(chemin + QStringLiteral("/sous.txt"));
+        f.toolkit.answerFile(path + QStringLiteral("/sous.txt"));
         f.frame.mnuFichierExporterTxt->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].icon, MsgIcon::Error);
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
-        QCOMPARE(fileBytes(chemin), QByteArray("R\r\nA\r\n\tB\r\n"));
+        QCOMPARE(fileBytes(path), QByteArray("R\r\nA\r\n\tB\r\n"));
     }
 
     void importReplacesMapAndKeepsTheFile_data()
@@ -443,13 +441,13 @@ private slots:
     {
         QFETCH(bool, modified);
         FrameFixture f;
-        const QString carteRfx = f.path(QStringLiteral("rab.rfx"));
-        writeBytes(carteRfx, FichierRAB);
-        QVERIFY(f.frame.editor().fileCommands().Ouvrir(carteRfx));
+        const QString rfxMap = f.path(QStringLiteral("rab.rfx"));
+        writeBytes(rfxMap, RabFile);
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(rfxMap));
         f.doc.NoeudCourant = 2;
         if (modified)
             f.frame.editor().markModified();
-        const QString titre = f.frame.windowTitle();
+        const QString titleBefore = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
         writeBytes(plan, "Projet\r\nBudget\r\n\tSalaires\r\n\tAchats\r\nPlanning\r\n");
 
@@ -458,18 +456,18 @@ private slots:
         // No question about the changes: only the file dialog.
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save" }));
         QCOMPARE(
-            legendes(f.doc), QStringList({ "Projet", "Budget", "Salaires", "Achats", "Planning" }));
+            captions(f.doc), QStringList({ "Projet", "Budget", "Salaires", "Achats", "Planning" }));
         QCOMPARE(f.doc.Noeuds[1].Fils, QVector<qint32>({ 2, 3 }));
         QCOMPARE(f.doc.NoeudCourant, 0);
-        QCOMPARE(f.doc.NomFichier, carteRfx);
+        QCOMPARE(f.doc.NomFichier, rfxMap);
         QCOMPARE(f.doc.Modifie, modified);
-        QCOMPARE(f.frame.windowTitle(), titre);
+        QCOMPARE(f.frame.windowTitle(), titleBefore);
 
         // Save writes the imported tree into the map file that was open.
         f.toolkit.clear();
-        raccourci(f, Qt::Key_S);
+        shortcut(f, Qt::Key_S);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(fileBytes(carteRfx),
+        QCOMPARE(fileBytes(rfxMap),
             QByteArray("RFX v1.1\r\n 4 \r\nProjet,\r\n    Budget,\r\n        Salaires,\r\n"
                        "        Achats,\r\n    Planning,\r\n"));
     }
@@ -492,7 +490,7 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QStringList, map);
         FrameFixture f;
-        carteModifiee(f);
+        modifiedMap(f);
         const QString plan = f.path(QStringLiteral("plan.txt"));
         writeBytes(plan, content);
         f.toolkit.answerFile(plan);
@@ -501,7 +499,7 @@ private slots:
         for (const ToolkitRequest &r : f.toolkit.requestsOf(QStringLiteral("message")))
             vus << r.title;
         QCOMPARE(vus, titles);
-        QCOMPARE(legendes(f.doc), map);
+        QCOMPARE(captions(f.doc), map);
         QVERIFY(f.doc.Modifie);
     }
 
@@ -532,14 +530,14 @@ private slots:
         QFETCH(QVector<MsgAnswer>, answers);
         QFETCH(bool, opened);
         FrameFixture f;
-        writeBytes(f.path(QStringLiteral("rab.rfx")), FichierRAB);
+        writeBytes(f.path(QStringLiteral("rab.rfx")), RabFile);
         // The caption shows another path: the entry opens what the store holds.
         f.settings.setValue(
             QStringLiteral("Options/File%1").arg(entry), f.path(QStringLiteral("autre.rfx")));
         f.frame.MajDerniersFichiers();
         f.settings.setValue(QStringLiteral("Options/File%1").arg(entry),
             stored.isEmpty() ? QString() : f.path(stored));
-        carteModifiee(f);
+        modifiedMap(f);
         f.doc.Modifie = modified;
         for (MsgAnswer a : answers)
             f.toolkit.answerMessage(a);
@@ -549,7 +547,7 @@ private slots:
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.toolkit.requests.size(), answers.size());
         if (opened) {
-            QCOMPARE(legendes(f.doc), QStringList({ "R", "A", "B" }));
+            QCOMPARE(captions(f.doc), QStringList({ "R", "A", "B" }));
             QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
             QCOMPARE(f.doc.NomFichier, f.path(stored));
             QVERIFY(!f.doc.Modifie);
@@ -598,7 +596,7 @@ private slots:
         QFETCH(QString, saveAs);
         QFETCH(bool, closed);
         FrameFixture f;
-        carteModifiee(f);
+        modifiedMap(f);
         f.doc.Modifie = modified;
         for (MsgAnswer a : answers)
             f.toolkit.answerMessage(a);
@@ -609,13 +607,13 @@ private slots:
         if (closeBox)
             QCOMPARE(f.frame.close(), closed);
         else
-            raccourci(f, Qt::Key_X);
-        supprimerFermees();
+            shortcut(f, Qt::Key_X);
+        deleteClosed();
         QVERIFY(f.toolkit.allAnswered());
         const auto questions = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(questions.isEmpty(), !modified);
         if (modified) {
-            QCOMPARE(questions[0].text, Invite);
+            QCOMPARE(questions[0].text, Prompt);
             QCOMPARE(questions[0].buttons, MsgButtons::YesNoCancel);
             // The question is about quitting, not about a new file.
             QCOMPARE(questions[0].title, QStringLiteral("Fermeture de Ramifex"));
@@ -645,12 +643,12 @@ private slots:
         QFETCH(QStringList, map);
         FrameFixture f;
         const QString rfx = f.path(QStringLiteral("rab.rfx"));
-        writeBytes(rfx, FichierRAB);
+        writeBytes(rfx, RabFile);
         const QString plan = f.path(QStringLiteral("plan.txt"));
         writeBytes(plan, "Projet\r\nBudget\r\n");
         f.settings.setValue(QStringLiteral("Options/File1"), rfx);
         f.mapWindow().parentWidget()->close();
-        supprimerFermees();
+        deleteClosed();
         QVERIFY(!f.frame.mapWindow());
         QVERIFY(f.frame.isVisible());
 
@@ -674,7 +672,7 @@ private slots:
         QVERIFY(f.frame.mapWindow());
         QVERIFY(f.mapWindow().isVisible());
         QCOMPARE(f.frame.mapArea()->subWindowList().size(), 1);
-        QCOMPARE(legendes(f.doc), map);
+        QCOMPARE(captions(f.doc), map);
         QCOMPARE(f.doc.NoeudCourant, 0);
     }
 
@@ -712,10 +710,10 @@ private slots:
         QFETCH(QVector<MsgAnswer>, answers);
         QFETCH(bool, replaced);
         FrameFixture f;
-        carteModifiee(f);
-        const QByteArray ancien = "ancien\r\n";
-        writeBytes(f.path("ancien.rfx"), ancien);
-        writeBytes(f.path("ancien.txt"), ancien);
+        modifiedMap(f);
+        const QByteArray old = "ancien\r\n";
+        writeBytes(f.path("ancien.rfx"), old);
+        writeBytes(f.path("ancien.txt"), old);
         f.toolkit.answerFile(f.path(typed));
         for (MsgAnswer a : answers) {
             f.toolkit.answerMessage(a);
@@ -732,10 +730,10 @@ private slots:
             QCOMPARE(questions[0].buttons, MsgButtons::YesNo);
             QCOMPARE(questions[0].icon, MsgIcon::Warning);
         }
-        const QByteArray attendu = !replaced ? ancien
-            : exporting                      ? QByteArray("R\r\nA\r\n\tB\r\n")
+        const QByteArray expected = !replaced ? old
+            : exporting                       ? QByteArray("R\r\nA\r\n\tB\r\n")
                         : QByteArray("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n        B,\r\n");
-        QCOMPARE(fileBytes(f.path(written)), attendu);
+        QCOMPARE(fileBytes(f.path(written)), expected);
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("save")).size(), replaced ? 1 : 2);
         if (!exporting)
             QCOMPARE(f.doc.NomFichier, replaced ? f.path(written) : QString());
@@ -754,21 +752,21 @@ private slots:
         frame.show();
         frame.MDIForm_Load();
         const QString rfx = dir.filePath(QStringLiteral("rab.rfx"));
-        writeBytes(rfx, FichierRAB);
+        writeBytes(rfx, RabFile);
 
         // Each step works the modal window that is up, then closes it.
-        QList<std::function<void(QWidget *)>> etapes;
+        QList<std::function<void(QWidget *)>> steps;
         QString propose;
-        etapes << [&](QWidget *w) {
+        steps << [&](QWidget *w) {
             auto *d = qobject_cast<QFileDialog *>(w);
             QVERIFY(d);
             // Typed in, as a user would.
-            auto *nom = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(nom);
-            nom->setText(rfx);
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(rfx);
             static_cast<QDialog *>(d)->accept();
         };
-        etapes << [&](QWidget *w) {
+        steps << [&](QWidget *w) {
             auto *d = qobject_cast<QFileDialog *>(w);
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Exportation du mindmap..."));
@@ -777,7 +775,7 @@ private slots:
         };
         // The name proposed is the map's own: replacing it is asked first, and Enter, as held
         // down by a hurried user, answers No.
-        etapes << [&](QWidget *w) {
+        steps << [&](QWidget *w) {
             auto *b = qobject_cast<QMessageBox *>(w);
             QVERIFY(b);
             QCOMPARE(b->text(),
@@ -788,42 +786,42 @@ private slots:
             QTest::keyClick(b, Qt::Key_Return);
         };
         // No goes back to the dialog, still on the same name; cancelling it ends the export.
-        etapes << [&](QWidget *w) {
+        steps << [&](QWidget *w) {
             auto *d = qobject_cast<QFileDialog *>(w);
             QVERIFY(d);
             QCOMPARE(d->selectedFiles().value(0), rfx);
             static_cast<QDialog *>(d)->reject();
         };
-        etapes << [&](QWidget *w) {
+        steps << [&](QWidget *w) {
             auto *b = qobject_cast<QMessageBox *>(w);
             QVERIFY(b);
             QCOMPARE(b->text(), QStringLiteral("L'exportation a echoué !"));
             b->accept();
         };
-        QTimer veille;
-        int imprevus = 0;
-        QObject::connect(&veille, &QTimer::timeout, [&] {
+        QTimer watch;
+        int unexpected = 0;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *w = QApplication::activeModalWidget();
             if (!w || !w->isVisible())
                 return;
-            if (etapes.isEmpty())
-                ++imprevus;
+            if (steps.isEmpty())
+                ++unexpected;
             else
-                etapes.takeFirst()(w);
+                steps.takeFirst()(w);
             // A step that failed must not leave the program waiting on its window.
             if (w->isVisible())
                 w->close();
         });
-        veille.start(20);
+        watch.start(20);
 
         frame.mnuFichierOuvrir->trigger();
         QCOMPARE(doc.NomFichier, rfx);
         frame.mnuFichierExporterTxt->trigger();
-        veille.stop();
-        QVERIFY(etapes.isEmpty());
-        QCOMPARE(imprevus, 0);
+        watch.stop();
+        QVERIFY(steps.isEmpty());
+        QCOMPARE(unexpected, 0);
         QCOMPARE(propose, rfx);
-        QCOMPARE(fileBytes(rfx), FichierRAB);
+        QCOMPARE(fileBytes(rfx), RabFile);
     }
 };
 

@@ -18,18 +18,18 @@
 
 namespace {
 
-const QString Titre = QStringLiteral("Ramifex v0.5.2 ");
-const QString TitreModifie = QStringLiteral("Ramifex v0.5.2 *");
+const QString Title = QStringLiteral("Ramifex v0.5.2 ");
+const QString ModifiedTitle = QStringLiteral("Ramifex v0.5.2 *");
 
 // The frame, active, on a map with fixed places: R, A pinned at (100, 0) with a1 pinned at
 // (200, 0), B pinned at (-100, 0) and C pinned at (0, 150); B has the URL "b.htm".
 struct Edition : FrameFixture {
-    explicit Edition(bool epingle = true)
+    explicit Edition(bool pinned = true)
     {
         frame.activateWindow();
         if (!QTest::qWaitForWindowActive(&frame))
             qWarning("the frame is not active");
-        if (epingle) {
+        if (pinned) {
             doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n    a1\n  B\n  C"));
             pin(1, 100, 0);
             pin(2, 200, 0);
@@ -48,47 +48,47 @@ struct Edition : FrameFixture {
             .toPoint();
     }
     // Ctrl+wheel over the window's centre, as a user zooms.
-    void zoomBy(int crans)
+    void zoomBy(int notches)
     {
         const QPointF ou = mapWindow().rect().center();
-        QWheelEvent e(ou, mapWindow().mapToGlobal(ou), QPoint(), QPoint(0, 120 * crans),
+        QWheelEvent e(ou, mapWindow().mapToGlobal(ou), QPoint(), QPoint(0, 120 * notches),
             Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&mapWindow(), &e);
     }
     // The map file's bytes, without saving.
-    QByteArray octets()
+    QByteArray bytes()
     {
         const QSizeF t = frame.editor().drawingAreaSize();
         return modES::Enregistrer(doc.Noeuds, float(t.width()), float(t.height())).bytes;
     }
-    QPoint pixelDe(const QString &legende) { return pixel(noeud(legende).X, noeud(legende).Y); }
+    QPoint pixelOf(const QString &legende) { return pixel(noeud(legende).X, noeud(legende).Y); }
     const Noeud &noeud(const QString &legende)
     {
         for (const Noeud &n : doc.Noeuds)
             if (n.Legende == legende)
                 return n;
-        static const Noeud aucun;
-        return aucun;
+        static const Noeud none;
+        return none;
     }
     // Keys go where the platform sends them: to the widget that has the focus.
-    void touche(Qt::Key key, Qt::KeyboardModifiers mods = {})
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = {})
     {
         QWidget *w = QApplication::focusWidget();
         QVERIFY(w);
         QTest::keyClick(w, key, mods);
     }
-    void taper(const QString &texte)
+    void type(const QString &text)
     {
         QWidget *w = QApplication::focusWidget();
         QVERIFY(w);
-        QTest::keyClicks(w, texte);
+        QTest::keyClicks(w, text);
     }
-    void cliquer(const QPoint &ou, Qt::KeyboardModifiers mods = {})
+    void click(const QPoint &ou, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseClick(&mapWindow(), Qt::LeftButton, mods, ou);
     }
-    CaptionEditor &editeur() { return mapWindow().captionEditor(); }
-    QByteArray fichier()
+    CaptionEditor &editor() { return mapWindow().captionEditor(); }
+    QByteArray file()
     {
         const QString p = path(QStringLiteral("carte.rfx"));
         if (!frame.editor().fileCommands().Enregistrer(p))
@@ -103,53 +103,53 @@ struct Edition : FrameFixture {
         return out;
     }
 
-    // A Ctrl-drag of node `de` onto node `vers`, by way of empty space.
-    void rattacher(const QString &de, const QString &vers)
+    // A Ctrl-drag of node `from` onto node `onto`, by way of empty space.
+    void reattach(const QString &from, const QString &onto)
     {
-        QTest::mousePress(&mapWindow(), Qt::LeftButton, Qt::ControlModifier, pixelDe(de));
+        QTest::mousePress(&mapWindow(), Qt::LeftButton, Qt::ControlModifier, pixelOf(from));
         QTest::mouseMove(&mapWindow(), pixel(-250, 200));
-        QTest::mouseMove(&mapWindow(), pixelDe(vers));
-        QTest::mouseRelease(&mapWindow(), Qt::LeftButton, Qt::ControlModifier, pixelDe(vers));
+        QTest::mouseMove(&mapWindow(), pixelOf(onto));
+        QTest::mouseRelease(&mapWindow(), Qt::LeftButton, Qt::ControlModifier, pixelOf(onto));
     }
 
     // Runs a short script: "F2", "Tab", "Enter", "Esc", "Alt+Up", "Alt+Down", "Ctrl+C",
     // "Ctrl+V", "Shift+Del", "Ctrl+Z", "Ctrl+Y", "@A" (a click on node A), "@-" (on empty
     // space), "A>C" (a Ctrl-drag of A onto C), "'text'" typed.
-    void jouer(const QString &script)
+    void play(const QString &script)
     {
-        for (const QString &pas : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (pas.contains(QLatin1Char('>')))
-                rattacher(pas.section(QLatin1Char('>'), 0, 0), pas.section(QLatin1Char('>'), 1));
-            else if (pas.startsWith(QLatin1Char('\'')))
-                taper(pas.mid(1, pas.size() - 2).replace(QLatin1Char('_'), QLatin1Char(' ')));
-            else if (pas == QLatin1String("@-"))
-                cliquer(pixel(-300, -300));
-            else if (pas.startsWith(QLatin1Char('@')))
-                cliquer(pixelDe(pas.mid(1)));
-            else if (pas == QLatin1String("F2"))
-                touche(Qt::Key_F2);
-            else if (pas == QLatin1String("Tab"))
-                touche(Qt::Key_Tab);
-            else if (pas == QLatin1String("Enter"))
-                touche(Qt::Key_Return);
-            else if (pas == QLatin1String("Esc"))
-                touche(Qt::Key_Escape);
-            else if (pas == QLatin1String("Alt+Up"))
-                touche(Qt::Key_Up, Qt::AltModifier);
-            else if (pas == QLatin1String("Alt+Down"))
-                touche(Qt::Key_Down, Qt::AltModifier);
-            else if (pas == QLatin1String("Ctrl+C"))
-                touche(Qt::Key_C, Qt::ControlModifier);
-            else if (pas == QLatin1String("Ctrl+V"))
-                touche(Qt::Key_V, Qt::ControlModifier);
-            else if (pas == QLatin1String("Shift+Del"))
-                touche(Qt::Key_Delete, Qt::ShiftModifier);
-            else if (pas == QLatin1String("Ctrl+Z"))
-                touche(Qt::Key_Z, Qt::ControlModifier);
-            else if (pas == QLatin1String("Ctrl+Y"))
-                touche(Qt::Key_Y, Qt::ControlModifier);
+        for (const QString &step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step.contains(QLatin1Char('>')))
+                reattach(step.section(QLatin1Char('>'), 0, 0), step.section(QLatin1Char('>'), 1));
+            else if (step.startsWith(QLatin1Char('\'')))
+                type(step.mid(1, step.size() - 2).replace(QLatin1Char('_'), QLatin1Char(' ')));
+            else if (step == QLatin1String("@-"))
+                click(pixel(-300, -300));
+            else if (step.startsWith(QLatin1Char('@')))
+                click(pixelOf(step.mid(1)));
+            else if (step == QLatin1String("F2"))
+                pressKey(Qt::Key_F2);
+            else if (step == QLatin1String("Tab"))
+                pressKey(Qt::Key_Tab);
+            else if (step == QLatin1String("Enter"))
+                pressKey(Qt::Key_Return);
+            else if (step == QLatin1String("Esc"))
+                pressKey(Qt::Key_Escape);
+            else if (step == QLatin1String("Alt+Up"))
+                pressKey(Qt::Key_Up, Qt::AltModifier);
+            else if (step == QLatin1String("Alt+Down"))
+                pressKey(Qt::Key_Down, Qt::AltModifier);
+            else if (step == QLatin1String("Ctrl+C"))
+                pressKey(Qt::Key_C, Qt::ControlModifier);
+            else if (step == QLatin1String("Ctrl+V"))
+                pressKey(Qt::Key_V, Qt::ControlModifier);
+            else if (step == QLatin1String("Shift+Del"))
+                pressKey(Qt::Key_Delete, Qt::ShiftModifier);
+            else if (step == QLatin1String("Ctrl+Z"))
+                pressKey(Qt::Key_Z, Qt::ControlModifier);
+            else if (step == QLatin1String("Ctrl+Y"))
+                pressKey(Qt::Key_Y, Qt::ControlModifier);
             else
-                QFAIL(qPrintable(QStringLiteral("unknown step ") + pas));
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
     }
 };
@@ -166,12 +166,12 @@ private slots:
     void sixNodesByKeys()
     {
         Edition f(false);
-        f.jouer(QStringLiteral("Tab 'Alpha' Enter Enter 'Beta' Enter Enter 'Gamma' Tab 'G1' Enter "
-                               "Enter 'G2' Enter"));
+        f.play(QStringLiteral("Tab 'Alpha' Enter Enter 'Beta' Enter Enter 'Gamma' Tab 'G1' Enter "
+                              "Enter 'G2' Enter"));
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QCOMPARE(f.frame.windowTitle(), ModifiedTitle);
         QVERIFY(!f.frame.editingInPlace());
-        QCOMPARE(f.fichier(),
+        QCOMPARE(f.file(),
             QByteArray("RFX v1.1\r\n 5 \r\nSANS TITRE,\r\n    Alpha,\r\n    Beta,\r\n    Gamma,\r\n"
                        "        G1,\r\n        G2,\r\n"));
     }
@@ -179,70 +179,70 @@ private slots:
     void inPlace_data()
     {
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("arbre"); // empty: the map and its file as they were
+        QTest::addColumn<QString>("tree"); // empty: the map and its file as they were
         QTest::addColumn<QStringList>("messages");
-        const QStringList aucun;
+        const QStringList none;
         QTest::newRow("F2, Escape") << "@B F2 Esc"
-                                    << "" << aucun;
+                                    << "" << none;
         QTest::newRow("F2, typed, Escape") << "@B F2 'Budget' Esc"
-                                           << "" << aucun;
+                                           << "" << none;
         QTest::newRow("F2, Enter unchanged") << "@B F2 Enter"
-                                             << "" << aucun;
+                                             << "" << none;
         QTest::newRow("F2, typed, Enter") << "@B F2 'Budget' Enter"
-                                          << "R[A*[a1*],Budget*,C*]" << aucun;
+                                          << "R[A*[a1*],Budget*,C*]" << none;
         QTest::newRow("F2, typed, click elsewhere") << "@B F2 'Budget' @-"
-                                                    << "R[A*[a1*],Budget*,C*]" << aucun;
+                                                    << "R[A*[a1*],Budget*,C*]" << none;
         QTest::newRow("F2, typed, click on another node") << "@B F2 'Budget' @C F2 'Cible' Enter"
-                                                          << "R[A*[a1*],Budget*,Cible*]" << aucun;
+                                                          << "R[A*[a1*],Budget*,Cible*]" << none;
         QTest::newRow("comma taken") << "@B F2 'Repas,_transports' Enter"
-                                     << "R[A*[a1*],Repas, transports*,C*]" << aucun;
+                                     << "R[A*[a1*],Repas, transports*,C*]" << none;
         QTest::newRow("comma taken on a click elsewhere") << "@B F2 'a,b' @-"
-                                                          << "R[A*[a1*],a,b*,C*]" << aucun;
+                                                          << "R[A*[a1*],a,b*,C*]" << none;
         QTest::newRow("Tab, Escape takes the new node away") << "@A Tab 'x' Esc"
-                                                             << "" << aucun;
+                                                             << "" << none;
         QTest::newRow("Enter, Escape takes the new node away") << "@A Enter Esc"
-                                                               << "" << aucun;
+                                                               << "" << none;
         QTest::newRow("Enter adds right after") << "@A Enter 'N' Enter"
-                                                << "R[A*[a1*],N,B*,C*]" << aucun;
+                                                << "R[A*[a1*],N,B*,C*]" << none;
         QTest::newRow("Enter on the root adds a child") << "@R Enter 'N' Enter"
-                                                        << "R[A*[a1*],B*,C*,N]" << aucun;
+                                                        << "R[A*[a1*],B*,C*,N]" << none;
         QTest::newRow("Tab while typing: a child of the new node")
             << "@C Tab 'c1' Tab 'c2' Enter"
-            << "R[A*[a1*],B*,C*[c1[c2]]]" << aucun;
+            << "R[A*[a1*],B*,C*[c1[c2]]]" << none;
         QTest::newRow("empty caption kept") << "@C Tab Enter"
-                                            << "R[A*[a1*],B*,C*[]]" << aucun;
+                                            << "R[A*[a1*],B*,C*[]]" << none;
         QTest::newRow("nothing selected: F2 says so")
             << "@- F2"
             << "" << QStringList { "Aucun noeud n'est sélectionné : impossible de renommer." };
         QTest::newRow("nothing selected: Tab acts on the root") << "@- Tab 'N' Enter"
-                                                                << "R[A*[a1*],B*,C*,N]" << aucun;
+                                                                << "R[A*[a1*],B*,C*,N]" << none;
         QTest::newRow("nothing selected: Enter acts on the root")
             << "@- Enter 'N' Tab 'n1' Enter"
-            << "R[A*[a1*],B*,C*,N[n1]]" << aucun;
+            << "R[A*[a1*],B*,C*,N[n1]]" << none;
     }
     void inPlace()
     {
         QFETCH(QString, script);
-        QFETCH(QString, arbre);
+        QFETCH(QString, tree);
         QFETCH(QStringList, messages);
         Edition f;
-        const QString avant = ::treeText(f.doc.Noeuds);
-        const QByteArray fichierAvant = f.fichier();
+        const QString before = ::treeText(f.doc.Noeuds);
+        const QByteArray fileBefore = f.file();
         f.toolkit.clear();
         for (int i = 0; i < messages.size(); ++i)
             f.toolkit.answerMessage(MsgAnswer::Ok);
-        f.jouer(script);
+        f.play(script);
         QCOMPARE(f.messages(), messages);
         QVERIFY(!f.frame.editingInPlace());
-        QVERIFY(!f.editeur().isVisible());
+        QVERIFY(!f.editor().isVisible());
         QCOMPARE(QApplication::focusWidget(), &f.mapWindow());
-        if (arbre.isEmpty()) {
-            QCOMPARE(::treeText(f.doc.Noeuds), avant);
+        if (tree.isEmpty()) {
+            QCOMPARE(::treeText(f.doc.Noeuds), before);
             QVERIFY(!f.doc.Modifie);
-            QCOMPARE(f.frame.windowTitle(), Titre + QLatin1Char('[') + f.path("carte.rfx") + "] ");
-            QCOMPARE(f.fichier(), fichierAvant);
+            QCOMPARE(f.frame.windowTitle(), Title + QLatin1Char('[') + f.path("carte.rfx") + "] ");
+            QCOMPARE(f.file(), fileBefore);
         } else {
-            QCOMPARE(::treeText(f.doc.Noeuds), arbre);
+            QCOMPARE(::treeText(f.doc.Noeuds), tree);
             QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
         }
     }
@@ -252,8 +252,8 @@ private slots:
     void fieldOverTheCaption()
     {
         Edition f;
-        f.jouer(QStringLiteral("@B F2"));
-        CaptionEditor &e = f.editeur();
+        f.play(QStringLiteral("@B F2"));
+        CaptionEditor &e = f.editor();
         QVERIFY(e.isVisible());
         QCOMPARE(e.text(), QStringLiteral("B"));
         QCOMPARE(e.selectedText(), QStringLiteral("B"));
@@ -262,22 +262,22 @@ private slots:
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
         QVERIFY(f.mapWindow().rect().contains(e.geometry()));
         QVERIFY(e.font().pointSizeF() >= QApplication::font().pointSizeF());
-        f.touche(Qt::Key_Escape);
+        f.pressKey(Qt::Key_Escape);
         // A caption near the window's edge still gets its field whole inside the window.
         f.pin(4, f.mapWindow().width() / 2 - 2, 0);
         f.mapWindow().Redessiner();
-        f.jouer(QStringLiteral("@C Tab"));
-        QVERIFY(f.mapWindow().rect().contains(f.editeur().geometry()));
+        f.play(QStringLiteral("@C Tab"));
+        QVERIFY(f.mapWindow().rect().contains(f.editor().geometry()));
     }
 
     void popupRename()
     {
         Edition f;
         f.toolkit.answerPopup(QStringLiteral("Renommer"));
-        QTest::mouseClick(&f.mapWindow(), Qt::RightButton, {}, f.pixelDe(QStringLiteral("C")));
+        QTest::mouseClick(&f.mapWindow(), Qt::RightButton, {}, f.pixelOf(QStringLiteral("C")));
         QVERIFY(f.frame.editingInPlace());
-        f.taper(QStringLiteral("Cible"));
-        f.touche(Qt::Key_Return);
+        f.type(QStringLiteral("Cible"));
+        f.pressKey(Qt::Key_Return);
         QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,Cible*]"));
     }
 
@@ -286,8 +286,8 @@ private slots:
     void commandEndsTheEdit_data()
     {
         QTest::addColumn<bool>("toolbar");
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QByteArray>("ligne");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("line");
         QTest::newRow("Ctrl+S") << false << "Budget" << QByteArray("    Budget,b.htm,");
         QTest::newRow("toolbar") << true << "Budget" << QByteArray("    Budget,b.htm,");
         QTest::newRow("Ctrl+S, comma") << false << "a,b"
@@ -300,21 +300,21 @@ private slots:
     void commandEndsTheEdit()
     {
         QFETCH(bool, toolbar);
-        QFETCH(QString, texte);
-        QFETCH(QByteArray, ligne);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, line);
         Edition f;
-        f.jouer(QStringLiteral("@B F2 '%1'").arg(texte));
+        f.play(QStringLiteral("@B F2 '%1'").arg(text));
         const QString p = f.path(QStringLiteral("autre.rfx"));
         f.frame.document().NomFichier = p;
         if (toolbar)
             QTest::mouseClick(
                 f.frame.Toolbar1->widgetForAction(f.frame.toolbarButton(3)), Qt::LeftButton);
         else
-            f.touche(Qt::Key_S, Qt::ControlModifier);
+            f.pressKey(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.messages(), QStringList());
         QVERIFY(!f.frame.editingInPlace());
-        QVERIFY2(fileBytes(p).contains(ligne), fileBytes(p).constData());
-        QCOMPARE(f.doc.Noeuds[3].Legende, texte);
+        QVERIFY2(fileBytes(p).contains(line), fileBytes(p).constData());
+        QCOMPARE(f.doc.Noeuds[3].Legende, text);
     }
 
     // A caption typed with commas keeps them everywhere but in the map file and the text
@@ -324,81 +324,81 @@ private slots:
         Edition f;
         const QString p = f.path(QStringLiteral("repas.rfx"));
         f.frame.document().NomFichier = p;
-        f.jouer(QStringLiteral("@B F2 'Repas,_transports_locaux' Enter"));
-        f.touche(Qt::Key_S, Qt::ControlModifier);
+        f.play(QStringLiteral("@B F2 'Repas,_transports_locaux' Enter"));
+        f.pressKey(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.messages(), QStringList());
         QVERIFY2(fileBytes(p).contains("\r\n    Repas\x82 transports locaux,b.htm,"),
             fileBytes(p).constData());
         f.toolkit.answerFile(p);
-        f.touche(Qt::Key_O, Qt::ControlModifier);
+        f.pressKey(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(f.doc.NomFichier, p);
         QCOMPARE(f.doc.Noeuds[3].Legende, QStringLiteral("Repas, transports locaux"));
         QVERIFY(!f.doc.Modifie);
 
-        const QString reel = QStringLiteral("Repas, transports locaux");
+        const QString real = QStringLiteral("Repas, transports locaux");
         for (const auto &[action, ext] :
             { std::pair { f.frame.mnuFichierExporterMd, QStringLiteral("md") },
                 std::pair { f.frame.mnuFichierExporterOpml, QStringLiteral("opml") },
                 std::pair { f.frame.mnuFichierExporterMm, QStringLiteral("mm") },
                 std::pair { f.frame.mnuFichierExporterTxt, QStringLiteral("txt") } }) {
-            const QString sortie = f.path(QStringLiteral("repas.") + ext);
-            f.toolkit.answerFile(sortie);
+            const QString output = f.path(QStringLiteral("repas.") + ext);
+            f.toolkit.answerFile(output);
             action->trigger();
-            const QString texte = QString::fromUtf8(fileBytes(sortie));
+            const QString text = QString::fromUtf8(fileBytes(output));
             if (ext == QLatin1String("txt")) {
-                QCOMPARE(fileBytes(sortie),
+                QCOMPARE(fileBytes(output),
                     QByteArray("R\r\nA\r\n\ta1\r\nRepas\x82 transports "
                                "locaux\r\nC\r\n"));
             } else {
-                QVERIFY2(texte.contains(reel), qPrintable(ext + u' ' + texte));
-                QVERIFY2(!texte.contains(QChar(0x201A)), qPrintable(ext));
+                QVERIFY2(text.contains(real), qPrintable(ext + u' ' + text));
+                QVERIFY2(!text.contains(QChar(0x201A)), qPrintable(ext));
             }
         }
         f.frame.editor().nodeCommands().select(3);
-        f.touche(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), reel + u'\n');
+        f.pressKey(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), real + u'\n');
         QVERIFY(!f.doc.Modifie);
     }
 
     void clipboard_data()
     {
-        QTest::addColumn<QString>("presse"); // typed elsewhere and put on the clipboard first
+        QTest::addColumn<QString>("pressed"); // typed elsewhere and put on the clipboard first
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("arbre");
-        QTest::addColumn<QString>("texte"); // on the clipboard afterwards
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("text"); // on the clipboard afterwards
         QTest::addColumn<QStringList>("messages");
-        const QStringList aucun;
+        const QStringList none;
         QTest::newRow("copy and paste elsewhere") << ""
                                                   << "@A Ctrl+C @C Ctrl+V"
                                                   << "R[A*[a1*],B*,C*[A*[a1*]]]"
                                                   << "A\n\ta1\n"
-                                                  << aucun;
+                                                  << none;
         QTest::newRow("copy the root into itself") << ""
                                                    << "@R Ctrl+C @a1 Ctrl+V"
                                                    << "R[A*[a1*[R[A*[a1*],B*,C*]]],B*,C*]"
                                                    << "R\n\tA\n\t\ta1\n\tB\n\tC\n"
-                                                   << aucun;
+                                                   << none;
         QTest::newRow("cut and paste is a move") << ""
                                                  << "@A Shift+Del @B Ctrl+V"
                                                  << "R[B*[A*[a1*]],C*]"
                                                  << "A\n\ta1\n"
-                                                 << aucun;
+                                                 << none;
         QTest::newRow("an outline typed elsewhere")
             << "Courses\n\tFruits\n\t\tPommes\n\tLégumes\n"
             << "@B Ctrl+V"
             << "R[A*[a1*],B*[Courses[Fruits[Pommes],Légumes]],C*]"
             << "Courses\n\tFruits\n\t\tPommes\n\tLégumes\n"
-            << aucun;
+            << none;
         QTest::newRow("a flat list typed elsewhere: siblings")
             << "Pain\nLait\nOeufs, bio\nBeurre\n"
             << "@B Ctrl+V"
             << "R[A*[a1*],B*[Pain,Lait,Oeufs, bio,Beurre],C*]"
             << "Pain\nLait\nOeufs, bio\nBeurre\n"
-            << aucun;
+            << none;
         QTest::newRow("a flat list is one step") << "Pain\nLait\nBeurre"
                                                  << "@B Ctrl+V Ctrl+Z"
                                                  << "R[A*[a1*],B*,C*]"
-                                                 << "Pain\nLait\nBeurre" << aucun;
+                                                 << "Pain\nLait\nBeurre" << none;
         QTest::newRow("the root cannot be cut")
             << ""
             << "@R Shift+Del"
@@ -420,20 +420,20 @@ private slots:
     }
     void clipboard()
     {
-        QFETCH(QString, presse);
+        QFETCH(QString, pressed);
         QFETCH(QString, script);
-        QFETCH(QString, arbre);
-        QFETCH(QString, texte);
+        QFETCH(QString, tree);
+        QFETCH(QString, text);
         QFETCH(QStringList, messages);
         Edition f;
-        if (!presse.isEmpty())
-            QGuiApplication::clipboard()->setText(presse);
+        if (!pressed.isEmpty())
+            QGuiApplication::clipboard()->setText(pressed);
         for (int i = 0; i < messages.size(); ++i)
             f.toolkit.answerMessage(MsgAnswer::Ok);
-        f.jouer(script);
+        f.play(script);
         QCOMPARE(f.messages(), messages);
-        QCOMPARE(::treeText(f.doc.Noeuds), arbre);
-        QCOMPARE(QGuiApplication::clipboard()->text(), texte);
+        QCOMPARE(::treeText(f.doc.Noeuds), tree);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
         // Pasted and moved branches keep their URLs and forced places.
         for (const Noeud &n : f.doc.Noeuds) {
             if (n.Legende == QLatin1String("a1"))
@@ -441,7 +441,7 @@ private slots:
             if (n.Legende == QLatin1String("B"))
                 QCOMPARE(n.URL, QStringLiteral("b.htm"));
         }
-        QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
+        QCOMPARE(f.doc.Modifie, tree != QLatin1String("R[A*[a1*],B*,C*]"));
     }
 
     // A paste into a text editor gives the outline; the map file after a paste of the text
@@ -449,20 +449,20 @@ private slots:
     void pasteTextOnly()
     {
         Edition f;
-        f.jouer(QStringLiteral("@B Ctrl+C"));
-        const QString texte = QGuiApplication::clipboard()->text();
-        QCOMPARE(texte, QStringLiteral("B\n"));
-        QGuiApplication::clipboard()->setText(texte);
-        f.jouer(QStringLiteral("@C Ctrl+V"));
-        const QByteArray octets = f.fichier();
-        QVERIFY(octets.endsWith("\r\n        B,\r\n"));
-        QVERIFY(octets.contains("\r\n    C,,0,"));
+        f.play(QStringLiteral("@B Ctrl+C"));
+        const QString text = QGuiApplication::clipboard()->text();
+        QCOMPARE(text, QStringLiteral("B\n"));
+        QGuiApplication::clipboard()->setText(text);
+        f.play(QStringLiteral("@C Ctrl+V"));
+        const QByteArray bytes = f.file();
+        QVERIFY(bytes.endsWith("\r\n        B,\r\n"));
+        QVERIFY(bytes.contains("\r\n    C,,0,"));
     }
 
     void reorder_data()
     {
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("arbre");
+        QTest::addColumn<QString>("tree");
         QTest::newRow("up") << "@B Alt+Up"
                             << "R[B*,A*[a1*],C*]";
         QTest::newRow("up twice: stays first") << "@B Alt+Up Alt+Up"
@@ -481,25 +481,25 @@ private slots:
     void reorder()
     {
         QFETCH(QString, script);
-        QFETCH(QString, arbre);
+        QFETCH(QString, tree);
         Edition f;
-        const QByteArray avant = f.fichier();
-        f.jouer(script);
-        QCOMPARE(::treeText(f.doc.Noeuds), arbre);
+        const QByteArray before = f.file();
+        f.play(script);
+        QCOMPARE(::treeText(f.doc.Noeuds), tree);
         QCOMPARE(f.doc.NoeudCourant,
             qint32(&f.noeud(script.mid(1, script.indexOf(' ') - 1)) - f.doc.Noeuds.data()));
         // Reordered siblings keep their forced places; only the file's line order changes.
         QCOMPARE(f.noeud(QStringLiteral("B")).X, -100);
-        QCOMPARE(f.fichier() == avant, arbre == QLatin1String("R[A*[a1*],B*,C*]"));
+        QCOMPARE(f.file() == before, tree == QLatin1String("R[A*[a1*],B*,C*]"));
     }
 
     void ctrlDrag_data()
     {
         QTest::addColumn<QString>("noeud");
-        QTest::addColumn<QString>("cible"); // "-": empty space
-        QTest::addColumn<bool>("acceptee");
-        QTest::addColumn<QString>("arbre");
-        QTest::addColumn<QString>("refus");
+        QTest::addColumn<QString>("target"); // "-": empty space
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QString>("refusal");
         QTest::newRow("under another node") << "A"
                                             << "C" << true << "R[B*,C*[A*[a1*]]]"
                                             << "";
@@ -524,38 +524,39 @@ private slots:
     void ctrlDrag()
     {
         QFETCH(QString, noeud);
-        QFETCH(QString, cible);
-        QFETCH(bool, acceptee);
-        QFETCH(QString, arbre);
-        QFETCH(QString, refus);
+        QFETCH(QString, target);
+        QFETCH(bool, accepted);
+        QFETCH(QString, tree);
+        QFETCH(QString, refusal);
         Edition f;
-        if (!refus.isEmpty())
+        if (!refusal.isEmpty())
             f.toolkit.answerMessage(MsgAnswer::Ok);
-        const QPoint depart = f.pixelDe(noeud);
-        const QPoint arrivee = cible == QLatin1String("-") ? f.pixel(-300, -300) : f.pixelDe(cible);
-        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, depart);
+        const QPoint start = f.pixelOf(noeud);
+        const QPoint arrival
+            = target == QLatin1String("-") ? f.pixel(-300, -300) : f.pixelOf(target);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, start);
         QTest::mouseMove(&f.mapWindow(), f.pixel(-250, 200));
         QCOMPARE(f.mapWindow().reparentTarget(), -1);
-        QTest::mouseMove(&f.mapWindow(), arrivee);
-        const qint32 attendue
-            = cible == QLatin1String("-") ? -1 : qint32(&f.noeud(cible) - f.doc.Noeuds.data());
-        QCOMPARE(f.mapWindow().reparentTarget(), attendue);
-        QCOMPARE(f.mapWindow().reparentAccepted(), acceptee);
+        QTest::mouseMove(&f.mapWindow(), arrival);
+        const qint32 expected
+            = target == QLatin1String("-") ? -1 : qint32(&f.noeud(target) - f.doc.Noeuds.data());
+        QCOMPARE(f.mapWindow().reparentTarget(), expected);
+        QCOMPARE(f.mapWindow().reparentAccepted(), accepted);
         // The ring on the target is drawn over the map, green or red; the map's own image has
         // none of it.
-        const QPoint anneau = arrivee + QPoint(frmMap::TargetRing, 0);
-        if (attendue >= 0) {
-            const QColor couleur = f.mapWindow().grab().toImage().pixelColor(anneau);
-            QCOMPARE(couleur, acceptee ? QColor(0, 160, 0) : QColor(220, 0, 0));
-            QVERIFY(f.mapWindow().image().pixelColor(anneau) != couleur);
+        const QPoint ring = arrival + QPoint(frmMap::TargetRing, 0);
+        if (expected >= 0) {
+            const QColor colour = f.mapWindow().grab().toImage().pixelColor(ring);
+            QCOMPARE(colour, accepted ? QColor(0, 160, 0) : QColor(220, 0, 0));
+            QVERIFY(f.mapWindow().image().pixelColor(ring) != colour);
         }
-        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, arrivee);
-        QCOMPARE(f.messages(), refus.isEmpty() ? QStringList() : QStringList { refus });
-        QCOMPARE(::treeText(f.doc.Noeuds), arbre);
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, arrival);
+        QCOMPARE(f.messages(), refusal.isEmpty() ? QStringList() : QStringList { refusal });
+        QCOMPARE(::treeText(f.doc.Noeuds), tree);
         QCOMPARE(f.mapWindow().reparentTarget(), -1);
         // Forced places are kept wherever the branch goes.
         QCOMPARE(QPoint(f.noeud("a1").X, f.noeud("a1").Y), QPoint(200, 0));
-        QCOMPARE(f.doc.Modifie, arbre != QLatin1String("R[A*[a1*],B*,C*]"));
+        QCOMPARE(f.doc.Modifie, tree != QLatin1String("R[A*[a1*],B*,C*]"));
         if (f.doc.Modifie)
             QCOMPARE(f.doc.NoeudCourant, qint32(&f.noeud(noeud) - f.doc.Noeuds.data()));
     }
@@ -565,16 +566,16 @@ private slots:
     // the clicks, the drags and the field go through the view.
     void undoRedo_data()
     {
-        QTest::addColumn<int>("crans");
+        QTest::addColumn<int>("notches");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QStringList>("pas"); // what "&Annuler" names, newest first
+        QTest::addColumn<QStringList>("step"); // what "&Annuler" names, newest first
         const QString insertion = QStringLiteral("l'insertion");
-        const QString rattachement = QStringLiteral("le déplacement de la branche");
+        const QString reattachStep = QStringLiteral("le déplacement de la branche");
         const struct {
-            const char *nom;
+            const char *name;
             const char *script;
-            QStringList pas;
-        } lignes[] = {
+            QStringList step;
+        } lines[] = {
             { "rename", "@B F2 'Budget' Enter", { "le renommage" } },
             { "rename ended by a click", "@B F2 'Budget' @-", { "le renommage" } },
             { "a child typed", "@A Tab 'x' Enter", { insertion } },
@@ -587,49 +588,49 @@ private slots:
             { "cut and paste", "@A Shift+Del @B Ctrl+V", { "le collage", "la coupe" } },
             { "up", "@B Alt+Up", { "la montée du noeud" } },
             { "down", "@A Alt+Down", { "la descente du noeud" } },
-            { "Ctrl-drag under a later node", "A>C", { rattachement } },
-            { "Ctrl-drag of a leaf under a later node", "a1>B", { rattachement } },
-            { "Ctrl-drag under an earlier node", "C>A", { rattachement } },
+            { "Ctrl-drag under a later node", "A>C", { reattachStep } },
+            { "Ctrl-drag of a leaf under a later node", "a1>B", { reattachStep } },
+            { "Ctrl-drag under an earlier node", "C>A", { reattachStep } },
         };
-        for (const int crans : { 0, 3 })
-            for (const auto &l : lignes)
-                QTest::addRow("%s%s", l.nom, crans ? ", zoomed in" : "")
-                    << crans << QString::fromUtf8(l.script) << l.pas;
+        for (const int notches : { 0, 3 })
+            for (const auto &l : lines)
+                QTest::addRow("%s%s", l.name, notches ? ", zoomed in" : "")
+                    << notches << QString::fromUtf8(l.script) << l.step;
     }
     void undoRedo()
     {
-        QFETCH(int, crans);
+        QFETCH(int, notches);
         QFETCH(QString, script);
-        QFETCH(QStringList, pas);
+        QFETCH(QStringList, step);
         Edition f;
-        f.zoomBy(crans);
-        QCOMPARE(f.mapWindow().view().isIdentity(), crans == 0);
-        const QString titre = f.frame.windowTitle();
-        const QByteArray avant = f.octets();
-        QUndoStack &historique = f.frame.editor().history();
-        f.jouer(script);
+        f.zoomBy(notches);
+        QCOMPARE(f.mapWindow().view().isIdentity(), notches == 0);
+        const QString title = f.frame.windowTitle();
+        const QByteArray before = f.bytes();
+        QUndoStack &history = f.frame.editor().history();
+        f.play(script);
         QVERIFY(f.toolkit.requests.isEmpty());
-        QCOMPARE(historique.index(), int(pas.size()));
-        const QByteArray apres = f.octets();
-        QVERIFY(apres != avant);
-        for (const QString &p : std::as_const(pas)) {
+        QCOMPARE(history.index(), int(step.size()));
+        const QByteArray after = f.bytes();
+        QVERIFY(after != before);
+        for (const QString &p : std::as_const(step)) {
             QCOMPARE(f.frame.undoAction->text(), QStringLiteral("&Annuler ") + p);
-            f.jouer(QStringLiteral("Ctrl+Z"));
+            f.play(QStringLiteral("Ctrl+Z"));
         }
-        QCOMPARE(f.octets(), avant);
-        QCOMPARE(f.frame.windowTitle(), titre);
+        QCOMPARE(f.bytes(), before);
+        QCOMPARE(f.frame.windowTitle(), title);
         QVERIFY(!f.frame.undoAction->isEnabled());
-        for (qsizetype i = pas.size() - 1; i >= 0; --i) {
-            QCOMPARE(f.frame.redoAction->text(), QStringLiteral("&Rétablir ") + pas[i]);
-            f.jouer(QStringLiteral("Ctrl+Y"));
+        for (qsizetype i = step.size() - 1; i >= 0; --i) {
+            QCOMPARE(f.frame.redoAction->text(), QStringLiteral("&Rétablir ") + step[i]);
+            f.play(QStringLiteral("Ctrl+Y"));
         }
-        QCOMPARE(f.octets(), apres);
+        QCOMPARE(f.bytes(), after);
         QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
         // Escape on a node just added leaves no step at all.
-        f.jouer(QStringLiteral("@R Tab 'x' Esc"));
-        QCOMPARE(historique.index(), int(pas.size()));
-        QVERIFY(!historique.canRedo());
-        QCOMPARE(f.octets(), apres);
+        f.play(QStringLiteral("@R Tab 'x' Esc"));
+        QCOMPARE(history.index(), int(step.size()));
+        QVERIFY(!history.canRedo());
+        QCOMPARE(f.bytes(), after);
     }
 
     // Zoomed in, the field opens over the caption where the view shows it, and follows it
@@ -638,17 +639,17 @@ private slots:
     {
         Edition f;
         f.zoomBy(2);
-        f.jouer(QStringLiteral("@B F2 'Bu'"));
-        CaptionEditor &e = f.editeur();
+        f.play(QStringLiteral("@B F2 'Bu'"));
+        CaptionEditor &e = f.editor();
         QVERIFY(e.isVisible());
         // B's caption sits three fifths of the way out from the root.
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
-        const QRect avant = e.geometry();
+        const QRect before = e.geometry();
         f.zoomBy(2);
         QVERIFY(e.isVisible());
-        QVERIFY(e.geometry() != avant);
+        QVERIFY(e.geometry() != before);
         QVERIFY(e.geometry().contains(f.pixel(-60, 0)));
-        f.jouer(QStringLiteral("'dget' Enter"));
+        f.play(QStringLiteral("'dget' Enter"));
         QCOMPARE(::treeText(f.doc.Noeuds), QStringLiteral("R[A*[a1*],Budget*,C*]"));
     }
 
@@ -657,13 +658,13 @@ private slots:
     void newMapDropsTheField()
     {
         Edition f;
-        f.jouer(QStringLiteral("@A Tab 'x'"));
-        QVERIFY(f.editeur().isVisible());
+        f.play(QStringLiteral("@A Tab 'x'"));
+        QVERIFY(f.editor().isVisible());
         f.frame.editor().fileCommands().startNewMap();
-        QVERIFY(!f.editeur().isVisible());
+        QVERIFY(!f.editor().isVisible());
         QVERIFY(!f.frame.editingInPlace());
         QCOMPARE(QApplication::focusWidget(), &f.mapWindow());
-        f.jouer(QStringLiteral("Enter 'y' Esc"));
+        f.play(QStringLiteral("Enter 'y' Esc"));
         QCOMPARE(::treeText(f.doc.Noeuds), QStringLiteral("SANS TITRE"));
         QVERIFY(!f.frame.editor().canUndo());
     }
@@ -672,12 +673,12 @@ private slots:
     void ctrlClick()
     {
         Edition f;
-        f.cliquer(f.pixelDe(QStringLiteral("B")), Qt::ControlModifier);
+        f.click(f.pixelOf(QStringLiteral("B")), Qt::ControlModifier);
         QCOMPARE(f.doc.NoeudCourant, 3);
         QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, f.pixel(0, 0));
-        QTest::mouseMove(&f.mapWindow(), f.pixelDe(QStringLiteral("C")));
+        QTest::mouseMove(&f.mapWindow(), f.pixelOf(QStringLiteral("C")));
         QCOMPARE(f.mapWindow().reparentTarget(), -1);
-        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, f.pixelDe("C"));
+        QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ControlModifier, f.pixelOf("C"));
         QVERIFY(f.toolkit.requests.isEmpty());
         QVERIFY(!f.doc.Modifie);
         QCOMPARE(treeText(f.doc.Noeuds), QStringLiteral("R[A*[a1*],B*,C*]"));

@@ -27,24 +27,24 @@ private slots:
         budget.Y = -qint32(H / 4);
         f.doc.Noeuds[2].URL = QStringLiteral("plan.htm");
         f.frame.editor().markModified();
-        const QString chemin = f.path("projet.rfx");
+        const QString path = f.path("projet.rfx");
 
-        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
-        const QByteArray attendu = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(path));
+        const QByteArray expected = "RFX v1.1\r\n 2 \r\nProjet,\r\n    Budget,,"
             + modES::writeNumber(double(qint32(W / 4)) / double(W) * 1000).toLatin1() + ","
             + modES::writeNumber(double(-qint32(H / 4)) / double(H) * 1000).toLatin1()
             + "\r\n    Planning,plan.htm\r\n";
-        QCOMPARE(fileBytes(chemin), attendu);
-        QCOMPARE(f.doc.NomFichier, chemin);
+        QCOMPARE(fileBytes(path), expected);
+        QCOMPARE(f.doc.NomFichier, path);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + chemin + "] "));
-        QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + chemin);
+        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + path + "] "));
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + path);
 
         // Open it again over a different map.
         NouveauMindmap(f.doc);
         f.doc.NoeudCourant = -1;
         f.frame.MajTitre();
-        QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("Projet"));
         QVERIFY(f.doc.Noeuds[1].PosForcee);
@@ -52,31 +52,31 @@ private slots:
         QCOMPARE(f.doc.Noeuds[1].Y, -qint32(H / 4));
         QCOMPARE(f.doc.Noeuds[2].URL, QStringLiteral("plan.htm"));
         QCOMPARE(f.doc.NoeudCourant, 0);
-        QCOMPARE(f.doc.NomFichier, chemin);
+        QCOMPARE(f.doc.NomFichier, path);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + chemin + "] "));
+        QCOMPARE(f.frame.windowTitle(), frameCaption("[" + path + "] "));
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
     void closedMapWindowUsesTheLastSize()
     {
         FrameFixture f;
-        const QSizeF taille = f.frame.editor().drawingAreaSize();
-        QVERIFY(taille.width() > 0 && taille.height() > 0);
+        const QSizeF size = f.frame.editor().drawingAreaSize();
+        QVERIFY(size.width() > 0 && size.height() > 0);
         f.doc.Noeuds = outlineMap(QStringLiteral("R\n  A"));
         f.doc.Noeuds[1].PosForcee = true;
-        f.doc.Noeuds[1].X = qint32(taille.width());
+        f.doc.Noeuds[1].X = qint32(size.width());
         delete f.frame.mapWindow();
         QVERIFY(!f.frame.mapWindow());
-        QCOMPARE(f.frame.editor().drawingAreaSize(), taille);
+        QCOMPARE(f.frame.editor().drawingAreaSize(), size);
         QVERIFY(f.frame.editor().fileCommands().Enregistrer(f.path("r.rfx")));
         QVERIFY(fileBytes(f.path("r.rfx")).endsWith("    A,,1000,0\r\n"));
     }
 
     void failedReadLeavesEverything_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QByteArray>("octets"); // "<none>": no file written
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // "<none>": no file written
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "absent.rfx" << QByteArray("<none>")
                                  << "Erreur : le fichier « %1 » est introuvable !";
@@ -90,18 +90,18 @@ private slots:
         QTest::newRow("ends before the root") << "m.rfx" << QByteArray("RFX v1.1\r\n 0 \r\n")
                                               << "Erreur : le fichier spécifié est incomplet : il "
                                                  "s'arrête avant la ligne de la racine !";
-        QByteArray trop = "RFX v1.1\r\n 0 \r\nR,\r\n";
+        QByteArray too = "RFX v1.1\r\n 0 \r\nR,\r\n";
         for (int i = 0; i < 256; ++i)
-            trop += "    x,\r\n";
+            too += "    x,\r\n";
         QTest::newRow("256th child")
-            << "m.rfx" << trop
+            << "m.rfx" << too
             << "Erreur : la ligne 259 donnerait un 256e fils au noeud « R » ; un noeud a au plus "
                "255 fils. Le fichier n'a pas été chargé.";
     }
     void failedReadLeavesEverything()
     {
-        QFETCH(QString, nom);
-        QFETCH(QByteArray, octets);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         FrameFixture f;
         // A named, modified map with a selection, and a recent list.
@@ -109,24 +109,24 @@ private slots:
         f.doc.Noeuds = outlineMap(QStringLiteral("Avant\n  Fils"));
         f.doc.NoeudCourant = 1;
         f.frame.editor().markModified();
-        const MapState avant = mapState(f);
+        const MapState before = mapState(f);
 
-        const QString chemin = nom.isEmpty() ? f.dir.path() : f.path(nom);
-        if (octets != "<none>")
-            writeBytes(chemin, octets);
-        QVERIFY(!f.frame.editor().fileCommands().Ouvrir(chemin));
+        const QString path = name.isEmpty() ? f.dir.path() : f.path(name);
+        if (bytes != "<none>")
+            writeBytes(path, bytes);
+        QVERIFY(!f.frame.editor().fileCommands().Ouvrir(path));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
-        QCOMPARE(r.text, message.contains("%1") ? message.arg(chemin) : message);
+        QCOMPARE(r.text, message.contains("%1") ? message.arg(path) : message);
         QCOMPARE(r.title, QStringLiteral("Erreur au chargement..."));
         QCOMPARE(r.icon, MsgIcon::Error);
-        QVERIFY(mapState(f) == avant);
+        QVERIFY(mapState(f) == before);
     }
 
     void failedSaveKeepsTheOldFile_data()
     {
-        QTest::addColumn<QString>("cible");
-        QTest::addColumn<QString>("raison");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("a folder") << "dossier"
                                   << "ce nom est celui d'un dossier";
         QTest::newRow("under a regular file")
@@ -138,27 +138,27 @@ private slots:
     }
     void failedSaveKeepsTheOldFile()
     {
-        QFETCH(QString, cible);
-        QFETCH(QString, raison);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
         FrameFixture f;
         QVERIFY(QDir(f.dir.path()).mkdir("dossier"));
-        const QString ancien = f.path("ancien.rfx");
+        const QString old = f.path("ancien.rfx");
         f.doc.Noeuds = outlineMap(QStringLiteral("Ancien\n  A"));
-        QVERIFY(f.frame.editor().fileCommands().Enregistrer(ancien));
-        const QByteArray octetsAnciens = fileBytes(ancien);
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(old));
+        const QByteArray oldBytes = fileBytes(old);
         f.doc.Noeuds = outlineMap(QStringLiteral("Nouveau\n  B\n  C"));
         f.frame.editor().markModified();
-        const MapState avant = mapState(f);
+        const MapState before = mapState(f);
 
-        const QString chemin = cible.startsWith('/') ? cible : f.path(cible);
-        QVERIFY(!f.frame.editor().fileCommands().Enregistrer(chemin));
+        const QString path = target.startsWith('/') ? target : f.path(target);
+        QVERIFY(!f.frame.editor().fileCommands().Enregistrer(path));
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
         const ToolkitRequest &r = f.toolkit.requests.constFirst();
         QCOMPARE(r.title, QStringLiteral("Erreur à l'enregistrement..."));
         QCOMPARE(r.icon, MsgIcon::Error);
-        QVERIFY2(r.text.contains(chemin) && r.text.contains(raison), qPrintable(r.text));
-        QCOMPARE(fileBytes(ancien), octetsAnciens);
-        QVERIFY(mapState(f) == avant);
+        QVERIFY2(r.text.contains(path) && r.text.contains(reason), qPrintable(r.text));
+        QCOMPARE(fileBytes(old), oldBytes);
+        QVERIFY(mapState(f) == before);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
             QStringList({ "ancien.rfx", "settings.ini" }));
     }
@@ -168,15 +168,15 @@ private slots:
     void levelJumpsGathered_data()
     {
         QTest::addColumn<bool>("importing");
-        QTest::addColumn<int>("sauts");
+        QTest::addColumn<int>("jumps");
         QTest::addColumn<QString>("resume");
         QTest::newRow("open, 5") << false << 5 << QString();
         QTest::newRow("open, 20") << false << 20 << QString();
-        QStringList lignes;
+        QStringList lines;
         for (int k = 20; k < 65; ++k)
-            lignes << QString::number(5 + 2 * k);
+            lines << QString::number(5 + 2 * k);
         QTest::newRow("open, 65") << false << 65
-                                  << "45 autres sauts de niveau, aux lignes " + lignes.join(", ");
+                                  << "45 autres sauts de niveau, aux lignes " + lines.join(", ");
         QTest::newRow("import, 21") << true << 21 << "1 autres sauts de niveau, aux lignes 22";
         QTest::newRow("import, 65") << true << 65 << "45 autres sauts de niveau, aux lignes 22-66";
         // Past 100 runs the list says how many lines it leaves out, and ends with one period.
@@ -190,32 +190,32 @@ private slots:
     void levelJumpsGathered()
     {
         QFETCH(bool, importing);
-        QFETCH(int, sauts);
+        QFETCH(int, jumps);
         QFETCH(QString, resume);
         FrameFixture f;
-        QByteArray octets;
+        QByteArray bytes;
         if (importing) {
-            // Every line after the root jumps a level: lines 2 to sauts + 1.
-            octets = "R\r\n";
-            for (int k = 1; k <= sauts; ++k)
-                octets += QByteArray(2 * k - 1, '\t') + "N\r\n";
+            // Every line after the root jumps a level: lines 2 to jumps + 1.
+            bytes = "R\r\n";
+            for (int k = 1; k <= jumps; ++k)
+                bytes += QByteArray(2 * k - 1, '\t') + "N\r\n";
         } else {
             // A line at level 1, then one at level 3: the jumps are lines 5, 7, 9...
-            octets = "RFX v1.1\r\n 0 \r\nR,\r\n";
-            for (int k = 0; k < sauts; ++k)
-                octets += "    A,\r\n            B,\r\n";
+            bytes = "RFX v1.1\r\n 0 \r\nR,\r\n";
+            for (int k = 0; k < jumps; ++k)
+                bytes += "    A,\r\n            B,\r\n";
         }
-        const QString chemin = f.path(importing ? "plan.txt" : "sauts.rfx");
-        writeBytes(chemin, octets);
+        const QString path = f.path(importing ? "plan.txt" : "sauts.rfx");
+        writeBytes(path, bytes);
         if (importing) {
-            f.toolkit.answerFile(chemin);
+            f.toolkit.answerFile(path);
             f.frame.mnuFichierImporterTxt->trigger();
         } else {
-            QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
+            QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
         }
         const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
-        QCOMPARE(messages.size(), std::min(sauts, 20) + (resume.isEmpty() ? 0 : 1));
-        for (int i = 0; i < std::min(sauts, 20); ++i)
+        QCOMPARE(messages.size(), std::min(jumps, 20) + (resume.isEmpty() ? 0 : 1));
+        for (int i = 0; i < std::min(jumps, 20); ++i)
             QCOMPARE(messages[i].text, modES::levelJumpWarning().text);
         if (!resume.isEmpty()) {
             QCOMPARE(messages.last().text,
@@ -224,7 +224,7 @@ private slots:
             QCOMPARE(messages.last().title, QStringLiteral("Erreur au chargement..."));
             QCOMPARE(messages.last().icon, MsgIcon::Information);
         }
-        QCOMPARE(f.doc.Noeuds.size(), importing ? sauts + 1 : 2 * sauts + 1);
+        QCOMPARE(f.doc.Noeuds.size(), importing ? jumps + 1 : 2 * jumps + 1);
     }
 };
 

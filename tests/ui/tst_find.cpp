@@ -14,22 +14,22 @@
 namespace {
 
 // Types the text key by key, accented letters included (keyClicks knows ASCII only).
-void taper(QWidget *w, const QString &texte)
+void type(QWidget *w, const QString &text)
 {
-    for (QChar c : texte) {
+    for (QChar c : text) {
         if (c.unicode() < 0x80) {
             QTest::keyClick(w, c.toLatin1());
             continue;
         }
-        const char16_t haut = c.toUpper().unicode();
-        QTest::sendKeyEvent(QTest::Click, w, haut < 0x100 ? Qt::Key(haut) : Qt::Key_unknown,
+        const char16_t top = c.toUpper().unicode();
+        QTest::sendKeyEvent(QTest::Click, w, top < 0x100 ? Qt::Key(top) : Qt::Key_unknown,
             QString(c), Qt::NoModifier);
     }
 }
 
 // Walk order: Carte, Pomme, Poire, Kiwi, Pêche, Éte indien, Noix.
-struct Carte : FrameFixture {
-    Carte()
+struct Map : FrameFixture {
+    Map()
     {
         doc.Noeuds = ::outlineMap(QStringLiteral("Carte\n"
                                                  "  Pomme\n"
@@ -43,9 +43,9 @@ struct Carte : FrameFixture {
         mapWindow().Redessiner();
         mapWindow().setFocus();
     }
-    FindBar *barre() { return mapWindow().findBar(); }
-    QLineEdit *texte() { return barre()->edit(); }
-    QString compte() { return barre()->countLabel()->text(); }
+    FindBar *bar() { return mapWindow().findBar(); }
+    QLineEdit *text() { return bar()->edit(); }
+    QString count() { return bar()->countLabel()->text(); }
     QString selection()
     {
         return doc.isNode(doc.NoeudCourant) ? doc.Noeuds[doc.NoeudCourant].Legende : QString();
@@ -73,25 +73,25 @@ class tst_find : public QObject {
 private slots:
     void ctrlFOpensTheBar()
     {
-        Carte f;
-        QVERIFY(!f.barre()->isVisible());
-        const QImage avant = f.mapWindow().image();
+        Map f;
+        QVERIFY(!f.bar()->isVisible());
+        const QImage before = f.mapWindow().image();
         f.ouvrir();
-        QVERIFY(f.barre()->isVisible());
-        QVERIFY(f.texte()->hasFocus());
+        QVERIFY(f.bar()->isVisible());
+        QVERIFY(f.text()->hasFocus());
         // At the bottom of the map window, over the map: the drawing area keeps its size.
-        QCOMPARE(f.barre()->geometry().bottom(), f.mapWindow().height() - 1);
-        QCOMPARE(f.barre()->width(), f.mapWindow().width());
+        QCOMPARE(f.bar()->geometry().bottom(), f.mapWindow().height() - 1);
+        QCOMPARE(f.bar()->width(), f.mapWindow().width());
         QCOMPARE(f.mapWindow().image().size(), f.mapWindow().size());
-        QCOMPARE(f.mapWindow().image(), avant);
+        QCOMPARE(f.mapWindow().image(), before);
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
     void searchAsYouType_data()
     {
         QTest::addColumn<QString>("tape");
-        QTest::addColumn<QString>("trouve");
-        QTest::addColumn<QString>("compte");
+        QTest::addColumn<QString>("expectedSelection");
+        QTest::addColumn<QString>("count");
         QTest::newRow("accents in the map, none typed") << "peche"
                                                         << "Pêche"
                                                         << "1 sur 1";
@@ -114,13 +114,13 @@ private slots:
     void searchAsYouType()
     {
         QFETCH(QString, tape);
-        QFETCH(QString, trouve);
-        QFETCH(QString, compte);
-        Carte f;
+        QFETCH(QString, expectedSelection);
+        QFETCH(QString, count);
+        Map f;
         f.ouvrir();
-        taper(f.texte(), tape);
-        QCOMPARE(f.selection(), trouve);
-        QCOMPARE(f.compte(), compte);
+        type(f.text(), tape);
+        QCOMPARE(f.selection(), expectedSelection);
+        QCOMPARE(f.count(), count);
         // Searching is no edit.
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
@@ -130,7 +130,7 @@ private slots:
     void nextAndPrevious_data()
     {
         QTest::addColumn<QString>("touches");
-        QTest::addColumn<QStringList>("trouves");
+        QTest::addColumn<QStringList>("expectedSelections");
         QTest::newRow("Enter wraps round")
             << "Enter Enter Enter Enter Enter"
             << QStringList { "Pomme", "Poire", "Pêche", "Éte indien", "Carte" };
@@ -143,66 +143,66 @@ private slots:
     void nextAndPrevious()
     {
         QFETCH(QString, touches);
-        QFETCH(QStringList, trouves);
-        const QStringList ordre { "Carte", "Pomme", "Poire", "Pêche", "Éte indien" };
-        Carte f;
+        QFETCH(QStringList, expectedSelections);
+        const QStringList order { "Carte", "Pomme", "Poire", "Pêche", "Éte indien" };
+        Map f;
         f.ouvrir();
-        QTest::keyClicks(f.texte(), QStringLiteral("e"));
+        QTest::keyClicks(f.text(), QStringLiteral("e"));
         QCOMPARE(f.selection(), QStringLiteral("Carte"));
-        QCOMPARE(f.compte(), QStringLiteral("1 sur 5"));
-        const QStringList liste = touches.split(QLatin1Char(' '));
-        for (int i = 0; i < liste.size(); ++i) {
-            const bool shift = liste[i].startsWith(QLatin1String("S-"));
-            const Qt::Key touche
-                = liste[i].endsWith(QLatin1String("F3")) ? Qt::Key_F3 : Qt::Key_Return;
-            QTest::keyClick(f.texte(), touche, shift ? Qt::ShiftModifier : Qt::NoModifier);
-            QCOMPARE(f.selection(), trouves[i]);
-            QCOMPARE(f.compte(), QStringLiteral("%1 sur 5").arg(ordre.indexOf(trouves[i]) + 1));
+        QCOMPARE(f.count(), QStringLiteral("1 sur 5"));
+        const QStringList list = touches.split(QLatin1Char(' '));
+        for (int i = 0; i < list.size(); ++i) {
+            const bool shift = list[i].startsWith(QLatin1String("S-"));
+            const Qt::Key key = list[i].endsWith(QLatin1String("F3")) ? Qt::Key_F3 : Qt::Key_Return;
+            QTest::keyClick(f.text(), key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(f.selection(), expectedSelections[i]);
+            QCOMPARE(f.count(),
+                QStringLiteral("%1 sur 5").arg(order.indexOf(expectedSelections[i]) + 1));
         }
-        QVERIFY(f.texte()->hasFocus());
+        QVERIFY(f.text()->hasFocus());
     }
 
     // F3 works from the map too; after a click elsewhere it goes on from the new selection.
     void nextFromTheMap()
     {
-        Carte f;
+        Map f;
         f.ouvrir();
-        QTest::keyClicks(f.texte(), QStringLiteral("o"));
+        QTest::keyClicks(f.text(), QStringLiteral("o"));
         QCOMPARE(f.selection(), QStringLiteral("Pomme"));
         f.doc.NoeudCourant = 3; // Kiwi, no match
         f.mapWindow().setFocus();
         QTest::keyClick(&f.mapWindow(), Qt::Key_F3);
         QCOMPARE(f.selection(), QStringLiteral("Noix"));
-        QCOMPARE(f.compte(), QStringLiteral("3 sur 3"));
+        QCOMPARE(f.count(), QStringLiteral("3 sur 3"));
         QTest::keyClick(&f.mapWindow(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(f.selection(), QStringLiteral("Poire"));
     }
 
     void escapeCloses_data()
     {
-        QTest::addColumn<bool>("depuisCarte");
+        QTest::addColumn<bool>("fromMap");
         QTest::newRow("in the bar") << false;
         QTest::newRow("in the map") << true;
     }
     void escapeCloses()
     {
-        QFETCH(bool, depuisCarte);
-        Carte f;
-        const int avant = f.orange();
+        QFETCH(bool, fromMap);
+        Map f;
+        const int before = f.orange();
         f.ouvrir();
-        QTest::keyClicks(f.texte(), QStringLiteral("po"));
+        QTest::keyClicks(f.text(), QStringLiteral("po"));
         QCoreApplication::processEvents();
         // Both matches are marked while the bar is open.
-        QVERIFY(f.orange() > avant + 50);
-        if (depuisCarte) {
+        QVERIFY(f.orange() > before + 50);
+        if (fromMap) {
             f.mapWindow().setFocus();
             QTest::keyClick(&f.mapWindow(), Qt::Key_Escape);
         } else {
-            QTest::keyClick(f.texte(), Qt::Key_Escape);
+            QTest::keyClick(f.text(), Qt::Key_Escape);
         }
-        QVERIFY(!f.barre()->isVisible());
+        QVERIFY(!f.bar()->isVisible());
         QVERIFY(f.mapWindow().hasFocus());
-        QCOMPARE(f.orange(), avant);
+        QCOMPARE(f.orange(), before);
         // The match found stays selected, and the keys go to the map again.
         QCOMPARE(f.selection(), QStringLiteral("Pomme"));
         QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
@@ -210,60 +210,60 @@ private slots:
         // Ctrl+F brings the text back, selected, with its marks.
         f.ouvrir();
         QCoreApplication::processEvents();
-        QCOMPARE(f.texte()->selectedText(), QStringLiteral("po"));
-        QVERIFY(f.orange() > avant);
+        QCOMPARE(f.text()->selectedText(), QStringLiteral("po"));
+        QVERIFY(f.orange() > before);
     }
 
     // The selection and the count follow each letter at once; the map is drawn once the
     // letters already typed are handled, not once a letter.
     void typingDrawsOnce()
     {
-        Carte f;
+        Map f;
         f.ouvrir();
-        const int avant = f.mapWindow().drawCount();
-        QTest::keyClicks(f.texte(), QStringLiteral("kiw"));
+        const int before = f.mapWindow().drawCount();
+        QTest::keyClicks(f.text(), QStringLiteral("kiw"));
         QCOMPARE(f.selection(), QStringLiteral("Kiwi"));
-        QCOMPARE(f.compte(), QStringLiteral("1 sur 1"));
-        QCOMPARE(f.mapWindow().drawCount(), avant);
+        QCOMPARE(f.count(), QStringLiteral("1 sur 1"));
+        QCOMPARE(f.mapWindow().drawCount(), before);
         QCoreApplication::processEvents();
-        QCOMPARE(f.mapWindow().drawCount(), avant + 1);
-        const QImage dessinee = f.mapWindow().image();
+        QCOMPARE(f.mapWindow().drawCount(), before + 1);
+        const QImage drawn = f.mapWindow().image();
         f.mapWindow().Redessiner();
-        QCOMPARE(f.mapWindow().image(), dessinee);
+        QCOMPARE(f.mapWindow().image(), drawn);
     }
 
     // Keys the text does not use stay in the bar: Insert typed there opens no dialog.
     void barKeepsItsKeys()
     {
-        Carte f;
+        Map f;
         f.ouvrir();
-        QTest::keyClick(f.texte(), Qt::Key_Insert);
-        QTest::keyClick(f.texte(), Qt::Key_Down);
+        QTest::keyClick(f.text(), Qt::Key_Insert);
+        QTest::keyClick(f.text(), Qt::Key_Down);
         QCOMPARE(f.selection(), QStringLiteral("Carte"));
-        QTest::keyClicks(f.texte(), QStringLiteral("k i"));
-        QCOMPARE(f.texte()->text(), QStringLiteral("k i"));
+        QTest::keyClicks(f.text(), QStringLiteral("k i"));
+        QCOMPARE(f.text()->text(), QStringLiteral("k i"));
         QCOMPARE(f.doc.Noeuds.size(), 7);
         QVERIFY(!f.doc.Noeuds[0].folded);
         QCOMPARE(f.selection(), QStringLiteral("Kiwi"));
-        QCOMPARE(f.compte(), QStringLiteral("Aucun résultat"));
+        QCOMPARE(f.count(), QStringLiteral("Aucun résultat"));
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
     // A match inside a folded branch: its path opens, it is selected and marked.
     void matchInsideAFold()
     {
-        Carte f;
+        Map f;
         f.doc.NoeudCourant = 5; // Éte indien
         QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         f.doc.NoeudCourant = 0;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(f.doc.Noeuds[0].folded && f.doc.Noeuds[5].folded);
         f.ouvrir();
-        QTest::keyClicks(f.texte(), QStringLiteral("noix"));
+        QTest::keyClicks(f.text(), QStringLiteral("noix"));
         QCOMPARE(f.selection(), QStringLiteral("Noix"));
         QVERIFY(!f.doc.Noeuds[0].folded);
         QVERIFY(!f.doc.Noeuds[5].folded);
-        QCOMPARE(f.compte(), QStringLiteral("1 sur 1"));
+        QCOMPARE(f.count(), QStringLiteral("1 sur 1"));
         QVERIFY(!f.doc.Modifie);
     }
 
@@ -273,7 +273,7 @@ private slots:
     void foundNodesScrollIntoView_data()
     {
         QTest::addColumn<QString>("tape");
-        QTest::addColumn<QString>("trouve");
+        QTest::addColumn<QString>("expectedSelection");
         QTest::newRow("left") << "kiwi"
                               << "Kiwi";
         QTest::newRow("in a folded branch") << "noix"
@@ -282,63 +282,63 @@ private slots:
     void foundNodesScrollIntoView()
     {
         QFETCH(QString, tape);
-        QFETCH(QString, trouve);
-        Carte f;
+        QFETCH(QString, expectedSelection);
+        Map f;
         f.doc.NoeudCourant = 5;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         f.doc.NoeudCourant = 0;
         for (int i = 0; i < 8; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
         const double z = f.mapWindow().view().zoom();
-        const auto ecran = [&](qint32 i) {
+        const auto screenPoint = [&](qint32 i) {
             return f.mapWindow().toWindow(QPointF(f.mapWindow().width() / 2.0 + f.doc.Noeuds[i].X,
                 f.mapWindow().height() / 2.0 + f.doc.Noeuds[i].Y));
         };
-        const auto dedans = [&](const QPointF &p) {
+        const auto inside = [&](const QPointF &p) {
             return p.x() >= 0 && p.y() >= 0 && p.x() < f.mapWindow().width()
                 && p.y() < f.mapWindow().height();
         };
         f.ouvrir();
-        taper(f.texte(), tape);
+        type(f.text(), tape);
         QCoreApplication::processEvents();
-        QCOMPARE(f.selection(), trouve);
+        QCOMPARE(f.selection(), expectedSelection);
         const qint32 n = f.doc.NoeudCourant;
-        const QPointF ou = ecran(n);
-        QVERIFY(dedans(ou));
+        const QPointF ou = screenPoint(n);
+        QVERIFY(inside(ou));
         QCOMPARE(f.mapWindow().view().zoom(), z);
         // The ring, 10 pixels out at 100 %, lies round the node's point at the view's scale:
         // looked for on the side of the root, which the scrolling keeps in the window.
-        const QPointF versRacine = ecran(0) - ou;
-        const double d = std::hypot(versRacine.x(), versRacine.y());
-        const QPoint anneau = (ou + versRacine * (10 * z / d)).toPoint();
-        const QColor c = f.mapWindow().image().pixelColor(anneau);
+        const QPointF toRoot = screenPoint(0) - ou;
+        const double d = std::hypot(toRoot.x(), toRoot.y());
+        const QPoint ring = (ou + toRoot * (10 * z / d)).toPoint();
+        const QColor c = f.mapWindow().image().pixelColor(ring);
         QVERIFY2(c.red() > 235 && c.green() > 120 && c.green() < 160 && c.blue() < 40,
             qPrintable(c.name()));
-        QTest::keyClick(f.texte(), Qt::Key_Escape);
-        QCOMPARE(ecran(n), ou);
-        QVERIFY(f.mapWindow().image().pixelColor(anneau) != c);
+        QTest::keyClick(f.text(), Qt::Key_Escape);
+        QCOMPARE(screenPoint(n), ou);
+        QVERIFY(f.mapWindow().image().pixelColor(ring) != c);
     }
 
     // The count follows edits made while the bar is open.
     void countFollowsEdits()
     {
-        Carte f;
+        Map f;
         f.ouvrir();
-        QTest::keyClicks(f.texte(), QStringLiteral("p"));
-        QCOMPARE(f.compte(), QStringLiteral("1 sur 3"));
+        QTest::keyClicks(f.text(), QStringLiteral("p"));
+        QCOMPARE(f.count(), QStringLiteral("1 sur 3"));
         f.doc.NoeudCourant = 4; // Pêche
         f.mapWindow().setFocus();
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), 6);
-        QCOMPARE(f.compte(), QStringLiteral("2 résultats"));
+        QCOMPARE(f.count(), QStringLiteral("2 résultats"));
     }
 
     // With no text yet, F3 opens the bar; with the map window closed it does nothing.
     void nextWithoutText()
     {
-        Carte f;
+        Map f;
         QTest::keyClick(&f.mapWindow(), Qt::Key_F3);
-        QVERIFY(f.barre()->isVisible());
+        QVERIFY(f.bar()->isVisible());
         QCOMPARE(f.selection(), QStringLiteral("Carte"));
         f.frame.mapWindow()->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -353,12 +353,12 @@ private slots:
     // closed and empty: no marks and no count of the old search, Ctrl+F opens it empty.
     void windowMadeAgainStartsUnsearched()
     {
-        Carte f;
-        const int avant = f.orange();
+        Map f;
+        const int before = f.orange();
         f.ouvrir();
-        QTest::keyClicks(f.texte(), QStringLiteral("po"));
+        QTest::keyClicks(f.text(), QStringLiteral("po"));
         QCoreApplication::processEvents();
-        QVERIFY(f.orange() > avant + 50);
+        QVERIFY(f.orange() > before + 50);
         f.frame.mapWindow()->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.frame.mapWindow());
@@ -367,14 +367,14 @@ private slots:
         f.doc.Noeuds = ::outlineMap(QStringLiteral("Carte\n  Pomme\n    Poire\n  Kiwi"));
         f.doc.NoeudCourant = 0;
         f.mapWindow().Redessiner();
-        QVERIFY(!f.barre()->isVisible());
-        QCOMPARE(f.orange(), avant);
+        QVERIFY(!f.bar()->isVisible());
+        QCOMPARE(f.orange(), before);
         f.ouvrir();
-        QCOMPARE(f.texte()->text(), QString());
+        QCOMPARE(f.text()->text(), QString());
         f.doc.NoeudCourant = 1;
         f.mapWindow().Redessiner();
-        QCOMPARE(f.compte(), QString());
-        QCOMPARE(f.orange(), avant);
+        QCOMPARE(f.count(), QString());
+        QCOMPARE(f.orange(), before);
     }
 };
 

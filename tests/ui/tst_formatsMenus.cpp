@@ -23,7 +23,7 @@
 
 namespace {
 
-QStringList legendes(const NoeudList &noeuds)
+QStringList captions(const NoeudList &noeuds)
 {
     QStringList out;
     for (const Noeud &n : noeuds)
@@ -54,38 +54,38 @@ QAction *exporter(FrameFixture &f, const QString &ext)
 }
 
 // A saved map with a URL and a forced node, open in the frame.
-void carteOuverte(FrameFixture &f)
+void openMap(FrameFixture &f)
 {
     NoeudList noeuds = outlineMap(QStringLiteral("Projet\n  Budget\n    Salaires\n  Planning"));
     noeuds[3].URL = QStringLiteral("http://plan.fr");
     noeuds[1].PosForcee = true;
     noeuds[1].X = 120;
     noeuds[1].Y = -90;
-    const QString chemin = f.path(QStringLiteral("projet.rfx"));
+    const QString path = f.path(QStringLiteral("projet.rfx"));
     f.doc.Noeuds = noeuds;
-    QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
-    QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
+    QVERIFY(f.frame.editor().fileCommands().Enregistrer(path));
+    QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
 }
 
 // The picture dialog closed with "&Ok" as it opened.
-void accepterImage(QDialog &d)
+void acceptImage(QDialog &d)
 {
     d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
 }
 
 // A map wider than the largest picture at 100 %: two chapters with long captions on either
 // side of the root.
-void carteEtendueOuverte(FrameFixture &f)
+void openExtendedMap(FrameFixture &f)
 {
     QStringList phrases;
     for (int i = 0; i < 20; ++i)
         phrases << QStringLiteral("Chapitre premier de ce tutoriel qui est très long");
-    const QString longue = phrases.join(u' ');
-    f.doc.Noeuds = outlineMap(QStringLiteral("Tutoriel\n  ") + longue + QStringLiteral(" A\n  ")
-        + longue + QStringLiteral(" B\n    Section"));
-    const QString chemin = f.path(QStringLiteral("tutoriel.rfx"));
-    QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
-    QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
+    const QString longText = phrases.join(u' ');
+    f.doc.Noeuds = outlineMap(QStringLiteral("Tutoriel\n  ") + longText + QStringLiteral(" A\n  ")
+        + longText + QStringLiteral(" B\n    Section"));
+    const QString path = f.path(QStringLiteral("tutoriel.rfx"));
+    QVERIFY(f.frame.editor().fileCommands().Enregistrer(path));
+    QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
 }
 
 }
@@ -99,10 +99,10 @@ private slots:
     // what a reader left out is said, once, as information.
     void openAnyFormat_data()
     {
-        QTest::addColumn<QString>("nom");
-        QTest::addColumn<QByteArray>("contenu");
-        QTest::addColumn<QStringList>("arbre");
-        QTest::addColumn<bool>("nomGarde");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<bool>("keptName");
         QTest::addColumn<int>("messages");
         QTest::newRow("opml") << "plan.opml"
                               << QByteArray(
@@ -122,42 +122,42 @@ private slots:
     }
     void openAnyFormat()
     {
-        QFETCH(QString, nom);
-        QFETCH(QByteArray, contenu);
-        QFETCH(QStringList, arbre);
-        QFETCH(bool, nomGarde);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, tree);
+        QFETCH(bool, keptName);
         QFETCH(int, messages);
         FrameFixture f;
-        const QString chemin = f.path(nom);
-        writeBytes(chemin, contenu);
-        f.toolkit.answerFile(chemin);
+        const QString path = f.path(name);
+        writeBytes(path, content);
+        f.toolkit.answerFile(path);
         f.frame.mnuFichierOuvrir->trigger();
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(legendes(f.doc.Noeuds), arbre);
-        QCOMPARE(f.doc.NomFichier, nomGarde ? chemin : QString());
-        QCOMPARE(f.doc.Modifie, !nomGarde);
-        const auto dits = f.toolkit.requestsOf(QStringLiteral("message"));
-        QCOMPARE(dits.size(), messages);
-        for (const ToolkitRequest &m : dits)
+        QCOMPARE(captions(f.doc.Noeuds), tree);
+        QCOMPARE(f.doc.NomFichier, keptName ? path : QString());
+        QCOMPARE(f.doc.Modifie, !keptName);
+        const auto named = f.toolkit.requestsOf(QStringLiteral("message"));
+        QCOMPARE(named.size(), messages);
+        for (const ToolkitRequest &m : named)
             QCOMPARE(m.icon, MsgIcon::Information);
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("open")).first().extra.section(u'|', 0, 0),
             QStringLiteral("Toutes les cartes (*.rfx *.mm *.opml *.md *.txt)"));
         // The file heads the recent files and opens again from there.
-        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + chemin);
+        QCOMPARE(f.frame.mnuFichierLast[1]->text(), QStringLiteral("&1 ") + path);
         f.doc.Noeuds = outlineMap(QStringLiteral("Autre"));
         f.doc.Modifie = false;
         f.toolkit.clear();
         for (int i = 0; i < messages; ++i)
             f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierLast[1]->trigger();
-        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+        QCOMPARE(captions(f.doc.Noeuds), tree);
     }
 
     void importReplacesMap_data()
     {
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QByteArray>("contenu");
-        QTest::addColumn<QStringList>("arbre");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("tree");
         QTest::addColumn<int>("messages");
         QTest::newRow("mm") << "mm"
                             << QByteArray(
@@ -177,27 +177,27 @@ private slots:
     void importReplacesMap()
     {
         QFETCH(QString, ext);
-        QFETCH(QByteArray, contenu);
-        QFETCH(QStringList, arbre);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, tree);
         QFETCH(int, messages);
         FrameFixture f;
-        carteOuverte(f);
-        const QString chemin = f.path(QStringLiteral("notes.") + ext);
-        writeBytes(chemin, contenu);
-        f.toolkit.answerFile(chemin);
+        openMap(f);
+        const QString path = f.path(QStringLiteral("notes.") + ext);
+        writeBytes(path, content);
+        f.toolkit.answerFile(path);
         for (int i = 0; i < messages; ++i)
             f.toolkit.answerMessage(MsgAnswer::Ok);
         importer(f, ext)->trigger();
 
-        QStringList attendus { QStringLiteral("open") };
+        QStringList expected { QStringLiteral("open") };
         for (int i = 0; i < messages; ++i)
-            attendus << QStringLiteral("message");
-        QCOMPARE(f.toolkit.kinds(), attendus);
+            expected << QStringLiteral("message");
+        QCOMPARE(f.toolkit.kinds(), expected);
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Importation du mindmap..."));
         QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
         for (int i = 1; i <= messages; ++i)
             QCOMPARE(f.toolkit.requests[i].icon, MsgIcon::Information);
-        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+        QCOMPARE(captions(f.doc.Noeuds), tree);
         QCOMPARE(f.doc.NoeudCourant, 0);
         // A new map, not saved yet: Save asks for a map file instead of writing over the import.
         QVERIFY(f.doc.NomFichier.isEmpty());
@@ -209,32 +209,32 @@ private slots:
         f.frame.editor().undo();
         QVERIFY(!f.frame.editor().canUndo());
         QVERIFY(f.doc.Modifie);
-        QCOMPARE(legendes(f.doc.Noeuds), arbre);
+        QCOMPARE(captions(f.doc.Noeuds), tree);
         f.toolkit.clear();
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierEnregistrer->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("save") });
-        QCOMPARE(fileBytes(chemin), contenu);
+        QCOMPARE(fileBytes(path), content);
     }
 
     void importAsksBeforeDiscardingChanges()
     {
         FrameFixture f;
-        carteOuverte(f);
+        openMap(f);
         f.frame.editor().markModified();
-        const MapState avant = mapState(f);
+        const MapState before = mapState(f);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         f.frame.mnuFichierImporterMm->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("message") });
         QCOMPARE(f.toolkit.requests[0].text,
             QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "));
-        QCOMPARE(mapState(f), avant);
+        QCOMPARE(mapState(f), before);
     }
 
     void refusedImportChangesNothing_data()
     {
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("mm, not XML") << "mm" << QByteArray("RFX v1.1\r\n 0 \r\nR,\r\n")
                                      << QStringLiteral("XML est incorrect");
@@ -247,17 +247,17 @@ private slots:
     void refusedImportChangesNothing()
     {
         QFETCH(QString, ext);
-        QFETCH(QByteArray, contenu);
+        QFETCH(QByteArray, content);
         QFETCH(QString, message);
         FrameFixture f;
-        carteOuverte(f);
-        const MapState avant = mapState(f);
-        const QString chemin = f.path(QStringLiteral("mauvais.") + ext);
+        openMap(f);
+        const MapState before = mapState(f);
+        const QString path = f.path(QStringLiteral("mauvais.") + ext);
         if (message.isEmpty())
-            QVERIFY(QDir().mkdir(chemin));
+            QVERIFY(QDir().mkdir(path));
         else
-            writeBytes(chemin, contenu);
-        f.toolkit.answerFile(chemin);
+            writeBytes(path, content);
+        f.toolkit.answerFile(path);
         f.toolkit.answerMessage(MsgAnswer::Ok);
         importer(f, ext)->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "open", "message" }));
@@ -265,13 +265,13 @@ private slots:
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'importation..."));
         QVERIFY2(
             f.toolkit.requests[1].text.contains(message), qPrintable(f.toolkit.requests[1].text));
-        QCOMPARE(mapState(f), avant);
+        QCOMPARE(mapState(f), before);
     }
 
     void exportWritesFile_data()
     {
         QTest::addColumn<QString>("ext");
-        QTest::addColumn<QString>("nomTape");
+        QTest::addColumn<QString>("typedName");
         for (const char *ext : { "mm", "opml", "md", "png", "svg", "pdf" }) {
             QTest::addRow("%s", ext) << ext << QStringLiteral("sortie.") + QLatin1String(ext);
             // A name typed without an extension gets the format's own.
@@ -281,70 +281,70 @@ private slots:
     void exportWritesFile()
     {
         QFETCH(QString, ext);
-        QFETCH(QString, nomTape);
+        QFETCH(QString, typedName);
         FrameFixture f;
-        carteOuverte(f);
-        const MapState avant = mapState(f);
-        const QString chemin = f.path(QStringLiteral("sortie.") + ext);
-        f.toolkit.answerFile(f.path(nomTape));
+        openMap(f);
+        const MapState before = mapState(f);
+        const QString path = f.path(QStringLiteral("sortie.") + ext);
+        f.toolkit.answerFile(f.path(typedName));
         if (ext == QLatin1String("pdf"))
             f.toolkit.answerInput(QStringLiteral("Marie"));
         // A picture's scale and background are asked after its name: taken as they come.
         if (ext == QLatin1String("png"))
-            f.toolkit.answerModal(accepterImage);
+            f.toolkit.answerModal(acceptImage);
         exporter(f, ext)->trigger();
 
         // The export says it went well in the status bar: no box waits to be closed.
-        const QStringList attendus = ext == QLatin1String("pdf") ? QStringList { "save", "input" }
+        const QStringList expected = ext == QLatin1String("pdf") ? QStringList { "save", "input" }
             : ext == QLatin1String("png")                        ? QStringList { "save", "modal" }
                                                                  : QStringList { "save" };
-        QCOMPARE(f.toolkit.kinds(), attendus);
+        QCOMPARE(f.toolkit.kinds(), expected);
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("Exportation du mindmap..."));
         QVERIFY(f.toolkit.requests[0].extra.contains(QStringLiteral("*.") + ext));
         QCOMPARE(
             f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         // The export is no save.
-        QCOMPARE(mapState(f), avant);
+        QCOMPARE(mapState(f), before);
 
-        const QByteArray octets = fileBytes(chemin);
-        const QSize zone(f.mapWindow().surface().width(), f.mapWindow().surface().height());
-        if (const auto format = ExchangeFormats::formatOf(chemin)) {
-            const ReadResult lu = ExchangeFormats::read(
-                *format, octets, float(zone.width()), float(zone.height()), QString());
-            QVERIFY(lu.ok());
-            QCOMPARE(legendes(lu.nodes), legendes(f.doc.Noeuds));
+        const QByteArray bytes = fileBytes(path);
+        const QSize area(f.mapWindow().surface().width(), f.mapWindow().surface().height());
+        if (const auto format = ExchangeFormats::formatOf(path)) {
+            const ReadResult read = ExchangeFormats::read(
+                *format, bytes, float(area.width()), float(area.height()), QString());
+            QVERIFY(read.ok());
+            QCOMPARE(captions(read.nodes), captions(f.doc.Noeuds));
             if (*format == ExchangeFormats::Format::FreeMind) {
-                QVERIFY(lu.nodes[1].PosForcee);
-                QCOMPARE(QPoint(lu.nodes[1].X, lu.nodes[1].Y), QPoint(120, -90));
+                QVERIFY(read.nodes[1].PosForcee);
+                QCOMPARE(QPoint(read.nodes[1].X, read.nodes[1].Y), QPoint(120, -90));
             }
             return;
         }
         // The same picture as a conversion of the map file for the window's drawing area.
-        ConvertRequest ligne;
-        ligne.input = f.doc.NomFichier;
-        ligne.output = f.path(QStringLiteral("convert.") + ext);
-        ligne.size = zone;
-        ligne.author = QStringLiteral("Marie");
+        ConvertRequest line;
+        line.input = f.doc.NomFichier;
+        line.output = f.path(QStringLiteral("convert.") + ext);
+        line.size = area;
+        line.author = QStringLiteral("Marie");
         QCOMPARE(
-            convertFile(ligne, [](const Message &m) { QFAIL(qPrintable(m.text)); }), int(ExitOk));
+            convertFile(line, [](const Message &m) { QFAIL(qPrintable(m.text)); }), int(ExitOk));
         if (ext == QLatin1String("png")) {
-            const QImage image = QImage::fromData(octets, "PNG");
+            const QImage image = QImage::fromData(bytes, "PNG");
             QVERIFY(!image.isNull());
-            QCOMPARE(image, QImage(ligne.output));
+            QCOMPARE(image, QImage(line.output));
         } else if (ext == QLatin1String("svg")) {
-            QVERIFY(octets.contains("<svg"));
-            QCOMPARE(octets.count("<text"), fileBytes(ligne.output).count("<text"));
+            QVERIFY(bytes.contains("<svg"));
+            QCOMPARE(bytes.count("<text"), fileBytes(line.output).count("<text"));
         } else {
-            QVERIFY(octets.startsWith("%PDF"));
+            QVERIFY(bytes.startsWith("%PDF"));
             if (!popplerAvailable())
                 QSKIP("poppler-utils is not installed: the PDF's text is not read");
-            QCOMPARE(pdfPageCount(chemin), 1);
-            const QString texte = pdfPageText(chemin, 1);
-            for (const char *mot : { "Marie", "Projet", "Salaires", "Planning" })
-                QVERIFY2(texte.contains(QLatin1String(mot)), qPrintable(texte));
+            QCOMPARE(pdfPageCount(path), 1);
+            const QString text = pdfPageText(path, 1);
+            for (const char *word : { "Marie", "Projet", "Salaires", "Planning" })
+                QVERIFY2(text.contains(QLatin1String(word)), qPrintable(text));
             // Slanted captions come out of the text in pieces: the conversion's page gives the
             // same ones.
-            QCOMPARE(texte, pdfPageText(ligne.output, 1));
+            QCOMPARE(text, pdfPageText(line.output, 1));
         }
     }
 
@@ -353,41 +353,41 @@ private slots:
     void pictureDialog()
     {
         FrameFixture f;
-        carteOuverte(f);
-        const QString pleine = f.path(QStringLiteral("pleine.png"));
-        const QString moitie = f.path(QStringLiteral("moitie.png"));
-        f.toolkit.answerFile(pleine);
-        f.toolkit.answerModal(accepterImage);
+        openMap(f);
+        const QString full = f.path(QStringLiteral("pleine.png"));
+        const QString half = f.path(QStringLiteral("moitie.png"));
+        f.toolkit.answerFile(full);
+        f.toolkit.answerModal(acceptImage);
         f.frame.mnuFichierExporterPng->trigger();
-        const QImage a(pleine);
+        const QImage a(full);
         QVERIFY(!a.isNull());
 
-        QString taille100;
-        QString taille50;
-        f.toolkit.answerFile(moitie);
+        QString size100;
+        QString size50;
+        f.toolkit.answerFile(half);
         f.toolkit.answerModal([&](QDialog &d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Exporter l'image"));
-            auto *echelle = d.findChild<QSpinBox *>(QStringLiteral("spnEchelle"));
-            QCOMPARE(echelle->value(), 100);
-            QCOMPARE(echelle->minimum(), 25);
-            QCOMPARE(echelle->maximum(), 400);
+            auto *scale = d.findChild<QSpinBox *>(QStringLiteral("spnEchelle"));
+            QCOMPARE(scale->value(), 100);
+            QCOMPARE(scale->minimum(), 25);
+            QCOMPARE(scale->maximum(), 400);
             QVERIFY(!d.findChild<QLabel *>(QStringLiteral("lblLimite"))->isVisibleTo(&d));
-            auto *taille = d.findChild<QLabel *>(QStringLiteral("lblTaille"));
-            taille100 = taille->text();
+            auto *size = d.findChild<QLabel *>(QStringLiteral("lblTaille"));
+            size100 = size->text();
             QVERIFY(d.findChild<QRadioButton *>(QStringLiteral("optCouleur"))->isChecked());
-            echelle->setValue(50);
-            taille50 = taille->text();
+            scale->setValue(50);
+            size50 = size->text();
             d.findChild<QRadioButton *>(QStringLiteral("optTransparent"))->click();
-            accepterImage(d);
+            acceptImage(d);
         });
         f.frame.mnuFichierExporterPng->trigger();
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
         QCOMPARE(
             f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
-        const QImage b(moitie);
-        QCOMPARE(taille100, QStringLiteral("%1 × %2 pixels").arg(a.width()).arg(a.height()));
-        QCOMPARE(taille50, QStringLiteral("%1 × %2 pixels").arg(b.width()).arg(b.height()));
+        const QImage b(half);
+        QCOMPARE(size100, QStringLiteral("%1 × %2 pixels").arg(a.width()).arg(a.height()));
+        QCOMPARE(size50, QStringLiteral("%1 × %2 pixels").arg(b.width()).arg(b.height()));
         QVERIFY(std::abs(b.width() * 2 - a.width()) <= 1);
         QVERIFY(std::abs(b.height() * 2 - a.height()) <= 1);
         QVERIFY(b.hasAlphaChannel());
@@ -408,7 +408,7 @@ private slots:
     void largeMapExportsWithoutError()
     {
         FrameFixture f;
-        carteEtendueOuverte(f);
+        openExtendedMap(f);
         const QString svg = f.path(QStringLiteral("tutoriel.svg"));
         f.toolkit.answerFile(svg);
         f.frame.mnuFichierExporterSvg->trigger();
@@ -418,39 +418,39 @@ private slots:
         QXmlStreamReader xml(fileBytes(svg));
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement))
             ;
-        const QStringList vue
+        const QStringList view
             = xml.attributes().value(QLatin1String("viewBox")).toString().split(u' ');
-        QCOMPARE(vue.size(), 4);
-        const int large = vue[2].toInt();
-        QVERIFY2(large > 16384, qPrintable(vue.join(u' ')));
+        QCOMPARE(view.size(), 4);
+        const int large = view[2].toInt();
+        QVERIFY2(large > 16384, qPrintable(view.join(u' ')));
 
         const QString png = f.path(QStringLiteral("tutoriel.png"));
-        int proposee = 0;
+        int offered = 0;
         f.toolkit.clear();
         f.toolkit.answerFile(png);
         f.toolkit.answerModal([&](QDialog &d) {
-            auto *echelle = d.findChild<QSpinBox *>(QStringLiteral("spnEchelle"));
-            proposee = echelle->value();
-            QCOMPARE(echelle->maximum(), proposee);
-            auto *limite = d.findChild<QLabel *>(QStringLiteral("lblLimite"));
-            QVERIFY(limite->isVisibleTo(&d));
-            QVERIFY2(limite->text().contains(QStringLiteral("16384")), qPrintable(limite->text()));
-            accepterImage(d);
+            auto *scale = d.findChild<QSpinBox *>(QStringLiteral("spnEchelle"));
+            offered = scale->value();
+            QCOMPARE(scale->maximum(), offered);
+            auto *limit = d.findChild<QLabel *>(QStringLiteral("lblLimite"));
+            QVERIFY(limit->isVisibleTo(&d));
+            QVERIFY2(limit->text().contains(QStringLiteral("16384")), qPrintable(limit->text()));
+            acceptImage(d);
         });
         f.frame.statusBar()->clearMessage();
         f.frame.mnuFichierExporterPng->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal" }));
         QCOMPARE(
             f.frame.statusBar()->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
-        QVERIFY(proposee > 0 && proposee < 100);
-        QImageReader lecteur(png);
-        const QSize image = lecteur.size();
+        QVERIFY(offered > 0 && offered < 100);
+        QImageReader reader(png);
+        const QSize image = reader.size();
         QVERIFY2(image.width() <= 16384 && image.width() > 16384 * 0.98,
             qPrintable(QStringLiteral("%1 x %2 at %3 %")
                            .arg(image.width())
                            .arg(image.height())
-                           .arg(proposee)));
-        QVERIFY(std::abs(image.width() - large * proposee / 100.0) <= 1);
+                           .arg(offered)));
+        QVERIFY(std::abs(image.width() - large * offered / 100.0) <= 1);
     }
 
     // What an import left out and changed is told in one box, whose title announces no error,
@@ -459,7 +459,7 @@ private slots:
     {
         QTest::addColumn<QString>("ext");
         QTest::addColumn<bool>("ouvrir");
-        QTest::addColumn<QStringList>("dits"); // what the box says, in this order
+        QTest::addColumn<QStringList>("named"); // what the box says, in this order
         for (bool ouvrir : { false, true }) {
             const char *comment = ouvrir ? "Ouvrir" : "Importer";
             QTest::addRow("md, %s: a paragraph left out and a caption cut", comment)
@@ -472,26 +472,26 @@ private slots:
     {
         QFETCH(QString, ext);
         QFETCH(bool, ouvrir);
-        QFETCH(QStringList, dits);
+        QFETCH(QStringList, named);
         FrameFixture f;
-        const QString longue(10001, u'x');
-        const QString chemin = f.path(QStringLiteral("notes.") + ext);
-        writeBytes(chemin,
+        const QString longText(10001, u'x');
+        const QString path = f.path(QStringLiteral("notes.") + ext);
+        writeBytes(path,
             ext == QLatin1String("md")
-                ? (QStringLiteral("# Notes\n\nUn paragraphe.\n\n- ") + longue + u'\n').toUtf8()
-                : (QStringLiteral("<map><node TEXT=\"Carte\"><node TEXT=\"") + longue
+                ? (QStringLiteral("# Notes\n\nUn paragraphe.\n\n- ") + longText + u'\n').toUtf8()
+                : (QStringLiteral("<map><node TEXT=\"Carte\"><node TEXT=\"") + longText
                     + QStringLiteral("\"/></node></map>"))
                       .toUtf8());
-        f.toolkit.answerFile(chemin);
+        f.toolkit.answerFile(path);
         (ouvrir ? f.frame.mnuFichierOuvrir : importer(f, ext))->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "open", "message" }));
         const ToolkitRequest &resume = f.toolkit.requests[1];
         QVERIFY2(!resume.title.startsWith(QLatin1String("Erreur")), qPrintable(resume.title));
         QCOMPARE(resume.icon, MsgIcon::Warning);
-        qsizetype depuis = 0;
-        for (const QString &dit : std::as_const(dits)) {
-            depuis = resume.text.indexOf(dit, depuis);
-            QVERIFY2(depuis >= 0, qPrintable(resume.text));
+        qsizetype from = 0;
+        for (const QString &dit : std::as_const(named)) {
+            from = resume.text.indexOf(dit, from);
+            QVERIFY2(from >= 0, qPrintable(resume.text));
         }
         QCOMPARE(f.doc.Noeuds.size(), 2);
         QCOMPARE(f.doc.Noeuds[1].Legende.size(), 10000);
@@ -500,8 +500,8 @@ private slots:
     void exportCancelledOrFailed()
     {
         FrameFixture f;
-        carteOuverte(f);
-        const MapState avant = mapState(f);
+        openMap(f);
+        const MapState before = mapState(f);
         // Cancelled: nothing written, nothing said.
         f.toolkit.answerFile(std::nullopt);
         f.frame.mnuFichierExporterMd->trigger();
@@ -516,12 +516,12 @@ private slots:
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Erreur à l'exportation..."));
         f.toolkit.clear();
         f.toolkit.answerFile(f.doc.NomFichier + QStringLiteral("/sous.png"));
-        f.toolkit.answerModal(accepterImage);
+        f.toolkit.answerModal(acceptImage);
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierExporterPng->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "modal", "message" }));
         QCOMPARE(f.toolkit.requests[2].icon, MsgIcon::Error);
-        QCOMPARE(mapState(f), avant);
+        QCOMPARE(mapState(f), before);
         // Nothing was exported: nothing says it was.
         QCOMPARE(f.frame.statusBar()->currentMessage(), QString());
     }

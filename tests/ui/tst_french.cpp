@@ -19,7 +19,7 @@
 
 namespace {
 
-QStringList textes(const QWidget &w)
+QStringList texts(const QWidget &w)
 {
     QStringList out;
     for (const QPushButton *b : w.findChildren<QPushButton *>())
@@ -33,14 +33,14 @@ QStringList textes(const QWidget &w)
 
 // Runs `dialogue` (which opens a modal dialog through the toolkit), reads the texts of the
 // dialog it shows and closes it with Escape.
-QStringList textesDuDialogue(const std::function<void()> &dialogue)
+QStringList dialogTexts(const std::function<void()> &dialogue)
 {
     QStringList vus;
     QTimer::singleShot(0, [&vus] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        vus = textes(*modal);
+        vus = texts(*modal);
         if (auto *d = qobject_cast<QDialog *>(modal))
             d->reject();
     });
@@ -48,7 +48,7 @@ QStringList textesDuDialogue(const std::function<void()> &dialogue)
     return vus;
 }
 
-bool toutTransparent(const QImage &image)
+bool allTransparent(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -72,8 +72,8 @@ private slots:
     void dialogs_data()
     {
         QTest::addColumn<int>("dialogue");
-        QTest::addColumn<QStringList>("attendus");
-        QTest::addColumn<QStringList>("anglais");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("english");
         QTest::newRow("message box, OK")
             << 0 << QStringList { QStringLiteral("OK") } << QStringList();
         QTest::newRow("message box, yes, no, cancel")
@@ -99,12 +99,12 @@ private slots:
     void dialogs()
     {
         QFETCH(int, dialogue);
-        QFETCH(QStringList, attendus);
-        QFETCH(QStringList, anglais);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, english);
         QtToolkit toolkit;
         QPrinter printer;
-        const QString filtre = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx");
-        const QStringList vus = textesDuDialogue([&] {
+        const QString filter = QStringLiteral("Fichiers Ramifex (*.rfx)|*.rfx");
+        const QStringList vus = dialogTexts([&] {
             switch (dialogue) {
             case 0:
                 toolkit.messageBox(QStringLiteral("Le fichier a été exporté !"),
@@ -115,10 +115,10 @@ private slots:
                     QStringLiteral("Nouveau fichier"), MsgIcon::None, MsgButtons::YesNoCancel);
                 break;
             case 2:
-                toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), filtre);
+                toolkit.openFileName(QStringLiteral("Ouverture d'un mindmap..."), filter);
                 break;
             case 3:
-                toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), filtre);
+                toolkit.saveFileName(QStringLiteral("Enregistrement du mindmap..."), filter);
                 break;
             case 4:
                 toolkit.inputBox(QStringLiteral("Entrez le nom de l'auteur"),
@@ -128,19 +128,19 @@ private slots:
                 toolkit.printDialog(QStringLiteral("Impression d'un Mindmap"), printer);
             }
         });
-        for (const QString &t : attendus)
+        for (const QString &t : expected)
             QVERIFY2(vus.contains(t), qPrintable(t + QStringLiteral(" not in ") + vus.join(u',')));
-        for (const QString &t : anglais)
+        for (const QString &t : english)
             QVERIFY2(!vus.contains(t), qPrintable(t));
     }
 
     void windowsHaveTheProgramIcon()
     {
-        const QIcon icone = programIcon();
-        QVERIFY(!icone.isNull());
-        const QImage image = icone.pixmap(32).toImage();
+        const QIcon icon = programIcon();
+        QVERIFY(!icon.isNull());
+        const QImage image = icon.pixmap(32).toImage();
         QCOMPARE(image.size(), QSize(32, 32));
-        QVERIFY(!toutTransparent(image));
+        QVERIFY(!allTransparent(image));
         FrameFixture f;
         QCOMPARE(f.frame.windowIcon().pixmap(32).toImage(), image);
         auto *sub = qobject_cast<QMdiSubWindow *>(f.mapWindow().parentWidget());

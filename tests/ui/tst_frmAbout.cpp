@@ -16,10 +16,10 @@
 namespace {
 
 // PATH for the time of one test.
-struct CheminTemporaire {
-    QByteArray ancien = qgetenv("PATH");
-    explicit CheminTemporaire(const QByteArray &chemin) { qputenv("PATH", chemin); }
-    ~CheminTemporaire() { qputenv("PATH", ancien); }
+struct TemporaryPath {
+    QByteArray old = qgetenv("PATH");
+    explicit TemporaryPath(const QByteArray &pathVariable) { qputenv("PATH", pathVariable); }
+    ~TemporaryPath() { qputenv("PATH", old); }
 };
 
 void executable(const QString &path)
@@ -40,7 +40,7 @@ private slots:
     void texts_data()
     {
         QTest::addColumn<QString>("site");
-        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("address");
         QTest::newRow("default") << QString()
                                  << "https://ramifex.example.org/redirect.html?ramifexv04fr";
         QTest::newRow("setting") << "https://cartes.example.net/"
@@ -49,11 +49,11 @@ private slots:
     void texts()
     {
         QFETCH(QString, site);
-        QFETCH(QString, adresse);
+        QFETCH(QString, address);
         FrameFixture f;
         if (!site.isEmpty())
             f.settings.setValue(QStringLiteral("Options/SiteProduit"), site);
-        bool vu = false;
+        bool seen = false;
         f.toolkit.answerModal([&](QDialog &dialog) {
             auto *about = qobject_cast<frmAbout *>(&dialog);
             QVERIFY(about);
@@ -61,7 +61,7 @@ private slots:
             QCOMPARE(about->lblTitle->text(), QStringLiteral("Ramifex"));
             QCOMPARE(about->lblVersion->text(), QStringLiteral("Version ") + Version::text());
             QCOMPARE(about->lblDescription->text(),
-                QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + adresse);
+                QStringLiteral("Logiciel de création de Mindmap. Téléchargeable sur ") + address);
             QVERIFY(about->lblDisclaimer->text().contains(QStringLiteral("droits")));
             QCOMPARE(about->cmdOK->text(), QStringLiteral("OK"));
             QVERIFY(about->cmdOK->isDefault());
@@ -69,10 +69,10 @@ private slots:
             QTest::mouseClick(about->cmdOK, Qt::LeftButton);
             QVERIFY(!about->isVisible());
             QCOMPARE(about->result(), int(QDialog::Accepted));
-            vu = true;
+            seen = true;
         });
         f.frame.mnuAideAPropos->trigger();
-        QVERIFY(vu);
+        QVERIFY(seen);
         QCOMPARE(f.toolkit.kinds(), QStringList({ "modal" }));
         QCOMPARE(f.toolkit.requests[0].title, QStringLiteral("À propos de Ramifex"));
         QVERIFY(f.toolkit.allAnswered());
@@ -134,21 +134,21 @@ private slots:
             w->setGeometry(w->geometry().adjusted(
                 change.left(), change.top(), change.right(), change.bottom()));
         }
-        const QStringList defauts = dialogLayoutFaults(about);
+        const QStringList faults = dialogLayoutFaults(about);
         if (fault.isEmpty())
-            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         else
-            QVERIFY2(std::any_of(defauts.begin(), defauts.end(),
+            QVERIFY2(std::any_of(faults.begin(), faults.end(),
                          [&](const QString &d) { return d.startsWith(fault); }),
-                qPrintable(defauts.join(QLatin1Char('\n'))));
+                qPrintable(faults.join(QLatin1Char('\n'))));
         // The etched separator: grey above, white two pixels wide below.
-        auto *gris = about.findChild<QWidget *>(QStringLiteral("Line1_1"));
-        auto *blanc = about.findChild<QWidget *>(QStringLiteral("Line1_0"));
-        QVERIFY(gris && blanc);
-        QCOMPARE(gris->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(blanc->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(blanc->height(), 2);
-        QVERIFY(blanc->y() > gris->y());
+        auto *grey = about.findChild<QWidget *>(QStringLiteral("Line1_1"));
+        auto *white = about.findChild<QWidget *>(QStringLiteral("Line1_0"));
+        QVERIFY(grey && white);
+        QCOMPARE(grey->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(white->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(white->height(), 2);
+        QVERIFY(white->y() > grey->y());
     }
 
     void systemInformation_data()
@@ -177,7 +177,7 @@ private slots:
         for (const QString &tool : tools)
             executable(bin.filePath(tool));
         // Only the temporary folder is searched; with no tool, PATH is empty.
-        CheminTemporaire chemin(tools.isEmpty() ? QByteArray() : bin.path().toLocal8Bit());
+        TemporaryPath pathVariable(tools.isEmpty() ? QByteArray() : bin.path().toLocal8Bit());
 
         ScriptedToolkit toolkit;
         toolkit.startProgramResult = starts;
@@ -186,12 +186,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
 
-        QStringList attendu;
+        QStringList expected;
         if (!tried.isEmpty())
-            attendu << QStringLiteral("program");
+            expected << QStringLiteral("program");
         if (message)
-            attendu << QStringLiteral("message");
-        QCOMPARE(toolkit.kinds(), attendu);
+            expected << QStringLiteral("message");
+        QCOMPARE(toolkit.kinds(), expected);
         if (!tried.isEmpty()) {
             QCOMPARE(toolkit.requests[0].text, bin.filePath(tried));
             QVERIFY(toolkit.requests[0].extra.isEmpty());

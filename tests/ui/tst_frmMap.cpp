@@ -17,12 +17,12 @@
 #include <cmath>
 
 namespace {
-const QString Titre = frameCaption();
-const QString TitreModifie = frameCaption(QStringLiteral("*"));
+const QString Title = frameCaption();
+const QString ModifiedTitle = frameCaption(QStringLiteral("*"));
 
 // The frame on a small map: the root, A pinned at (100, 0), B unforced, C pinned at (0, 150).
-struct Carte : FrameFixture {
-    Carte()
+struct Map : FrameFixture {
+    Map()
     {
         doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n  B\n  C"));
         pin(1, 100, 0);
@@ -31,32 +31,32 @@ struct Carte : FrameFixture {
         mapWindow().Redessiner();
     }
     // Paints a mark in a corner of the window's image; a redraw clears it.
-    void marquer()
+    void mark()
     {
         Surface &s = mapWindow().surface();
-        const QColor trait = s.foreColor();
-        const QColor fond = s.fillColor();
+        const QColor stroke = s.foreColor();
+        const QColor background = s.fillColor();
         const FillStyle style = s.fillStyle();
-        const int largeur = s.drawWidth();
+        const int width = s.drawWidth();
         s.setForeColor(Qt::black);
         s.setFillColor(Qt::black);
         s.setFillStyle(FillStyle::Solid);
         s.setDrawWidth(1);
         s.box(0, 0, 3, 3);
-        s.setForeColor(trait);
-        s.setFillColor(fond);
+        s.setForeColor(stroke);
+        s.setFillColor(background);
         s.setFillStyle(style);
-        s.setDrawWidth(largeur);
+        s.setDrawWidth(width);
     }
-    bool redessinee() { return mapWindow().image().pixelColor(1, 1) == QColor(255, 255, 224); }
+    bool redrawn() { return mapWindow().image().pixelColor(1, 1) == QColor(255, 255, 224); }
     QPoint position(qint32 i) const { return QPoint(doc.Noeuds[i].X, doc.Noeuds[i].Y); }
 };
 }
 
 namespace {
 // The frame on a map with two long captions, one level, one slanted, far from their nodes.
-struct Legendes : Carte {
-    Legendes()
+struct Captions : Map {
+    Captions()
     {
         doc.Noeuds = ::outlineMap(
             QStringLiteral("R\n  Une légende assez longue\n  Branche oblique et longue"));
@@ -67,35 +67,35 @@ struct Legendes : Carte {
     // A fully inked pixel of child i's caption that lies well away from its branch line, from its
     // node and from the root: what a user points at when aiming at the words. Found in the drawn
     // image.
-    QPoint encre(qint32 i)
+    QPoint ink(qint32 i)
     {
         const QImage image = mapWindow().image();
-        const QColor couleur(64, 128, 32); // the branches from the root and their captions
+        const QColor colour(64, 128, 32); // the branches from the root and their captions
         const QPointF a(pixelAt(0, 0));
         const QPointF b(pixelOfNode(i));
         const QPointF ab = b - a;
-        const double longueur = std::hypot(ab.x(), ab.y());
+        const double length = std::hypot(ab.x(), ab.y());
         const qint32 r = mapWindow().selectionRadius();
-        QVector<QPoint> trouves;
+        QVector<QPoint> found;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y) != couleur)
+                if (image.pixelColor(x, y) != colour)
                     continue;
                 const QPointF p = QPointF(x, y) - a;
-                const double le_long = (p.x() * ab.x() + p.y() * ab.y()) / longueur;
-                const double ecart = std::abs(p.x() * ab.y() - p.y() * ab.x()) / longueur;
+                const double along = (p.x() * ab.x() + p.y() * ab.y()) / length;
+                const double gap = std::abs(p.x() * ab.y() - p.y() * ab.x()) / length;
                 const double auNoeud = std::hypot(x - b.x(), y - b.y());
                 // The caption sits around three fifths of the way out; the root's bubble
                 // outline near the start has the same colour.
-                if (le_long > 0.3 * longueur && le_long < longueur && ecart > 5 && ecart < 30
+                if (along > 0.3 * length && along < length && gap > 5 && gap < 30
                     && auNoeud > r + 4)
-                    trouves << QPoint(x, y);
+                    found << QPoint(x, y);
             }
-        if (trouves.isEmpty())
+        if (found.isEmpty())
             return QPoint(-1, -1);
-        return trouves.at(trouves.size() / 2);
+        return found.at(found.size() / 2);
     }
-    QPoint versCarte(const QPoint &p) const
+    QPoint toMap(const QPoint &p) const
     {
         return p - QPoint(frame.mapWindow()->width() / 2, frame.mapWindow()->height() / 2);
     }
@@ -109,7 +109,7 @@ private slots:
     void pressSelects_data()
     {
         QTest::addColumn<int>("noeud"); // -1: empty space
-        QTest::addColumn<Qt::MouseButton>("bouton");
+        QTest::addColumn<Qt::MouseButton>("button");
         QTest::newRow("node, left") << 1 << Qt::LeftButton;
         QTest::newRow("node, middle") << 3 << Qt::MiddleButton;
         QTest::newRow("empty space, left") << -1 << Qt::LeftButton;
@@ -119,15 +119,15 @@ private slots:
     void pressSelects()
     {
         QFETCH(int, noeud);
-        QFETCH(Qt::MouseButton, bouton);
-        Carte f;
+        QFETCH(Qt::MouseButton, button);
+        Map f;
         const QPoint ou = noeud >= 0 ? f.pixelOfNode(noeud) : f.pixelAt(-200, -200);
-        f.marquer();
-        QTest::mousePress(&f.mapWindow(), bouton, {}, ou);
+        f.mark();
+        QTest::mousePress(&f.mapWindow(), button, {}, ou);
         QCOMPARE(f.doc.NoeudCourant, noeud);
-        QVERIFY(!f.redessinee()); // the press draws nothing
-        QTest::mouseRelease(&f.mapWindow(), bouton, {}, ou);
-        QVERIFY(f.redessinee()); // the click does
+        QVERIFY(!f.redrawn()); // the press draws nothing
+        QTest::mouseRelease(&f.mapWindow(), button, {}, ou);
+        QVERIFY(f.redrawn()); // the click does
         QCOMPARE(f.mapWindow().NoeudGlisse, -1);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
@@ -138,7 +138,7 @@ private slots:
     void captionHits_data()
     {
         QTest::addColumn<int>("noeud");
-        QTest::addColumn<QString>("geste");
+        QTest::addColumn<QString>("gesture");
         for (int i : { 1, 2 }) {
             const QByteArray n = QByteArray::number(i);
             QTest::newRow("click " + n) << i << "click";
@@ -152,55 +152,55 @@ private slots:
     void captionHits()
     {
         QFETCH(int, noeud);
-        QFETCH(QString, geste);
-        Legendes f;
-        const QPoint ou = f.encre(noeud);
+        QFETCH(QString, gesture);
+        Captions f;
+        const QPoint ou = f.ink(noeud);
         QVERIFY(ou.x() >= 0);
         const QString legende = f.doc.Noeuds[noeud].Legende;
-        if (geste == QLatin1String("click")) {
+        if (gesture == QLatin1String("click")) {
             f.doc.NoeudCourant = 0;
             QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
             QCOMPARE(f.doc.NoeudCourant, noeud);
-        } else if (geste == QLatin1String("double-click")) {
-            QString vu;
+        } else if (gesture == QLatin1String("double-click")) {
+            QString seen;
             f.toolkit.answerModal([&](QDialog &d) {
-                vu = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
+                seen = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
             });
             QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
             QTest::mouseDClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
-            QCOMPARE(vu, legende);
-        } else if (geste == QLatin1String("shift-drag")) {
-            const QPoint vers = ou + QPoint(-30, 45);
+            QCOMPARE(seen, legende);
+        } else if (gesture == QLatin1String("shift-drag")) {
+            const QPoint to = ou + QPoint(-30, 45);
             QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, ou);
             QCOMPARE(f.mapWindow().NoeudGlisse, noeud);
-            QTest::mouseMove(&f.mapWindow(), vers);
-            QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, vers);
-            QCOMPARE(f.position(noeud), f.versCarte(vers));
-        } else if (geste == QLatin1String("pop-up")) {
+            QTest::mouseMove(&f.mapWindow(), to);
+            QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, to);
+            QCOMPARE(f.position(noeud), f.toMap(to));
+        } else if (gesture == QLatin1String("pop-up")) {
             f.toolkit.answerPopup(QString());
             QTest::mousePress(&f.mapWindow(), Qt::RightButton, {}, ou);
             QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
             QCOMPARE(f.doc.NoeudCourant, noeud);
             QTest::mouseRelease(&f.mapWindow(), Qt::RightButton, {}, ou);
-        } else if (geste == QLatin1String("node")) {
+        } else if (gesture == QLatin1String("node")) {
             // The other child pinned just beside the pressed point: the rules' radius decides.
-            const qint32 autre = 3 - noeud;
-            const QPoint p = f.versCarte(ou + QPoint(3, -2));
-            f.pin(autre, p.x(), p.y());
+            const qint32 other = 3 - noeud;
+            const QPoint p = f.toMap(ou + QPoint(3, -2));
+            f.pin(other, p.x(), p.y());
             f.mapWindow().Redessiner();
             QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
-            QCOMPARE(f.doc.NoeudCourant, autre);
+            QCOMPARE(f.doc.NoeudCourant, other);
         } else {
             // Straight across the branch from the caption, as far again: empty space.
-            const QPoint pied = f.pixelOfNode(noeud) - f.pixelAt(0, 0);
-            const double l = std::hypot(pied.x(), pied.y());
-            const QPointF normale(-pied.y() / l, pied.x() / l);
+            const QPoint foot = f.pixelOfNode(noeud) - f.pixelAt(0, 0);
+            const double l = std::hypot(foot.x(), foot.y());
+            const QPointF normal(-foot.y() / l, foot.x() / l);
             const QPointF p0 = QPointF(ou - f.pixelAt(0, 0));
-            const double cote = p0.x() * normale.x() + p0.y() * normale.y();
-            const QPoint loin = ou - (2 * cote * normale).toPoint();
-            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, loin);
+            const double cote = p0.x() * normal.x() + p0.y() * normal.y();
+            const QPoint far = ou - (2 * cote * normal).toPoint();
+            QTest::mouseClick(&f.mapWindow(), Qt::LeftButton, {}, far);
             QCOMPARE(f.doc.NoeudCourant, -1);
         }
         QVERIFY(f.toolkit.allAnswered());
@@ -208,23 +208,23 @@ private slots:
 
     void shiftDragPins()
     {
-        Carte f;
-        const QPoint depart = f.pixelOfNode(2);
-        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, depart);
+        Map f;
+        const QPoint start = f.pixelOfNode(2);
+        QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, start);
         QCOMPARE(f.mapWindow().NoeudGlisse, 2);
-        f.marquer();
+        f.mark();
         QTest::mouseMove(&f.mapWindow(), f.pixelAt(-60, 40));
         QTest::mouseMove(&f.mapWindow(), f.pixelAt(-50, 60));
         QCOMPARE(f.position(2), QPoint(-50, 60));
         QVERIFY(f.doc.Noeuds[2].PosForcee);
         QVERIFY(f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), Titre); // nothing is redrawn or retitled while moving
-        QVERIFY(!f.redessinee());
+        QCOMPARE(f.frame.windowTitle(), Title); // nothing is redrawn or retitled while moving
+        QVERIFY(!f.redrawn());
         QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-50, 60));
         QCOMPARE(f.mapWindow().NoeudGlisse, -1);
         QCOMPARE(f.doc.NoeudCourant, 2);
-        QVERIFY(f.redessinee());
-        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QVERIFY(f.redrawn());
+        QCOMPARE(f.frame.windowTitle(), ModifiedTitle);
         // The layout keeps it where it was dropped; a plain press starts no drag.
         f.mapWindow().Redessiner();
         QCOMPARE(f.position(2), QPoint(-50, 60));
@@ -236,15 +236,15 @@ private slots:
 
     void shiftPressWithoutMove()
     {
-        Carte f;
-        const QPoint avant = f.position(2);
+        Map f;
+        const QPoint before = f.position(2);
         QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
-        f.marquer();
+        f.mark();
         QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(2));
-        QCOMPARE(f.position(2), avant);
+        QCOMPARE(f.position(2), before);
         QVERIFY(!f.doc.Noeuds[2].PosForcee);
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(f.redessinee());
+        QVERIFY(f.redrawn());
         // A Shift-press on empty space starts no drag.
         QTest::mousePress(&f.mapWindow(), Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-200, -200));
         QCOMPARE(f.mapWindow().NoeudGlisse, -1);
@@ -257,7 +257,7 @@ private slots:
     // pixel below a row is rounded down, a drag to it to the nearest, halves to even.
     void pressAndDragRounding()
     {
-        Carte f;
+        Map f;
         for (int dw = 0; dw < 2 && f.mapWindow().width() % 2 == 0; ++dw)
             f.frame.resize(f.frame.width() + 1, f.frame.height());
         for (int dh = 0; dh < 2 && f.mapWindow().height() % 2 == 0; ++dh)
@@ -284,7 +284,7 @@ private slots:
     {
         QTest::addColumn<int>("noeud");
         QTest::addColumn<QString>("legende");
-        QTest::addColumn<QString>("choix");
+        QTest::addColumn<QString>("choice");
         QTest::newRow("forced, dismissed") << 1 << "Déforcer la position"
                                            << "";
         QTest::newRow("unforced, dismissed") << 2 << "Forcer la position"
@@ -300,45 +300,45 @@ private slots:
     {
         QFETCH(int, noeud);
         QFETCH(QString, legende);
-        QFETCH(QString, choix);
-        Carte f;
-        const bool forcee = f.doc.Noeuds[noeud].PosForcee;
+        QFETCH(QString, choice);
+        Map f;
+        const bool forced = f.doc.Noeuds[noeud].PosForcee;
         const QPoint place = f.position(noeud);
         const QPoint ou = f.pixelOfNode(noeud);
-        f.toolkit.answerPopup(choix);
+        f.toolkit.answerPopup(choice);
         QTest::mousePress(&f.mapWindow(), Qt::RightButton, {}, ou);
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
         QCOMPARE(f.frame.mnuPopFrmMapForcerPos->text(), legende);
         QCOMPARE(f.doc.NoeudCourant, noeud);
         // Only a command chosen from the menu that changes the map marks it modified.
-        QCOMPARE(f.frame.windowTitle(), choix.isEmpty() ? Titre : TitreModifie);
-        QCOMPARE(f.doc.Modifie, !choix.isEmpty());
+        QCOMPARE(f.frame.windowTitle(), choice.isEmpty() ? Title : ModifiedTitle);
+        QCOMPARE(f.doc.Modifie, !choice.isEmpty());
         QTest::mouseRelease(&f.mapWindow(), Qt::RightButton, {}, ou);
-        if (choix.startsWith(QStringLiteral("Supprimer"))) {
+        if (choice.startsWith(QStringLiteral("Supprimer"))) {
             QCOMPARE(f.doc.Noeuds.size(), 3);
             QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(2));
             return;
         }
-        QCOMPARE(f.doc.Noeuds[noeud].PosForcee, choix.isEmpty() ? forcee : !forcee);
+        QCOMPARE(f.doc.Noeuds[noeud].PosForcee, choice.isEmpty() ? forced : !forced);
         // Pinned from the menu, a node keeps the place the last layout gave it.
-        if (!choix.isEmpty() && !forcee)
+        if (!choice.isEmpty() && !forced)
             QCOMPARE(f.position(noeud), place);
     }
 
     // A right-click then Escape on a saved map leaves it saved: the next Open asks nothing.
     void popupDismissedOnSavedMap()
     {
-        Carte f;
+        Map f;
         const QString p = f.path(QStringLiteral("carte.rfx"));
         QVERIFY(f.frame.editor().fileCommands().Enregistrer(p));
         QVERIFY(f.frame.editor().fileCommands().Ouvrir(p));
-        const QString titre = f.frame.windowTitle();
-        QVERIFY(!titre.contains(u'*'));
+        const QString title = f.frame.windowTitle();
+        QVERIFY(!title.contains(u'*'));
         f.toolkit.clear();
         f.toolkit.answerPopup(QString());
         QTest::mouseClick(&f.mapWindow(), Qt::RightButton, {}, f.pixelOfNode(1));
         QCOMPARE(f.toolkit.kinds(), QStringList { "popup" });
-        QCOMPARE(f.frame.windowTitle(), titre);
+        QCOMPARE(f.frame.windowTitle(), title);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(!f.frame.editor().canUndo());
         f.toolkit.clear();
@@ -350,7 +350,7 @@ private slots:
     // A Shift-right-press drags and opens the menu; a removal from the menu ends the drag.
     void shiftRightPress()
     {
-        Carte f;
+        Map f;
         f.toolkit.answerPopup(QString());
         QTest::mousePress(&f.mapWindow(), Qt::RightButton, Qt::ShiftModifier, f.pixelOfNode(3));
         QCOMPARE(f.mapWindow().NoeudGlisse, 3);
@@ -381,39 +381,39 @@ private slots:
     void doubleClick()
     {
         QFETCH(int, noeud);
-        Carte f;
-        QString vu;
+        Map f;
+        QString seen;
         if (noeud >= 0)
             f.toolkit.answerModal([&](QDialog &d) {
-                vu = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
+                seen = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->text();
                 QTest::mouseClick(
                     d.findChild<QPushButton *>(QStringLiteral("cmdAnnuler")), Qt::LeftButton);
             });
         const QPoint ou = noeud >= 0 ? f.pixelOfNode(noeud) : f.pixelAt(-200, -200);
         QTest::mousePress(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, {}, ou);
-        f.marquer();
+        f.mark();
         QTest::mousePress(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QTest::mouseDClick(&f.mapWindow(), Qt::LeftButton, {}, ou);
-        QVERIFY(f.redessinee());
+        QVERIFY(f.redrawn());
         QTest::mouseRelease(&f.mapWindow(), Qt::LeftButton, {}, ou);
         QVERIFY(f.toolkit.allAnswered());
         if (noeud >= 0) {
-            QCOMPARE(vu, QStringLiteral("A"));
+            QCOMPARE(seen, QStringLiteral("A"));
             QCOMPARE(f.toolkit.kinds(), QStringList { "modal" });
         } else {
             QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
             QCOMPARE(f.toolkit.requests[0].text, QStringLiteral("Indice non valide"));
         }
         // Confirmed, cancelled or refused, the document counts as modified.
-        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QCOMPARE(f.frame.windowTitle(), ModifiedTitle);
         QCOMPARE(f.doc.Noeuds.size(), 4);
     }
 
     // One gesture that changes the map draws it once, however many steps ask for a redraw.
     void drawsOncePerChange_data()
     {
-        QTest::addColumn<QString>("geste");
+        QTest::addColumn<QString>("gesture");
         QTest::newRow("click") << "click";
         QTest::newRow("Shift-drag release") << "drag";
         QTest::newRow("double-click, Ok") << "dblclick ok";
@@ -424,63 +424,64 @@ private slots:
     }
     void drawsOncePerChange()
     {
-        QFETCH(QString, geste);
-        Carte f;
+        QFETCH(QString, gesture);
+        Map f;
         const QPoint ou = f.pixelOfNode(2);
         QWidget *w = &f.mapWindow();
-        if (geste == QLatin1String("drag")) {
+        if (gesture == QLatin1String("drag")) {
             QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, ou);
             QTest::mouseMove(w, f.pixelAt(-50, 60));
-        } else if (geste != QLatin1String("click") && !geste.startsWith(QLatin1String("popup"))) {
+        } else if (gesture != QLatin1String("click")
+            && !gesture.startsWith(QLatin1String("popup"))) {
             QTest::mouseClick(w, Qt::LeftButton, {}, ou);
         }
-        if (geste.startsWith(QLatin1String("dblclick")))
+        if (gesture.startsWith(QLatin1String("dblclick")))
             f.toolkit.answerModal([&](QDialog &d) {
                 QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), "x");
-                const char *bouton = geste.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler";
+                const char *button = gesture.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler";
                 QTest::mouseClick(
-                    d.findChild<QPushButton *>(QString::fromLatin1(bouton)), Qt::LeftButton);
+                    d.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
             });
-        const int avant = f.mapWindow().drawCount();
-        const QString titreAvant = f.frame.windowTitle();
-        if (geste == QLatin1String("click")) {
+        const int before = f.mapWindow().drawCount();
+        const QString titleBefore = f.frame.windowTitle();
+        if (gesture == QLatin1String("click")) {
             QTest::mouseClick(w, Qt::LeftButton, {}, ou);
-        } else if (geste == QLatin1String("drag")) {
+        } else if (gesture == QLatin1String("drag")) {
             QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-50, 60));
             QCOMPARE(f.position(2), QPoint(-50, 60));
-        } else if (geste.startsWith(QLatin1String("dblclick"))) {
+        } else if (gesture.startsWith(QLatin1String("dblclick"))) {
             // The second press of a double-click comes before the double-click itself.
             QTest::mousePress(w, Qt::LeftButton, {}, ou);
-            QCOMPARE(f.mapWindow().drawCount(), avant);
+            QCOMPARE(f.mapWindow().drawCount(), before);
             QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(ou), w->mapToGlobal(QPointF(ou)),
                 Qt::LeftButton, Qt::LeftButton, {});
             QApplication::sendEvent(w, &dbl);
             QVERIFY(f.toolkit.allAnswered());
             QCOMPARE(f.doc.Noeuds[2].Legende,
-                geste.endsWith(QLatin1String("ok")) ? QStringLiteral("x") : QStringLiteral("B"));
-        } else if (geste == QLatin1String("delete")) {
+                gesture.endsWith(QLatin1String("ok")) ? QStringLiteral("x") : QStringLiteral("B"));
+        } else if (gesture == QLatin1String("delete")) {
             QTest::keyClick(w, Qt::Key_Delete);
             QCOMPARE(f.doc.Noeuds.size(), 3);
         } else {
-            f.toolkit.answerPopup(geste.endsWith(QLatin1String("delete"))
+            f.toolkit.answerPopup(gesture.endsWith(QLatin1String("delete"))
                     ? QStringLiteral("Supprimer un fils...")
                     : QStringLiteral("Forcer la position"));
             QTest::mousePress(w, Qt::RightButton, {}, ou);
             QVERIFY(f.toolkit.allAnswered());
             QTest::mouseRelease(w, Qt::RightButton, {}, ou);
         }
-        QCOMPARE(f.mapWindow().drawCount(), avant + 1);
-        QVERIFY(f.redessinee());
+        QCOMPARE(f.mapWindow().drawCount(), before + 1);
+        QVERIFY(f.redrawn());
         // A change shows the unsaved mark; a plain click leaves the title as it was.
         QCOMPARE(
-            f.frame.windowTitle(), geste == QLatin1String("click") ? titreAvant : TitreModifie);
+            f.frame.windowTitle(), gesture == QLatin1String("click") ? titleBefore : ModifiedTitle);
     }
 
     void deleteKey_data()
     {
         QTest::addColumn<qint32>("selection");
-        QTest::addColumn<int>("reste");
-        QTest::addColumn<QString>("refus");
+        QTest::addColumn<int>("rest");
+        QTest::addColumn<QString>("refusal");
         QTest::newRow("root") << 0 << 4 << "impossible de supprimer le premier noeud !";
         QTest::newRow("child") << 3 << 3 << "";
         QTest::newRow("nothing") << -1 << 4 << "Tentative de suppression d'un noeud inexistant";
@@ -488,21 +489,21 @@ private slots:
     void deleteKey()
     {
         QFETCH(qint32, selection);
-        QFETCH(int, reste);
-        QFETCH(QString, refus);
-        Carte f;
+        QFETCH(int, rest);
+        QFETCH(QString, refusal);
+        Map f;
         f.doc.NoeudCourant = selection;
-        f.marquer();
+        f.mark();
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
-        QCOMPARE(f.doc.Noeuds.size(), reste);
+        QCOMPARE(f.doc.Noeuds.size(), rest);
         const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
-        QCOMPARE(messages.size(), refus.isEmpty() ? 0 : 1);
-        if (!refus.isEmpty()) {
-            QCOMPARE(messages[0].text, refus);
+        QCOMPARE(messages.size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(messages[0].text, refusal);
             QCOMPARE(messages[0].icon, MsgIcon::Warning);
         }
-        QVERIFY(f.redessinee());
-        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QVERIFY(f.redrawn());
+        QCOMPARE(f.frame.windowTitle(), ModifiedTitle);
         QCOMPARE(f.doc.NoeudCourant, selection);
     }
 
@@ -520,15 +521,15 @@ private slots:
     {
         QFETCH(QString, comment);
         QFETCH(bool, ok);
-        Carte f;
+        Map f;
         f.doc.NoeudCourant = 1;
         f.mapWindow().setFocus();
-        QString vu = QStringLiteral("?");
+        QString seen = QStringLiteral("?");
         if (comment == QLatin1String("popup"))
             f.toolkit.answerPopup(QStringLiteral("Insérer un fils..."));
         f.toolkit.answerModal([&](QDialog &d) {
             auto *legende = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"));
-            vu = legende->text();
+            seen = legende->text();
             if (ok)
                 QTest::keyClicks(legende, "Nouveau");
             QTest::mouseClick(d.findChild<QPushButton *>(
@@ -543,17 +544,17 @@ private slots:
             QTest::keyClick(&f.mapWindow(), Qt::Key_I, Qt::ControlModifier);
         }
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(vu, QString());
+        QCOMPARE(seen, QString());
         QCOMPARE(f.doc.NoeudCourant, 1);
         if (ok) {
             QCOMPARE(f.doc.Noeuds.size(), 5);
             QCOMPARE(f.doc.Noeuds[1].Fils, QVector<qint32> { 4 });
             QCOMPARE(f.doc.Noeuds[4].Legende, QStringLiteral("Nouveau"));
-            QCOMPARE(f.frame.windowTitle(), TitreModifie);
+            QCOMPARE(f.frame.windowTitle(), ModifiedTitle);
         } else {
             QCOMPARE(f.doc.Noeuds.size(), 4);
             QCOMPARE(f.doc.Noeuds[1].NbFils, quint8(0));
-            QCOMPARE(f.frame.windowTitle(), Titre);
+            QCOMPARE(f.frame.windowTitle(), Title);
         }
     }
 
@@ -566,7 +567,7 @@ private slots:
     void insertRefused()
     {
         QFETCH(qint32, selection);
-        Carte f;
+        Map f;
         f.doc.NoeudCourant = selection;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
         QCOMPARE(f.toolkit.kinds(), QStringList { "message" });
@@ -577,9 +578,9 @@ private slots:
 
     void arrows_data()
     {
-        QTest::addColumn<qint32>("depart");
-        QTest::addColumn<Qt::Key>("touche");
-        QTest::addColumn<qint32>("attendu"); // -1: nothing moves, nothing is drawn
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<qint32>("expected"); // -1: nothing moves, nothing is drawn
         QTest::newRow("right") << 0 << Qt::Key_Right << 1;
         QTest::newRow("down") << 0 << Qt::Key_Down << 3;
         QTest::newRow("left from A") << 1 << Qt::Key_Left << 0;
@@ -591,28 +592,28 @@ private slots:
     }
     void arrows()
     {
-        QFETCH(qint32, depart);
-        QFETCH(Qt::Key, touche);
-        QFETCH(qint32, attendu);
-        Carte f;
+        QFETCH(qint32, start);
+        QFETCH(Qt::Key, key);
+        QFETCH(qint32, expected);
+        Map f;
         f.doc.Noeuds[2].Legende = QStringLiteral("B");
         f.pin(2, -300, -300); // out of the way of the others
-        f.doc.NoeudCourant = depart;
-        f.marquer();
-        QTest::keyClick(&f.mapWindow(), touche);
-        QCOMPARE(f.doc.NoeudCourant, attendu >= 0 ? attendu : depart);
-        QCOMPARE(f.redessinee(), attendu >= 0);
+        f.doc.NoeudCourant = start;
+        f.mark();
+        QTest::keyClick(&f.mapWindow(), key);
+        QCOMPARE(f.doc.NoeudCourant, expected >= 0 ? expected : start);
+        QCOMPARE(f.redrawn(), expected >= 0);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
     void unforceAll()
     {
-        Carte f;
+        Map f;
         f.frame.mnuNoeudDeforcer->trigger();
         for (const Noeud &n : f.doc.Noeuds)
             QVERIFY(!n.PosForcee);
-        QCOMPARE(f.frame.windowTitle(), TitreModifie);
+        QCOMPARE(f.frame.windowTitle(), ModifiedTitle);
     }
 };
 

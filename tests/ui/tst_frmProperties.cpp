@@ -18,49 +18,49 @@
 #include <limits>
 
 namespace {
-template <typename T> T *controle(QDialog &d, const char *nom)
+template <typename T> T *control(QDialog &d, const char *controlName)
 {
-    T *w = d.findChild<T *>(QString::fromLatin1(nom));
+    T *w = d.findChild<T *>(QString::fromLatin1(controlName));
     if (!w)
-        qFatal("no control %s", nom);
+        qFatal("no control %s", controlName);
     return w;
 }
-QLineEdit *champ(QDialog &d, const char *nom)
+QLineEdit *field(QDialog &d, const char *controlName)
 {
-    return controle<QLineEdit>(d, nom);
+    return control<QLineEdit>(d, controlName);
 }
-void cliquer(QDialog &d, const char *nom)
+void click(QDialog &d, const char *controlName)
 {
-    QTest::mouseClick(controle<QPushButton>(d, nom), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(d, controlName), Qt::LeftButton);
 }
 // Clicks the box's indicator, at its left edge.
-void cocher(QDialog &d)
+void check(QDialog &d)
 {
-    QCheckBox *c = controle<QCheckBox>(d, "chkPosForcee");
+    QCheckBox *c = control<QCheckBox>(d, "chkPosForcee");
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
 }
 // Types the text key by key; letters beyond ASCII come as key events carrying their text.
-void taper(QLineEdit *e, const QString &texte)
+void type(QLineEdit *e, const QString &text)
 {
-    for (const QChar c : texte) {
+    for (const QChar c : text) {
         if (c.unicode() < 128)
             QTest::keyClick(e, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
-void remplacer(QLineEdit *e, const QString &texte)
+void replace(QLineEdit *e, const QString &text)
 {
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
-    taper(e, texte);
+    type(e, text);
 }
 
 // Sets the default locale for one test and puts the previous one back.
 struct LocaleGuard {
-    QLocale avant;
+    QLocale before;
     explicit LocaleGuard(const QLocale &l) { QLocale::setDefault(l); }
-    ~LocaleGuard() { QLocale::setDefault(avant); }
+    ~LocaleGuard() { QLocale::setDefault(before); }
 };
 }
 
@@ -78,7 +78,7 @@ class tst_frmProperties : public QObject {
             doc.Noeuds[1].PosForcee = true;
             mapWindow().Redessiner();
         }
-        void editer(qint32 index, std::function<void(QDialog &)> work)
+        void edit(qint32 index, std::function<void(QDialog &)> work)
         {
             toolkit.answerModal(std::move(work));
             frame.editor().nodeCommands().editProperties(index);
@@ -90,17 +90,17 @@ private slots:
     void controls()
     {
         Fixture f;
-        f.editer(1, [&](QDialog &d) {
+        f.edit(1, [&](QDialog &d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Propriétés du noeud"));
             QVERIFY(
                 !(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
             QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
             QCOMPARE(d.minimumSize(), d.maximumSize());
-            struct Attendu {
-                const char *nom;
-                const char *texte;
+            struct ExpectedWidget {
+                const char *controlName;
+                const char *text;
             };
-            const Attendu attendus[] = {
+            const ExpectedWidget expectedWidgets[] = {
                 { "Label1", "Légende" },
                 { "txtLegende", "A" },
                 { "Label2", "URL :" },
@@ -114,42 +114,42 @@ private slots:
                 { "cmdAnnuler", "&Annuler" },
                 { "cmdAide", "&Aide" },
             };
-            for (const Attendu &a : attendus)
-                QCOMPARE(controle<QWidget>(d, a.nom)->property("text").toString(),
-                    QString::fromUtf8(a.texte));
-            const QStringList defauts = dialogLayoutFaults(d);
-            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
-            QCOMPARE(d.findChildren<QWidget *>().size(), int(std::size(attendus)));
-            QVERIFY(controle<QPushButton>(d, "cmdOk")->isDefault());
-            QVERIFY(!controle<QPushButton>(d, "cmdAnnuler")->isDefault());
-            for (const char *nom : { "txtLegende", "txtURL", "txtX", "txtY" })
-                QCOMPARE(champ(d, nom)->maxLength(), std::numeric_limits<int>::max());
+            for (const ExpectedWidget &a : expectedWidgets)
+                QCOMPARE(control<QWidget>(d, a.controlName)->property("text").toString(),
+                    QString::fromUtf8(a.text));
+            const QStringList faults = dialogLayoutFaults(d);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            QCOMPARE(d.findChildren<QWidget *>().size(), int(std::size(expectedWidgets)));
+            QVERIFY(control<QPushButton>(d, "cmdOk")->isDefault());
+            QVERIFY(!control<QPushButton>(d, "cmdAnnuler")->isDefault());
+            for (const char *controlName : { "txtLegende", "txtURL", "txtX", "txtY" })
+                QCOMPARE(field(d, controlName)->maxLength(), std::numeric_limits<int>::max());
 
             // Focus starts in the caption and Tab walks the controls in order.
-            QStringList ordre;
+            QStringList order;
             for (int i = 0; i < 9; ++i) {
                 QWidget *focus = d.focusWidget();
                 QVERIFY(focus);
-                ordre << focus->objectName();
+                order << focus->objectName();
                 QTest::keyClick(focus, Qt::Key_Tab);
             }
-            QCOMPARE(ordre,
+            QCOMPARE(order,
                 QStringList({ "txtLegende", "txtURL", "chkPosForcee", "txtX", "txtY", "cmdOk",
                     "cmdAnnuler", "cmdAide", "txtLegende" }));
 
             // Escape, wherever the focus is, closes nothing.
-            QTest::keyClick(champ(d, "txtLegende"), Qt::Key_Escape);
-            QTest::keyClick(controle<QPushButton>(d, "cmdAnnuler"), Qt::Key_Escape);
+            QTest::keyClick(field(d, "txtLegende"), Qt::Key_Escape);
+            QTest::keyClick(control<QPushButton>(d, "cmdAnnuler"), Qt::Key_Escape);
             QVERIFY(d.isVisible());
             // Help shows topic 1 and leaves the dialog open.
-            cliquer(d, "cmdAide");
+            click(d, "cmdAide");
             QVERIFY(d.isVisible());
-            cliquer(d, "cmdAnnuler");
+            click(d, "cmdAnnuler");
         });
-        const auto aide = f.toolkit.requestsOf(QStringLiteral("help"));
-        QCOMPARE(aide.size(), 1);
-        QCOMPARE(aide[0].text, QString::number(int(HelpCommand::Topic)));
-        QCOMPARE(aide[0].extra, QStringLiteral("1"));
+        const auto help = f.toolkit.requestsOf(QStringLiteral("help"));
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help[0].text, QString::number(int(HelpCommand::Topic)));
+        QCOMPARE(help[0].extra, QStringLiteral("1"));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QVERIFY(!f.doc.Modifie);
     }
@@ -179,43 +179,43 @@ private slots:
         QFETCH(QRect, change);
         QFETCH(QString, fault);
         Fixture f;
-        f.editer(1, [&](QDialog &d) {
-            QWidget *w = controle<QWidget>(d, name.toLatin1().constData());
+        f.edit(1, [&](QDialog &d) {
+            QWidget *w = control<QWidget>(d, name.toLatin1().constData());
             w->setGeometry(w->geometry().adjusted(
                 change.left(), change.top(), change.right(), change.bottom()));
-            const QStringList defauts = dialogLayoutFaults(d);
-            QVERIFY2(std::any_of(defauts.begin(), defauts.end(),
+            const QStringList faults = dialogLayoutFaults(d);
+            QVERIFY2(std::any_of(faults.begin(), faults.end(),
                          [&](const QString &t) { return t.startsWith(fault); }),
-                qPrintable(defauts.join(QLatin1Char('\n'))));
-            cliquer(d, "cmdAnnuler");
+                qPrintable(faults.join(QLatin1Char('\n'))));
+            click(d, "cmdAnnuler");
         });
     }
 
     void positionFields()
     {
         Fixture f;
-        f.editer(1, [&](QDialog &d) {
-            QLineEdit *x = champ(d, "txtX");
-            QLineEdit *y = champ(d, "txtY");
+        f.edit(1, [&](QDialog &d) {
+            QLineEdit *x = field(d, "txtX");
+            QLineEdit *y = field(d, "txtY");
             QVERIFY(x->isEnabled() && y->isEnabled());
-            QVERIFY(controle<QLabel>(d, "lblx")->isEnabled());
-            cocher(d);
+            QVERIFY(control<QLabel>(d, "lblx")->isEnabled());
+            check(d);
             QVERIFY(!x->isEnabled() && !y->isEnabled());
-            QVERIFY(!controle<QLabel>(d, "lbly")->isEnabled());
+            QVERIFY(!control<QLabel>(d, "lbly")->isEnabled());
             QCOMPARE(x->text(), QString());
             QCOMPARE(y->text(), QString());
-            cocher(d);
+            check(d);
             QVERIFY(x->isEnabled() && y->isEnabled());
             QCOMPARE(x->text(), QString());
             QCOMPARE(y->text(), QString());
-            cliquer(d, "cmdAnnuler");
+            click(d, "cmdAnnuler");
         });
         // An unforced node opens with the fields empty and disabled.
-        f.editer(2, [&](QDialog &d) {
-            QVERIFY(!controle<QCheckBox>(d, "chkPosForcee")->isChecked());
-            QVERIFY(!champ(d, "txtX")->isEnabled());
-            QCOMPARE(champ(d, "txtY")->text(), QString());
-            cliquer(d, "cmdAnnuler");
+        f.edit(2, [&](QDialog &d) {
+            QVERIFY(!control<QCheckBox>(d, "chkPosForcee")->isChecked());
+            QVERIFY(!field(d, "txtX")->isEnabled());
+            QCOMPARE(field(d, "txtY")->text(), QString());
+            click(d, "cmdAnnuler");
         });
     }
 
@@ -223,14 +223,14 @@ private slots:
     {
         Fixture f;
         f.doc.Modifie = true; // the title is rebuilt even when the flag is already set
-        f.editer(2, [&](QDialog &d) {
-            remplacer(champ(d, "txtLegende"), QStringLiteral("Bé"));
-            QTest::keyClicks(champ(d, "txtURL"), QStringLiteral(" x "));
-            cocher(d);
-            QTest::keyClicks(champ(d, "txtX"), QStringLiteral("-120"));
-            QTest::keyClicks(champ(d, "txtY"), QStringLiteral("45"));
+        f.edit(2, [&](QDialog &d) {
+            replace(field(d, "txtLegende"), QStringLiteral("Bé"));
+            QTest::keyClicks(field(d, "txtURL"), QStringLiteral(" x "));
+            check(d);
+            QTest::keyClicks(field(d, "txtX"), QStringLiteral("-120"));
+            QTest::keyClicks(field(d, "txtY"), QStringLiteral("45"));
             // Enter in a field presses the default button.
-            QTest::keyClick(champ(d, "txtY"), Qt::Key_Return);
+            QTest::keyClick(field(d, "txtY"), Qt::Key_Return);
             QVERIFY(!d.isVisible());
             QCOMPARE(d.result(), int(QDialog::Accepted));
         });
@@ -242,9 +242,9 @@ private slots:
         QCOMPARE(f.frame.windowTitle(), frameCaption(QStringLiteral("*")));
 
         // An empty caption is stored as it is; a forced node confirmed untouched stays put.
-        f.editer(1, [&](QDialog &d) {
-            remplacer(champ(d, "txtLegende"), QString());
-            cliquer(d, "cmdOk");
+        f.edit(1, [&](QDialog &d) {
+            replace(field(d, "txtLegende"), QString());
+            click(d, "cmdOk");
         });
         QCOMPARE(f.doc.Noeuds[1].Legende, QString());
         QVERIFY(f.doc.Noeuds[1].PosForcee);
@@ -255,15 +255,15 @@ private slots:
     {
         Fixture f;
         // A record no child list reaches: no layout moves it, so what "Ok" stored shows.
-        Noeud isole;
-        isole.Legende = QStringLiteral("I");
-        isole.X = 70;
-        isole.Y = 80;
-        isole.PosForcee = true;
-        f.doc.Noeuds.append(isole);
-        f.editer(3, [&](QDialog &d) {
-            cocher(d);
-            cliquer(d, "cmdOk");
+        Noeud isolated;
+        isolated.Legende = QStringLiteral("I");
+        isolated.X = 70;
+        isolated.Y = 80;
+        isolated.PosForcee = true;
+        f.doc.Noeuds.append(isolated);
+        f.edit(3, [&](QDialog &d) {
+            check(d);
+            click(d, "cmdOk");
         });
         QVERIFY(!f.doc.Noeuds[3].PosForcee);
         QCOMPARE(QPoint(f.doc.Noeuds[3].X, f.doc.Noeuds[3].Y), QPoint(70, 80));
@@ -273,8 +273,8 @@ private slots:
     // Positions typed under a comma locale; an empty result means refused.
     void localePositions_data()
     {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<std::optional<qint32>>("attendu");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint32>>("expected");
         QTest::newRow("12,5") << "12,5" << std::optional<qint32>(12);
         QTest::newRow("13,5") << "13,5" << std::optional<qint32>(14);
         QTest::newRow("-2,5") << "-2,5" << std::optional<qint32>(-2);
@@ -290,28 +290,28 @@ private slots:
     }
     void localePositions()
     {
-        QFETCH(QString, texte);
-        QFETCH(std::optional<qint32>, attendu);
-        LocaleGuard francais(QLocale(QLocale::French, QLocale::France));
+        QFETCH(QString, text);
+        QFETCH(std::optional<qint32>, expected);
+        LocaleGuard french(QLocale(QLocale::French, QLocale::France));
         Fixture f;
-        f.editer(2, [&](QDialog &d) {
-            remplacer(champ(d, "txtLegende"), QStringLiteral("changé"));
-            cocher(d);
-            QTest::keyClicks(champ(d, "txtX"), QStringLiteral("3"));
-            QTest::keyClicks(champ(d, "txtY"), texte);
-            cliquer(d, "cmdOk");
-            if (attendu)
+        f.edit(2, [&](QDialog &d) {
+            replace(field(d, "txtLegende"), QStringLiteral("changé"));
+            check(d);
+            QTest::keyClicks(field(d, "txtX"), QStringLiteral("3"));
+            QTest::keyClicks(field(d, "txtY"), text);
+            click(d, "cmdOk");
+            if (expected)
                 return;
             // Refused: said so, the dialog stays open and the node is untouched.
             QVERIFY(d.isVisible());
-            QCOMPARE(d.focusWidget(), champ(d, "txtY"));
-            cliquer(d, "cmdAnnuler");
+            QCOMPARE(d.focusWidget(), field(d, "txtY"));
+            click(d, "cmdAnnuler");
         });
         const Noeud &n = f.doc.Noeuds[2];
         const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
-        if (attendu) {
+        if (expected) {
             QVERIFY(messages.isEmpty());
-            QCOMPARE(n.Y, *attendu);
+            QCOMPARE(n.Y, *expected);
             QCOMPARE(n.X, 3);
             QVERIFY(n.PosForcee);
         } else {
@@ -329,10 +329,10 @@ private slots:
     // as "‚" and the URL's as %2C, and reads the caption's back as a comma.
     void commaTaken_data()
     {
-        QTest::addColumn<QByteArray>("nom");
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QString>("relu");
-        QTest::addColumn<QByteArray>("ligne");
+        QTest::addColumn<QByteArray>("controlName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reread");
+        QTest::addColumn<QByteArray>("line");
         QTest::newRow("caption") << QByteArray("txtLegende") << "Budget, TVA comprise"
                                  << "Budget, TVA comprise"
                                  << QByteArray("    Budget\x82 TVA comprise,");
@@ -342,31 +342,31 @@ private slots:
     }
     void commaTaken()
     {
-        QFETCH(QByteArray, nom);
-        QFETCH(QString, texte);
-        QFETCH(QString, relu);
-        QFETCH(QByteArray, ligne);
+        QFETCH(QByteArray, controlName);
+        QFETCH(QString, text);
+        QFETCH(QString, reread);
+        QFETCH(QByteArray, line);
         Fixture f;
-        f.editer(2, [&](QDialog &d) {
-            remplacer(champ(d, nom.constData()), texte);
-            cliquer(d, "cmdOk");
+        f.edit(2, [&](QDialog &d) {
+            replace(field(d, controlName.constData()), text);
+            click(d, "cmdOk");
             QVERIFY(!d.isVisible());
         });
         QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
         const Noeud &n = f.doc.Noeuds[2];
-        QCOMPARE(nom == "txtURL" ? n.URL : n.Legende, texte);
+        QCOMPARE(controlName == "txtURL" ? n.URL : n.Legende, text);
         QVERIFY(f.doc.Modifie);
         const modES::WriteResult e = modES::Enregistrer(f.doc.Noeuds, 800, 600);
-        QVERIFY2(e.bytes.contains(ligne), e.bytes.constData());
+        QVERIFY2(e.bytes.contains(line), e.bytes.constData());
         const ReadResult l = modES::Ouvrir(e.bytes, 800, 600);
-        QCOMPARE(nom == "txtURL" ? l.nodes[2].URL : l.nodes[2].Legende, relu);
+        QCOMPARE(controlName == "txtURL" ? l.nodes[2].URL : l.nodes[2].Legende, reread);
     }
 
     void cancel_data()
     {
         QTest::addColumn<QString>("legende");
         QTest::addColumn<QPoint>("position");
-        QTest::addColumn<bool>("supprime");
+        QTest::addColumn<bool>("deleted");
         QTest::newRow("untouched child") << "" << QPoint(0, 0) << true;
         QTest::newRow("captioned") << "B" << QPoint(0, 0) << false;
         QTest::newRow("empty but placed") << "" << QPoint(0, 5) << false;
@@ -375,22 +375,22 @@ private slots:
     {
         QFETCH(QString, legende);
         QFETCH(QPoint, position);
-        QFETCH(bool, supprime);
+        QFETCH(bool, deleted);
         Fixture f;
         Noeud &n = f.doc.Noeuds[2];
         n.Legende = legende;
         n.X = position.x();
         n.Y = position.y();
         n.PosForcee = true; // keeps the position through the redraws
-        f.editer(2, [&](QDialog &d) {
+        f.edit(2, [&](QDialog &d) {
             // What is typed counts for nothing: the stored record decides.
-            remplacer(champ(d, "txtLegende"), QStringLiteral("tapé"));
-            cliquer(d, "cmdAnnuler");
+            replace(field(d, "txtLegende"), QStringLiteral("tapé"));
+            click(d, "cmdAnnuler");
             QCOMPARE(d.result(), int(QDialog::Rejected));
         });
-        QCOMPARE(f.doc.Noeuds.size(), supprime ? 2 : 3);
-        QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(supprime ? 1 : 2));
-        if (!supprime)
+        QCOMPARE(f.doc.Noeuds.size(), deleted ? 2 : 3);
+        QCOMPARE(f.doc.Noeuds[0].NbFils, quint8(deleted ? 1 : 2));
+        if (!deleted)
             QCOMPARE(f.doc.Noeuds[2].Legende, legende);
         QVERIFY(!f.doc.Modifie);
         QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
@@ -400,7 +400,7 @@ private slots:
     {
         Fixture f;
         f.doc.Noeuds[0].Legende.clear();
-        f.editer(0, [&](QDialog &d) { cliquer(d, "cmdAnnuler"); });
+        f.edit(0, [&](QDialog &d) { click(d, "cmdAnnuler"); });
         QCOMPARE(f.doc.Noeuds.size(), 3);
         const auto messages = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(messages.size(), 1);
@@ -411,8 +411,8 @@ private slots:
     {
         Fixture f;
         f.doc.Noeuds[2].Legende.clear();
-        f.editer(2, [&](QDialog &d) {
-            taper(champ(d, "txtLegende"), QStringLiteral("tapé"));
+        f.edit(2, [&](QDialog &d) {
+            type(field(d, "txtLegende"), QStringLiteral("tapé"));
             d.close();
         });
         QCOMPARE(f.doc.Noeuds.size(), 3);

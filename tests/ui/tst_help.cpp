@@ -36,8 +36,8 @@ void prepare(FrameFixture &f)
 // The loaded pointer when the pictures lie beside the executable, else its stand-in.
 bool helpPointerShown(const frmMDI &frame)
 {
-    const Qt::CursorShape forme = frame.cursor().shape();
-    return forme == Qt::WhatsThisCursor || forme == Qt::BitmapCursor;
+    const Qt::CursorShape shape = frame.cursor().shape();
+    return shape == Qt::WhatsThisCursor || shape == Qt::BitmapCursor;
 }
 
 // A file of the source tree, found from the test data folder.
@@ -84,14 +84,14 @@ private slots:
         QFETCH(int, context);
         FrameFixture f;
         prepare(f);
-        const NoeudList avant = f.doc.Noeuds;
+        const NoeudList before = f.doc.Noeuds;
         f.frame.toolbarButton(9)->trigger();
         QVERIFY(f.frame.contextHelpOn());
         // The tests run without the icon beside them: the standard help pointer stands in.
         QVERIFY(helpPointerShown(f.frame));
 
         // Twice: showing a topic does not end the mode.
-        for (int fois = 0; fois < 2; ++fois) {
+        for (int times = 0; times < 2; ++times) {
             f.toolkit.clear();
             f.frame.toolbarButton(button)->trigger();
             // Only the topic: no prompt, dialog or edit of the button's own command.
@@ -101,9 +101,9 @@ private slots:
             QVERIFY(f.frame.contextHelpOn());
             QVERIFY(helpPointerShown(f.frame));
         }
-        QCOMPARE(f.doc.Noeuds.size(), avant.size());
-        for (int i = 0; i < avant.size(); ++i)
-            QCOMPARE(f.doc.Noeuds[i].Legende, avant[i].Legende);
+        QCOMPARE(f.doc.Noeuds.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(f.doc.Noeuds[i].Legende, before[i].Legende);
         QCOMPARE(f.doc.NoeudCourant, 1);
         QVERIFY(f.doc.Modifie);
     }
@@ -140,20 +140,20 @@ private slots:
 
     void helpPointer()
     {
-        const QCursor pointeur
+        const QCursor pointer
             = HelpDisplay::helpCursor(sourceFile(QStringLiteral("img/aidecontextuelle.ico")));
-        QCOMPARE(pointeur.shape(), Qt::BitmapCursor);
-        QCOMPARE(pointeur.pixmap().size(), QSize(32, 32));
-        QCOMPARE(pointeur.hotSpot(), QPoint(0, 0));
+        QCOMPARE(pointer.shape(), Qt::BitmapCursor);
+        QCOMPARE(pointer.pixmap().size(), QSize(32, 32));
+        QCOMPARE(pointer.hotSpot(), QPoint(0, 0));
         // The tip of the arrow is drawn and the far corner is transparent.
-        const QImage image = pointeur.pixmap().toImage();
+        const QImage image = pointer.pixmap().toImage();
         QCOMPARE(qAlpha(image.pixel(0, 0)), 255);
         QCOMPARE(qAlpha(image.pixel(31, 31)), 0);
 
         QTemporaryDir dir;
-        const QString faux = dir.filePath(QStringLiteral("aidecontextuelle.ico"));
-        writeFile(faux, "pas une icône");
-        QCOMPARE(HelpDisplay::helpCursor(faux).shape(), Qt::WhatsThisCursor);
+        const QString fakeIcon = dir.filePath(QStringLiteral("aidecontextuelle.ico"));
+        writeFile(fakeIcon, "pas une icône");
+        QCOMPARE(HelpDisplay::helpCursor(fakeIcon).shape(), Qt::WhatsThisCursor);
         QCOMPARE(HelpDisplay::helpCursor(dir.filePath(QStringLiteral("absent.ico"))).shape(),
             Qt::WhatsThisCursor);
     }
@@ -188,12 +188,12 @@ private slots:
             f.settings.setValue(QStringLiteral("Options/SiteProduit"), site);
         f.toolkit.openUrlResult = opens;
         f.frame.mnuAideNetProduit->trigger();
-        QStringList attendu;
+        QStringList expected;
         if (!url.isEmpty())
-            attendu << QStringLiteral("url");
+            expected << QStringLiteral("url");
         if (message)
-            attendu << QStringLiteral("message");
-        QCOMPARE(f.toolkit.kinds(), attendu);
+            expected << QStringLiteral("message");
+        QCOMPARE(f.toolkit.kinds(), expected);
         if (!url.isEmpty())
             QCOMPARE(f.toolkit.requestsOf(QStringLiteral("url"))[0].text, url);
         if (message)
@@ -205,7 +205,7 @@ private slots:
     // The help window on a folder of pages: the contents, a topic, one window reused.
     void helpWindow()
     {
-        QTemporaryDir vide;
+        QTemporaryDir empty;
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("index.html")),
             "<html><head><title>Sommaire</title></head><body><p>Table des rubriques</p>"
@@ -216,16 +216,16 @@ private slots:
         QWidget owner;
         ScriptedToolkit toolkit;
         // The first folder has no pages: the second one is used.
-        const QStringList dossiers { vide.path(), dir.path() };
+        const QStringList folders { empty.path(), dir.path() };
 
-        HelpWindow *w = HelpDisplay::show(&owner, &toolkit, HelpCommand::Topic, 100, dossiers);
+        HelpWindow *w = HelpDisplay::show(&owner, &toolkit, HelpCommand::Topic, 100, folders);
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->currentPage(), QStringLiteral("100.html"));
         QVERIFY(w->browser()->toPlainText().contains(QStringLiteral("Créer une carte")));
         QCOMPARE(w->windowTitle(), QStringLiteral("Aide de Ramifex - Nouveau mindmap"));
 
-        HelpWindow *w2 = HelpDisplay::show(&owner, &toolkit, HelpCommand::Contents, 0, dossiers);
+        HelpWindow *w2 = HelpDisplay::show(&owner, &toolkit, HelpCommand::Contents, 0, folders);
         QCOMPARE(w2, w);
         QCOMPARE(owner.findChildren<HelpWindow *>().size(), 1);
         QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
@@ -239,9 +239,9 @@ private slots:
         QTest::keyClick(w->browser(), Qt::Key_Tab);
         QTest::keyClick(w->browser(), Qt::Key_Return);
         QCOMPARE(w->currentPage(), QStringLiteral("100.html"));
-        auto *precedent = w->findChild<QPushButton *>(QStringLiteral("precedent"));
-        QVERIFY(precedent && precedent->isEnabled());
-        QTest::mouseClick(precedent, Qt::LeftButton);
+        auto *previous = w->findChild<QPushButton *>(QStringLiteral("precedent"));
+        QVERIFY(previous && previous->isEnabled());
+        QTest::mouseClick(previous, Qt::LeftButton);
         QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
     }
 
@@ -276,9 +276,9 @@ private slots:
             }
         }
         // A window made anew, for another owner, opens there too.
-        QWidget autre;
+        QWidget other;
         HelpWindow *w
-            = HelpDisplay::show(&autre, &toolkit, HelpCommand::Contents, 0, { dir.path() });
+            = HelpDisplay::show(&other, &toolkit, HelpCommand::Contents, 0, { dir.path() });
         QVERIFY(w);
         QCOMPARE(w->geometry(), place);
         QVERIFY(toolkit.requests.isEmpty());
@@ -303,9 +303,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->currentPage(), QStringLiteral("1.html"));
         // Through the window system, where modality blocks windows.
-        auto *sommaire = w->findChild<QPushButton *>(QStringLiteral("sommaire"));
+        auto *summary = w->findChild<QPushButton *>(QStringLiteral("sommaire"));
         QTest::mouseClick(
-            w->windowHandle(), Qt::LeftButton, {}, sommaire->mapTo(w, sommaire->rect().center()));
+            w->windowHandle(), Qt::LeftButton, {}, summary->mapTo(w, summary->rect().center()));
         QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
         QVERIFY(dialogue.isVisible());
     }
@@ -333,17 +333,17 @@ private slots:
         if (folder)
             writeFile(
                 dir.filePath(QStringLiteral("index.html")), "<html><body>Sommaire</body></html>");
-        const QStringList dossiers = folder ? QStringList { dir.path() }
-                                            : QStringList { dir.filePath(QStringLiteral("help")),
-                                                  dir.filePath(QStringLiteral("share/help")) };
+        const QStringList folders = folder ? QStringList { dir.path() }
+                                           : QStringList { dir.filePath(QStringLiteral("help")),
+                                                 dir.filePath(QStringLiteral("share/help")) };
         QWidget owner;
         ScriptedToolkit toolkit;
-        QVERIFY(!HelpDisplay::show(&owner, &toolkit, HelpCommand(command), context, dossiers));
+        QVERIFY(!HelpDisplay::show(&owner, &toolkit, HelpCommand(command), context, folders));
         QCOMPARE(toolkit.kinds(), QStringList({ "message" }));
         QVERIFY2(toolkit.requests[0].text.startsWith(start), qPrintable(toolkit.requests[0].text));
         QCOMPARE(toolkit.requests[0].icon, MsgIcon::Warning);
         // The message names where the pages were looked for.
-        for (const QString &d : dossiers)
+        for (const QString &d : folders)
             QVERIFY(toolkit.requests[0].text.contains(QDir::toNativeSeparators(d)));
         QVERIFY(owner.findChildren<HelpWindow *>().isEmpty());
     }
@@ -359,7 +359,7 @@ private slots:
                 qPrintable(QString::number(context)));
         QVERIFY(help.exists(HelpDisplay::pageName(HelpCommand::Contents, 0)));
 
-        const QRegularExpression lien(QStringLiteral("(?:href|src)=\"([^\"#]*)(#[^\"]*)?\""));
+        const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#]*)(#[^\"]*)?\""));
         const QStringList pages = help.entryList({ QStringLiteral("*.html") }, QDir::Files);
         QVERIFY(pages.size() >= 9);
         QWidget owner;
@@ -367,16 +367,16 @@ private slots:
         for (const QString &page : pages) {
             QFile f(help.filePath(page));
             QVERIFY(f.open(QIODevice::ReadOnly));
-            const QByteArray octets = f.readAll();
+            const QByteArray bytes = f.readAll();
             QStringDecoder utf8(QStringDecoder::Utf8);
-            const QString texte = utf8(octets);
+            const QString text = utf8(bytes);
             QVERIFY2(!utf8.hasError(), qPrintable(page));
-            QVERIFY2(texte.contains(QStringLiteral("charset=\"utf-8\"")), qPrintable(page));
-            for (auto m = lien.globalMatch(texte); m.hasNext();) {
-                const QString cible = m.next().captured(1);
-                if (cible.isEmpty() || cible.contains(QLatin1Char(':')))
+            QVERIFY2(text.contains(QStringLiteral("charset=\"utf-8\"")), qPrintable(page));
+            for (auto m = link.globalMatch(text); m.hasNext();) {
+                const QString target = m.next().captured(1);
+                if (target.isEmpty() || target.contains(QLatin1Char(':')))
                     continue; // an anchor on the same page, or a web address
-                QVERIFY2(help.exists(cible), qPrintable(page + QStringLiteral(" -> ") + cible));
+                QVERIFY2(help.exists(target), qPrintable(page + QStringLiteral(" -> ") + target));
             }
             window.showPage(help.path(), page);
             QVERIFY2(!window.browser()->documentTitle().isEmpty(), qPrintable(page));

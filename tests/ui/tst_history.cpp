@@ -18,8 +18,8 @@
 namespace {
 
 // The frame on "R / A (A1, A2) / B / C", A pinned at (100, 0), C at (0, 150), A1 selected.
-struct Carte : FrameFixture {
-    Carte()
+struct Map : FrameFixture {
+    Map()
     {
         doc.Noeuds = ::outlineMap(QStringLiteral("R\n  A\n    A1\n    A2\n  B\n  C"));
         pin(1, 100, 0);
@@ -28,25 +28,25 @@ struct Carte : FrameFixture {
         mapWindow().Redessiner();
     }
     // What Save would write now.
-    QByteArray octets()
+    QByteArray bytes()
     {
         const QSizeF t = frame.editor().drawingAreaSize();
         return modES::Enregistrer(doc.Noeuds, float(t.width()), float(t.height())).bytes;
     }
-    void raccourci(const QKeySequence &touches)
+    void shortcut(const QKeySequence &touches)
     {
         frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         mapWindow().setFocus();
         QTest::keySequence(&mapWindow(), touches);
     }
-    void annuler() { raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
-    void retablir() { raccourci(QKeySequence(Qt::CTRL | Qt::Key_Y)); }
-    QString texteAnnuler() const
+    void undo() { shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
+    void redo() { shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y)); }
+    QString undoText() const
     {
         return frame.undoAction->isEnabled() ? frame.undoAction->text() : QString();
     }
-    QString texteRetablir() const
+    QString redoText() const
     {
         return frame.redoAction->isEnabled() ? frame.redoAction->text() : QString();
     }
@@ -60,7 +60,7 @@ class tst_history : public QObject {
 private slots:
     void menuAndKeys()
     {
-        Carte f;
+        Map f;
         QCOMPARE(f.frame.undoAction->text(), QStringLiteral("&Annuler"));
         QCOMPARE(f.frame.redoAction->text(), QStringLiteral("&Rétablir"));
         QVERIFY(!f.frame.undoAction->isEnabled());
@@ -71,29 +71,29 @@ private slots:
             QList<QKeySequence>({ QKeySequence(Qt::CTRL | Qt::Key_Y),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) }));
         // Nothing to take back: the keys change nothing and ask nothing.
-        const QByteArray avant = f.octets();
-        f.annuler();
-        f.retablir();
-        QCOMPARE(f.octets(), avant);
+        const QByteArray before = f.bytes();
+        f.undo();
+        f.redo();
+        QCOMPARE(f.bytes(), before);
         QVERIFY(f.toolkit.requests.isEmpty());
         QCOMPARE(f.frame.windowTitle(), frameCaption());
     }
 
     void ctrlZAfterDelete()
     {
-        Carte f;
+        Map f;
         f.doc.NoeudCourant = 1;
-        const QByteArray avant = f.octets();
+        const QByteArray before = f.bytes();
         const NoeudList noeuds = f.doc.Noeuds;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.doc.Noeuds.size(), 3);
-        QCOMPARE(f.texteAnnuler(), QStringLiteral("&Annuler la suppression"));
-        QCOMPARE(f.texteRetablir(), QString());
-        const int dessins = f.mapWindow().drawCount();
-        f.annuler();
-        QCOMPARE(f.mapWindow().drawCount(), dessins + 1); // the map is drawn once per step
+        QCOMPARE(f.undoText(), QStringLiteral("&Annuler la suppression"));
+        QCOMPARE(f.redoText(), QString());
+        const int drawings = f.mapWindow().drawCount();
+        f.undo();
+        QCOMPARE(f.mapWindow().drawCount(), drawings + 1); // the map is drawn once per step
         QCOMPARE(f.doc.Noeuds.size(), 6);
-        QCOMPARE(f.octets(), avant);
+        QCOMPARE(f.bytes(), before);
         for (qsizetype i = 0; i < noeuds.size(); ++i) {
             QCOMPARE(f.doc.Noeuds[i].Legende, noeuds[i].Legende);
             QCOMPARE(f.doc.Noeuds[i].Fils.mid(0, noeuds[i].NbFils),
@@ -101,13 +101,13 @@ private slots:
             QCOMPARE(f.doc.Noeuds[i].PosForcee, noeuds[i].PosForcee);
         }
         QCOMPARE(f.doc.NoeudCourant, 1);
-        QCOMPARE(f.texteAnnuler(), QString());
-        QCOMPARE(f.texteRetablir(), QStringLiteral("&Rétablir la suppression"));
+        QCOMPARE(f.undoText(), QString());
+        QCOMPARE(f.redoText(), QStringLiteral("&Rétablir la suppression"));
         // Both redo keys.
-        f.retablir();
+        f.redo();
         QCOMPARE(f.doc.Noeuds.size(), 3);
-        f.annuler();
-        f.raccourci(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        f.undo();
+        f.shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         QCOMPARE(f.doc.Noeuds.size(), 3);
         QCOMPARE(f.frame.windowTitle(), frameCaption(QStringLiteral("*")));
     }
@@ -116,8 +116,8 @@ private slots:
     // had before it, redo the bytes after it.
     void eachStep_data()
     {
-        QTest::addColumn<QString>("geste");
-        QTest::addColumn<QString>("annuler"); // empty: no step
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("undo"); // empty: no step
         QTest::newRow("Delete key") << "delete"
                                     << "&Annuler la suppression";
         QTest::newRow("node menu Supprimer") << "menu delete"
@@ -147,50 +147,50 @@ private slots:
     }
     void eachStep()
     {
-        QFETCH(QString, geste);
-        QFETCH(QString, annuler);
-        Carte f;
-        const QByteArray avant = f.octets();
+        QFETCH(QString, gesture);
+        QFETCH(QString, undo);
+        Map f;
+        const QByteArray before = f.bytes();
         QWidget *w = &f.mapWindow();
-        auto dialogue = [&](const char *bouton) {
-            f.toolkit.answerModal([&f, bouton](QDialog &d) {
+        auto dialogue = [&](const char *button) {
+            f.toolkit.answerModal([&f, button](QDialog &d) {
                 auto *legende = d.findChild<QLineEdit *>(QStringLiteral("txtLegende"));
                 legende->selectAll();
                 QTest::keyClicks(legende, QStringLiteral("Nouveau"));
                 QTest::mouseClick(
-                    d.findChild<QPushButton *>(QString::fromLatin1(bouton)), Qt::LeftButton);
+                    d.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
                 Q_UNUSED(f);
             });
         };
-        if (geste.endsWith(QLatin1String("delete"))) {
-            if (geste == QLatin1String("delete")) {
+        if (gesture.endsWith(QLatin1String("delete"))) {
+            if (gesture == QLatin1String("delete")) {
                 QTest::keyClick(w, Qt::Key_Delete);
             } else {
                 f.toolkit.answerPopup(QStringLiteral("Supprimer un fils..."));
                 QTest::mouseClick(w, Qt::RightButton, {}, f.pixelOfNode(1));
             }
-        } else if (geste == QLatin1String("drag") || geste == QLatin1String("press")) {
+        } else if (gesture == QLatin1String("drag") || gesture == QLatin1String("press")) {
             QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelOfNode(4));
-            if (geste == QLatin1String("drag")) {
+            if (gesture == QLatin1String("drag")) {
                 QTest::mouseMove(w, f.pixelAt(-80, 40));
-                QCOMPARE(f.texteAnnuler(), QStringLiteral("&Annuler le déplacement"));
+                QCOMPARE(f.undoText(), QStringLiteral("&Annuler le déplacement"));
                 QTest::mouseMove(w, f.pixelAt(-90, 50));
             }
             QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, f.pixelAt(-90, 50));
-        } else if (geste == QLatin1String("pin") || geste == QLatin1String("unpin")
-            || geste == QLatin1String("dismiss")) {
-            f.toolkit.answerPopup(geste == QLatin1String("dismiss") ? QString()
-                    : geste == QLatin1String("pin") ? QStringLiteral("Forcer la position")
-                                                    : QStringLiteral("Déforcer la position"));
+        } else if (gesture == QLatin1String("pin") || gesture == QLatin1String("unpin")
+            || gesture == QLatin1String("dismiss")) {
+            f.toolkit.answerPopup(gesture == QLatin1String("dismiss") ? QString()
+                    : gesture == QLatin1String("pin") ? QStringLiteral("Forcer la position")
+                                                      : QStringLiteral("Déforcer la position"));
             QTest::mouseClick(
-                w, Qt::RightButton, {}, f.pixelOfNode(geste == QLatin1String("unpin") ? 5 : 4));
-        } else if (geste == QLatin1String("unforce all")) {
+                w, Qt::RightButton, {}, f.pixelOfNode(gesture == QLatin1String("unpin") ? 5 : 4));
+        } else if (gesture == QLatin1String("unforce all")) {
             f.frame.mnuNoeudDeforcer->trigger();
-        } else if (geste.startsWith(QLatin1String("insert"))) {
-            dialogue(geste.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler");
+        } else if (gesture.startsWith(QLatin1String("insert"))) {
+            dialogue(gesture.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler");
             f.frame.mnuNoeudInsererFils->trigger();
-        } else if (geste.startsWith(QLatin1String("edit"))) {
-            dialogue(geste.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler");
+        } else if (gesture.startsWith(QLatin1String("edit"))) {
+            dialogue(gesture.endsWith(QLatin1String("ok")) ? "cmdOk" : "cmdAnnuler");
             QTest::mouseDClick(w, Qt::LeftButton, {}, f.pixelOfNode(3));
         } else {
             const QString plan = f.path(QStringLiteral("plan.txt"));
@@ -199,92 +199,92 @@ private slots:
             f.frame.mnuFichierImporterTxt->trigger();
         }
         QVERIFY(f.toolkit.allAnswered());
-        const QByteArray apres = f.octets();
-        QCOMPARE(f.texteAnnuler(), annuler);
-        if (annuler.isEmpty())
+        const QByteArray after = f.bytes();
+        QCOMPARE(f.undoText(), undo);
+        if (undo.isEmpty())
             return;
-        QVERIFY(apres != avant);
-        f.annuler();
-        QCOMPARE(f.octets(), avant);
-        QCOMPARE(f.texteRetablir(),
-            QString(annuler).replace(QStringLiteral("&Annuler"), QStringLiteral("&Rétablir")));
-        f.retablir();
-        QCOMPARE(f.octets(), apres);
-        QCOMPARE(f.texteAnnuler(), annuler);
+        QVERIFY(after != before);
+        f.undo();
+        QCOMPARE(f.bytes(), before);
+        QCOMPARE(f.redoText(),
+            QString(undo).replace(QStringLiteral("&Annuler"), QStringLiteral("&Rétablir")));
+        f.redo();
+        QCOMPARE(f.bytes(), after);
+        QCOMPARE(f.undoText(), undo);
     }
 
     // The "*" and the save-before prompt follow the saved step.
     void unsavedMarkFollowsSavedStep()
     {
-        Carte f;
-        const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
-        const QString propre = frameCaption(QLatin1Char('[') + chemin + QStringLiteral("] "));
-        const QString modifie = propre + QLatin1Char('*');
-        QCOMPARE(f.frame.windowTitle(), propre);
+        Map f;
+        const QString path = f.path(QStringLiteral("carte.rfx"));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(path));
+        const QString clean = frameCaption(QLatin1Char('[') + path + QStringLiteral("] "));
+        const QString modifie = clean + QLatin1Char('*');
+        QCOMPARE(f.frame.windowTitle(), clean);
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         QCOMPARE(f.frame.windowTitle(), modifie);
-        f.annuler();
-        QCOMPARE(f.frame.windowTitle(), propre);
-        f.retablir();
+        f.undo();
+        QCOMPARE(f.frame.windowTitle(), clean);
+        f.redo();
         QCOMPARE(f.frame.windowTitle(), modifie);
-        f.annuler();
+        f.undo();
         // Back at the saved step, New asks nothing.
         f.toolkit.clear();
         f.frame.mnuFichierNouveau->trigger();
         QVERIFY(f.toolkit.requests.isEmpty());
         // New starts a fresh history.
-        QCOMPARE(f.texteAnnuler(), QString());
-        QCOMPARE(f.texteRetablir(), QString());
+        QCOMPARE(f.undoText(), QString());
+        QCOMPARE(f.redoText(), QString());
 
         // Saved after a step, the step before it is unsaved again.
-        QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
-        QCOMPARE(f.texteAnnuler(), QString());
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
+        QCOMPARE(f.undoText(), QString());
         f.doc.NoeudCourant = 4;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
         f.doc.NoeudCourant = 1;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Delete);
-        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
-        f.annuler();
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(path));
+        f.undo();
         QCOMPARE(f.frame.windowTitle(), modifie);
         f.toolkit.answerMessage(MsgAnswer::Cancel);
         f.frame.mnuFichierNouveau->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "message" }));
-        f.retablir();
-        QCOMPARE(f.frame.windowTitle(), propre);
-        QCOMPARE(f.octets(), fileBytes(chemin));
+        f.redo();
+        QCOMPARE(f.frame.windowTitle(), clean);
+        QCOMPARE(f.bytes(), fileBytes(path));
     }
 
     void undoAfterImport()
     {
-        Carte f;
-        const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(f.frame.editor().fileCommands().Enregistrer(chemin));
-        const QString titre = f.frame.windowTitle();
+        Map f;
+        const QString path = f.path(QStringLiteral("carte.rfx"));
+        QVERIFY(f.frame.editor().fileCommands().Enregistrer(path));
+        const QString title = f.frame.windowTitle();
         const QString plan = f.path(QStringLiteral("plan.txt"));
         writeBytes(plan, "Projet\r\nBudget\r\n\tSalaires\r\n");
         f.toolkit.answerFile(plan);
         f.frame.mnuFichierImporterTxt->trigger();
         QCOMPARE(f.doc.Noeuds.size(), 3);
-        f.annuler();
-        QCOMPARE(f.octets(), fileBytes(chemin));
-        QCOMPARE(f.doc.NomFichier, chemin);
+        f.undo();
+        QCOMPARE(f.bytes(), fileBytes(path));
+        QCOMPARE(f.doc.NomFichier, path);
         QCOMPARE(f.doc.NoeudCourant, 2);
-        QCOMPARE(f.frame.windowTitle(), titre);
-        f.retablir();
+        QCOMPARE(f.frame.windowTitle(), title);
+        f.redo();
         QCOMPARE(f.doc.Noeuds[0].Legende, QStringLiteral("Projet"));
-        QCOMPARE(f.doc.NomFichier, chemin);
+        QCOMPARE(f.doc.NomFichier, path);
     }
 
     // The oldest steps go when the history outgrows its bound; those kept still undo exactly.
     void memoryBound()
     {
-        Carte f;
+        Map f;
         Editor &e = f.frame.editor();
-        const QString chemin = f.path(QStringLiteral("carte.rfx"));
-        QVERIFY(e.fileCommands().Enregistrer(chemin));
+        const QString path = f.path(QStringLiteral("carte.rfx"));
+        QVERIFY(e.fileCommands().Enregistrer(path));
         e.setHistoryBudget(6000);
-        QList<QByteArray> etats { f.octets() };
+        QList<QByteArray> states { f.bytes() };
         for (int i = 0; i < 40; ++i) {
             f.doc.NoeudCourant = 0;
             f.toolkit.answerModal([i](QDialog &d) {
@@ -294,26 +294,26 @@ private slots:
                     d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
             });
             e.nodeCommands().insertChild();
-            etats << f.octets();
+            states << f.bytes();
             QVERIFY(e.historyBytes() <= e.historyBudget());
         }
-        const int gardes = e.history().count();
-        QVERIFY(gardes > 1 && gardes < 40);
-        for (int k = 1; k <= gardes; ++k) {
+        const int kept = e.history().count();
+        QVERIFY(kept > 1 && kept < 40);
+        for (int k = 1; k <= kept; ++k) {
             QVERIFY(e.canUndo());
             e.undo();
-            QCOMPARE(f.octets(), etats[etats.size() - 1 - k]);
+            QCOMPARE(f.bytes(), states[states.size() - 1 - k]);
         }
         QVERIFY(!e.canUndo());
         // The saved step was dropped: the earliest state kept is not the saved one.
-        const QString propre = frameCaption(QLatin1Char('[') + chemin + QStringLiteral("] "));
-        QCOMPARE(f.frame.windowTitle(), propre + QLatin1Char('*'));
+        const QString clean = frameCaption(QLatin1Char('[') + path + QStringLiteral("] "));
+        QCOMPARE(f.frame.windowTitle(), clean + QLatin1Char('*'));
         // A saved step that is kept while older ones go stays the saved one.
         while (e.canRedo())
             e.redo();
-        QVERIFY(e.fileCommands().Enregistrer(chemin));
-        const int encore = gardes / 2;
-        for (int i = 0; i < encore; ++i) {
+        QVERIFY(e.fileCommands().Enregistrer(path));
+        const int again = kept / 2;
+        for (int i = 0; i < again; ++i) {
             f.doc.NoeudCourant = 0;
             f.toolkit.answerModal([](QDialog &d) {
                 QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")),
@@ -323,10 +323,10 @@ private slots:
             });
             e.nodeCommands().insertChild();
         }
-        for (int i = 0; i < encore; ++i)
+        for (int i = 0; i < again; ++i)
             e.undo();
-        QCOMPARE(f.frame.windowTitle(), propre);
-        QCOMPARE(f.octets(), fileBytes(chemin));
+        QCOMPARE(f.frame.windowTitle(), clean);
+        QCOMPARE(f.bytes(), fileBytes(path));
     }
 };
 

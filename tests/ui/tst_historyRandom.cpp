@@ -23,54 +23,55 @@
 namespace {
 
 struct Session : FrameFixture {
-    QRandomGenerator hasard;
-    QList<QByteArray> etats; // the bytes after each step, [0] before any
-    int position = 0; // the history's index, in step with `etats`
-    int fichiers = 0;
+    QRandomGenerator random;
+    QList<QByteArray> states; // the bytes after each step, [0] before any
+    int position = 0; // the history's index, in step with `states`
+    int files = 0;
 
-    explicit Session(quint32 graine, const NoeudList &depart)
-        : hasard(graine)
+    explicit Session(quint32 seed, const NoeudList &start)
+        : random(seed)
     {
-        doc.Noeuds = depart;
+        doc.Noeuds = start;
         for (Noeud &n : doc.Noeuds)
-            if (sous(4) == 0) {
+            if (under(4) == 0) {
                 n.PosForcee = true;
-                n.X = sous(600) - 300;
-                n.Y = sous(400) - 200;
+                n.X = under(600) - 300;
+                n.Y = under(400) - 200;
             }
         mapWindow().Redessiner();
-        etats << octets();
+        states << bytes();
     }
-    int sous(int n) { return int(hasard.bounded(n)); }
-    Editor &editeur() { return frame.editor(); }
-    QByteArray octets()
+    int under(int n) { return int(random.bounded(n)); }
+    Editor &editor() { return frame.editor(); }
+    QByteArray bytes()
     {
-        const QSizeF t = editeur().drawingAreaSize();
+        const QSizeF t = editor().drawingAreaSize();
         return modES::Enregistrer(doc.Noeuds, float(t.width()), float(t.height())).bytes;
     }
-    QString texte()
+    QString text()
     {
-        static const char *mots[] = { "Idée", "Plan", "Budget", "Été", "x", "Réunion", "2026", "" };
-        return QString::fromUtf8(mots[sous(8)]) + QString::number(sous(100));
+        static const char *words[]
+            = { "Idée", "Plan", "Budget", "Été", "x", "Réunion", "2026", "" };
+        return QString::fromUtf8(words[under(8)]) + QString::number(under(100));
     }
     // The properties dialog, answered as a user would: maybe a new caption, address or place.
-    void repondreDialogue(bool ok)
+    void answerDialog(bool ok)
     {
-        const bool legende = sous(2);
-        const QString l = texte();
-        const QString u = sous(3) == 0 ? QStringLiteral("http://") + texte() : QString();
-        const int forcer = sous(3); // 0: as it is, 1: toggle, 2: a new place if forced
-        const QString x = QString::number(sous(800) - 400);
-        const QString y = QString::number(sous(600) - 300);
+        const bool legende = under(2);
+        const QString l = text();
+        const QString u = under(3) == 0 ? QStringLiteral("http://") + text() : QString();
+        const int force = under(3); // 0: as it is, 1: toggle, 2: a new place if forced
+        const QString x = QString::number(under(800) - 400);
+        const QString y = QString::number(under(600) - 300);
         toolkit.answerModal([=](QDialog &d) {
             if (legende)
                 d.findChild<QLineEdit *>(QStringLiteral("txtLegende"))->setText(l);
             if (!u.isEmpty())
                 d.findChild<QLineEdit *>(QStringLiteral("txtURL"))->setText(u);
             auto *chk = d.findChild<QCheckBox *>(QStringLiteral("chkPosForcee"));
-            if (forcer == 1)
+            if (force == 1)
                 QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(4, chk->height() / 2));
-            if (chk->isChecked() && forcer != 0) {
+            if (chk->isChecked() && force != 0) {
                 d.findChild<QLineEdit *>(QStringLiteral("txtX"))->setText(x);
                 d.findChild<QLineEdit *>(QStringLiteral("txtY"))->setText(y);
             }
@@ -81,26 +82,26 @@ struct Session : FrameFixture {
     }
     QString plan()
     {
-        QByteArray texteFichier = "Racine " + QByteArray::number(sous(100)) + "\r\n";
-        int niveau = 0;
-        for (int i = 0, n = 1 + sous(12); i < n; ++i) {
-            niveau = std::max(0, niveau + sous(3) - 1);
-            niveau = std::min(niveau, 3);
-            texteFichier += QByteArray(niveau, '\t') + "Ligne " + QByteArray::number(i) + "\r\n";
+        QByteArray fileText = "Racine " + QByteArray::number(under(100)) + "\r\n";
+        int level = 0;
+        for (int i = 0, n = 1 + under(12); i < n; ++i) {
+            level = std::max(0, level + under(3) - 1);
+            level = std::min(level, 3);
+            fileText += QByteArray(level, '\t') + "Ligne " + QByteArray::number(i) + "\r\n";
         }
-        const QString chemin = path(QStringLiteral("plan%1.txt").arg(++fichiers));
-        writeBytes(chemin, texteFichier);
-        return chemin;
+        const QString outlinePath = path(QStringLiteral("plan%1.txt").arg(++files));
+        writeBytes(outlinePath, fileText);
+        return outlinePath;
     }
 
     // One command of a random kind, through the menus, the map window and the dialog.
-    void commande()
+    void command()
     {
         const qint32 n = qint32(doc.Noeuds.size());
-        const qint32 i = qint32(sous(n));
-        const qint32 autre = n > 1 ? 1 + qint32(sous(n - 1)) : -1;
-        const qint32 j = qint32(sous(n));
-        switch (sous(27)) {
+        const qint32 i = qint32(under(n));
+        const qint32 other = n > 1 ? 1 + qint32(under(n - 1)) : -1;
+        const qint32 j = qint32(under(n));
+        switch (under(27)) {
         case 0:
         case 1:
         case 2:
@@ -108,32 +109,32 @@ struct Session : FrameFixture {
             doc.NoeudCourant = i;
             if (doc.Noeuds[i].NbFils >= MaxFils)
                 return;
-            repondreDialogue(sous(4) != 0);
+            answerDialog(under(4) != 0);
             frame.mnuNoeudInsererFils->trigger();
             break;
         case 4:
         case 5:
         case 6:
-            if (autre < 0)
+            if (other < 0)
                 return;
-            doc.NoeudCourant = autre;
+            doc.NoeudCourant = other;
             frame.mnuNoeudSupprimer->trigger();
             break;
         case 7:
         case 8:
         case 9:
             doc.NoeudCourant = i;
-            repondreDialogue(sous(4) != 0);
-            editeur().nodeCommands().editSelected();
+            answerDialog(under(4) != 0);
+            editor().nodeCommands().editSelected();
             break;
         case 10:
         case 11:
         case 12: {
             // A Shift-drag: the window's own move and release procedures.
             mapWindow().NoeudGlisse = i;
-            for (int k = 0, m = sous(3); k <= m; ++k)
-                mapWindow().Form_MouseMove(0, frmMap::ShiftBit, float(sous(mapWindow().width())),
-                    float(sous(mapWindow().height())));
+            for (int k = 0, m = under(3); k <= m; ++k)
+                mapWindow().Form_MouseMove(0, frmMap::ShiftBit, float(under(mapWindow().width())),
+                    float(under(mapWindow().height())));
             mapWindow().Form_MouseUp(frmMap::LeftButtonBit, frmMap::ShiftBit, 0, 0);
             break;
         }
@@ -154,7 +155,7 @@ struct Session : FrameFixture {
             // A caption typed in place over the map: F2, the text, Enter.
             doc.NoeudCourant = i;
             QTest::keyClick(&mapWindow(), Qt::Key_F2);
-            taperEnPlace(sous(5) != 0);
+            typeInPlace(under(5) != 0);
             break;
         }
         case 19:
@@ -165,8 +166,8 @@ struct Session : FrameFixture {
                 || (i > 0
                     && doc.Noeuds[BranchOps::parentOf(doc.Noeuds, i).first].NbFils >= MaxFils))
                 return;
-            QTest::keyClick(&mapWindow(), sous(2) ? Qt::Key_Tab : Qt::Key_Return);
-            taperEnPlace(sous(4) != 0);
+            QTest::keyClick(&mapWindow(), under(2) ? Qt::Key_Tab : Qt::Key_Return);
+            typeInPlace(under(4) != 0);
             break;
         case 21:
             // A copy pasted elsewhere, while the map stays of a size the test runs through.
@@ -178,24 +179,24 @@ struct Session : FrameFixture {
             frame.pasteAction->trigger();
             break;
         case 22:
-            if (autre < 0)
+            if (other < 0)
                 return;
-            doc.NoeudCourant = autre;
+            doc.NoeudCourant = other;
             frame.cutAction->trigger();
             break;
         case 23:
             doc.NoeudCourant = i;
-            (sous(2) ? frame.moveUpAction : frame.moveDownAction)->trigger();
+            (under(2) ? frame.moveUpAction : frame.moveDownAction)->trigger();
             break;
         case 24:
             // A Ctrl-drag's drop; one into the branch itself is refused with a message.
-            if (autre < 0)
+            if (other < 0)
                 return;
-            if (BranchOps::inBranch(doc.Noeuds, autre, j)
+            if (BranchOps::inBranch(doc.Noeuds, other, j)
                 || (doc.Noeuds[j].NbFils >= MaxFils
-                    && BranchOps::parentOf(doc.Noeuds, autre).first != j))
+                    && BranchOps::parentOf(doc.Noeuds, other).first != j))
                 toolkit.answerMessage(MsgAnswer::Ok);
-            editeur().nodeCommands().reparentNode(autre, j);
+            editor().nodeCommands().reparentNode(other, j);
             break;
         default:
             // A refused command: no step, nothing changed.
@@ -206,44 +207,45 @@ struct Session : FrameFixture {
         }
         QVERIFY2(toolkit.allAnswered(), "a dialog that should have opened did not");
         toolkit.clear();
-        const int index = editeur().history().index();
+        const int index = editor().history().index();
         if (index == position + 1) {
-            etats.resize(index);
-            etats << octets();
+            states.resize(index);
+            states << bytes();
             position = index;
         } else {
             QCOMPARE(index, position);
-            QCOMPARE(octets(), etats[position]);
+            QCOMPARE(bytes(), states[position]);
         }
     }
     // The field over the map, given a caption and ended with Enter, or with Escape.
-    void taperEnPlace(bool garder)
+    void typeInPlace(bool keep)
     {
-        CaptionEditor &champ = mapWindow().captionEditor();
-        QVERIFY(champ.isVisible());
+        CaptionEditor &field = mapWindow().captionEditor();
+        QVERIFY(field.isVisible());
         // Qt Test types ASCII only.
-        static const char *mots[] = { "Plan", "Budget", "x", "Ete", "" };
-        QTest::keyClicks(&champ, QString::fromLatin1(mots[sous(5)]) + QString::number(sous(100)));
-        QTest::keyClick(&champ, garder ? Qt::Key_Return : Qt::Key_Escape);
-        QVERIFY(!champ.isVisible());
+        static const char *words[] = { "Plan", "Budget", "x", "Ete", "" };
+        QTest::keyClicks(
+            &field, QString::fromLatin1(words[under(5)]) + QString::number(under(100)));
+        QTest::keyClick(&field, keep ? Qt::Key_Return : Qt::Key_Escape);
+        QVERIFY(!field.isVisible());
     }
-    void annuler()
+    void undo()
     {
-        if (!editeur().canUndo())
+        if (!editor().canUndo())
             return;
         frame.undoAction->trigger();
         --position;
-        QCOMPARE(editeur().history().index(), position);
-        QCOMPARE(octets(), etats[position]);
+        QCOMPARE(editor().history().index(), position);
+        QCOMPARE(bytes(), states[position]);
     }
-    void retablir()
+    void redo()
     {
-        if (!editeur().canRedo())
+        if (!editor().canRedo())
             return;
         frame.redoAction->trigger();
         ++position;
-        QCOMPARE(editeur().history().index(), position);
-        QCOMPARE(octets(), etats[position]);
+        QCOMPARE(editor().history().index(), position);
+        QCOMPARE(bytes(), states[position]);
     }
 };
 
@@ -255,8 +257,8 @@ class tst_historyRandom : public QObject {
 private slots:
     void randomSession_data()
     {
-        QTest::addColumn<quint32>("graine");
-        QTest::addColumn<NoeudList>("depart");
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<NoeudList>("start");
         QTest::newRow("root alone") << 1u << outlineMap(QStringLiteral("SANS TITRE"));
         QTest::newRow("small outline")
             << 2u
@@ -267,41 +269,41 @@ private slots:
     }
     void randomSession()
     {
-        QFETCH(quint32, graine);
-        QFETCH(NoeudList, depart);
-        Session s(graine, depart);
+        QFETCH(quint32, seed);
+        QFETCH(NoeudList, start);
+        Session s(seed, start);
         for (int k = 0; k < 300; ++k) {
-            s.commande();
+            s.command();
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(QStringLiteral("at command %1").arg(k)));
         }
         QVERIFY(s.position > 100);
         // Everything undone, state by state, back to the first bytes; then all redone.
-        while (s.editeur().canUndo() && !QTest::currentTestFailed())
-            s.annuler();
+        while (s.editor().canUndo() && !QTest::currentTestFailed())
+            s.undo();
         QCOMPARE(s.position, 0);
-        QCOMPARE(s.octets(), s.etats.first());
-        while (s.editeur().canRedo() && !QTest::currentTestFailed())
-            s.retablir();
-        QCOMPARE(s.position, int(s.etats.size()) - 1);
-        QCOMPARE(s.octets(), s.etats.last());
+        QCOMPARE(s.bytes(), s.states.first());
+        while (s.editor().canRedo() && !QTest::currentTestFailed())
+            s.redo();
+        QCOMPARE(s.position, int(s.states.size()) - 1);
+        QCOMPARE(s.bytes(), s.states.last());
         // Undo, redo and new commands mixed.
         for (int k = 0; k < 300 && !QTest::currentTestFailed(); ++k) {
-            switch (s.sous(4)) {
+            switch (s.under(4)) {
             case 0:
-                s.annuler();
+                s.undo();
                 break;
             case 1:
-                s.retablir();
+                s.redo();
                 break;
             default:
-                s.commande();
+                s.command();
                 break;
             }
         }
-        while (s.editeur().canUndo() && !QTest::currentTestFailed())
-            s.annuler();
-        QCOMPARE(s.octets(), s.etats.first());
+        while (s.editor().canUndo() && !QTest::currentTestFailed())
+            s.undo();
+        QCOMPARE(s.bytes(), s.states.first());
     }
 };
 

@@ -22,13 +22,13 @@
 namespace {
 
 // Overlapping in the classic layout: four leaves in a narrow fan, and a long imported line.
-const char *const Voyage = "Voyage\n  Tokyo\n    Temples\n    Onsen\n    Karaoke\n    Mont Fuji\n"
-                           "  Kyoto\n    Pavillon d'or\n  Budget\n    Vols\n    Hotels\n"
-                           "  Lire\n    Un texte importe tres long qui ferait normalement une "
-                           "branche de plusieurs ecrans de long sans retour a la ligne";
+const char *const Trip = "Voyage\n  Tokyo\n    Temples\n    Onsen\n    Karaoke\n    Mont Fuji\n"
+                         "  Kyoto\n    Pavillon d'or\n  Budget\n    Vols\n    Hotels\n"
+                         "  Lire\n    Un texte importe tres long qui ferait normalement une "
+                         "branche de plusieurs ecrans de long sans retour a la ligne";
 
-struct Carte : FrameFixture {
-    explicit Carte(const char *outline = Voyage)
+struct Map : FrameFixture {
+    explicit Map(const char *outline = Trip)
     {
         doc.Noeuds = ::outlineMap(QString::fromUtf8(outline));
         doc.Noeuds[2].PosForcee = true;
@@ -39,10 +39,10 @@ struct Carte : FrameFixture {
     QAction *item() { return frame.mnuAffichageDispositionAeree; }
     QByteArray saved(const QString &name)
     {
-        const QString chemin = path(name);
-        if (!frame.editor().fileCommands().Enregistrer(chemin))
+        const QString savedPath = path(name);
+        if (!frame.editor().fileCommands().Enregistrer(savedPath))
             return {};
-        QFile f(chemin);
+        QFile f(savedPath);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
@@ -52,8 +52,8 @@ struct Carte : FrameFixture {
         const MapCaption *c = mapWindow().layout().caption(n);
         if (!c)
             return {};
-        modEcriture::CaptionFonts polices(mapWindow().surface());
-        const SlantedBox b = modMap::captionBox(mapWindow().layout(), doc.Noeuds, n, polices);
+        modEcriture::CaptionFonts fonts(mapWindow().surface());
+        const SlantedBox b = modMap::captionBox(mapWindow().layout(), doc.Noeuds, n, fonts);
         const double r = double(b.place.alpha) * 3.1415926535 / 180.0;
         return QPointF(
             b.place.x + b.height / 2 * std::sin(r), b.place.y + b.height / 2 * std::cos(r))
@@ -69,57 +69,57 @@ class tst_layoutChoice : public QObject {
 private slots:
     void firstStartIsClassic()
     {
-        Carte f;
+        Map f;
         QVERIFY(f.item()->isCheckable());
         QVERIFY(!f.item()->isChecked());
         QCOMPARE(f.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Classic);
         QCOMPARE(f.mapWindow().layout().kind, LayoutKind::Classic);
         // The window shows exactly what the rules draw.
-        Document copie = f.doc;
+        Document copy = f.doc;
         CachedImageSurface &s = f.mapWindow().surface();
-        const QImage avant = f.mapWindow().image();
-        modMap::Redessiner(copie, s, DrawOptions { true, true });
-        QCOMPARE(f.mapWindow().image(), avant);
+        const QImage before = f.mapWindow().image();
+        modMap::Redessiner(copy, s, DrawOptions { true, true });
+        QCOMPARE(f.mapWindow().image(), before);
     }
 
     // A way of showing the map: no step, no unsaved mark, the same bytes, forced nodes kept.
     void aSettingNotAnEdit()
     {
-        Carte f;
-        const QByteArray avant = f.saved(QStringLiteral("avant.rfx"));
-        QVERIFY(!avant.isEmpty());
-        const QString titre = f.frame.windowTitle();
-        const int pas = f.frame.editor().history().count();
-        const QImage classique = f.mapWindow().image();
+        Map f;
+        const QByteArray before = f.saved(QStringLiteral("avant.rfx"));
+        QVERIFY(!before.isEmpty());
+        const QString title = f.frame.windowTitle();
+        const int step = f.frame.editor().history().count();
+        const QImage classic = f.mapWindow().image();
 
         f.item()->trigger();
         QVERIFY(f.item()->isChecked());
         QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Airy);
         QCOMPARE(f.mapWindow().layout().kind, LayoutKind::Airy);
-        QVERIFY(f.mapWindow().image() != classique);
+        QVERIFY(f.mapWindow().image() != classic);
         QCOMPARE(f.settings.value(QStringLiteral("Options/Disposition")).toString(),
             QStringLiteral("airy"));
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(f.frame.windowTitle(), titre);
-        QCOMPARE(f.frame.editor().history().count(), pas);
+        QCOMPARE(f.frame.windowTitle(), title);
+        QCOMPARE(f.frame.editor().history().count(), step);
         QCOMPARE(QPoint(f.doc.Noeuds[2].X, f.doc.Noeuds[2].Y), QPoint(300, -200));
-        QCOMPARE(f.saved(QStringLiteral("aeree.rfx")), avant);
+        QCOMPARE(f.saved(QStringLiteral("aeree.rfx")), before);
 
         // Remembered for the next start; and back again.
-        Editor suivant(f.doc, f.toolkit, f.settings);
-        QCOMPARE(suivant.layoutKind(), LayoutKind::Airy);
+        Editor next(f.doc, f.toolkit, f.settings);
+        QCOMPARE(next.layoutKind(), LayoutKind::Airy);
         QTest::keyClick(&f.mapWindow(), Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(f.frame.editor().layoutKind(), LayoutKind::Classic);
         QVERIFY(!f.item()->isChecked());
-        QCOMPARE(f.mapWindow().image(), classique);
+        QCOMPARE(f.mapWindow().image(), classic);
         QVERIFY(!f.doc.Modifie);
     }
 
     // One choice for every map open: each tab's map follows it.
     void everyTabFollows()
     {
-        Carte f;
+        Map f;
         f.frame.addTab();
         QCOMPARE(f.frame.tabCount(), 2);
         f.item()->trigger();
@@ -133,7 +133,7 @@ private slots:
     // The positions shown are the ones the clicks, the keys and the file's forced nodes use.
     void hitsAndKeysFollowTheLayoutShown()
     {
-        Carte f;
+        Map f;
         f.item()->trigger();
         const MapLayout &l = f.mapWindow().layout();
         for (qint32 i = 0; i < f.doc.Noeuds.size(); ++i)
@@ -157,53 +157,53 @@ private slots:
     // A long caption drawn on three lines shows its whole text in a tooltip; a short one none.
     void wrappedCaptionTooltip()
     {
-        Carte f;
+        Map f;
         f.item()->trigger();
-        const qint32 longue = qint32(f.doc.Noeuds.size()) - 1;
-        const MapCaption *c = f.mapWindow().layout().caption(longue);
+        const qint32 longNode = qint32(f.doc.Noeuds.size()) - 1;
+        const MapCaption *c = f.mapWindow().layout().caption(longNode);
         QVERIFY(c && c->lines.size() > 1);
-        QHelpEvent aide(QEvent::ToolTip, f.middleOfCaption(longue),
-            f.mapWindow().mapToGlobal(f.middleOfCaption(longue)));
-        QApplication::sendEvent(&f.mapWindow(), &aide);
-        QCOMPARE(QToolTip::text(), f.doc.Noeuds[longue].Legende);
-        QHelpEvent courte(
+        QHelpEvent help(QEvent::ToolTip, f.middleOfCaption(longNode),
+            f.mapWindow().mapToGlobal(f.middleOfCaption(longNode)));
+        QApplication::sendEvent(&f.mapWindow(), &help);
+        QCOMPARE(QToolTip::text(), f.doc.Noeuds[longNode].Legende);
+        QHelpEvent shortTip(
             QEvent::ToolTip, f.middleOfCaption(3), f.mapWindow().mapToGlobal(f.middleOfCaption(3)));
-        QApplication::sendEvent(&f.mapWindow(), &courte);
+        QApplication::sendEvent(&f.mapWindow(), &shortTip);
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     // Overlaps in the classic layout are told once a map, in a line at the bottom, no box.
     void noticeOncePerMap()
     {
-        Carte f;
-        LayoutNotice *avis = f.mapWindow().layoutNotice();
-        QVERIFY(avis);
-        QVERIFY(avis->isVisible());
-        QCOMPARE(avis->label()->text(), LayoutNotice::text());
-        QVERIFY(avis->label()->text().contains(QStringLiteral("« Disposition aérée » (Ctrl+L")));
-        QVERIFY(avis->geometry().bottom() <= f.mapWindow().height());
-        QVERIFY(avis->geometry().top() > f.mapWindow().height() / 2);
-        QVERIFY(f.mapWindow().hasFocus() || !avis->hasFocus());
-        QTest::mouseClick(avis->closeButton(), Qt::LeftButton);
-        QVERIFY(!avis->isVisible());
+        Map f;
+        LayoutNotice *notice = f.mapWindow().layoutNotice();
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->label()->text(), LayoutNotice::text());
+        QVERIFY(notice->label()->text().contains(QStringLiteral("« Disposition aérée » (Ctrl+L")));
+        QVERIFY(notice->geometry().bottom() <= f.mapWindow().height());
+        QVERIFY(notice->geometry().top() > f.mapWindow().height() / 2);
+        QVERIFY(f.mapWindow().hasFocus() || !notice->hasFocus());
+        QTest::mouseClick(notice->closeButton(), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
         f.mapWindow().Redessiner();
-        QVERIFY(!avis->isVisible());
+        QVERIFY(!notice->isVisible());
 
         // Another map is told again; choosing the airy layout puts the notice away.
         f.frame.editor().fileCommands().startNewMap();
-        f.doc.Noeuds = ::outlineMap(QString::fromUtf8(Voyage));
+        f.doc.Noeuds = ::outlineMap(QString::fromUtf8(Trip));
         f.mapWindow().Redessiner();
-        QVERIFY(avis->isVisible());
+        QVERIFY(notice->isVisible());
         f.item()->trigger();
-        QVERIFY(!avis->isVisible());
+        QVERIFY(!notice->isVisible());
         // The airy layout itself shows nothing to tell.
         f.mapWindow().Redessiner();
-        QVERIFY(!avis->isVisible());
+        QVERIFY(!notice->isVisible());
     }
 
     void noNoticeWithoutOverlaps()
     {
-        Carte f("R\n  A\n  B\n  C");
+        Map f("R\n  A\n  B\n  C");
         QVERIFY(!f.mapWindow().layoutNotice()->isVisible());
         QVERIFY(!CaptionOverlap::firstOverlap(
             f.mapWindow().layout(), f.doc.Noeuds, f.mapWindow().surface()));

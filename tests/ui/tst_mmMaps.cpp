@@ -18,61 +18,61 @@
 namespace {
 
 // The `node` elements in document order: the order in which the reader numbers the nodes.
-QVector<XmlElement *> noeudsXml(XmlElement &carte)
+QVector<XmlElement *> noeudsXml(XmlElement &map)
 {
     QVector<XmlElement *> out;
-    QVector<XmlElement *> pile;
-    for (XmlElement *n : carte.nodes())
-        pile.prepend(n);
-    while (!pile.isEmpty()) {
-        XmlElement *e = pile.takeLast();
+    QVector<XmlElement *> stack;
+    for (XmlElement *n : map.nodes())
+        stack.prepend(n);
+    while (!stack.isEmpty()) {
+        XmlElement *e = stack.takeLast();
         out.append(e);
         const QVector<XmlElement *> fils = e->nodes();
         for (qsizetype k = fils.size() - 1; k >= 0; --k)
-            pile.append(fils[k]);
+            stack.append(fils[k]);
     }
     return out;
 }
 
-// The parent of `enfant` among the elements below `racine`.
-XmlElement *parentDe(XmlElement &racine, const XmlElement *enfant)
+// The parent of `child` among the elements below `root`.
+XmlElement *parentOf(XmlElement &root, const XmlElement *child)
 {
-    QVector<XmlElement *> pile { &racine };
-    while (!pile.isEmpty()) {
-        XmlElement *e = pile.takeLast();
+    QVector<XmlElement *> stack { &root };
+    while (!stack.isEmpty()) {
+        XmlElement *e = stack.takeLast();
         for (XmlElement &c : e->children) {
-            if (&c == enfant)
+            if (&c == child)
                 return e;
-            pile.append(&c);
+            stack.append(&c);
         }
     }
     return nullptr;
 }
 
-XmlElement retirer(XmlElement &racine, const XmlElement *enfant)
+XmlElement remove(XmlElement &root, const XmlElement *child)
 {
-    XmlElement *p = parentDe(racine, enfant);
+    XmlElement *p = parentOf(root, child);
     for (qsizetype k = 0; k < p->children.size(); ++k)
-        if (&p->children[k] == enfant)
+        if (&p->children[k] == child)
             return p->children.takeAt(k);
     return {};
 }
 
-QStringList arbreDe(const QString &chemin)
+QStringList treeOf(const QString &path)
 {
-    return xmlLines(parseXml(fileBytes(chemin)));
+    return xmlLines(parseXml(fileBytes(path)));
 }
 
-void ouvrir(FrameFixture &f, const QString &chemin)
+void ouvrir(FrameFixture &f, const QString &path)
 {
-    f.toolkit.answerFile(chemin);
+    f.toolkit.answerFile(path);
     f.frame.mnuFichierOuvrir->trigger();
 }
 
 // The first node after the root with a plain caption of its own, and the last node.
-qint32 legendeSimple(const Document &doc, XmlElement &carte)
+qint32 legendeSimple(const Document &doc, XmlElement &map)
 {
-    const QVector<XmlElement *> n = noeudsXml(carte);
+    const QVector<XmlElement *> n = noeudsXml(map);
     for (qint32 i = 1; i < n.size(); ++i)
         if (!n[i]->attribute(QStringLiteral("TEXT")).isEmpty()
             && !n[i]->attribute(QStringLiteral("TEXT")).startsWith(u'<')
@@ -94,66 +94,66 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         const QDir data(QStringLiteral(TEST_DATA_DIR));
-        for (const QString &nom : data.entryList({ QStringLiteral("*.mm") }, QDir::Files))
-            QTest::newRow(qPrintable(nom)) << data.filePath(nom);
+        for (const QString &name : data.entryList({ QStringLiteral("*.mm") }, QDir::Files))
+            QTest::newRow(qPrintable(name)) << data.filePath(name);
     }
     void editedInPlace()
     {
         QFETCH(QString, source);
         FrameFixture f;
-        const QString chemin = f.path(QStringLiteral("carte.mm"));
-        QVERIFY(QFile::copy(source, chemin));
-        XmlElement attendu = parseXml(fileBytes(chemin));
-        const QStringList original = xmlLines(attendu);
-        ouvrir(f, chemin);
+        const QString path = f.path(QStringLiteral("carte.mm"));
+        QVERIFY(QFile::copy(source, path));
+        XmlElement expected = parseXml(fileBytes(path));
+        const QStringList original = xmlLines(expected);
+        ouvrir(f, path);
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("open") });
-        QCOMPARE(f.doc.NomFichier, chemin);
+        QCOMPARE(f.doc.NomFichier, path);
         QVERIFY(!f.doc.Modifie);
         Editor &e = f.frame.editor();
-        QVector<XmlElement *> n = noeudsXml(attendu);
+        QVector<XmlElement *> n = noeudsXml(expected);
         QCOMPARE(f.doc.Noeuds.size(), n.size());
 
-        const qint32 renomme = legendeSimple(f.doc, attendu);
-        QVERIFY(renomme > 0);
-        e.nodeCommands().renameNode(renomme, QStringLiteral("Renommé"));
-        n[renomme]->setAttribute(QStringLiteral("TEXT"), QStringLiteral("Renommé"));
+        const qint32 renamed = legendeSimple(f.doc, expected);
+        QVERIFY(renamed > 0);
+        e.nodeCommands().renameNode(renamed, QStringLiteral("Renommé"));
+        n[renamed]->setAttribute(QStringLiteral("TEXT"), QStringLiteral("Renommé"));
 
         e.nodeCommands().select(0);
         QVERIFY(e.nodeCommands().addNodeInPlace(false) > 0);
         e.nodeCommands().finishAddInPlace(QStringLiteral("Ajouté"));
-        XmlElement ajoute;
-        ajoute.name = QStringLiteral("node");
-        ajoute.attributes = { { QStringLiteral("TEXT"), QStringLiteral("Ajouté") } };
-        n[0]->children.append(ajoute);
+        XmlElement added;
+        added.name = QStringLiteral("node");
+        added.attributes = { { QStringLiteral("TEXT"), QStringLiteral("Ajouté") } };
+        n[0]->children.append(added);
 
         e.nodeCommands().select(1);
-        const qsizetype avantSuppression = f.doc.Noeuds.size();
+        const qsizetype beforeDeletion = f.doc.Noeuds.size();
         e.nodeCommands().deleteSelected();
-        QVERIFY(f.doc.Noeuds.size() < avantSuppression);
+        QVERIFY(f.doc.Noeuds.size() < beforeDeletion);
         e.undo();
 
         // The last node of the file goes under the first child of the root.
-        const qint32 deplace = qint32(n.size() - 1);
-        QVERIFY(parentDe(attendu, n[deplace]) != n[1]);
-        e.nodeCommands().reparentNode(deplace, 1);
-        XmlElement branche = retirer(attendu, n[deplace]);
+        const qint32 moved = qint32(n.size() - 1);
+        QVERIFY(parentOf(expected, n[moved]) != n[1]);
+        e.nodeCommands().reparentNode(moved, 1);
+        XmlElement branch = remove(expected, n[moved]);
         // Taking an element out moved its siblings: the target is found again by its place.
-        noeudsXml(attendu)[1]->children.append(branche);
-        const QStringList modifie = xmlLines(attendu);
+        noeudsXml(expected)[1]->children.append(branch);
+        const QStringList modifie = xmlLines(expected);
 
         f.frame.mnuFichierEnregistrer->trigger();
         QCOMPARE(f.toolkit.kinds().count(QStringLiteral("message")), 0);
         QVERIFY(!f.doc.Modifie);
-        QCOMPARE(arbreDe(chemin), modifie);
+        QCOMPARE(treeOf(path), modifie);
 
         for (int i = 0; i < 3; ++i)
             e.undo();
         f.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(chemin), original);
+        QCOMPARE(treeOf(path), original);
         for (int i = 0; i < 3; ++i)
             e.redo();
         f.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(chemin), modifie);
+        QCOMPARE(treeOf(path), modifie);
     }
 
     // A branch with extras cut and pasted under a leaf earlier in the same map: the original
@@ -164,40 +164,40 @@ private slots:
     {
         QFETCH(QString, source);
         FrameFixture f;
-        const QString chemin = f.path(QStringLiteral("carte.mm"));
-        QVERIFY(QFile::copy(source, chemin));
-        XmlElement attendu = parseXml(fileBytes(chemin));
-        const QStringList original = xmlLines(attendu);
-        ouvrir(f, chemin);
-        const QVector<XmlElement *> n = noeudsXml(attendu);
+        const QString path = f.path(QStringLiteral("carte.mm"));
+        QVERIFY(QFile::copy(source, path));
+        XmlElement expected = parseXml(fileBytes(path));
+        const QStringList original = xmlLines(expected);
+        ouvrir(f, path);
+        const QVector<XmlElement *> n = noeudsXml(expected);
         QCOMPARE(f.doc.Noeuds.size(), n.size());
         // The last node with extras whose branch does not hold the whole map, and a leaf before
         // it outside its branch.
-        qint32 coupe = -1;
-        for (qint32 i = qint32(n.size()) - 1; i > 1 && coupe < 0; --i)
+        qint32 cut = -1;
+        for (qint32 i = qint32(n.size()) - 1; i > 1 && cut < 0; --i)
             if (f.doc.Noeuds[i].extras && !n[i]->children.isEmpty())
-                coupe = i;
-        QVERIFY(coupe > 0);
-        qint32 feuille = -1;
-        for (qint32 i = coupe - 1; i > 0 && feuille < 0; --i)
+                cut = i;
+        QVERIFY(cut > 0);
+        qint32 leaf = -1;
+        for (qint32 i = cut - 1; i > 0 && leaf < 0; --i)
             if (f.doc.Noeuds[i].NbFils == 0)
-                feuille = i;
-        QVERIFY(feuille > 0);
+                leaf = i;
+        QVERIFY(leaf > 0);
         Editor &e = f.frame.editor();
-        e.nodeCommands().select(coupe);
+        e.nodeCommands().select(cut);
         e.nodeCommands().cutSelected();
-        e.nodeCommands().select(feuille);
+        e.nodeCommands().select(leaf);
         e.nodeCommands().pasteUnderSelected();
         // An element before the one taken out stays where it is.
-        XmlElement branche = retirer(attendu, n[coupe]);
-        n[feuille]->children.append(branche);
-        const QStringList modifie = xmlLines(attendu);
+        XmlElement branch = remove(expected, n[cut]);
+        n[leaf]->children.append(branch);
+        const QStringList modifie = xmlLines(expected);
         f.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(chemin), modifie);
+        QCOMPARE(treeOf(path), modifie);
         e.undo();
         e.undo();
         f.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(chemin), original);
+        QCOMPARE(treeOf(path), original);
     }
 
     // A branch copied from one map and pasted into another keeps its extras; undo takes it out,
@@ -207,39 +207,39 @@ private slots:
         FrameFixture a;
         FrameFixture b;
         const QString source = a.path(QStringLiteral("applications.mm"));
-        const QString cible = b.path(QStringLiteral("wordml.mm"));
+        const QString target = b.path(QStringLiteral("wordml.mm"));
         QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-applications.mm"), source));
-        QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm"), cible));
+        QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm"), target));
         ouvrir(a, source);
-        ouvrir(b, cible);
-        XmlElement carteA = parseXml(fileBytes(source));
-        XmlElement carteB = parseXml(fileBytes(cible));
-        const QStringList originalB = xmlLines(carteB);
+        ouvrir(b, target);
+        XmlElement mapA = parseXml(fileBytes(source));
+        XmlElement mapB = parseXml(fileBytes(target));
+        const QStringList originalB = xmlLines(mapB);
         a.frame.editor().nodeCommands().select(1);
         a.frame.editor().nodeCommands().copySelected();
         b.frame.editor().nodeCommands().select(0);
         b.frame.editor().nodeCommands().pasteUnderSelected();
-        noeudsXml(carteB)[0]->children.append(*noeudsXml(carteA)[1]);
-        const QStringList colle = xmlLines(carteB);
+        noeudsXml(mapB)[0]->children.append(*noeudsXml(mapA)[1]);
+        const QStringList pasted = xmlLines(mapB);
 
         b.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(cible), colle);
+        QCOMPARE(treeOf(target), pasted);
         b.frame.editor().undo();
         b.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(cible), originalB);
+        QCOMPARE(treeOf(target), originalB);
         b.frame.editor().redo();
         b.frame.mnuFichierEnregistrer->trigger();
-        QCOMPARE(arbreDe(cible), colle);
+        QCOMPARE(treeOf(target), pasted);
         // The same branch pasted twice: the second copy's IDs are new ones, so the file stays
         // one Freeplane can read (an ID names one node).
         b.frame.editor().nodeCommands().select(0);
         b.frame.editor().nodeCommands().pasteUnderSelected();
         b.frame.mnuFichierEnregistrer->trigger();
-        const QByteArray ecrit = fileBytes(cible);
-        const QString id = noeudsXml(carteA)[1]->attribute(QStringLiteral("ID"));
+        const QByteArray written = fileBytes(target);
+        const QString id = noeudsXml(mapA)[1]->attribute(QStringLiteral("ID"));
         QVERIFY(!id.isEmpty());
-        QCOMPARE(ecrit.count("ID=\"" + id.toLatin1() + "\""), 1);
-        QVERIFY(!parseXml(ecrit).name.isEmpty());
+        QCOMPARE(written.count("ID=\"" + id.toLatin1() + "\""), 1);
+        QVERIFY(!parseXml(written).name.isEmpty());
     }
 
     // "Enregistrer sous" on a .mm offers .mm first; a name without extension stays a .mm. Saved
@@ -247,9 +247,9 @@ private slots:
     void savedAsEitherFormat()
     {
         FrameFixture f;
-        const QString chemin = f.path(QStringLiteral("carte.mm"));
-        QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm"), chemin));
-        ouvrir(f, chemin);
+        const QString path = f.path(QStringLiteral("carte.mm"));
+        QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/freeplane-wordml.mm"), path));
+        ouvrir(f, path);
         f.toolkit.clear();
         f.toolkit.answerFile(f.path(QStringLiteral("copie")));
         f.frame.mnuFichierEnregistrerSous->trigger();
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(f.toolkit.requests[0].extra.startsWith(
             QStringLiteral("Cartes FreeMind / Freeplane (*.mm)|*.mm|Fichiers Ramifex (*.rfx)")));
         QCOMPARE(f.doc.NomFichier, f.path(QStringLiteral("copie.mm")));
-        QCOMPARE(arbreDe(f.doc.NomFichier), arbreDe(chemin));
+        QCOMPARE(treeOf(f.doc.NomFichier), treeOf(path));
 
         f.toolkit.clear();
         f.toolkit.answerFile(f.path(QStringLiteral("carte.rfx")));
@@ -280,38 +280,38 @@ private slots:
     // file or as a .mm, neither of which holds them, the map says so once, counting them.
     void feedListSaved_data()
     {
-        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("name");
         QTest::newRow("map file") << "flux.rfx";
         QTest::newRow(".mm") << "flux.mm";
     }
     void feedListSaved()
     {
-        QFETCH(QString, nom);
+        QFETCH(QString, name);
         FrameFixture f;
-        const QString liste = f.path(QStringLiteral("flux.opml"));
-        writeBytes(liste,
+        const QString list = f.path(QStringLiteral("flux.opml"));
+        writeBytes(list,
             "<opml version=\"1.0\"><head><title>Flux</title></head><body>"
             "<outline text=\"Blog\" title=\"Blog\" type=\"rss\" xmlUrl=\"http://b/feed\" "
             "htmlUrl=\"http://b/\" language=\"fr\"/><outline text=\"Journal\" type=\"rss\" "
             "xmlUrl=\"http://j/rss\"/></body></opml>");
-        ouvrir(f, liste);
+        ouvrir(f, list);
         QVERIFY(f.doc.NomFichier.isEmpty());
         f.toolkit.clear();
-        f.toolkit.answerFile(f.path(nom));
+        f.toolkit.answerFile(f.path(name));
         f.toolkit.answerMessage(MsgAnswer::Ok);
         f.frame.mnuFichierEnregistrer->trigger();
         QCOMPARE(
             f.toolkit.kinds(), (QStringList { QStringLiteral("save"), QStringLiteral("message") }));
-        const QString texte = f.toolkit.requests[1].text;
-        QVERIFY2(texte.contains(QStringLiteral(
+        const QString text = f.toolkit.requests[1].text;
+        QVERIFY2(text.contains(QStringLiteral(
                      "n'y est pas écrit : 4 attributs OPML (type, htmlUrl, language). Exportez "
                      "la carte au format OPML pour tout garder.")),
-            qPrintable(texte));
-        QVERIFY2(texte.startsWith(nom.endsWith(QLatin1String(".mm"))
+            qPrintable(text));
+        QVERIFY2(text.startsWith(name.endsWith(QLatin1String(".mm"))
                          ? QStringLiteral("Une carte FreeMind / Freeplane ne garde que")
                          : QStringLiteral("Un fichier Ramifex ne garde que")),
-            qPrintable(texte));
-        QCOMPARE(f.doc.NomFichier, f.path(nom));
+            qPrintable(text));
+        QCOMPARE(f.doc.NomFichier, f.path(name));
         QVERIFY(!f.doc.Modifie);
         f.toolkit.clear();
         f.frame.editor().markModified();
@@ -326,57 +326,56 @@ private slots:
         FrameFixture f;
         const QByteArray note = "<richcontent TYPE=\"NOTE\"><html><body><p>Une <b>note</b></p>"
                                 "</body></html></richcontent>";
-        const QByteArray octets = "<map version=\"freeplane 1.9.13\">\n<node TEXT=\"Racine\">"
-                                  "<node TEXT=\"Annotée\" ID=\"ID_1\">"
+        const QByteArray bytes = "<map version=\"freeplane 1.9.13\">\n<node TEXT=\"Racine\">"
+                                 "<node TEXT=\"Annotée\" ID=\"ID_1\">"
             + note + "</node><node TEXT=\"Simple\"/></node></map>\n";
-        const QString chemin = f.path(QStringLiteral("notes.mm"));
-        writeBytes(chemin, octets);
-        ouvrir(f, chemin);
+        const QString path = f.path(QStringLiteral("notes.mm"));
+        writeBytes(path, bytes);
+        ouvrir(f, path);
         QApplication::processEvents();
-        frmMap &carte = f.mapWindow();
+        frmMap &map = f.mapWindow();
         auto pixel = [&](qint32 i) {
             const Noeud &n = f.doc.Noeuds[i];
-            return carte.toWindow(QPointF(carte.width() / 2 + n.X, carte.height() / 2 + n.Y))
-                .toPoint();
+            return map.toWindow(QPointF(map.width() / 2 + n.X, map.height() / 2 + n.Y)).toPoint();
         };
-        QCOMPARE(carte.noteAt(pixel(1)), QStringLiteral("Une note"));
-        QCOMPARE(carte.noteAt(pixel(2)), QString());
-        QHelpEvent aide(QEvent::ToolTip, pixel(1), carte.mapToGlobal(pixel(1)));
-        QApplication::sendEvent(&carte, &aide);
+        QCOMPARE(map.noteAt(pixel(1)), QStringLiteral("Une note"));
+        QCOMPARE(map.noteAt(pixel(2)), QString());
+        QHelpEvent help(QEvent::ToolTip, pixel(1), map.mapToGlobal(pixel(1)));
+        QApplication::sendEvent(&map, &help);
         QCOMPARE(QToolTip::text(), QStringLiteral("Une note"));
 
         f.toolkit.answerModal([&](QDialog &d) {
-            auto *champ = d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"));
-            QVERIFY(champ);
-            QCOMPARE(champ->toPlainText(), QStringLiteral("Une note"));
-            const QStringList defauts = dialogLayoutFaults(d);
-            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
-            champ->setPlainText(QStringLiteral("Deux\nlignes & <plus>"));
+            auto *field = d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"));
+            QVERIFY(field);
+            QCOMPARE(field->toPlainText(), QStringLiteral("Une note"));
+            const QStringList faults = dialogLayoutFaults(d);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            field->setPlainText(QStringLiteral("Deux\nlignes & <plus>"));
             d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
         });
         f.frame.editor().nodeCommands().editProperties(1);
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(f.doc.Modifie);
         f.frame.mnuFichierEnregistrer->trigger();
-        XmlElement ecrit = parseXml(fileBytes(chemin));
-        const XmlElement *annotee = noeudsXml(ecrit)[1];
-        QCOMPARE(annotee->children.size(), 1);
-        const XmlElement &riche = annotee->children[0];
-        QCOMPARE(riche.name, QStringLiteral("richcontent"));
-        QCOMPARE(riche.attributes,
+        XmlElement written = parseXml(fileBytes(path));
+        const XmlElement *annotated = noeudsXml(written)[1];
+        QCOMPARE(annotated->children.size(), 1);
+        const XmlElement &rich = annotated->children[0];
+        QCOMPARE(rich.name, QStringLiteral("richcontent"));
+        QCOMPARE(rich.attributes,
             (QVector<std::pair<QString, QString>> {
                 { QStringLiteral("TYPE"), QStringLiteral("NOTE") },
                 { QStringLiteral("CONTENT-TYPE"), QStringLiteral("plain/auto") } }));
-        QCOMPARE(riche.children.size(), 1);
-        QCOMPARE(riche.children[0].name, QStringLiteral("text"));
-        QCOMPARE(carte.noteAt(pixel(1)), QStringLiteral("Deux\nlignes & <plus>"));
+        QCOMPARE(rich.children.size(), 1);
+        QCOMPARE(rich.children[0].name, QStringLiteral("text"));
+        QCOMPARE(map.noteAt(pixel(1)), QStringLiteral("Deux\nlignes & <plus>"));
         // The exact text, line end included, is read back as the note.
-        ouvrir(f, chemin);
+        ouvrir(f, path);
         QCOMPARE(f.doc.Noeuds[1].extras->note, QStringLiteral("Deux\nlignes & <plus>"));
 
         // Undone: the rich note as the file had it.
-        writeBytes(chemin, octets);
-        ouvrir(f, chemin);
+        writeBytes(path, bytes);
+        ouvrir(f, path);
         f.toolkit.answerModal([&](QDialog &d) {
             d.findChild<QPlainTextEdit *>(QStringLiteral("txtNote"))->setPlainText(QString());
             d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
@@ -385,8 +384,8 @@ private slots:
         QVERIFY(!f.doc.Noeuds[1].extras->hasNote());
         f.frame.editor().undo();
         f.frame.mnuFichierEnregistrer->trigger();
-        QVERIFY(fileBytes(chemin).contains(note));
-        QCOMPARE(xmlLines(parseXml(fileBytes(chemin))), xmlLines(parseXml(octets)));
+        QVERIFY(fileBytes(path).contains(note));
+        QCOMPARE(xmlLines(parseXml(fileBytes(path))), xmlLines(parseXml(bytes)));
     }
 };
 

@@ -19,9 +19,9 @@
 namespace {
 
 // Texts that would change what is shown if read as markup or as a window-title placeholder.
-void textesPieges()
+void trickyTexts()
 {
-    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("text");
     QTest::newRow("bold") << QStringLiteral("<b>Budget</b>");
     QTest::newRow("local image") << QStringLiteral("<img src=\"/etc/ramifex.png\">x");
     QTest::newRow("entity") << QStringLiteral("A &amp; B &lt;");
@@ -34,14 +34,14 @@ class tst_plainText : public QObject {
     Q_OBJECT
 
 private slots:
-    void messageBox_data() { textesPieges(); }
+    void messageBox_data() { trickyTexts(); }
     void messageBox()
     {
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         QWidget owner;
         owner.show();
         QtToolkit toolkit(&owner);
-        QString vu, titre;
+        QString seen, title;
         Qt::TextFormat format = Qt::AutoText;
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -50,24 +50,24 @@ private slots:
             // The label the user reads shows the characters as they are.
             for (QLabel *l : box->findChildren<QLabel *>())
                 if (l->objectName() == QLatin1String("qt_msgbox_label")) {
-                    vu = l->text();
+                    seen = l->text();
                     QCOMPARE(l->textFormat(), Qt::PlainText);
                 }
-            titre = box->windowHandle() ? box->windowHandle()->title() : QString();
+            title = box->windowHandle() ? box->windowHandle()->title() : QString();
             box->accept();
         });
-        toolkit.messageBox(texte, texte, MsgIcon::Error);
+        toolkit.messageBox(text, text, MsgIcon::Error);
         QCOMPARE(format, Qt::PlainText);
-        QCOMPARE(vu, texte);
-        QCOMPARE(titre, texte);
+        QCOMPARE(seen, text);
+        QCOMPARE(title, text);
     }
 
     // A question whose buttons say what they do: each answers as Yes, No or Cancel, in the
     // order given, and Escape keeps the choice for later.
     void choiceBoxButtons_data()
     {
-        QTest::addColumn<QString>("bouton"); // empty: Escape
-        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::addColumn<QString>("button"); // empty: Escape
+        QTest::addColumn<MsgAnswer>("answer");
         QTest::newRow("recover") << "&Récupérer" << MsgAnswer::Yes;
         QTest::newRow("delete") << "&Supprimer la copie" << MsgAnswer::No;
         QTest::newRow("later") << "&Plus tard" << MsgAnswer::Cancel;
@@ -75,8 +75,8 @@ private slots:
     }
     void choiceBoxButtons()
     {
-        QFETCH(QString, bouton);
-        QFETCH(MsgAnswer, reponse);
+        QFETCH(QString, button);
+        QFETCH(MsgAnswer, answer);
         QWidget owner;
         owner.show();
         QtToolkit toolkit(&owner);
@@ -84,16 +84,16 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
-            QAbstractButton *choisi = nullptr;
+            QAbstractButton *chosen = nullptr;
             for (QAbstractButton *b : box->buttons()) {
                 vus << b->text();
-                if (b->text() == bouton)
-                    choisi = b;
+                if (b->text() == button)
+                    chosen = b;
             }
-            if (bouton.isEmpty())
+            if (button.isEmpty())
                 QTest::keyClick(box, Qt::Key_Escape);
-            else if (choisi)
-                choisi->click();
+            else if (chosen)
+                chosen->click();
             else
                 box->reject();
         });
@@ -101,33 +101,33 @@ private slots:
                      MsgIcon::Warning,
                      { QStringLiteral("&Récupérer"), QStringLiteral("&Supprimer la copie"),
                          QStringLiteral("&Plus tard") }),
-            reponse);
+            answer);
         vus.sort();
         QCOMPARE(vus, QStringList({ "&Plus tard", "&Récupérer", "&Supprimer la copie" }));
     }
 
-    void aboutBox_data() { textesPieges(); }
+    void aboutBox_data() { trickyTexts(); }
     void aboutBox()
     {
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         ScriptedToolkit toolkit;
-        frmAbout about(toolkit, texte);
+        frmAbout about(toolkit, text);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         for (QLabel *l : about.findChildren<QLabel *>())
             if (!l->text().isEmpty())
                 QCOMPARE(l->textFormat(), Qt::PlainText);
-        QVERIFY(about.lblDescription->text().endsWith(texte));
+        QVERIFY(about.lblDescription->text().endsWith(text));
     }
 
-    void helpTitle_data() { textesPieges(); }
+    void helpTitle_data() { trickyTexts(); }
     void helpTitle()
     {
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         QTemporaryDir dir;
-        QString echappe = texte.toHtmlEscaped();
+        QString escaped = text.toHtmlEscaped();
         writeBytes(dir.filePath(QStringLiteral("index.html")),
-            "<html><head><title>" + echappe.toUtf8() + "</title></head><body>x</body></html>");
+            "<html><head><title>" + escaped.toUtf8() + "</title></head><body>x</body></html>");
         QWidget owner;
         owner.show();
         ScriptedToolkit toolkit;
@@ -135,18 +135,18 @@ private slots:
             = HelpDisplay::show(&owner, &toolkit, HelpCommand::Contents, 0, { dir.path() });
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->windowHandle()->title(), QStringLiteral("Aide de Ramifex - ") + texte);
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("Aide de Ramifex - ") + text);
     }
 
-    void frameTitle_data() { textesPieges(); }
+    void frameTitle_data() { trickyTexts(); }
     void frameTitle()
     {
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         FrameFixture f;
-        f.doc.NomFichier = f.path(texte);
+        f.doc.NomFichier = f.path(text);
         f.frame.MajTitre();
         QCOMPARE(f.frame.windowHandle()->title(),
-            QStringLiteral("Ramifex v0.5.2 [%1] ").arg(f.path(texte)));
+            QStringLiteral("Ramifex v0.5.2 [%1] ").arg(f.path(text)));
     }
 };
 

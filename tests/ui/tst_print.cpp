@@ -22,7 +22,7 @@
 
 namespace {
 
-std::function<void(QPrinter &)> versPdf(const QString &pdf, int copies)
+std::function<void(QPrinter &)> toPdf(const QString &pdf, int copies)
 {
     return [pdf, copies](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -31,7 +31,7 @@ std::function<void(QPrinter &)> versPdf(const QString &pdf, int copies)
     };
 }
 
-void planter(Document &doc)
+void crash(Document &doc)
 {
     NoeudList noeuds(3);
     noeuds[0].Legende = QStringLiteral("Projet");
@@ -53,24 +53,24 @@ private slots:
     // Three copies to a PDF file: three pages, each asking and carrying its own author.
     void copiesToPdf_data()
     {
-        QTest::addColumn<bool>("barreOutils");
+        QTest::addColumn<bool>("toolBar");
         QTest::newRow("menu") << false;
         QTest::newRow("toolbar") << true;
     }
     void copiesToPdf()
     {
-        QFETCH(bool, barreOutils);
+        QFETCH(bool, toolBar);
         if (!popplerAvailable())
             QFAIL(
                 "pdfinfo and pdftotext are needed to read the printed PDF: install poppler-utils");
         FrameFixture f;
-        planter(f.doc);
+        crash(f.doc);
         const QString pdf = f.path(QStringLiteral("carte.pdf"));
-        const QStringList auteurs { "Alice", "", "Carole" };
-        f.toolkit.answerPrint(true, versPdf(pdf, 3));
-        for (const QString &a : auteurs)
+        const QStringList authors { "Alice", "", "Carole" };
+        f.toolkit.answerPrint(true, toPdf(pdf, 3));
+        for (const QString &a : authors)
             f.toolkit.answerInput(a);
-        (barreOutils ? f.frame.toolbarButton(4) : f.frame.mnuFichierImprimer)->trigger();
+        (toolBar ? f.frame.toolbarButton(4) : f.frame.mnuFichierImprimer)->trigger();
 
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.toolkit.kinds(), QStringList({ "print", "input", "input", "input" }));
@@ -91,13 +91,13 @@ private slots:
         QCOMPARE(pdfPageCount(pdf), 3);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         for (int i = 1; i <= 3; ++i) {
-            const QString texte = pdfPageText(pdf, i);
-            for (const QString &attendu : { QStringLiteral("Projet"), QStringLiteral("Budget"),
+            const QString text = pdfPageText(pdf, i);
+            for (const QString &expected : { QStringLiteral("Projet"), QStringLiteral("Budget"),
                      QStringLiteral("Planning"), versionName(), date })
-                QVERIFY2(texte.contains(attendu),
-                    qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(attendu)));
-            QCOMPARE(texte.contains(QStringLiteral("Alice")), i == 1);
-            QCOMPARE(texte.contains(QStringLiteral("Carole")), i == 3);
+                QVERIFY2(text.contains(expected),
+                    qPrintable(QStringLiteral("page %1: %2 missing").arg(i).arg(expected)));
+            QCOMPARE(text.contains(QStringLiteral("Alice")), i == 1);
+            QCOMPARE(text.contains(QStringLiteral("Carole")), i == 3);
         }
     }
 
@@ -108,29 +108,29 @@ private slots:
         if (!popplerAvailable())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
         FrameFixture f;
-        planter(f.doc);
-        const QString imprime = f.path(QStringLiteral("imprime.pdf"));
-        const QString depuisApercu = f.path(QStringLiteral("apercu.pdf"));
-        f.toolkit.answerPrint(true, versPdf(imprime, 2));
+        crash(f.doc);
+        const QString printed = f.path(QStringLiteral("imprime.pdf"));
+        const QString fromPreview = f.path(QStringLiteral("apercu.pdf"));
+        f.toolkit.answerPrint(true, toPdf(printed, 2));
         f.toolkit.answerInput(QStringLiteral("Alice"));
         f.toolkit.answerInput(QStringLiteral("Bruno"));
         f.frame.mnuFichierImprimer->trigger();
         QVERIFY(f.toolkit.allAnswered());
         f.toolkit.clear();
 
-        int pagesApercu = -1;
+        int previewPages = -1;
         f.toolkit.answerPreview(
             [&](QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
                 printer.setCopyCount(2);
-                QPrintPreviewWidget apercu(&printer);
-                connect(&apercu, &QPrintPreviewWidget::paintRequested, &apercu,
+                QPrintPreviewWidget preview(&printer);
+                connect(&preview, &QPrintPreviewWidget::paintRequested, &preview,
                     [&](QPrinter *p) { paint(*p); });
-                apercu.updatePreview();
+                preview.updatePreview();
                 // Drawn again, as when the page set-up changes: nobody is asked twice.
-                apercu.updatePreview();
-                pagesApercu = apercu.pageCount();
+                preview.updatePreview();
+                previewPages = preview.pageCount();
                 // The preview's print button: its dialog, then the pages drawn on the printer.
-                versPdf(depuisApercu, 2)(printer);
+                toPdf(fromPreview, 2)(printer);
                 paint(printer);
             });
         f.toolkit.answerInput(QStringLiteral("Alice"));
@@ -142,15 +142,15 @@ private slots:
         QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Entrez le nom de l'auteur"));
         QVERIFY(!f.doc.Modifie);
 
-        QCOMPARE(pagesApercu, 2);
-        QCOMPARE(pdfPageCount(depuisApercu), 2);
-        QCOMPARE(pdfPageCount(imprime), 2);
+        QCOMPARE(previewPages, 2);
+        QCOMPARE(pdfPageCount(fromPreview), 2);
+        QCOMPARE(pdfPageCount(printed), 2);
         for (int i = 1; i <= 2; ++i) {
-            const QString texte = pdfPageText(depuisApercu, i);
-            QVERIFY(texte.contains(QStringLiteral("Planning")));
-            QCOMPARE(texte, pdfPageText(imprime, i));
+            const QString text = pdfPageText(fromPreview, i);
+            QVERIFY(text.contains(QStringLiteral("Planning")));
+            QCOMPARE(text, pdfPageText(printed, i));
         }
-        QVERIFY(pdfPageText(depuisApercu, 2).contains(QStringLiteral("Bruno")));
+        QVERIFY(pdfPageText(fromPreview, 2).contains(QStringLiteral("Bruno")));
     }
 
     // "Mise en page..." after the preview: its choice is kept in the settings, the printout,
@@ -160,10 +160,10 @@ private slots:
         if (!popplerAvailable())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are needed to read the printed PDF");
         FrameFixture f;
-        planter(f.doc);
-        const QList<QAction *> fichier = f.frame.mnuFichier->actions();
-        QCOMPARE(fichier.indexOf(f.frame.mnuFichierMiseEnPage),
-            fichier.indexOf(f.frame.mnuFichierApercu) + 1);
+        crash(f.doc);
+        const QList<QAction *> file = f.frame.mnuFichier->actions();
+        QCOMPARE(
+            file.indexOf(f.frame.mnuFichierMiseEnPage), file.indexOf(f.frame.mnuFichierApercu) + 1);
         QCOMPARE(
             f.frame.mnuFichierMiseEnPage->text().remove(u'&'), QStringLiteral("Mise en page..."));
 
@@ -183,7 +183,7 @@ private slots:
         // Two copies of six sheets, the author asked once a copy, the orientation kept.
         const QString pdf = f.path(QStringLiteral("feuilles.pdf"));
         f.toolkit.answerPrint(true, [&](QPrinter &p) {
-            versPdf(pdf, 2)(p);
+            toPdf(pdf, 2)(p);
             p.setPageOrientation(QPageLayout::Landscape);
         });
         f.toolkit.answerInput(QStringLiteral("Alice"));
@@ -199,20 +199,20 @@ private slots:
         QVERIFY(pdfPageText(pdf, 12).contains(QStringLiteral("Bruno")));
 
         // In the preview, "Mise en page..." changes the set-up and the pages drawn.
-        int avant = -1;
-        int apres = -1;
+        int before = -1;
+        int after = -1;
         f.toolkit.clear();
         f.toolkit.answerPreview(
             [&](QPrinter &printer, const std::function<void(QPrinter &)> &paint) {
-                QPrintPreviewWidget apercu(&printer);
-                connect(&apercu, &QPrintPreviewWidget::paintRequested, &apercu,
+                QPrintPreviewWidget preview(&printer);
+                connect(&preview, &QPrintPreviewWidget::paintRequested, &preview,
                     [&](QPrinter *p) { paint(*p); });
-                apercu.updatePreview();
-                avant = apercu.pageCount();
+                preview.updatePreview();
+                before = preview.pageCount();
                 QVERIFY(f.toolkit.previewPageSetup);
                 QVERIFY(f.toolkit.previewPageSetup());
-                apercu.updatePreview();
-                apres = apercu.pageCount();
+                preview.updatePreview();
+                after = preview.pageCount();
             });
         f.toolkit.answerInput(QStringLiteral("Alice"));
         f.toolkit.answerModal([](QDialog &d) {
@@ -220,8 +220,8 @@ private slots:
             d.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
         });
         f.frame.mnuFichierApercu->trigger();
-        QCOMPARE(avant, 6);
-        QCOMPARE(apres, 1);
+        QCOMPARE(before, 6);
+        QCOMPARE(after, 1);
         QCOMPARE(f.settings.value(QStringLiteral("Options/PageSetup")).toString(),
             QStringLiteral("whole"));
 
@@ -246,7 +246,7 @@ private slots:
         QString propose;
         f.toolkit.answerPrint(false, [&](QPrinter &printer) {
             propose = printer.outputFileName();
-            versPdf(pdf, 2)(printer);
+            toPdf(pdf, 2)(printer);
         });
         f.frame.mnuFichierImprimer->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
@@ -259,11 +259,11 @@ private slots:
     void unwritableFileIsSilent()
     {
         FrameFixture f;
-        QFile fichier(f.path(QStringLiteral("fichier")));
-        QVERIFY(fichier.open(QIODevice::WriteOnly));
-        fichier.close();
+        QFile file(f.path(QStringLiteral("fichier")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
         const QString pdf = f.path(QStringLiteral("fichier/carte.pdf"));
-        f.toolkit.answerPrint(true, versPdf(pdf, 2));
+        f.toolkit.answerPrint(true, toPdf(pdf, 2));
         f.frame.mnuFichierImprimer->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList { "print" });
         QVERIFY(!QFile::exists(pdf));

@@ -11,7 +11,7 @@
 
 namespace {
 
-QStringList emplacements(const QSettings &store)
+QStringList storedPaths(const QSettings &store)
 {
     QStringList s;
     for (int i = 1; i <= RecentFiles::EntryCount; ++i)
@@ -19,7 +19,7 @@ QStringList emplacements(const QSettings &store)
     return s;
 }
 
-QStringList legendesMenu(const frmMDI &frame)
+QStringList recentCaptions(const frmMDI &frame)
 {
     QStringList s;
     for (int i = 1; i <= 5; ++i)
@@ -35,9 +35,9 @@ class tst_recentFiles : public QObject {
 private slots:
     void shuffle_data()
     {
-        QTest::addColumn<QStringList>("avant"); // the five slots as stored
-        QTest::addColumn<QStringList>("ajouts");
-        QTest::addColumn<QStringList>("apres");
+        QTest::addColumn<QStringList>("before"); // the five slots as stored
+        QTest::addColumn<QStringList>("additions");
+        QTest::addColumn<QStringList>("after");
         const QStringList abcde { "A", "B", "C", "D", "E" };
         QTest::newRow("first run, A then B then C")
             << QStringList {} << QStringList { "A", "B", "C" }
@@ -61,55 +61,55 @@ private slots:
     }
     void shuffle()
     {
-        QFETCH(QStringList, avant);
-        QFETCH(QStringList, ajouts);
-        QFETCH(QStringList, apres);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, additions);
+        QFETCH(QStringList, after);
         QTemporaryDir dir;
         QSettings store(dir.filePath("s.ini"), QSettings::IniFormat);
-        for (int i = 0; i < avant.size(); ++i)
-            store.setValue(QStringLiteral("Options/File%1").arg(i + 1), avant[i]);
-        for (const QString &p : ajouts)
+        for (int i = 0; i < before.size(); ++i)
+            store.setValue(QStringLiteral("Options/File%1").arg(i + 1), before[i]);
+        for (const QString &p : additions)
             RecentFiles::AjouterDernierFichier(store, p);
-        QCOMPARE(emplacements(store), apres);
+        QCOMPARE(storedPaths(store), after);
         // All five keys are written, empty ones included, and reach the disk.
-        QSettings relu(dir.filePath("s.ini"), QSettings::IniFormat);
-        relu.beginGroup("Options");
-        QCOMPARE(relu.childKeys(), QStringList({ "File1", "File2", "File3", "File4", "File5" }));
+        QSettings reread(dir.filePath("s.ini"), QSettings::IniFormat);
+        reread.beginGroup("Options");
+        QCOMPARE(reread.childKeys(), QStringList({ "File1", "File2", "File3", "File4", "File5" }));
     }
 
     void menuCaptions()
     {
         FrameFixture f;
-        QCOMPARE(legendesMenu(f.frame), QStringList({ "&1 -", "&2 -", "&3 -", "&4 -", "&5 -" }));
+        QCOMPARE(recentCaptions(f.frame), QStringList({ "&1 -", "&2 -", "&3 -", "&4 -", "&5 -" }));
         const QString a = f.path("a.rfx");
         const QString b = f.path("b & c.rfx");
         QVERIFY(f.frame.editor().fileCommands().Enregistrer(a));
         QVERIFY(f.frame.editor().fileCommands().Enregistrer(b));
-        QCOMPARE(legendesMenu(f.frame),
+        QCOMPARE(recentCaptions(f.frame),
             QStringList({ "&1 " + f.path("b && c.rfx"), "&2 " + a, "&3 -", "&4 -", "&5 -" }));
         // Saving again under the same name moves nothing.
         QVERIFY(f.frame.editor().fileCommands().Enregistrer(b));
-        QCOMPARE(emplacements(f.settings), QStringList({ b, a, "", "", "" }));
+        QCOMPARE(storedPaths(f.settings), QStringList({ b, a, "", "", "" }));
         // Opening moves the path to the head.
         QVERIFY(f.frame.editor().fileCommands().Ouvrir(a));
-        QCOMPARE(emplacements(f.settings), QStringList({ a, b, "", "", "" }));
+        QCOMPARE(storedPaths(f.settings), QStringList({ a, b, "", "", "" }));
         QCOMPARE(f.frame.mnuFichierLast[1]->text(), "&1 " + a);
         QVERIFY(f.toolkit.requests.isEmpty());
 
         // A new frame on the same store shows the list from the start.
         Document doc;
         ScriptedToolkit toolkit;
-        frmMDI autre(doc, toolkit, f.settings);
-        autre.MDIForm_Load();
-        QCOMPARE(legendesMenu(autre), legendesMenu(f.frame));
+        frmMDI other(doc, toolkit, f.settings);
+        other.MDIForm_Load();
+        QCOMPARE(recentCaptions(other), recentCaptions(f.frame));
     }
 
     void unwritableStoreStopsNothing()
     {
         QTemporaryDir dir;
-        QFile fichier(dir.filePath("fichier"));
-        QVERIFY(fichier.open(QIODevice::WriteOnly));
-        fichier.close();
+        QFile file(dir.filePath("fichier"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
         // The store's file would lie under a regular file: it can never be written.
         QSettings store(dir.filePath("fichier/s.ini"), QSettings::IniFormat);
         Document doc;
@@ -117,14 +117,14 @@ private slots:
         frmMDI frame(doc, toolkit, store);
         frame.show();
         frame.MDIForm_Load();
-        const QString chemin = dir.filePath("carte.rfx");
-        QVERIFY(frame.editor().fileCommands().Enregistrer(chemin));
-        QVERIFY(QFile::exists(chemin));
-        QCOMPARE(doc.NomFichier, chemin);
+        const QString path = dir.filePath("carte.rfx");
+        QVERIFY(frame.editor().fileCommands().Enregistrer(path));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(doc.NomFichier, path);
         QCOMPARE(store.status(), QSettings::AccessError);
-        QVERIFY(frame.editor().fileCommands().Ouvrir(chemin));
+        QVERIFY(frame.editor().fileCommands().Ouvrir(path));
         // The list still holds for this session.
-        QCOMPARE(frame.mnuFichierLast[1]->text(), "&1 " + chemin);
+        QCOMPARE(frame.mnuFichierLast[1]->text(), "&1 " + path);
         QVERIFY(toolkit.requests.isEmpty());
     }
 

@@ -264,31 +264,31 @@ private slots:
         // The copy is written on another thread of this process: the limit holds for it too.
         rlimit oldOne {};
         ::getrlimit(RLIMIT_FSIZE, &oldOne);
-        const auto tick = [&](bool plein) {
-            if (plein) {
+        const auto tick = [&](bool full) {
+            if (full) {
                 ::signal(SIGXFSZ, SIG_IGN);
                 const rlimit cutoff { 16, oldOne.rlim_max };
                 ::setrlimit(RLIMIT_FSIZE, &cutoff);
             }
             a.writeNow();
             a.waitForWrite();
-            if (plein)
+            if (full)
                 ::setrlimit(RLIMIT_FSIZE, &oldOne);
             QCoreApplication::processEvents();
         };
-        const bool plein = scenario == "full";
+        const bool full = scenario == "full";
         // The copy's lock is taken at the first copy: on a full disk the copy itself fails.
-        if (plein) {
+        if (full) {
             insertChild(f, 0, QStringLiteral("Zero"));
             tick(false);
             QVERIFY(!a.copyPath().isEmpty());
         }
         breakFolder();
         insertChild(f, 0, QStringLiteral("Un"));
-        tick(plein);
+        tick(full);
         insertChild(f, 0, QStringLiteral("Deux"));
-        tick(plein);
-        tick(plein);
+        tick(full);
+        tick(full);
         auto notices = f.toolkit.requestsOf(QStringLiteral("notice"));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices[0].title, QStringLiteral("Copie de secours..."));
@@ -310,8 +310,8 @@ private slots:
             return; // the copy now made stays where it is
         breakFolder();
         insertChild(f, 0, QStringLiteral("Quatre"));
-        tick(plein);
-        tick(plein);
+        tick(full);
+        tick(full);
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("notice")).size(), 2);
         repair();
     }
@@ -384,10 +384,10 @@ private slots:
             const QString model = folder + QStringLiteral("/modele.lock");
             QLockFile l(model);
             QVERIFY(l.tryLock(0));
-            QList<QByteArray> lignes = fileBytes(model).split('\n');
+            QList<QByteArray> lines = fileBytes(model).split('\n');
             l.unlock();
-            lignes[0] = "999999999";
-            writeBytes(folder + QStringLiteral("/20200101-000000-1-3.lock"), lignes.join('\n'));
+            lines[0] = "999999999";
+            writeBytes(folder + QStringLiteral("/20200101-000000-1-3.lock"), lines.join('\n'));
         }
         place("20200101-000000-1-4.rfx", false); // just written
         place("20200101-000000-1-5.extras"); // what was beside a map now gone

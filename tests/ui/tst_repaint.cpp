@@ -20,7 +20,7 @@
 namespace {
 
 // The share of pixels that differ between two images of one size.
-double ecart(const QImage &a, const QImage &b)
+double gap(const QImage &a, const QImage &b)
 {
     qint64 n = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -29,8 +29,8 @@ double ecart(const QImage &a, const QImage &b)
     return double(n) / (double(a.width()) * a.height());
 }
 
-struct Carte : FrameFixture {
-    Carte()
+struct Map : FrameFixture {
+    Map()
     {
         // Far larger than the window at 100 %: most of it lies outside.
         doc.Noeuds = balancedMap(1500);
@@ -38,23 +38,23 @@ struct Carte : FrameFixture {
         mapWindow().Redessiner();
         // Nodes 43 to 258 hold leaves alone: the one nearest the middle, and its first leaf
         // forced where it stands, a branch that follows its parent wherever that goes.
-        qint64 mieux = -1;
+        qint64 better = -1;
         for (qint32 i = 43; i <= 258; ++i) {
             const qint64 d = qint64(doc.Noeuds[i].X) * doc.Noeuds[i].X
                 + qint64(doc.Noeuds[i].Y) * doc.Noeuds[i].Y;
-            if (mieux < 0 || d < mieux) {
-                mieux = d;
+            if (better < 0 || d < better) {
+                better = d;
                 parent = i;
             }
         }
-        feuille = doc.Noeuds[parent].Fils[0];
-        doc.Noeuds[feuille].PosForcee = true;
+        sheet = doc.Noeuds[parent].Fils[0];
+        doc.Noeuds[sheet].PosForcee = true;
         mapWindow().Redessiner();
         mapWindow().setFocus();
     }
     qint32 parent = -1;
-    qint32 feuille = -1;
-    QPoint pixelDe(qint32 i)
+    qint32 sheet = -1;
+    QPoint pixelOf(qint32 i)
     {
         return mapWindow()
             .toWindow(QPointF(mapWindow().width() / 2.0 + doc.Noeuds[i].X,
@@ -63,16 +63,16 @@ struct Carte : FrameFixture {
     }
     // The picture of the whole map drawn afresh: anything drawn on the picture by someone
     // else has the window draw it whole.
-    QImage entiere()
+    QImage whole()
     {
         mapWindow().surface().line(0, 0, 1, 1);
         mapWindow().Redessiner();
-        const QRegion tout(QRect(QPoint(0, 0), mapWindow().image().size()));
-        if (mapWindow().lastDrawn() != tout)
+        const QRegion all(QRect(QPoint(0, 0), mapWindow().image().size()));
+        if (mapWindow().lastDrawn() != all)
             return QImage();
         return mapWindow().image();
     }
-    double partDessinee()
+    double drawnPart()
     {
         double pixels = 0;
         for (const QRect &r : mapWindow().lastDrawn())
@@ -89,10 +89,10 @@ class tst_repaint : public QObject {
 private slots:
     void changeDrawsWhatItTouches_data()
     {
-        QTest::addColumn<QString>("geste");
-        QTest::addColumn<bool>("zoome");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("zoomed");
         // Whether only a part of the picture is to be drawn again.
-        QTest::addColumn<bool>("partiel");
+        QTest::addColumn<bool>("partial");
         QTest::newRow("arrow keys") << "arrow" << false << true;
         QTest::newRow("arrow keys, zoomed out") << "arrow" << true << true;
         QTest::newRow("rename in place") << "rename" << false << true;
@@ -108,90 +108,90 @@ private slots:
     }
     void changeDrawsWhatItTouches()
     {
-        QFETCH(QString, geste);
-        QFETCH(bool, zoome);
-        QFETCH(bool, partiel);
-        Carte f;
-        frmMap &carte = f.mapWindow();
-        if (zoome) {
-            carte.zoomOut();
-            carte.zoomOut();
+        QFETCH(QString, gesture);
+        QFETCH(bool, zoomed);
+        QFETCH(bool, partial);
+        Map f;
+        frmMap &map = f.mapWindow();
+        if (zoomed) {
+            map.zoomOut();
+            map.zoomOut();
         }
         // A leaf near the middle of the window.
         const qint32 noeud = f.doc.Noeuds[f.parent].Fils[1];
         f.frame.editor().nodeCommands().select(noeud);
-        carte.Redessiner();
-        if (geste == QLatin1String("find")) {
-            carte.openFind();
-            QTest::keyClicks(carte.findBar()->edit(), QStringLiteral("Noeud 14"));
+        map.Redessiner();
+        if (gesture == QLatin1String("find")) {
+            map.openFind();
+            QTest::keyClicks(map.findBar()->edit(), QStringLiteral("Noeud 14"));
             QCoreApplication::processEvents();
         }
-        QVERIFY(!f.entiere().isNull());
-        for (int fois = 0; fois < 3; ++fois) {
-            if (geste == QLatin1String("arrow")) {
-                QTest::keyClick(&carte, fois % 2 ? Qt::Key_Left : Qt::Key_Right);
-            } else if (geste == QLatin1String("rename")) {
+        QVERIFY(!f.whole().isNull());
+        for (int times = 0; times < 3; ++times) {
+            if (gesture == QLatin1String("arrow")) {
+                QTest::keyClick(&map, times % 2 ? Qt::Key_Left : Qt::Key_Right);
+            } else if (gesture == QLatin1String("rename")) {
                 f.frame.editor().nodeCommands().select(noeud);
-                QTest::keyClick(&carte, Qt::Key_F2);
-                QVERIFY(carte.editing());
-                carte.captionEditor().selectAll();
-                QTest::keyClicks(&carte.captionEditor(), QStringLiteral("Nom %1").arg(fois * 111));
-                QTest::keyClick(&carte.captionEditor(), Qt::Key_Return);
-                QCOMPARE(f.doc.Noeuds[noeud].Legende, QStringLiteral("Nom %1").arg(fois * 111));
-            } else if (geste == QLatin1String("find")) {
+                QTest::keyClick(&map, Qt::Key_F2);
+                QVERIFY(map.editing());
+                map.captionEditor().selectAll();
+                QTest::keyClicks(&map.captionEditor(), QStringLiteral("Nom %1").arg(times * 111));
+                QTest::keyClick(&map.captionEditor(), Qt::Key_Return);
+                QCOMPARE(f.doc.Noeuds[noeud].Legende, QStringLiteral("Nom %1").arg(times * 111));
+            } else if (gesture == QLatin1String("find")) {
                 // A letter more, one less: a few rings come or go, the selection moves.
-                QTest::keyClick(carte.findBar()->edit(), fois == 1 ? Qt::Key_Backspace : Qt::Key_2);
+                QTest::keyClick(map.findBar()->edit(), times == 1 ? Qt::Key_Backspace : Qt::Key_2);
                 QCoreApplication::processEvents();
-            } else if (geste == QLatin1String("drag") || geste == QLatin1String("dragParent")) {
-                const qint32 pris = geste == QLatin1String("drag") ? noeud : f.parent;
-                const QPoint depart = f.pixelDe(pris);
-                QTest::mousePress(&carte, Qt::LeftButton, Qt::ShiftModifier, depart);
-                QTest::mouseMove(&carte, depart + QPoint(9 + fois, 4));
+            } else if (gesture == QLatin1String("drag") || gesture == QLatin1String("dragParent")) {
+                const qint32 taken = gesture == QLatin1String("drag") ? noeud : f.parent;
+                const QPoint start = f.pixelOf(taken);
+                QTest::mousePress(&map, Qt::LeftButton, Qt::ShiftModifier, start);
+                QTest::mouseMove(&map, start + QPoint(9 + times, 4));
                 QTest::mouseRelease(
-                    &carte, Qt::LeftButton, Qt::ShiftModifier, depart + QPoint(9 + fois, 4));
-                QVERIFY(f.doc.Noeuds[pris].PosForcee);
-            } else if (geste == QLatin1String("note")) {
+                    &map, Qt::LeftButton, Qt::ShiftModifier, start + QPoint(9 + times, 4));
+                QVERIFY(f.doc.Noeuds[taken].PosForcee);
+            } else if (gesture == QLatin1String("note")) {
                 // A note changes no caption and no place: only its mark comes or goes.
                 f.frame.editor().nodeCommands().setPropertiesDialog(
-                    [fois](const NodeFields &fields, bool) {
+                    [times](const NodeFields &fields, bool) {
                         NodeFields edited = fields;
-                        edited.note = fois % 2 ? QString() : QStringLiteral("À relire");
+                        edited.note = times % 2 ? QString() : QStringLiteral("À relire");
                         return NodeCommands::PropertiesAnswer { edited, false };
                     });
-                QTest::mouseDClick(&carte, Qt::LeftButton, Qt::NoModifier, f.pixelDe(noeud));
+                QTest::mouseDClick(&map, Qt::LeftButton, Qt::NoModifier, f.pixelOf(noeud));
                 QCOMPARE(f.doc.Noeuds[noeud].extras && f.doc.Noeuds[noeud].extras->hasNote(),
-                    fois % 2 == 0);
-            } else if (geste == QLatin1String("fold")) {
+                    times % 2 == 0);
+            } else if (gesture == QLatin1String("fold")) {
                 f.frame.editor().nodeCommands().select(2);
                 f.frame.editor().viewState().toggleFoldSelected();
-            } else if (geste.startsWith(QLatin1String("insert"))) {
+            } else if (gesture.startsWith(QLatin1String("insert"))) {
                 f.frame.editor().nodeCommands().select(
-                    geste == QLatin1String("insert") ? noeud : 1400);
-                QTest::keyClick(&carte, Qt::Key_Tab);
-                QTest::keyClicks(&carte.captionEditor(), QStringLiteral("Nouveau"));
-                QTest::keyClick(&carte.captionEditor(), Qt::Key_Return);
+                    gesture == QLatin1String("insert") ? noeud : 1400);
+                QTest::keyClick(&map, Qt::Key_Tab);
+                QTest::keyClicks(&map.captionEditor(), QStringLiteral("Nouveau"));
+                QTest::keyClick(&map.captionEditor(), Qt::Key_Return);
             }
-            const QImage apres = carte.image();
-            const double part = f.partDessinee();
-            if (partiel)
+            const QImage after = map.image();
+            const double part = f.drawnPart();
+            if (partial)
                 QVERIFY2(part > 0 && part < 0.25, qPrintable(QString::number(part)));
-            const QImage entiere = f.entiere();
-            QVERIFY(!entiere.isNull());
-            if (geste == QLatin1String("insertFar")) {
+            const QImage whole = f.whole();
+            QVERIFY(!whole.isNull());
+            if (gesture == QLatin1String("insertFar")) {
                 // The view moved to follow the new node: the pixels kept by the pan are within the
                 // noise of a pan (a sprite cut at the window's edge now shows inside).
-                const double e = ecart(apres, entiere);
+                const double e = gap(after, whole);
                 QVERIFY2(e < 0.002, qPrintable(QString::number(e)));
-                QVERIFY(!carte.view().isIdentity());
+                QVERIFY(!map.view().isIdentity());
             } else {
-                QVERIFY2(apres == entiere, qPrintable(QStringLiteral("change %1").arg(fois)));
+                QVERIFY2(after == whole, qPrintable(QStringLiteral("change %1").arg(times)));
             }
         }
     }
 
     void keptLayoutIsAFreshOne_data()
     {
-        QTest::addColumn<QString>("avant");
+        QTest::addColumn<QString>("before");
         QTest::newRow("arrow keys") << "";
         // The record is written by the drag, and nothing is laid out before the release.
         QTest::newRow("arrow key during a shift-drag") << "drag";
@@ -201,76 +201,76 @@ private slots:
     {
         // An arrow key draws the layout the window has when nothing it reads changed since:
         // that layout is the one the records give now, whatever was written to them.
-        QFETCH(QString, avant);
-        Carte f;
-        frmMap &carte = f.mapWindow();
+        QFETCH(QString, before);
+        Map f;
+        frmMap &map = f.mapWindow();
         f.frame.editor().nodeCommands().select(f.parent);
-        carte.Redessiner();
-        if (avant == QLatin1String("drag")) {
-            const QPoint depart = f.pixelDe(f.parent);
-            QTest::mousePress(&carte, Qt::LeftButton, Qt::ShiftModifier, depart);
-            QTest::mouseMove(&carte, depart + QPoint(60, 35));
+        map.Redessiner();
+        if (before == QLatin1String("drag")) {
+            const QPoint start = f.pixelOf(f.parent);
+            QTest::mousePress(&map, Qt::LeftButton, Qt::ShiftModifier, start);
+            QTest::mouseMove(&map, start + QPoint(60, 35));
             QVERIFY(f.doc.Noeuds[f.parent].PosForcee);
-        } else if (avant == QLatin1String("caption")) {
-            f.doc.Noeuds[f.feuille].Legende[0] = QLatin1Char('W');
+        } else if (before == QLatin1String("caption")) {
+            f.doc.Noeuds[f.sheet].Legende[0] = QLatin1Char('W');
         }
         const auto fresh = [&] {
-            NoeudList copie = f.doc.Noeuds;
-            return modMap::CalculerPositions(copie, carte.surface(), true, LayoutKind::Classic);
+            NoeudList copy = f.doc.Noeuds;
+            return modMap::CalculerPositions(copy, map.surface(), true, LayoutKind::Classic);
         };
         for (const Qt::Key key : { Qt::Key_Right, Qt::Key_Left, Qt::Key_Up }) {
-            QTest::keyClick(&carte, key);
-            const MapLayout nouvelle = fresh();
-            QCOMPARE(carte.layout().positions, nouvelle.positions);
-            for (const qint32 i : { f.parent, f.feuille }) {
-                QCOMPARE(carte.layout().captions[std::size_t(i)].place.x,
-                    nouvelle.captions[std::size_t(i)].place.x);
-                QCOMPARE(carte.layout().captions[std::size_t(i)].place.y,
-                    nouvelle.captions[std::size_t(i)].place.y);
+            QTest::keyClick(&map, key);
+            const MapLayout freshLayout = fresh();
+            QCOMPARE(map.layout().positions, freshLayout.positions);
+            for (const qint32 i : { f.parent, f.sheet }) {
+                QCOMPARE(map.layout().captions[std::size_t(i)].place.x,
+                    freshLayout.captions[std::size_t(i)].place.x);
+                QCOMPARE(map.layout().captions[std::size_t(i)].place.y,
+                    freshLayout.captions[std::size_t(i)].place.y);
             }
         }
     }
 
     void zoomShowsScaledThenRefined_data()
     {
-        QTest::addColumn<bool>("lire");
+        QTest::addColumn<bool>("read");
         QTest::newRow("refined once the events are handled") << false;
         QTest::newRow("refined when the picture is read") << true;
     }
     void zoomShowsScaledThenRefined()
     {
-        QFETCH(bool, lire);
-        Carte f;
-        frmMap &carte = f.mapWindow();
-        carte.setScaledZoomFrom(0);
-        const QImage avant = carte.grab().toImage();
-        const QPointF milieu(carte.width() / 2.0, carte.height() / 2.0);
-        for (int cran = 0; cran < 3; ++cran) {
-            QWheelEvent e(milieu, carte.mapToGlobal(milieu), QPoint(), QPoint(0, -120),
-                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&carte, &e);
-            QVERIFY(carte.refining());
+        QFETCH(bool, read);
+        Map f;
+        frmMap &map = f.mapWindow();
+        map.setScaledZoomFrom(0);
+        const QImage before = map.grab().toImage();
+        const QPointF middle(map.width() / 2.0, map.height() / 2.0);
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent e(middle, map.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&map, &e);
+            QVERIFY(map.refining());
         }
         // At once: the last picture, smaller, about the middle.
-        const QImage vite = carte.grab().toImage();
-        QVERIFY(vite != avant);
-        QCOMPARE(vite.pixelColor(2, 2), QColor(MapBackground));
-        if (!lire)
+        const QImage fast = map.grab().toImage();
+        QVERIFY(fast != before);
+        QCOMPARE(fast.pixelColor(2, 2), QColor(MapBackground));
+        if (!read)
             QCoreApplication::processEvents();
-        const QImage fine = carte.image();
-        QVERIFY(!carte.refining());
-        QVERIFY(carte.grab().toImage() != vite);
+        const QImage fine = map.image();
+        QVERIFY(!map.refining());
+        QVERIFY(map.grab().toImage() != fast);
         // Refined, it is the whole map drawn at that view.
-        QCOMPARE(carte.view().zoom(), std::pow(1 / MapView::ZoomStep, 3));
-        QVERIFY(fine == f.entiere());
+        QCOMPARE(map.view().zoom(), std::pow(1 / MapView::ZoomStep, 3));
+        QVERIFY(fine == f.whole());
     }
 
     void culledDrawingIsTheWholeOne()
     {
         // At 100 %, the nodes the window leaves out are the ones that cannot show: its picture
         // is a drawing of the whole map made afresh, within the cached surface's blending noise.
-        Carte f;
-        f.frame.editor().nodeCommands().select(f.feuille);
+        Map f;
+        f.frame.editor().nodeCommands().select(f.sheet);
         f.mapWindow().Redessiner();
         CachedImageSurface reference(f.mapWindow().image().size(), f.mapWindow().logicalDpiY(),
             MapBackground, QApplication::font());
@@ -282,16 +282,16 @@ private slots:
         QCOMPARE(a.size(), b.size());
         // A glyph's edge can come out a level or a few apart where a sprite of a neighbouring
         // phase was reused; a caption or branch left out would differ over hundreds of pixels.
-        int differents = 0;
+        int different = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {
                 const QRgb p = a.pixel(x, y);
                 const QRgb q = b.pixel(x, y);
                 const int e = std::max({ std::abs(qRed(p) - qRed(q)),
                     std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
-                differents += e > 16;
+                different += e > 16;
             }
-        QVERIFY2(differents <= 20, qPrintable(QString::number(differents)));
+        QVERIFY2(different <= 20, qPrintable(QString::number(different)));
     }
 };
 

@@ -13,19 +13,19 @@
 namespace {
 
 // The window pixels that differ from the map's own image: what is painted over it.
-QRect changed(frmMap &carte)
+QRect changed(frmMap &map)
 {
-    const QImage vu = carte.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage image = carte.image().convertToFormat(QImage::Format_RGB32);
+    const QImage seen = map.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = map.image().convertToFormat(QImage::Format_RGB32);
     // The scroll bars lie over the image too.
-    QRegion barres;
-    for (QScrollBar *b : { carte.horizontalScrollBar(), carte.verticalScrollBar() })
+    QRegion bars;
+    for (QScrollBar *b : { map.horizontalScrollBar(), map.verticalScrollBar() })
         if (b->isVisible())
-            barres += b->geometry();
+            bars += b->geometry();
     QRect r;
-    for (int y = 0; y < std::min(vu.height(), image.height()); ++y)
-        for (int x = 0; x < std::min(vu.width(), image.width()); ++x)
-            if (vu.pixel(x, y) != image.pixel(x, y) && !barres.contains(QPoint(x, y)))
+    for (int y = 0; y < std::min(seen.height(), image.height()); ++y)
+        for (int x = 0; x < std::min(seen.width(), image.width()); ++x)
+            if (seen.pixel(x, y) != image.pixel(x, y) && !bars.contains(QPoint(x, y)))
                 r |= QRect(x, y, 1, 1);
     return r;
 }
@@ -40,7 +40,7 @@ private slots:
     {
         QTest::addColumn<int>("noeud");
         QTest::addColumn<int>("zooms"); // zoom steps in (positive) or out (negative)
-        QTest::addColumn<bool>("aere"); // the spacious layout
+        QTest::addColumn<bool>("airy"); // the spacious layout
         QTest::newRow("child, 100 %") << 2 << 0 << false;
         QTest::newRow("grandchild, zoomed in") << 3 << 3 << false;
         QTest::newRow("child, zoomed out") << 1 << -4 << false;
@@ -52,9 +52,9 @@ private slots:
     {
         QFETCH(int, noeud);
         QFETCH(int, zooms);
-        QFETCH(bool, aere);
+        QFETCH(bool, airy);
         FrameFixture f;
-        if (aere)
+        if (airy)
             f.frame.editor().setLayoutKind(LayoutKind::Airy);
         f.doc.Noeuds = outlineMap(QStringLiteral("Voyage\n  Budget\n    Repas\n  Dates\n  Hôtel"));
         f.doc.NoeudCourant = noeud;
@@ -65,20 +65,20 @@ private slots:
         for (int i = 0; i < std::abs(zooms); ++i)
             (zooms > 0 ? f.frame.mnuAffichageZoomAvant : f.frame.mnuAffichageZoomArriere)
                 ->trigger();
-        const QRectF boite = f.mapWindow().selectionHighlight();
-        QVERIFY(!boite.isEmpty());
-        const QRect peint = changed(f.mapWindow());
-        QVERIFY(!peint.isEmpty());
-        QVERIFY2(boite.toAlignedRect().adjusted(-1, -1, 1, 1).contains(peint),
+        const QRectF box = f.mapWindow().selectionHighlight();
+        QVERIFY(!box.isEmpty());
+        const QRect painted = changed(f.mapWindow());
+        QVERIFY(!painted.isEmpty());
+        QVERIFY2(box.toAlignedRect().adjusted(-1, -1, 1, 1).contains(painted),
             qPrintable(QStringLiteral("painted %1,%2 %3x%4 outside %5,%6 %7x%8")
-                           .arg(peint.x())
-                           .arg(peint.y())
-                           .arg(peint.width())
-                           .arg(peint.height())
-                           .arg(boite.x())
-                           .arg(boite.y())
-                           .arg(boite.width())
-                           .arg(boite.height())));
+                           .arg(painted.x())
+                           .arg(painted.y())
+                           .arg(painted.width())
+                           .arg(painted.height())
+                           .arg(box.x())
+                           .arg(box.y())
+                           .arg(box.width())
+                           .arg(box.height())));
         // Nothing selected: nothing painted over the image.
         f.doc.NoeudCourant = -1;
         f.mapWindow().Redessiner();

@@ -45,7 +45,7 @@ private slots:
     void deleteRefusals_data()
     {
         QTest::addColumn<qint32>("selection");
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("text");
         QTest::newRow("root") << 0 << QStringLiteral("impossible de supprimer le premier noeud !");
         QTest::newRow("nothing") << -1
                                  << QStringLiteral(
@@ -54,14 +54,14 @@ private slots:
     void deleteRefusals()
     {
         QFETCH(qint32, selection);
-        QFETCH(QString, texte);
+        QFETCH(QString, text);
         FrameFixture f;
         f.doc.NoeudCourant = selection;
         f.frame.mnuNoeudSupprimer->trigger();
         QCOMPARE(f.toolkit.requests.size(), 1);
         const ToolkitRequest &r = f.toolkit.requests.first();
         QCOMPARE(r.kind, QStringLiteral("message"));
-        QCOMPARE(r.text, texte);
+        QCOMPARE(r.text, text);
         QCOMPARE(r.title, QStringLiteral("Erreur..."));
         QCOMPARE(r.icon, MsgIcon::Warning);
         QCOMPARE(r.buttons, MsgButtons::Ok);

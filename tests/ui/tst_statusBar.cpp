@@ -56,27 +56,27 @@ private slots:
         f.doc.Noeuds = outlineMap(QStringLiteral("Voyage\n  Budget"));
         f.doc.NoeudCourant = 1;
         f.mapWindow().Redessiner();
-        QStatusBar *barre = f.frame.statusBar();
-        QCOMPARE(barre->currentMessage(), QString());
+        QStatusBar *bar = f.frame.statusBar();
+        QCOMPARE(bar->currentMessage(), QString());
         QVERIFY(f.frame.statusPath()->isVisible());
         const QString md = f.path(QStringLiteral("voyage.md"));
         f.toolkit.answerFile(md);
         f.frame.mnuFichierExporterMd->trigger();
         QVERIFY(QFile::exists(md));
         QCOMPARE(f.toolkit.kinds(), QStringList { QStringLiteral("save") });
-        QCOMPARE(barre->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
+        QCOMPARE(bar->currentMessage(), QStringLiteral("Le fichier a été exporté !"));
         QVERIFY(!f.frame.statusPath()->isVisible());
         QVERIFY(f.frame.statusCount()->isVisible());
         QVERIFY(f.frame.statusZoom()->isVisible());
         // The text outline confirms in its box, as it always has.
         f.toolkit.clear();
-        barre->clearMessage();
+        bar->clearMessage();
         f.toolkit.answerFile(f.path(QStringLiteral("voyage.txt")));
         f.frame.mnuFichierExporterTxt->trigger();
         QCOMPARE(f.toolkit.kinds(), QStringList({ "save", "message" }));
         QCOMPARE(f.toolkit.requests[1].text, QStringLiteral("Le fichier a été exporté !"));
         QCOMPARE(f.toolkit.requests[1].title, QStringLiteral("Exportation réussie !"));
-        QCOMPARE(barre->currentMessage(), QString());
+        QCOMPARE(bar->currentMessage(), QString());
         // The notice gone, the path shows again and still follows the selection.
         QVERIFY(f.frame.statusPath()->isVisible());
         QCOMPARE(f.frame.statusPath()->text(), QStringLiteral("Voyage › Budget"));
@@ -119,11 +119,11 @@ private slots:
         NoeudList n = outlineMap(QStringLiteral("Racine\n  A\n    B\n      C\n        D"));
         for (Noeud &x : n)
             x.Legende = x.Legende + QString(20, u'x');
-        const QString chemin = MapStatus::selectionPath(n, 4, 40);
-        QCOMPARE(chemin.size(), 40);
-        QVERIFY(chemin.startsWith(QStringLiteral("Racine")));
-        QVERIFY(chemin.endsWith(QStringLiteral("D") + QString(20, u'x')));
-        QCOMPARE(chemin.count(QChar(0x2026)), 1);
+        const QString path = MapStatus::selectionPath(n, 4, 40);
+        QCOMPARE(path.size(), 40);
+        QVERIFY(path.startsWith(QStringLiteral("Racine")));
+        QVERIFY(path.endsWith(QStringLiteral("D") + QString(20, u'x')));
+        QCOMPARE(path.count(QChar(0x2026)), 1);
         QCOMPARE(MapStatus::selectionPath(n, 1),
             QStringLiteral("Racine%1 › A%1").arg(QString(20, u'x')));
         QCOMPARE(MapStatus::selectionPath(n, 9), QString());

@@ -30,12 +30,11 @@
 
 namespace {
 
-const QByteArray CarteA(
-    "RFX v1.1\r\n 3 \r\nR,\r\n    A,http://a.example\r\n        A1,,250,-250\r\n"
-    "    B,\r\n");
-const QByteArray CarteB("RFX v1.1\r\n 1 \r\nS,\r\n    T,\r\n");
+const QByteArray MapA("RFX v1.1\r\n 3 \r\nR,\r\n    A,http://a.example\r\n        A1,,250,-250\r\n"
+                      "    B,\r\n");
+const QByteArray MapB("RFX v1.1\r\n 1 \r\nS,\r\n    T,\r\n");
 
-QStringList legendes(const Document &doc)
+QStringList captions(const Document &doc)
 {
     QStringList out;
     for (const Noeud &n : doc.Noeuds)
@@ -44,7 +43,7 @@ QStringList legendes(const Document &doc)
 }
 
 // A key given to the current map window, as a person types it.
-void touche(FrameFixture &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
+void pressKey(FrameFixture &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
 {
     f.frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.frame));
@@ -52,34 +51,34 @@ void touche(FrameFixture &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::Contr
     QTest::keyClick(&f.mapWindow(), key, mods);
 }
 
-// Insert under node `sous` of the current map, the caption typed in the real dialog.
-void insererFils(FrameFixture &f, qint32 sous, const QString &legende)
+// Insert under node `under` of the current map, the caption typed in the real dialog.
+void insererFils(FrameFixture &f, qint32 under, const QString &legende)
 {
-    f.frame.document().NoeudCourant = sous;
+    f.frame.document().NoeudCourant = under;
     f.toolkit.answerModal([&](QDialog &d) {
         QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("txtLegende")), legende);
         QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
     });
-    touche(f, Qt::Key_Insert, Qt::NoModifier);
+    pressKey(f, Qt::Key_Insert, Qt::NoModifier);
 }
 
-QStringList textesOnglets(FrameFixture &f)
+QStringList tabTexts(FrameFixture &f)
 {
     QStringList out;
-    if (QTabBar *barre = f.frame.tabBar())
-        for (int i = 0; i < barre->count(); ++i)
-            out << barre->tabText(i);
+    if (QTabBar *bar = f.frame.tabBar())
+        for (int i = 0; i < bar->count(); ++i)
+            out << bar->tabText(i);
     return out;
 }
 
-void supprimerFermees()
+void deleteClosed()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QStringList copies(const QString &dossier)
+QStringList copies(const QString &folder)
 {
-    return QDir(dossier).entryList({ QStringLiteral("*.rfx") }, QDir::Files);
+    return QDir(folder).entryList({ QStringLiteral("*.rfx") }, QDir::Files);
 }
 
 }
@@ -94,7 +93,7 @@ private slots:
     {
         FrameFixture f;
         QVERIFY(!f.frame.tabBar());
-        touche(f, Qt::Key_T);
+        pressKey(f, Qt::Key_T);
         QCOMPARE(f.frame.tabCount(), 2);
         QCOMPARE(f.frame.currentTabIndex(), 1);
         QVERIFY(f.frame.tabBar());
@@ -102,59 +101,59 @@ private slots:
         QCOMPARE(f.frame.mapArea()->viewMode(), QMdiArea::TabbedView);
 
         insererFils(f, 0, QStringLiteral("Deux"));
-        QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE", "Deux" }));
+        QCOMPARE(captions(f.frame.document()), QStringList({ "SANS TITRE", "Deux" }));
         QVERIFY(f.frame.windowTitle().endsWith(QLatin1Char('*')));
-        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE", "SANS TITRE *" }));
+        QCOMPARE(tabTexts(f), QStringList({ "SANS TITRE", "SANS TITRE *" }));
         // The first map is the application's document, untouched.
         QCOMPARE(f.doc.Noeuds.size(), 1);
         QVERIFY(!f.doc.Modifie);
 
-        QSignalSpy changements(&f.frame, &frmMDI::currentTabChanged);
-        QSignalSpy cartes(&f.frame, &frmMDI::currentMapChanged);
-        touche(f, Qt::Key_Tab);
-        QCOMPARE(changements.size(), 1);
+        QSignalSpy changes(&f.frame, &frmMDI::currentTabChanged);
+        QSignalSpy maps(&f.frame, &frmMDI::currentMapChanged);
+        pressKey(f, Qt::Key_Tab);
+        QCOMPARE(changes.size(), 1);
         QCOMPARE(f.frame.currentTabIndex(), 0);
         QVERIFY(!f.frame.windowTitle().endsWith(QLatin1Char('*')));
         QVERIFY(!f.frame.undoAction->isEnabled());
         insererFils(f, 0, QStringLiteral("Un"));
         insererFils(f, 1, QStringLiteral("Un bis"));
-        QVERIFY(cartes.size() >= 2);
+        QVERIFY(maps.size() >= 2);
         // A change in a tab behind is not the current map's.
-        cartes.clear();
+        maps.clear();
         for (int i : { 1, 0 }) {
-            Editor::ChangeScope portee(f.frame.tab(i).editor());
+            Editor::ChangeScope reach(f.frame.tab(i).editor());
             f.frame.tab(i).editor().requestRedraw();
         }
-        QCOMPARE(cartes.size(), 1);
+        QCOMPARE(maps.size(), 1);
         f.mapWindow().zoomIn();
         QVERIFY(!f.mapWindow().view().isIdentity());
         f.doc.NoeudCourant = 1;
-        touche(f, Qt::Key_Space, Qt::NoModifier);
+        pressKey(f, Qt::Key_Space, Qt::NoModifier);
         QVERIFY(Folding::anyFolded(f.doc.Noeuds));
-        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE *", "SANS TITRE *" }));
+        QCOMPARE(tabTexts(f), QStringList({ "SANS TITRE *", "SANS TITRE *" }));
 
         // Ctrl+Z here takes back this map's last step only.
-        touche(f, Qt::Key_Z);
-        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Un" }));
-        QCOMPARE(legendes(f.frame.tab(1).document()), QStringList({ "SANS TITRE", "Deux" }));
+        pressKey(f, Qt::Key_Z);
+        QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE", "Un" }));
+        QCOMPARE(captions(f.frame.tab(1).document()), QStringList({ "SANS TITRE", "Deux" }));
 
-        touche(f, Qt::Key_PageDown);
+        pressKey(f, Qt::Key_PageDown);
         QCOMPARE(f.frame.currentTabIndex(), 1);
         QVERIFY(f.mapWindow().view().isIdentity());
         QVERIFY(!Folding::anyFolded(f.frame.document().Noeuds));
         QVERIFY(f.frame.undoAction->isEnabled());
-        touche(f, Qt::Key_Z);
-        QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE" }));
+        pressKey(f, Qt::Key_Z);
+        QCOMPARE(captions(f.frame.document()), QStringList({ "SANS TITRE" }));
         QVERIFY(!f.frame.document().Modifie);
-        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE *", "SANS TITRE" }));
-        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Un" }));
+        QCOMPARE(tabTexts(f), QStringList({ "SANS TITRE *", "SANS TITRE" }));
+        QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE", "Un" }));
         QVERIFY(!f.frame.undoAction->isEnabled());
 
-        touche(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.currentTabIndex(), 0);
         QVERIFY(!f.mapWindow().view().isIdentity());
         QVERIFY(Folding::anyFolded(f.doc.Noeuds));
-        touche(f, Qt::Key_PageUp);
+        pressKey(f, Qt::Key_PageUp);
         QCOMPARE(f.frame.currentTabIndex(), 1);
     }
 
@@ -166,41 +165,41 @@ private slots:
         FrameFixture f;
         f.doc.Noeuds = balancedMap(300);
         f.mapWindow().Redessiner();
-        frmMap *premiere = &f.mapWindow();
-        premiere->releaseCaches();
-        QVERIFY(!premiere->cachesReleased());
+        frmMap *first = &f.mapWindow();
+        first->releaseCaches();
+        QVERIFY(!first->cachesReleased());
 
-        touche(f, Qt::Key_T);
-        touche(f, Qt::Key_Tab);
-        QCOMPARE(&f.mapWindow(), premiere);
-        const QImage avant = premiere->image().copy();
-        const QSizeF zone = f.frame.editor().drawingAreaSize();
-        touche(f, Qt::Key_Tab);
-        QVERIFY(premiere->idleTimer()->isActive());
-        QCOMPARE(premiere->idleTimer()->interval(), 60 * 1000);
+        pressKey(f, Qt::Key_T);
+        pressKey(f, Qt::Key_Tab);
+        QCOMPARE(&f.mapWindow(), first);
+        const QImage before = first->image().copy();
+        const QSizeF area = f.frame.editor().drawingAreaSize();
+        pressKey(f, Qt::Key_Tab);
+        QVERIFY(first->idleTimer()->isActive());
+        QCOMPARE(first->idleTimer()->interval(), 60 * 1000);
         QVERIFY(!f.mapWindow().idleTimer()->isActive());
-        QVERIFY(premiere->surface().cacheBytes() > 0);
+        QVERIFY(first->surface().cacheBytes() > 0);
         // What the timer does once the minute is up; the map in sight keeps everything.
         f.mapWindow().releaseCaches();
         QVERIFY(!f.mapWindow().cachesReleased());
         QVERIFY(f.mapWindow().surface().cacheBytes() > 0);
-        premiere->releaseCaches();
-        QVERIFY(premiere->cachesReleased());
-        QCOMPARE(premiere->surface().cacheBytes(), std::size_t(0));
+        first->releaseCaches();
+        QVERIFY(first->cachesReleased());
+        QCOMPARE(first->surface().cacheBytes(), std::size_t(0));
         QCOMPARE(f.doc.Noeuds.size(), 300);
-        QCOMPARE(f.frame.tab(0).editor().drawingAreaSize(), zone);
+        QCOMPARE(f.frame.tab(0).editor().drawingAreaSize(), area);
 
-        const int dessins = premiere->drawCount();
-        touche(f, Qt::Key_Tab);
-        QCOMPARE(&f.mapWindow(), premiere);
-        QVERIFY(!premiere->idleTimer()->isActive());
-        QCOMPARE(premiere->drawCount(), dessins);
-        QCOMPARE(premiere->image(), avant);
-        QCOMPARE(f.frame.editor().drawingAreaSize(), zone);
+        const int drawings = first->drawCount();
+        pressKey(f, Qt::Key_Tab);
+        QCOMPARE(&f.mapWindow(), first);
+        QVERIFY(!first->idleTimer()->isActive());
+        QCOMPARE(first->drawCount(), drawings);
+        QCOMPARE(first->image(), before);
+        QCOMPARE(f.frame.editor().drawingAreaSize(), area);
         insererFils(f, 0, QStringLiteral("Encore"));
-        QVERIFY(premiere->drawCount() > dessins);
-        QVERIFY(!premiere->cachesReleased());
-        QVERIFY(premiere->surface().cacheBytes() > 0);
+        QVERIFY(first->drawCount() > drawings);
+        QVERIFY(!first->cachesReleased());
+        QVERIFY(first->surface().cacheBytes() > 0);
     }
 
     // Every key of the frame runs one command: a key shared by two actions (the map window's
@@ -208,34 +207,34 @@ private slots:
     void eachKeyOneCommand()
     {
         FrameFixture f;
-        for (int cartes = 1; cartes <= 2; ++cartes) {
-            if (cartes == 2)
-                touche(f, Qt::Key_T);
+        for (int maps = 1; maps <= 2; ++maps) {
+            if (maps == 2)
+                pressKey(f, Qt::Key_T);
             // The frame's keys work wherever the focus is; the keys of a map window's own menu
             // repeat from one window to the next, but none may be one of the frame's.
-            QHash<QString, QString> vues;
-            QStringList fenetres;
+            QHash<QString, QString> views;
+            QStringList windows;
             for (QAction *a : f.frame.findChildren<QAction *>()) {
-                bool dansFenetre = false;
+                bool inWindow = false;
                 for (QObject *o = a->parent(); o; o = o->parent())
-                    dansFenetre = dansFenetre || qobject_cast<QMdiSubWindow *>(o);
+                    inWindow = inWindow || qobject_cast<QMdiSubWindow *>(o);
                 for (const QKeySequence &k : a->shortcuts()) {
-                    const QString touche = k.toString();
-                    if (dansFenetre) {
-                        fenetres << touche;
+                    const QString pressKey = k.toString();
+                    if (inWindow) {
+                        windows << pressKey;
                         continue;
                     }
-                    QVERIFY2(!vues.contains(touche),
-                        qPrintable(touche + QStringLiteral(": ") + vues.value(touche)
+                    QVERIFY2(!views.contains(pressKey),
+                        qPrintable(pressKey + QStringLiteral(": ") + views.value(pressKey)
                             + QStringLiteral(" / ") + a->text()));
-                    vues.insert(touche, a->text());
+                    views.insert(pressKey, a->text());
                 }
             }
-            for (const QString &touche : fenetres)
-                QVERIFY2(!vues.contains(touche),
-                    qPrintable(touche + QStringLiteral(": ") + vues.value(touche)));
+            for (const QString &pressKey : windows)
+                QVERIFY2(!views.contains(pressKey),
+                    qPrintable(pressKey + QStringLiteral(": ") + views.value(pressKey)));
             for (const char *k : { "Ctrl+N", "Ctrl+T", "Ctrl+W", "Ctrl+Shift+O", "Ctrl+Tab" })
-                QVERIFY2(vues.contains(QString::fromLatin1(k)), k);
+                QVERIFY2(views.contains(QString::fromLatin1(k)), k);
         }
     }
 
@@ -243,27 +242,27 @@ private slots:
     // last tab closed leaves a new map, and one map shows again without a tab bar.
     void closeTab_data()
     {
-        QTest::addColumn<MsgAnswer>("reponse");
+        QTest::addColumn<MsgAnswer>("answer");
         QTest::newRow("Cancel keeps the map") << MsgAnswer::Cancel;
         QTest::newRow("No closes it") << MsgAnswer::No;
     }
     void closeTab()
     {
-        QFETCH(MsgAnswer, reponse);
+        QFETCH(MsgAnswer, answer);
         FrameFixture f;
-        const QSize seule = f.mapWindow().size();
-        touche(f, Qt::Key_T);
+        const QSize only = f.mapWindow().size();
+        pressKey(f, Qt::Key_T);
         insererFils(f, 0, QStringLiteral("Perdu"));
-        f.toolkit.answerMessage(reponse);
-        touche(f, Qt::Key_W);
-        supprimerFermees();
+        f.toolkit.answerMessage(answer);
+        pressKey(f, Qt::Key_W);
+        deleteClosed();
         QVERIFY(f.toolkit.allAnswered());
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
         QCOMPARE(q[0].text, QStringLiteral("Voulez-vous enregistrer le fichier actuel ? "));
-        if (reponse == MsgAnswer::Cancel) {
+        if (answer == MsgAnswer::Cancel) {
             QCOMPARE(f.frame.tabCount(), 2);
-            QCOMPARE(legendes(f.frame.document()), QStringList({ "SANS TITRE", "Perdu" }));
+            QCOMPARE(captions(f.frame.document()), QStringList({ "SANS TITRE", "Perdu" }));
             QVERIFY(f.frame.document().Modifie);
             return;
         }
@@ -273,15 +272,15 @@ private slots:
         QCOMPARE(f.frame.mapArea()->viewMode(), QMdiArea::SubWindowView);
         QCOMPARE(f.frame.mapArea()->subWindowList().size(), 1);
         QVERIFY(f.frame.mapArea()->subWindowList().constFirst()->isMaximized());
-        QCOMPARE(f.mapWindow().size(), seule);
+        QCOMPARE(f.mapWindow().size(), only);
 
         // The last one: asked too, and a new map takes its place.
         insererFils(f, 0, QStringLiteral("Aussi"));
         f.toolkit.answerMessage(MsgAnswer::No);
-        touche(f, Qt::Key_W);
+        pressKey(f, Qt::Key_W);
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.frame.tabCount(), 1);
-        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+        QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE" }));
         QVERIFY(!f.doc.Modifie);
         QVERIFY(!f.frame.undoAction->isEnabled());
         QVERIFY(f.frame.mapWindow());
@@ -291,30 +290,30 @@ private slots:
     void middleClickClosesTab()
     {
         FrameFixture f;
-        touche(f, Qt::Key_T);
-        touche(f, Qt::Key_T);
+        pressKey(f, Qt::Key_T);
+        pressKey(f, Qt::Key_T);
         QCOMPARE(f.frame.tabCount(), 3);
         f.frame.setCurrentTab(0);
         insererFils(f, 0, QStringLiteral("Garde"));
-        QTabBar *barre = f.frame.tabBar();
-        QTest::mouseClick(barre, Qt::MiddleButton, {}, barre->tabRect(1).center());
+        QTabBar *bar = f.frame.tabBar();
+        QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(1).center());
         QTRY_COMPARE(f.frame.tabCount(), 2);
         QVERIFY(f.toolkit.requestsOf(QStringLiteral("message")).isEmpty());
         QCOMPARE(f.frame.currentTabIndex(), 0);
         // The unsaved map asks; Cancel keeps it.
         f.toolkit.answerMessage(MsgAnswer::Cancel);
-        QTest::mouseClick(barre, Qt::MiddleButton, {}, barre->tabRect(0).center());
+        QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(0).center());
         QTRY_VERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.frame.tabCount(), 2);
-        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Garde" }));
+        QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE", "Garde" }));
     }
 
     // Quitting asks for each unsaved map in turn, its tab in sight; Cancel keeps the program
     // and every map.
     void quitAsksForEachMap_data()
     {
-        QTest::addColumn<QVector<MsgAnswer>>("reponses");
-        QTest::addColumn<bool>("ferme");
+        QTest::addColumn<QVector<MsgAnswer>>("answers");
+        QTest::addColumn<bool>("closed");
         QTest::newRow("No, No") << QVector<MsgAnswer> { MsgAnswer::No, MsgAnswer::No } << true;
         QTest::newRow("No, Cancel")
             << QVector<MsgAnswer> { MsgAnswer::No, MsgAnswer::Cancel } << false;
@@ -322,27 +321,27 @@ private slots:
     }
     void quitAsksForEachMap()
     {
-        QFETCH(QVector<MsgAnswer>, reponses);
-        QFETCH(bool, ferme);
+        QFETCH(QVector<MsgAnswer>, answers);
+        QFETCH(bool, closed);
         FrameFixture f;
         insererFils(f, 0, QStringLiteral("Un"));
-        touche(f, Qt::Key_T);
-        touche(f, Qt::Key_T);
+        pressKey(f, Qt::Key_T);
+        pressKey(f, Qt::Key_T);
         insererFils(f, 0, QStringLiteral("Trois"));
-        for (MsgAnswer r : reponses)
+        for (MsgAnswer r : answers)
             f.toolkit.answerMessage(r);
-        touche(f, Qt::Key_X);
-        supprimerFermees();
+        pressKey(f, Qt::Key_X);
+        deleteClosed();
         QVERIFY(f.toolkit.allAnswered());
-        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), reponses.size());
-        QCOMPARE(f.frame.isVisible(), !ferme);
-        if (!ferme) {
+        QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), answers.size());
+        QCOMPARE(f.frame.isVisible(), !closed);
+        if (!closed) {
             QCOMPARE(f.frame.tabCount(), 3);
-            QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE", "Un" }));
-            QCOMPARE(legendes(f.frame.tab(2).document()), QStringList({ "SANS TITRE", "Trois" }));
+            QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE", "Un" }));
+            QCOMPARE(captions(f.frame.tab(2).document()), QStringList({ "SANS TITRE", "Trois" }));
             QVERIFY(f.frame.tab(2).document().Modifie);
             // The question was about the map in sight.
-            QCOMPARE(f.frame.currentTabIndex(), reponses.size() == 1 ? 0 : 2);
+            QCOMPARE(f.frame.currentTabIndex(), answers.size() == 1 ? 0 : 2);
         }
     }
 
@@ -351,7 +350,7 @@ private slots:
     {
         FrameFixture f;
         insererFils(f, 0, QStringLiteral("Un"));
-        touche(f, Qt::Key_T);
+        pressKey(f, Qt::Key_T);
         insererFils(f, 0, QStringLiteral("Deux"));
         f.toolkit.answerMessage(MsgAnswer::No);
         f.toolkit.answerMessage(MsgAnswer::No);
@@ -366,26 +365,26 @@ private slots:
     {
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
-        writeBytes(a, CarteA);
+        writeBytes(a, MapA);
         f.toolkit.answerFile(a);
-        touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.tabCount(), 2);
         QCOMPARE(f.frame.document().NomFichier, a);
-        QCOMPARE(textesOnglets(f), QStringList({ "SANS TITRE", "a.rfx" }));
+        QCOMPARE(tabTexts(f), QStringList({ "SANS TITRE", "a.rfx" }));
         QCOMPARE(f.frame.tabBar()->tabToolTip(1), a);
         insererFils(f, 0, QStringLiteral("Nouveau"));
 
         f.frame.setCurrentTab(0);
         f.toolkit.answerFile(QDir(f.dir.path()).filePath(QStringLiteral("./a.rfx")));
-        touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.tabCount(), 2);
         QCOMPARE(f.frame.currentTabIndex(), 1);
 
         f.frame.setCurrentTab(0);
         f.toolkit.answerFile(a);
-        touche(f, Qt::Key_O);
+        pressKey(f, Qt::Key_O);
         QCOMPARE(f.frame.currentTabIndex(), 1);
-        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+        QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE" }));
 
         f.frame.setCurrentTab(0);
         f.frame.mnuFichierLast[1]->trigger();
@@ -404,35 +403,35 @@ private slots:
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
         const QString b = f.path(QStringLiteral("b.rfx"));
-        writeBytes(a, CarteA);
-        writeBytes(b, CarteB);
-        for (const QString &nom : { a, b }) {
-            f.toolkit.answerFile(nom);
-            touche(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        writeBytes(a, MapA);
+        writeBytes(b, MapB);
+        for (const QString &name : { a, b }) {
+            f.toolkit.answerFile(name);
+            pressKey(f, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         }
         QCOMPARE(f.frame.tabCount(), 3);
         f.frame.setCurrentTab(f.frame.tabOf(a));
         // The source as this window writes it: its forced position against its drawing area.
-        touche(f, Qt::Key_S);
+        pressKey(f, Qt::Key_S);
         const QByteArray sourceA = fileBytes(a);
-        const QList<QByteArray> lignes = sourceA.split('\n');
-        QCOMPARE(lignes.size(), 7);
-        QVERIFY(lignes[4].startsWith("        A1,,"));
+        const QList<QByteArray> lines = sourceA.split('\n');
+        QCOMPARE(lines.size(), 7);
+        QVERIFY(lines[4].startsWith("        A1,,"));
         f.frame.document().NoeudCourant = 1;
-        touche(f, Qt::Key_C);
-        touche(f, Qt::Key_Tab);
+        pressKey(f, Qt::Key_C);
+        pressKey(f, Qt::Key_Tab);
         QCOMPARE(f.frame.document().NomFichier, b);
         f.frame.document().NoeudCourant = 1;
-        touche(f, Qt::Key_V);
-        QCOMPARE(legendes(f.frame.document()), QStringList({ "S", "T", "A", "A1" }));
-        touche(f, Qt::Key_S);
+        pressKey(f, Qt::Key_V);
+        QCOMPARE(captions(f.frame.document()), QStringList({ "S", "T", "A", "A1" }));
+        pressKey(f, Qt::Key_S);
         QCOMPARE(fileBytes(b),
-            "RFX v1.1\r\n 3 \r\nS,\r\n    T,\r\n        A,http://a.example\r\n    " + lignes[4]
+            "RFX v1.1\r\n 3 \r\nS,\r\n    T,\r\n        A,http://a.example\r\n    " + lines[4]
                 + '\n');
-        touche(f, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(f, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.frame.document().NomFichier, a);
         QVERIFY(!f.frame.document().Modifie);
-        touche(f, Qt::Key_S);
+        pressKey(f, Qt::Key_S);
         QCOMPARE(fileBytes(a), sourceA);
     }
 
@@ -442,23 +441,23 @@ private slots:
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
         const QString b = f.path(QStringLiteral("b.rfx"));
-        writeBytes(a, CarteA);
-        writeBytes(b, CarteB);
-        QMimeData donnees;
-        donnees.setUrls({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) });
+        writeBytes(a, MapA);
+        writeBytes(b, MapB);
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) });
         const QPoint ou = f.frame.rect().center();
-        QDragEnterEvent entree(ou, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&f.frame, &entree);
-        QVERIFY(entree.isAccepted());
-        QDropEvent depot(QPointF(ou), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent input(ou, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.frame, &input);
+        QVERIFY(input.isAccepted());
+        QDropEvent depot(QPointF(ou), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&f.frame, &depot);
         QVERIFY(depot.isAccepted());
         QTRY_COMPARE(f.frame.tabCount(), 3);
         QCOMPARE(f.frame.tab(1).document().NomFichier, a);
         QCOMPARE(f.frame.tab(2).document().NomFichier, b);
-        QCOMPARE(legendes(f.frame.tab(2).document()), QStringList({ "S", "T" }));
+        QCOMPARE(captions(f.frame.tab(2).document()), QStringList({ "S", "T" }));
         QCOMPARE(f.frame.currentTabIndex(), 2);
-        QCOMPARE(legendes(f.doc), QStringList({ "SANS TITRE" }));
+        QCOMPARE(captions(f.doc), QStringList({ "SANS TITRE" }));
     }
 
     // The command line's maps, each in its tab: the first in the new map's, one given twice
@@ -468,8 +467,8 @@ private slots:
         FrameFixture f;
         const QString a = f.path(QStringLiteral("a.rfx"));
         const QString b = f.path(QStringLiteral("b.rfx"));
-        writeBytes(a, CarteA);
-        writeBytes(b, CarteB);
+        writeBytes(a, MapA);
+        writeBytes(b, MapB);
         const QString c = f.path(QStringLiteral("c.mm"));
         writeBytes(
             c, "<map version=\"1.0.1\"><node TEXT=\"Racine\"><node TEXT=\"Fils\"/></node></map>\n");
@@ -478,7 +477,7 @@ private slots:
         QCOMPARE(f.doc.NomFichier, a);
         QCOMPARE(f.frame.tab(1).document().NomFichier, b);
         QCOMPARE(f.frame.tab(2).document().NomFichier, c);
-        QCOMPARE(legendes(f.frame.tab(2).document()), QStringList({ "Racine", "Fils" }));
+        QCOMPARE(captions(f.frame.tab(2).document()), QStringList({ "Racine", "Fils" }));
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
         QVERIFY(q[0].text.contains(QStringLiteral("absent.rfx")));
@@ -490,74 +489,74 @@ private slots:
     void killedWithTwoMapsBothRecovered()
     {
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath("a.rfx");
-        writeBytes(fichier, CarteA);
-        QProcess enfant;
-        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        enfant.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--editeur"), dossier, fichier });
-        QVERIFY(enfant.waitForStarted());
-        QVERIFY(enfant.waitForReadyRead(60000));
-        QCOMPARE(enfant.readLine().trimmed(), QByteArray("pret"));
-        ::kill(pid_t(enfant.processId()), SIGKILL);
-        QVERIFY(enfant.waitForFinished(10000));
-        QCOMPARE(copies(dossier).size(), 2);
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath("a.rfx");
+        writeBytes(file, MapA);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--editeur"), folder, file });
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("pret"));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(copies(folder).size(), 2);
 
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::Yes);
         f.toolkit.answerMessage(MsgAnswer::Yes);
         QCOMPARE(f.frame.offerRecovery(), 2);
         QVERIFY(f.toolkit.allAnswered());
         QCOMPARE(f.frame.tabCount(), 2);
-        QStringList cartes;
+        QStringList maps;
         for (int i = 0; i < 2; ++i) {
             const Document &d = f.frame.tab(i).document();
             QVERIFY(d.Modifie);
-            cartes << d.NomFichier + QLatin1Char(':') + legendes(d).join(u'/');
+            maps << d.NomFichier + QLatin1Char(':') + captions(d).join(u'/');
         }
-        cartes.sort();
-        QCOMPARE(cartes,
+        maps.sort();
+        QCOMPARE(maps,
             QStringList(
-                { fichier + QStringLiteral(":R/A/A1/B/Un"), QStringLiteral(":SANS TITRE/Deux") }));
+                { file + QStringLiteral(":R/A/A1/B/Un"), QStringLiteral(":SANS TITRE/Deux") }));
         // Each tab keeps its copy, and saving one removes only its own.
-        QCOMPARE(copies(dossier).size(), 2);
-        const int ia = f.frame.tabOf(fichier);
+        QCOMPARE(copies(folder).size(), 2);
+        const int ia = f.frame.tabOf(file);
         QVERIFY(ia >= 0);
         f.frame.setCurrentTab(ia);
-        touche(f, Qt::Key_S);
-        QCOMPARE(copies(dossier).size(), 1);
-        QVERIFY(fileBytes(fichier).contains("Un"));
+        pressKey(f, Qt::Key_S);
+        QCOMPARE(copies(folder).size(), 1);
+        QVERIFY(fileBytes(file).contains("Un"));
     }
 };
 
 // The editor side of killedWithTwoMapsBothRecovered: the real frame in its own process, two
 // maps edited, waiting to be killed once both copies are on disk.
-static int editeur(const QString &dossier, const QString &fichier)
+static int editor(const QString &folder, const QString &file)
 {
     FrameFixture f;
-    f.frame.autosave().setFolder(dossier);
+    f.frame.autosave().setFolder(folder);
     f.frame.autosave().setInterval(1);
-    openAtStartup(f.frame, { fichier });
+    openAtStartup(f.frame, { file });
     insererFils(f, 0, QStringLiteral("Un"));
-    touche(f, Qt::Key_T);
+    pressKey(f, Qt::Key_T);
     insererFils(f, 0, QStringLiteral("Deux"));
     if (f.frame.tabCount() != 2 || !f.frame.tab(0).document().Modifie
         || !f.frame.tab(1).document().Modifie)
         return 3;
-    QTimer guet;
-    QObject::connect(&guet, &QTimer::timeout, [&] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         for (int i = 0; i < 2; ++i)
             f.frame.tab(i).autosave().waitForWrite();
-        if (copies(dossier).size() == 2 && !f.frame.tab(0).autosave().copyPath().isEmpty()
+        if (copies(folder).size() == 2 && !f.frame.tab(0).autosave().copyPath().isEmpty()
             && !f.frame.tab(1).autosave().copyPath().isEmpty()) {
-            guet.stop();
+            watch.stop();
             std::fputs("pret\n", stdout);
             std::fflush(stdout);
         }
     });
-    guet.start(50);
+    watch.start(50);
     return QApplication::exec();
 }
 
@@ -565,7 +564,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--editeur")
-        return editeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return editor(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     tst_tabs t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -10,8 +10,8 @@
 namespace {
 
 // R with A (pinned far right, three children), B (folded, one child) and C (a leaf).
-struct Arbre : FrameFixture {
-    Arbre()
+struct Tree : FrameFixture {
+    Tree()
     {
         frame.activateWindow();
         if (!QTest::qWaitForWindowActive(&frame))
@@ -25,14 +25,14 @@ struct Arbre : FrameFixture {
         mapWindow().Redessiner();
         mapWindow().setFocus();
     }
-    qint32 indice(const QString &legende) const
+    qint32 index(const QString &legende) const
     {
         for (qint32 i = 0; i < doc.Noeuds.size(); ++i)
             if (doc.Noeuds[i].Legende == legende)
                 return i;
         return -1;
     }
-    QPointF ecran(qint32 i)
+    QPointF screenPoint(qint32 i)
     {
         return mapWindow().toWindow(QPointF(mapWindow().width() / 2.0 + doc.Noeuds[i].X,
             mapWindow().height() / 2.0 + doc.Noeuds[i].Y));
@@ -47,9 +47,9 @@ class tst_treeKeys : public QObject {
 private slots:
     void keys_data()
     {
-        QTest::addColumn<QString>("depart"); // empty: nothing selected
-        QTest::addColumn<int>("touche");
-        QTest::addColumn<QString>("arrivee");
+        QTest::addColumn<QString>("start"); // empty: nothing selected
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("arrival");
         QTest::newRow("parent") << "a2" << int(Qt::Key_Up) << "A";
         QTest::newRow("parent of a child of the root") << "A" << int(Qt::Key_Up) << "R";
         QTest::newRow("the root has no parent") << "R" << int(Qt::Key_Up) << "R";
@@ -66,29 +66,29 @@ private slots:
     }
     void keys()
     {
-        QFETCH(QString, depart);
-        QFETCH(int, touche);
-        QFETCH(QString, arrivee);
-        Arbre f;
-        f.doc.NoeudCourant = depart.isEmpty() ? -1 : f.indice(depart);
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, arrival);
+        Tree f;
+        f.doc.NoeudCourant = start.isEmpty() ? -1 : f.index(start);
         // Zoomed in far enough that A's branch is off the window until it is reached.
         for (int i = 0; i < 6; ++i)
             f.frame.mnuAffichageZoomAvant->trigger();
-        QTest::keyClick(&f.mapWindow(), Qt::Key(touche), Qt::ControlModifier);
-        QCOMPARE(f.doc.NoeudCourant, f.indice(arrivee));
-        const QPointF p = f.ecran(f.doc.NoeudCourant);
+        QTest::keyClick(&f.mapWindow(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(f.doc.NoeudCourant, f.index(arrival));
+        const QPointF p = f.screenPoint(f.doc.NoeudCourant);
         QVERIFY2(f.mapWindow().rect().contains(p.toPoint()),
-            qPrintable(QStringLiteral("%1 at %2, %3").arg(arrivee).arg(p.x()).arg(p.y())));
+            qPrintable(QStringLiteral("%1 at %2, %3").arg(arrival).arg(p.x()).arg(p.y())));
         // Moving the selection is no edit, and opens no fold.
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(f.doc.Noeuds[f.indice(QStringLiteral("B"))].folded);
+        QVERIFY(f.doc.Noeuds[f.index(QStringLiteral("B"))].folded);
         QVERIFY(f.toolkit.requests.isEmpty());
     }
 
     // The same moves are items of "&Edition › Aller à", each with its key.
     void menuItems()
     {
-        Arbre f;
+        Tree f;
         QCOMPARE(f.frame.goToMenu->title(), QStringLiteral("&Aller à"));
         QVERIFY(f.frame.editMenu->actions().contains(f.frame.goToMenu->menuAction()));
         const QList<std::pair<QAction *, QKeySequence>> items {
@@ -97,19 +97,19 @@ private slots:
             { f.frame.goToPreviousAction, QKeySequence(Qt::CTRL | Qt::Key_Left) },
             { f.frame.goToNextAction, QKeySequence(Qt::CTRL | Qt::Key_Right) },
         };
-        for (const auto &[action, touche] : items) {
+        for (const auto &[action, key] : items) {
             QVERIFY(f.frame.goToMenu->actions().contains(action));
-            QCOMPARE(action->shortcut(), touche);
+            QCOMPARE(action->shortcut(), key);
         }
-        f.doc.NoeudCourant = f.indice(QStringLiteral("a3"));
+        f.doc.NoeudCourant = f.index(QStringLiteral("a3"));
         f.frame.goToNextAction->trigger();
-        QCOMPARE(f.doc.NoeudCourant, f.indice(QStringLiteral("a1")));
+        QCOMPARE(f.doc.NoeudCourant, f.index(QStringLiteral("a1")));
         f.frame.goToParentAction->trigger();
-        QCOMPARE(f.doc.NoeudCourant, f.indice(QStringLiteral("A")));
+        QCOMPARE(f.doc.NoeudCourant, f.index(QStringLiteral("A")));
         f.frame.goToPreviousAction->trigger();
-        QCOMPARE(f.doc.NoeudCourant, f.indice(QStringLiteral("C")));
+        QCOMPARE(f.doc.NoeudCourant, f.index(QStringLiteral("C")));
         f.frame.goToChildAction->trigger();
-        QCOMPARE(f.doc.NoeudCourant, f.indice(QStringLiteral("C")));
+        QCOMPARE(f.doc.NoeudCourant, f.index(QStringLiteral("C")));
     }
 };
 

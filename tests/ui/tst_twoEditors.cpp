@@ -18,9 +18,9 @@
 
 namespace {
 
-const QByteArray FichierRAB("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
+const QByteArray RabFile("RFX v1.1\r\n 2 \r\nR,\r\n    A,\r\n    B,\r\n");
 
-const QString DejaOuverte = QStringLiteral(
+const QString AlreadyOpen = QStringLiteral(
     "Cette carte est déjà ouverte dans une autre fenêtre de Ramifex : l'ouvrir quand même ?");
 
 // Inserts a child of the root through the real map window and the real properties dialog.
@@ -35,7 +35,7 @@ void insererFils(FrameFixture &f, const QString &legende)
     QTest::keyClick(&f.mapWindow(), Qt::Key_Insert);
 }
 
-bool contient(const Document &doc, const QString &legende)
+bool contains(const Document &doc, const QString &legende)
 {
     for (const Noeud &n : doc.Noeuds)
         if (n.Legende == legende)
@@ -45,32 +45,32 @@ bool contient(const Document &doc, const QString &legende)
 
 // The other editor: a process that opens the map and, line by line on its input, adds a node
 // and saves ("sauver X"), or ends ("fin").
-class Autre {
+class Other {
 public:
-    Autre(const QString &dossier, const QString &fichier)
+    Other(const QString &folder, const QString &file)
     {
         m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_p.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--editeur"), dossier, fichier });
+        m_p.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--editeur"), folder, file });
     }
-    ~Autre()
+    ~Other()
     {
         m_p.write("fin\n");
         if (!m_p.waitForFinished(10000))
             m_p.kill();
     }
     // The child's next line.
-    QByteArray attendre()
+    QByteArray wait()
     {
         while (!m_p.canReadLine())
             if (!m_p.waitForReadyRead(60000))
                 return {};
         return m_p.readLine().trimmed();
     }
-    QByteArray demander(const QByteArray &ordre)
+    QByteArray ask(const QByteArray &order)
     {
-        m_p.write(ordre + '\n');
-        return attendre();
+        m_p.write(order + '\n');
+        return wait();
     }
 
 private:
@@ -89,29 +89,29 @@ private slots:
     void secondOpenAndSaveOverTheOther()
     {
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath("carte.rfx");
-        writeBytes(fichier, FichierRAB);
-        Autre autre(dossier, fichier);
-        QCOMPARE(autre.attendre(), QByteArray("pret"));
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath("carte.rfx");
+        writeBytes(file, RabFile);
+        Other other(folder, file);
+        QCOMPARE(other.wait(), QByteArray("pret"));
 
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::No);
-        QVERIFY(!f.frame.editor().fileCommands().Ouvrir(fichier));
+        QVERIFY(!f.frame.editor().fileCommands().Ouvrir(file));
         auto q = f.toolkit.requestsOf(QStringLiteral("message"));
         QCOMPARE(q.size(), 1);
-        QCOMPARE(q[0].text, DejaOuverte);
+        QCOMPARE(q[0].text, AlreadyOpen);
         QCOMPARE(q[0].buttons, MsgButtons::YesNo);
         QCOMPARE(f.doc.NomFichier, QString());
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        QVERIFY(f.frame.editor().fileCommands().Ouvrir(fichier));
-        QCOMPARE(f.doc.NomFichier, fichier);
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(file));
+        QCOMPARE(f.doc.NomFichier, file);
 
         insererFils(f, QStringLiteral("Ici"));
-        QCOMPARE(autre.demander("sauver La"), QByteArray("sauve"));
-        const QByteArray saLaVersion = fileBytes(fichier);
-        QVERIFY(saLaVersion.contains("La,"));
+        QCOMPARE(other.ask("sauver La"), QByteArray("sauve"));
+        const QByteArray theirVersion = fileBytes(file);
+        QVERIFY(theirVersion.contains("La,"));
 
         f.toolkit.answerMessage(MsgAnswer::No);
         f.frame.editor().fileCommands().saveMap();
@@ -122,23 +122,23 @@ private slots:
             QStringLiteral("Le fichier « carte.rfx » a été modifié par un autre programme depuis "
                            "son ouverture. L'écraser ?"));
         QCOMPARE(q[2].buttons, MsgButtons::YesNo);
-        QCOMPARE(fileBytes(fichier), saLaVersion);
+        QCOMPARE(fileBytes(file), theirVersion);
         QVERIFY(f.doc.Modifie);
-        QVERIFY(contient(f.doc, QStringLiteral("Ici")));
+        QVERIFY(contains(f.doc, QStringLiteral("Ici")));
 
         f.toolkit.answerMessage(MsgAnswer::Yes);
         f.frame.editor().fileCommands().saveMap();
         QVERIFY(f.toolkit.allAnswered());
         QVERIFY(!f.doc.Modifie);
-        QVERIFY(fileBytes(fichier).contains("Ici,"));
-        QVERIFY(!fileBytes(fichier).contains("La,"));
+        QVERIFY(fileBytes(file).contains("Ici,"));
+        QVERIFY(!fileBytes(file).contains("La,"));
         // Saved once over it, the file is this editor's version again: no more question.
         insererFils(f, QStringLiteral("Encore"));
         f.frame.editor().fileCommands().saveMap();
         QCOMPARE(f.toolkit.requestsOf(QStringLiteral("message")).size(), 4);
         // And the other is asked in turn.
-        QCOMPARE(autre.demander("sauver Non"), QByteArray("garde"));
-        QVERIFY(fileBytes(fichier).contains("Encore,"));
+        QCOMPARE(other.ask("sauver Non"), QByteArray("garde"));
+        QVERIFY(fileBytes(file).contains("Encore,"));
     }
 
     // The other editor saves while this window is in the background: when it comes back to
@@ -146,56 +146,56 @@ private slots:
     // with unsaved changes is left alone until it is saved.
     void changedFileNoticedAtActivation_data()
     {
-        QTest::addColumn<bool>("modifiee");
+        QTest::addColumn<bool>("modified");
         QTest::newRow("no unsaved change") << false;
         QTest::newRow("unsaved changes") << true;
     }
     void changedFileNoticedAtActivation()
     {
-        QFETCH(bool, modifiee);
+        QFETCH(bool, modified);
         QTemporaryDir dir;
-        const QString dossier = dir.filePath("recovery");
-        const QString fichier = dir.filePath("carte.rfx");
-        writeBytes(fichier, FichierRAB);
-        Autre autre(dossier, fichier);
-        QCOMPARE(autre.attendre(), QByteArray("pret"));
+        const QString folder = dir.filePath("recovery");
+        const QString file = dir.filePath("carte.rfx");
+        writeBytes(file, RabFile);
+        Other other(folder, file);
+        QCOMPARE(other.wait(), QByteArray("pret"));
         FrameFixture f;
-        f.frame.autosave().setFolder(dossier);
+        f.frame.autosave().setFolder(folder);
         f.toolkit.answerMessage(MsgAnswer::Yes);
-        QVERIFY(f.frame.editor().fileCommands().Ouvrir(fichier));
-        if (modifiee)
+        QVERIFY(f.frame.editor().fileCommands().Ouvrir(file));
+        if (modified)
             insererFils(f, QStringLiteral("Ici"));
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
 
-        QWidget ailleurs;
-        ailleurs.show();
-        ailleurs.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ailleurs));
-        QCOMPARE(autre.demander("sauver La"), QByteArray("sauve"));
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QCOMPARE(other.ask("sauver La"), QByteArray("sauve"));
         QTRY_VERIFY(f.frame.editor().fileGuard().noticed());
 
-        if (!modifiee)
+        if (!modified)
             f.toolkit.answerMessage(MsgAnswer::Yes);
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
         QTest::qWait(50);
         QVERIFY(f.toolkit.allAnswered());
         const auto q = f.toolkit.requestsOf(QStringLiteral("message"));
-        QCOMPARE(q.size(), modifiee ? 1 : 2);
-        if (!modifiee) {
+        QCOMPARE(q.size(), modified ? 1 : 2);
+        if (!modified) {
             QCOMPARE(q[1].text,
                 QStringLiteral("Le fichier « carte.rfx » a été modifié par un autre programme. "
                                "Voulez-vous le recharger ?"));
-            QVERIFY(contient(f.doc, QStringLiteral("La")));
+            QVERIFY(contains(f.doc, QStringLiteral("La")));
             QVERIFY(!f.doc.Modifie);
         } else {
-            QVERIFY(contient(f.doc, QStringLiteral("Ici")));
-            QVERIFY(!contient(f.doc, QStringLiteral("La")));
+            QVERIFY(contains(f.doc, QStringLiteral("Ici")));
+            QVERIFY(!contains(f.doc, QStringLiteral("La")));
         }
         // Asked once: coming back again asks nothing more.
-        ailleurs.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&ailleurs));
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
         QTest::qWait(50);
@@ -204,32 +204,32 @@ private slots:
 };
 
 // The other editor: the real frame in its own process, driven by lines on its input.
-static int editeur(const QString &dossier, const QString &fichier)
+static int editor(const QString &folder, const QString &file)
 {
     FrameFixture f;
-    f.frame.autosave().setFolder(dossier);
-    if (!f.frame.editor().fileCommands().Ouvrir(fichier))
+    f.frame.autosave().setFolder(folder);
+    if (!f.frame.editor().fileCommands().Ouvrir(file))
         return 2;
     std::fputs("pret\n", stdout);
     std::fflush(stdout);
-    QSocketNotifier entree(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&entree, &QSocketNotifier::activated, [&] {
-        char ligne[256];
-        const ssize_t n = ::read(STDIN_FILENO, ligne, sizeof ligne - 1);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[256];
+        const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
         if (n <= 0) {
             QCoreApplication::exit(0);
             return;
         }
-        ligne[n] = 0;
-        const QByteArray ordre = QByteArray(ligne).trimmed();
-        if (ordre.startsWith("sauver ")) {
-            insererFils(f, QString::fromUtf8(ordre.mid(7)));
+        line[n] = 0;
+        const QByteArray order = QByteArray(line).trimmed();
+        if (order.startsWith("sauver ")) {
+            insererFils(f, QString::fromUtf8(order.mid(7)));
             // Asked before replacing what the test's editor saved: No keeps that.
             f.toolkit.answerMessage(MsgAnswer::No);
             f.frame.editor().fileCommands().saveMap();
-            const bool demande = f.toolkit.allAnswered();
+            const bool asked = f.toolkit.allAnswered();
             f.toolkit.clear();
-            std::fputs(demande ? "garde\n" : "sauve\n", stdout);
+            std::fputs(asked ? "garde\n" : "sauve\n", stdout);
             std::fflush(stdout);
         } else {
             QCoreApplication::exit(0);
@@ -242,7 +242,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--editeur")
-        return editeur(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return editor(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     tst_twoEditors t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -13,8 +13,8 @@
 namespace {
 
 // A root with twelve children far out on both sides, each with two children of its own.
-struct Grande : FrameFixture {
-    Grande()
+struct Large : FrameFixture {
+    Large()
     {
         QString plan = QStringLiteral("Racine");
         for (int i = 0; i < 12; ++i)
@@ -32,12 +32,12 @@ struct Grande : FrameFixture {
         mapWindow().Redessiner();
         mapWindow().setFocus();
     }
-    bool toutDedans()
+    bool allInside()
     {
         const QRectF e = mapWindow().drawingExtent();
-        const QRectF vue(mapWindow().toDrawingArea(QPointF(0, 0)),
+        const QRectF view(mapWindow().toDrawingArea(QPointF(0, 0)),
             mapWindow().toDrawingArea(QPointF(mapWindow().width(), mapWindow().height())));
-        return vue.contains(e);
+        return view.contains(e);
     }
 };
 
@@ -49,19 +49,19 @@ class tst_viewFollows : public QObject {
 private slots:
     void levelShrinksThenUnfoldGrows()
     {
-        Grande f;
-        QVERIFY(!f.toutDedans());
+        Large f;
+        QVERIFY(!f.allInside());
         f.frame.mnuAffichageAjuster->trigger();
-        QVERIFY(f.toutDedans());
-        const double ajuste = f.mapWindow().view().zoom();
-        QVERIFY(ajuste < 0.5);
+        QVERIFY(f.allInside());
+        const double fitted = f.mapWindow().view().zoom();
+        QVERIFY(fitted < 0.5);
         // Down to the root alone the map would be a dot: the view fits it again, at 100 %.
         f.frame.mnuAffichageNiveauN[1]->trigger();
         QCOMPARE(f.mapWindow().view().zoom(), 1.0);
-        QVERIFY(f.toutDedans());
+        QVERIFY(f.allInside());
         // Everything shown again no longer fits: fitted.
         f.frame.mnuAffichageToutDeplier->trigger();
-        QVERIFY(f.toutDedans());
+        QVERIFY(f.allInside());
         QVERIFY(f.mapWindow().view().zoom() < 0.5);
         QVERIFY(!f.doc.Modifie);
     }
@@ -70,20 +70,20 @@ private slots:
     // more than half fits the map again when it is lost.
     void foldFollows()
     {
-        Grande f;
+        Large f;
         f.frame.mnuAffichageAjuster->trigger();
-        const double ajuste = f.mapWindow().view().zoom();
+        const double fitted = f.mapWindow().view().zoom();
         f.doc.NoeudCourant = 1; // Branche 0, whose children lie close by
         QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(f.doc.Noeuds[1].folded);
-        QCOMPARE(f.mapWindow().view().zoom(), ajuste);
+        QCOMPARE(f.mapWindow().view().zoom(), fitted);
         // At 100 % with only the root shown, unfolding everything from the menu fits.
         f.frame.mnuAffichageNiveauN[1]->trigger();
         f.frame.mnuAffichageTailleReelle->trigger();
         f.doc.NoeudCourant = 0;
         QTest::keyClick(&f.mapWindow(), Qt::Key_Space);
         QVERIFY(!f.doc.Noeuds[0].folded);
-        QVERIFY(f.toutDedans());
+        QVERIFY(f.allInside());
         QVERIFY(f.mapWindow().view().zoom() < 1.0);
     }
 
@@ -91,7 +91,7 @@ private slots:
     // nor after the fits that follow a level and "Tout déplier"; zoomed in, the bars come back.
     void noIdleScrollBarAfterAFit_data()
     {
-        QTest::addColumn<QString>("carte");
+        QTest::addColumn<QString>("map");
         // Branches pinned far out on both sides.
         QTest::newRow("pinned branches") << QString();
         // Real maps of another editor, whose top and bottom nodes are leaves.
@@ -100,16 +100,16 @@ private slots:
     }
     void noIdleScrollBarAfterAFit()
     {
-        QFETCH(QString, carte);
-        Grande f;
-        if (!carte.isEmpty()) {
-            const QString chemin = f.path(carte);
-            QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/") + carte, chemin));
-            QVERIFY(f.frame.editor().fileCommands().Ouvrir(chemin));
+        QFETCH(QString, map);
+        Large f;
+        if (!map.isEmpty()) {
+            const QString path = f.path(map);
+            QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/") + map, path));
+            QVERIFY(f.frame.editor().fileCommands().Ouvrir(path));
         }
         QScrollBar *h = f.mapWindow().horizontalScrollBar();
         QScrollBar *v = f.mapWindow().verticalScrollBar();
-        auto aucune = [&] {
+        auto none = [&] {
             return QStringLiteral("%1 %2..%3, %4 %5..%6")
                 .arg(h->isVisible())
                 .arg(h->minimum())
@@ -118,14 +118,14 @@ private slots:
                 .arg(v->minimum())
                 .arg(v->maximum());
         };
-        const QString rien = QStringLiteral("0 %1..%1, 0 %2..%2");
+        const QString nothing = QStringLiteral("0 %1..%1, 0 %2..%2");
         f.frame.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.frame));
         f.mapWindow().setFocus();
         QTest::keyClick(&f.mapWindow(), Qt::Key_0, Qt::ControlModifier);
         QVERIFY(f.mapWindow().view().zoom() < 1.0);
-        QVERIFY(f.toutDedans());
-        QCOMPARE(aucune(), rien.arg(h->value()).arg(v->value()));
+        QVERIFY(f.allInside());
+        QCOMPARE(none(), nothing.arg(h->value()).arg(v->value()));
         // Zoomed in, there is something to scroll again.
         QTest::keyClick(&f.mapWindow(), Qt::Key_Plus, Qt::ControlModifier);
         QTest::keyClick(&f.mapWindow(), Qt::Key_Plus, Qt::ControlModifier);
@@ -133,21 +133,21 @@ private slots:
         // Fits that follow what shows.
         f.frame.mnuAffichageNiveauN[2]->trigger();
         f.frame.mnuAffichageToutDeplier->trigger();
-        QVERIFY(f.toutDedans());
-        QCOMPARE(aucune(), rien.arg(h->value()).arg(v->value()));
+        QVERIFY(f.allInside());
+        QCOMPARE(none(), nothing.arg(h->value()).arg(v->value()));
         QVERIFY(!f.doc.Modifie);
     }
 
     // A node pinned very far off is still brought in: the fit goes below 5 %.
     void fitBelowFivePercent()
     {
-        Grande f;
+        Large f;
         f.doc.Noeuds[1].X = 60000;
         f.mapWindow().Redessiner();
         f.frame.mnuAffichageAjuster->trigger();
         QVERIFY(f.mapWindow().view().zoom() < 0.05);
         QVERIFY(f.mapWindow().view().zoom() >= 0.01);
-        QVERIFY(f.toutDedans());
+        QVERIFY(f.allInside());
         // The zoom steps climb back from there.
         const double z = f.mapWindow().view().zoom();
         f.frame.mnuAffichageZoomAvant->trigger();
