@@ -36,17 +36,6 @@ namespace {
         }
     }
 
-    bool goTowards(Document &doc, Surface &surface, const DrawOptions &options, Direction d)
-    {
-        const qint32 r = ChercherVoisin(
-            doc.Noeuds, surface, doc.NoeudCourant, d, options.folding, options.layout);
-        if (r < 0)
-            return false;
-        doc.NoeudCourant = r;
-        modMap::Redessiner(doc, surface, options);
-        return true;
-    }
-
 }
 
 qint32 ChercherVoisin(
@@ -97,26 +86,6 @@ qint32 ChercherVoisin(
     const std::vector<bool> caches = Folding::hiddenNodes(nodes);
     return ChercherVoisin(
         nodes, nodes[from].X, nodes[from].Y, d, caches.empty() ? nullptr : &caches);
-}
-
-bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options)
-{
-    return goTowards(doc, surface, options, Left);
-}
-
-bool AllerADroite(Document &doc, Surface &surface, const DrawOptions &options)
-{
-    return goTowards(doc, surface, options, Right);
-}
-
-bool AllerEnBas(Document &doc, Surface &surface, const DrawOptions &options)
-{
-    return goTowards(doc, surface, options, Down);
-}
-
-bool AllerEnHaut(Document &doc, Surface &surface, const DrawOptions &options)
-{
-    return goTowards(doc, surface, options, Up);
 }
 
 }

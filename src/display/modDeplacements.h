@@ -21,13 +21,4 @@ qint32 ChercherVoisin(const NoeudList &nodes, qint32 x0, qint32 y0, qint32 d,
 qint32 ChercherVoisin(NoeudList &nodes, Surface &surface, qint32 from, qint32 d,
     bool folding = false, LayoutKind kind = LayoutKind::Classic);
 
-// Each moves the selection to the neighbour found from the selected node and redraws the
-// surface; true when it moved. Nothing happens, and false comes back, when nothing is
-// selected, the selection names no node, or no neighbour lies that way. The document's
-// unsaved flag is never touched: moving the selection is no edit.
-bool AllerAGauche(Document &doc, Surface &surface, const DrawOptions &options);
-bool AllerADroite(Document &doc, Surface &surface, const DrawOptions &options);
-bool AllerEnBas(Document &doc, Surface &surface, const DrawOptions &options);
-bool AllerEnHaut(Document &doc, Surface &surface, const DrawOptions &options);
-
 }
