@@ -14,6 +14,7 @@
 #include "MapBuilder.h"
 #include "files/modES.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -169,7 +170,11 @@ int main(int argc, char *argv[])
     if (sizes.empty())
         sizes = { 20000, 100000, 200000, 1000000 };
     sizes.insert(sizes.begin(), 1);
-    QTemporaryDir dir;
+    // BENCH_MAPS=folder keeps the maps written there, to open them again by hand or under a
+    // profiler.
+    const QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("BENCH_MAPS");
+    const QDir dir(keep.isEmpty() ? temporary.path() : keep);
     std::printf("From launch to the first frame of the map, median of 3 (and peak memory)\n");
     std::printf(
         "%9s %12s %10s %12s %12s\n", "nodes", "first (ms)", "x 1 node", "peak (MiB)", "KiB a node");

@@ -75,6 +75,13 @@ public:
     // Size of a (single-line) text in the current font.
     virtual float textWidth(const QString &text) = 0;
     virtual float textHeight(const QString &text) = 0;
+    // What textWidth gave for this text in the current font, kept by the caller: a surface
+    // that would measure the text again to draw it may take this instead.
+    virtual void knownWidth(const QString &text, float width)
+    {
+        (void)text;
+        (void)width;
+    }
 
     // The font layer: a created font stays until deleted; selecting returns the font that
     // was current. Selecting an unknown handle changes nothing and returns 0.

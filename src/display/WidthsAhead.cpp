@@ -41,14 +41,14 @@ std::vector<WidthRequest> layoutWidths(const NoeudList &nodes, const Surface &su
             }
             if (node.PosForcee || (memo && memo->find(surface, step.node, node.Legende, h)))
                 return;
-            requests.push_back({ h, node.Legende + os });
+            requests.push_back({ h, node.Legende + os, step.node });
         },
         [](const TreeStep &) {});
     return requests;
 }
 
 std::vector<WidthRequest> drawingWidths(const MapLayout &layout, const NoeudList &nodes,
-    const Surface &surface, const CaptionWidthMemo *memo)
+    const Surface &surface, const CaptionWidthMemo *memo, const std::vector<bool> *drawn)
 {
     std::vector<WidthRequest> requests;
     const std::size_t count = std::min(std::size_t(nodes.size()), layout.captions.size());
@@ -56,7 +56,7 @@ std::vector<WidthRequest> drawingWidths(const MapLayout &layout, const NoeudList
     const float twips = surface.twipsPerPixelY();
     for (std::size_t i = 0; i < count; ++i) {
         const MapCaption &c = layout.captions[i];
-        if (!c.shown)
+        if (!c.shown || (drawn && (i >= drawn->size() || !(*drawn)[i])))
             continue;
         const qint32 h = modEcriture::fontHeight(twips, c.size);
         if (!c.lines.isEmpty()) {
@@ -67,7 +67,7 @@ std::vector<WidthRequest> drawingWidths(const MapLayout &layout, const NoeudList
         const QString &text = nodes[qsizetype(i)].Legende;
         if (memo && memo->findAlone(surface, qint32(i), text, h))
             continue;
-        requests.push_back({ h, text });
+        requests.push_back({ h, text, qint32(i) });
     }
     return requests;
 }

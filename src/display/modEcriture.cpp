@@ -59,6 +59,8 @@ void EcrireIncline(
 {
     const ScopedFont font(
         surface, FontDesc { fontHeight(surface.twipsPerPixelY(), s), escapement(alpha) });
+    // The rotated font is of the same height: its text measures the same.
+    surface.knownWidth(text, width);
     const double r = double(alpha) * Pi / 180.0;
     surface.setCurrentX(float(double(x) - std::cos(r) * double(width) / 2.0));
     surface.setCurrentY(float(double(y) + std::sin(r) * double(width) / 2.0));

@@ -25,7 +25,8 @@ float LargeurTexteIncline(Surface &surface, const QString &text, quint8 s);
 // before is selected again afterwards and no created font is left behind.
 void EcrireIncline(
     Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s);
-// The same with the text's unrotated width in that font already known.
+// The same with the text's unrotated width in that font already known, as this surface
+// measured it.
 void EcrireIncline(
     Surface &surface, qint32 x, qint32 y, float alpha, const QString &text, quint8 s, float width);
 

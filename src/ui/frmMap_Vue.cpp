@@ -154,7 +154,11 @@ void frmMap::drawView(const QRegion &strips)
         options.order = &m_drawOrder;
     const auto drawStrips = [&](const QRegion &cut, bool whole) {
         if (m_view.isIdentity()) {
-            // Exactly the drawing of the rules.
+            // Exactly the drawing of the rules. The widths of the captions it writes are
+            // measured first, side by side, when many are new: only those of what it draws.
+            if (m_editor.layoutKind() == LayoutKind::Classic)
+                CacheSchedule::drawingAhead(
+                    m_layout, doc.Noeuds, *m_surface, m_widthMemo, options.drawn);
             modMap::drawMap(doc, *m_surface, options, m_layout);
             return;
         }

@@ -3,12 +3,14 @@
 // captions it lets a drawing through a cut skip are ones that could not show there.
 #include "MapBuilder.h"
 #include "RecordingSurface.h"
+#include "display/CaptionWidthMemo.h"
 #include "display/MapView.h"
 #include "display/PainterSurface.h"
 #include "display/ViewSurface.h"
 #include "display/WidthsAhead.h"
 #include "display/cache/CacheSchedule.h"
 #include "display/cache/CachedImageSurface.h"
+#include "display/modEcriture.h"
 #include "display/modMap.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <bit>
 #include <set>
 #include <utility>
 
@@ -144,6 +147,81 @@ private slots:
             QCOMPARE(a.width, b.width);
             QCOMPARE(a.height, b.height);
         }
+    }
+
+    // The classic layout's widths, measured side by side into the window's memo by node: the
+    // layout is the plain surface's, and so is every width kept, for the layout and for the
+    // captions then drawn; nothing is measured for the nodes the drawing leaves out.
+    void memoMeasuredAhead_data()
+    {
+        QTest::addColumn<bool>("folding");
+        QTest::addColumn<int>("drawnEvery");
+        QTest::newRow("all drawn") << false << 1;
+        QTest::newRow("folds, all drawn") << true << 1;
+        QTest::newRow("one node in three drawn") << false << 3;
+    }
+    void memoMeasuredAhead()
+    {
+        QFETCH(bool, folding);
+        QFETCH(int, drawnEvery);
+        NoeudList nodes = balancedMap(3000, 6);
+        for (qsizetype i = 0; i < nodes.size(); i += 7)
+            nodes[i].Legende += QStringLiteral(" – étape %1").arg(i);
+        nodes[40].folded = true;
+        nodes[12].PosForcee = true;
+        nodes[12].X = -300;
+        nodes[12].Y = 200;
+        const QSize size(1200, 900);
+        CachedImageSurface cached(size, 96, MapBackground, QApplication::font(), 4);
+        ImageSurface plain(size, 96, MapBackground, QApplication::font());
+        CaptionWidthMemo memo;
+        const MapLayout ahead
+            = CacheSchedule::layOut(nodes, cached, cached, LayoutKind::Classic, folding, &memo);
+        const MapLayout alone = modMap::layOutMap(nodes, plain, LayoutKind::Classic, folding);
+        QCOMPARE(ahead.positions, alone.positions);
+        for (std::size_t i = 0; i < ahead.captions.size(); ++i) {
+            QCOMPARE(ahead.captions[i].shown, alone.captions[i].shown);
+            QCOMPARE(QPoint(ahead.captions[i].place.x, ahead.captions[i].place.y),
+                QPoint(alone.captions[i].place.x, alone.captions[i].place.y));
+        }
+        // The plain surface's width of a text in a caption font of that height.
+        const auto plainWidth = [&](const QString &text, qint32 height) {
+            const FontHandle f = plain.createFont(FontDesc { height, 0 });
+            plain.selectFont(f);
+            const float w = plain.textWidth(text);
+            plain.deleteFont(plain.selectFont(0));
+            return std::bit_cast<quint32>(w);
+        };
+        std::vector<bool> drawn(std::size_t(nodes.size()), false);
+        for (std::size_t i = 0; i < drawn.size(); i += std::size_t(drawnEvery))
+            drawn[i] = true;
+        CacheSchedule::drawingAhead(ahead, nodes, cached, memo, &drawn);
+        const float twips = cached.twipsPerPixelY();
+        int kept = 0;
+        int left = 0;
+        for (qint32 n = 1; n < qint32(nodes.size()); ++n) {
+            const MapCaption &c = ahead.captions[std::size_t(n)];
+            if (!c.shown)
+                continue;
+            const QString &text = nodes[n].Legende;
+            const qint32 h = modEcriture::fontHeight(twips, c.size);
+            if (!nodes[n].PosForcee) {
+                const float *placing = memo.find(cached, n, text, h);
+                QVERIFY2(placing, qPrintable(QStringLiteral("node %1").arg(n)));
+                QCOMPARE(std::bit_cast<quint32>(*placing), plainWidth(text + "OO", h));
+            }
+            const float *written = memo.findAlone(cached, n, text, h);
+            if (!drawn[std::size_t(n)]) {
+                QVERIFY2(!written, qPrintable(QStringLiteral("node %1").arg(n)));
+                ++left;
+                continue;
+            }
+            QVERIFY2(written, qPrintable(QStringLiteral("node %1").arg(n)));
+            QCOMPARE(std::bit_cast<quint32>(*written), plainWidth(text, h));
+            ++kept;
+        }
+        QVERIFY(kept > 500);
+        QCOMPARE(left > 0, drawnEvery > 1);
     }
 
     // What a whole drawing through a zoomed view measures below it is what is measured

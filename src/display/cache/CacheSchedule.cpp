@@ -11,6 +11,31 @@
 
 namespace CacheSchedule {
 
+namespace {
+
+    // What the layout and the drawing measure for a node, measured side by side and kept in the
+    // memo by node: the memo is where they would look first, so the cache's own table of widths
+    // need not hold them as well.
+    void keepAhead(const std::vector<WidthRequest> &requests, const NoeudList &nodes,
+        const Surface &measure, CachedImageSurface &cache, CaptionWidthMemo &memo, bool alone)
+    {
+        if (requests.size() < CachedImageSurface::ManyWidths)
+            return;
+        const std::vector<float> widths = cache.measureSideBySide(requests);
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const WidthRequest &r = requests[i];
+            if (r.node < 0)
+                continue;
+            const QString &caption = nodes[r.node].Legende;
+            if (alone)
+                memo.keepAlone(measure, r.node, caption, r.height, widths[i]);
+            else
+                memo.keep(measure, r.node, caption, r.height, widths[i]);
+        }
+    }
+
+}
+
 MapLayout layOut(const NoeudList &nodes, Surface &measure, CachedImageSurface &cache,
     LayoutKind kind, bool folding, CaptionWidthMemo *memo)
 {
@@ -18,12 +43,32 @@ MapLayout layOut(const NoeudList &nodes, Surface &measure, CachedImageSurface &c
     // Decided once for both lists: measuring the first changes what the surface keeps.
     const bool ahead = !nodes.isEmpty() && cache.measuresAhead()
         && (!memo || memo->mostlyUnmeasured(nodes.size()));
-    if (ahead)
-        cache.measureAhead(modMap::layoutWidths(nodes, measure, kind, depth, folding, memo));
+    // The classic layout keeps its widths by node in the memo; the drawing's are measured
+    // once it is known what it draws (drawingAhead). Side by side they are measured as the
+    // cached surface itself measures.
+    const bool byNode
+        = memo && kind == LayoutKind::Classic && &measure == static_cast<const Surface *>(&cache);
+    if (ahead) {
+        std::vector<WidthRequest> requests
+            = modMap::layoutWidths(nodes, measure, kind, depth, folding, memo);
+        if (byNode)
+            keepAhead(requests, nodes, measure, cache, *memo, false);
+        else
+            cache.measureAhead(requests);
+    }
     MapLayout layout = modMap::layOutMap(nodes, measure, kind, folding, depth, memo);
-    if (ahead)
+    if (ahead && !byNode)
         cache.measureAhead(modMap::drawingWidths(layout, nodes, measure, memo));
     return layout;
+}
+
+void drawingAhead(const MapLayout &layout, const NoeudList &nodes, CachedImageSurface &cache,
+    CaptionWidthMemo &memo, const std::vector<bool> *drawn)
+{
+    if (!memo.keptFor(cache))
+        return;
+    keepAhead(
+        modMap::drawingWidths(layout, nodes, cache, &memo, drawn), nodes, cache, cache, memo, true);
 }
 
 MapLayout Redessiner(Document &doc, CachedImageSurface &cache, const DrawOptions &options)
@@ -84,7 +129,25 @@ std::vector<WidthRequest> viewWidths(const MapLayout &layout, const NoeudList &n
 void measureView(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
     const std::vector<bool> &shown, CachedImageSurface &cache)
 {
-    cache.measureAhead(viewWidths(layout, nodes, view, shown));
+    std::vector<WidthRequest> requests = viewWidths(layout, nodes, view, shown);
+    // Greeked captions measure at 100 % on the cache: the window's memo keeps those widths by
+    // node, not the cache's own table, which is what they ask.
+    const std::size_t count
+        = std::min({ std::size_t(nodes.size()), layout.captions.size(), shown.size() });
+    const float twips = view.twipsPerPixelY();
+    for (std::size_t i = 0; i < count; ++i) {
+        const MapCaption &c = layout.captions[i];
+        const qint32 h = modEcriture::fontHeight(twips, c.size);
+        if (!shown[i] || !c.shown || !view.greeks(h))
+            continue;
+        if (!c.lines.isEmpty()) {
+            for (const QString &line : c.lines)
+                requests.push_back({ h, line });
+            continue;
+        }
+        requests.push_back({ h, nodes[qsizetype(i)].Legende });
+    }
+    cache.measureAhead(requests);
 }
 
 }

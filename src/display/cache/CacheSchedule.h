@@ -19,9 +19,17 @@ namespace CacheSchedule {
 // The layout modMap::layOutMap makes, measured on `measure` (the cached surface `cache`, or a
 // surface that measures on it); nothing is stored. When `cache` would measure ahead and
 // `memo` keeps few of the widths, what the layout will measure is measured first, then what
-// the drawing of its value will. The positions and captions are the same either way.
+// the drawing of its value will (in the classic layout with a memo, those of the layout are
+// kept in the memo, and drawingAhead measures the drawing's). The positions and captions are
+// the same either way.
 MapLayout layOut(const NoeudList &nodes, Surface &measure, CachedImageSurface &cache,
     LayoutKind kind, bool folding, CaptionWidthMemo *memo = nullptr);
+
+// Before `layout` is drawn on the cached surface itself: when many of the captions it writes
+// alone are not in `memo` yet (a first drawing), they are measured side by side into it, for
+// the nodes `drawn` flags (all when null). `memo` must be the one the layout was made with.
+void drawingAhead(const MapLayout &layout, const NoeudList &nodes, CachedImageSurface &cache,
+    CaptionWidthMemo &memo, const std::vector<bool> *drawn);
 
 // modMap::Redessiner on the cached surface, with the widths measured ahead as layOut does.
 MapLayout Redessiner(Document &doc, CachedImageSurface &cache, const DrawOptions &options);
@@ -39,8 +47,8 @@ void captionsInView(const MapLayout &layout, const NoeudList &nodes, const ViewS
 std::vector<WidthRequest> viewWidths(const MapLayout &layout, const NoeudList &nodes,
     const ViewSurface &view, const std::vector<bool> &shown);
 // Before a whole drawing through `view`: those widths, which a zoom level not drawn yet
-// has to measure anew, measured ahead on the cache's threads when many are missing. What
-// the drawing measures is the same either way.
+// has to measure anew, and the greeked captions' at 100 %, measured ahead on the cache's
+// threads when many are missing. What the drawing measures is the same either way.
 void measureView(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
     const std::vector<bool> &shown, CachedImageSurface &cache);
 

@@ -63,6 +63,11 @@ public:
     // What textWidth gives afterwards is the same either way (CacheSchedule asks).
     bool measuresAhead() const;
     void measureAhead(const std::vector<WidthRequest> &requests);
+    // The widths asked for, measured side by side on the pool's threads as textWidth would
+    // measure them, and kept nowhere: for whoever keeps them. Worth it from this many.
+    std::vector<float> measureSideBySide(const std::vector<WidthRequest> &requests);
+    static constexpr std::size_t ManyWidths = 512;
+    void knownWidth(const QString &text, float width) override;
     // Another map is shown: the widths kept are of no more use.
     void forgetWidths();
 
@@ -89,6 +94,13 @@ protected:
     float advance(const Face &face, const QString &text) override;
 
 private:
+    // A text to measure in a face, and its width once measured.
+    struct Measure {
+        const Face *face;
+        const QString *text;
+        float width;
+    };
+    void measureAll(std::vector<Measure> &measures);
     void flush() const;
     // Waits for the sprites first met so far and counts them into the cache; with `close`, the
     // helpers go.
