@@ -154,9 +154,11 @@ void frmMap::drawView(const QRegion &strips)
         options.order = &m_drawOrder;
     const auto drawStrips = [&](const QRegion &cut, bool whole) {
         if (m_view.isIdentity()) {
-            // Exactly the drawing of the rules. The widths of the captions it writes are
-            // measured first, side by side, when many are new: only those of what it draws.
-            if (m_editor.layoutKind() == LayoutKind::Classic)
+            // Exactly the drawing of the rules. Before a whole drawing, the widths of the
+            // captions it writes are measured side by side when many are new, only those of
+            // what it draws; strips (a pan, a selection) bring few, not worth a look at
+            // every node.
+            if (whole && m_editor.layoutKind() == LayoutKind::Classic)
                 CacheSchedule::drawingAhead(
                     m_layout, doc.Noeuds, *m_surface, m_widthMemo, options.drawn);
             modMap::drawMap(doc, *m_surface, options, m_layout);

@@ -336,7 +336,11 @@ private slots:
         QVERIFY(std::abs(after.y() - before.y() - offset.y()) < 1e-6);
         QVERIFY(!f.doc.Modifie);
         const QImage moved = f.mapWindow().image();
+        // A stroke the window did not draw has it draw the whole picture again, afresh.
+        f.mapWindow().surface().line(0, 0, 1, 1);
         f.mapWindow().Redessiner();
+        QCOMPARE(
+            f.mapWindow().lastDrawn(), QRegion(QRect(QPoint(0, 0), f.mapWindow().image().size())));
         QVERIFY2(gap(moved, f.mapWindow().image()) < 0.002,
             qPrintable(QString::number(gap(moved, f.mapWindow().image()))));
     }
