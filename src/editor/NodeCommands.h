@@ -49,7 +49,7 @@ public:
     void dragTo(qint32 index, qint32 x, qint32 y);
     void endDrag();
 
-    // --- Edit commands (NodeCommands_Edition.cpp) ---
+    // --- Edit commands (NodeCommands_Editing.cpp) ---
     // The selected node, to be renamed in place; -1 after saying that none is selected.
     qint32 nodeToRename();
     // Sets the caption of node `index`, typed in place.

@@ -61,7 +61,7 @@ public:
     // The map window, made again (running its load steps) when it has been closed.
     frmMap &openMapWindow();
 
-    // --- The tabs (frmMDI_Onglets.cpp), one per map open, in the order they were made ---
+    // --- The tabs (frmMDI_Tabs.cpp), one per map open, in the order they were made ---
     int tabCount() const { return int(m_tabs.size()); }
     MapTab &tab(int index) { return *m_tabs.at(size_t(index)); }
     int currentTabIndex() const;

@@ -96,7 +96,7 @@ signals:
     void nodeMenuRequested(const QPoint &globalPos);
 
 public:
-    // --- The view (frmMap_Vue.cpp): zoom and panning over the drawing ---
+    // --- The view (frmMap_View.cpp): zoom and panning over the drawing ---
     const MapView &view() const { return m_view; }
     // The drawing-area point under a window pixel, as the rules see it.
     QPointF toDrawingArea(const QPointF &windowPoint) const;
@@ -140,7 +140,7 @@ public:
     // reach, so that a fitted map shows no bar.
     QRectF fitExtent();
 
-    // --- Editing on the map (frmMap_Edition.cpp) ---
+    // --- Editing on the map (frmMap_Editing.cpp) ---
     // The field where captions are typed in place, made on first use.
     CaptionEditor &captionEditor();
     // Whether a caption is being typed in place.
@@ -236,7 +236,7 @@ public:
     QRectF selectionHighlight();
 
 private:
-    // The view (frmMap_Vue.cpp).
+    // The view (frmMap_View.cpp).
     void createScrollBars();
     void placeScrollBars();
     // Shows a change of the view alone: the layout stays, the drawing is made again.
