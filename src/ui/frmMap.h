@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class CaptionEditor;
 class Editor;
@@ -252,6 +253,9 @@ private:
     // for the caller to put back. Only the nodes whose drawing can reach what is drawn are
     // drawn.
     void drawView(const QRegion &strips = QRegion());
+    // Where node `index` stands in the drawing area (pixels from its top left corner); nothing
+    // when `index` names no node.
+    std::optional<QPointF> areaPointOf(qint32 index) const;
     // Moves the view so that node `index` shows; true when it moved. Draws nothing.
     bool follow(qint32 index);
     void updateScrollBars();

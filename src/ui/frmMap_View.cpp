@@ -382,15 +382,22 @@ void frmMap::panView(const QPoint &offset)
     showPixels(rect());
 }
 
-bool frmMap::follow(qint32 index)
+std::optional<QPointF> frmMap::areaPointOf(qint32 index) const
 {
     const Document &doc = m_editor.document();
     if (!doc.isNode(index))
-        return false;
+        return std::nullopt;
     const Noeud &n = doc.Noeuds[index];
+    return QPointF(m_surface->width() / 2.0 + n.X, m_surface->height() / 2.0 + n.Y);
+}
+
+bool frmMap::follow(qint32 index)
+{
+    const std::optional<QPointF> areaPoint = areaPointOf(index);
+    if (!areaPoint)
+        return false;
     const QSizeF area(m_surface->width(), m_surface->height());
-    const QPointF areaPoint(area.width() / 2.0 + n.X, area.height() / 2.0 + n.Y);
-    const QPointF offset = m_view.offsetToShow(areaPoint, area, FollowMargin);
+    const QPointF offset = m_view.offsetToShow(*areaPoint, area, FollowMargin);
     if (offset.isNull())
         return false;
     m_view.moveBy(offset);
@@ -399,13 +406,11 @@ bool frmMap::follow(qint32 index)
 
 void frmMap::ensureNodeVisible(qint32 index)
 {
-    const Document &doc = m_editor.document();
-    if (!doc.isNode(index))
+    const std::optional<QPointF> areaPoint = areaPointOf(index);
+    if (!areaPoint)
         return;
-    const Noeud &n = doc.Noeuds[index];
     const QSizeF area(m_surface->width(), m_surface->height());
-    const QPointF areaPoint(area.width() / 2.0 + n.X, area.height() / 2.0 + n.Y);
-    const QPointF offset = m_view.offsetToShow(areaPoint, area, FollowMargin);
+    const QPointF offset = m_view.offsetToShow(*areaPoint, area, FollowMargin);
     // A short move keeps the pixels still in view; a long one draws everything anew.
     if (std::abs(offset.x()) < area.width() && std::abs(offset.y()) < area.height()) {
         panView(offset.toPoint());
@@ -417,12 +422,10 @@ void frmMap::ensureNodeVisible(qint32 index)
 
 void frmMap::centreOnNode(qint32 index, bool always)
 {
-    const Document &doc = m_editor.document();
-    if (!doc.isNode(index))
+    const std::optional<QPointF> areaPoint = areaPointOf(index);
+    if (!areaPoint)
         return;
-    const Noeud &n = doc.Noeuds[index];
     const QSizeF area(m_surface->width(), m_surface->height());
-    const QPointF areaPoint(area.width() / 2.0 + n.X, area.height() / 2.0 + n.Y);
     // The root's caption is written in the window's own font, the others in their level's.
     const MapCaption *caption = m_layout.caption(index);
     const double captionHeight = caption
@@ -431,7 +434,7 @@ void frmMap::centreOnNode(qint32 index, bool always)
     const bool unreadable = captionHeight * m_view.zoom() < MinCaptionPixels;
     if (!always && !unreadable) {
         // Well inside: a fifth of the window or more from every edge.
-        const QPointF p = m_view.toWindow(areaPoint, area);
+        const QPointF p = m_view.toWindow(*areaPoint, area);
         const double mx = area.width() / 5.0;
         const double my = area.height() / 5.0;
         if (p.x() >= mx && p.x() <= area.width() - mx && p.y() >= my && p.y() <= area.height() - my)
@@ -439,7 +442,7 @@ void frmMap::centreOnNode(qint32 index, bool always)
     }
     if (unreadable)
         m_view.setZoom(1.0);
-    const QPointF p = m_view.toWindow(areaPoint, area);
+    const QPointF p = m_view.toWindow(*areaPoint, area);
     const QPointF offset(
         std::round(area.width() / 2.0 - p.x()), std::round(area.height() / 2.0 - p.y()));
     if (!unreadable && offset.isNull())
