@@ -34,6 +34,32 @@ namespace {
         }
     }
 
+    // The widths a drawing through `view` asks of the captions shown: of those it writes, in
+    // the fonts the view makes (`greeked` false), or of those it greeks, which are measured at
+    // 100 % (`greeked` true).
+    void viewRequests(const MapLayout &layout, const NoeudList &nodes, const ViewSurface &view,
+        const std::vector<bool> &shown, bool greeked, std::vector<WidthRequest> &requests)
+    {
+        const std::size_t count
+            = std::min({ std::size_t(nodes.size()), layout.captions.size(), shown.size() });
+        const float twips = view.twipsPerPixelY();
+        for (std::size_t i = 0; i < count; ++i) {
+            const MapCaption &c = layout.captions[i];
+            if (!shown[i] || !c.shown)
+                continue;
+            const qint32 h = modEcriture::fontHeight(twips, c.size);
+            if (view.greeks(h) != greeked)
+                continue;
+            const qint32 height = greeked ? h : view.heightBelow(h);
+            if (!c.lines.isEmpty()) {
+                for (const QString &line : c.lines)
+                    requests.push_back({ height, line });
+                continue;
+            }
+            requests.push_back({ height, nodes[qsizetype(i)].Legende });
+        }
+    }
+
 }
 
 MapLayout layOut(const NoeudList &nodes, Surface &measure, CachedImageSurface &cache,
@@ -103,26 +129,7 @@ std::vector<WidthRequest> viewWidths(const MapLayout &layout, const NoeudList &n
     const ViewSurface &view, const std::vector<bool> &shown)
 {
     std::vector<WidthRequest> requests;
-    const std::size_t count
-        = std::min({ std::size_t(nodes.size()), layout.captions.size(), shown.size() });
-    const float twips = view.twipsPerPixelY();
-    for (std::size_t i = 0; i < count; ++i) {
-        const MapCaption &c = layout.captions[i];
-        if (!shown[i] || !c.shown)
-            continue;
-        // As the view makes the font a caption is measured in; greeked text is measured at
-        // 100 %, where its widths are kept already.
-        const qint32 h = modEcriture::fontHeight(twips, c.size);
-        if (view.greeks(h))
-            continue;
-        const qint32 below = view.heightBelow(h);
-        if (!c.lines.isEmpty()) {
-            for (const QString &line : c.lines)
-                requests.push_back({ below, line });
-            continue;
-        }
-        requests.push_back({ below, nodes[qsizetype(i)].Legende });
-    }
+    viewRequests(layout, nodes, view, shown, false, requests);
     return requests;
 }
 
@@ -132,21 +139,7 @@ void measureView(const MapLayout &layout, const NoeudList &nodes, const ViewSurf
     std::vector<WidthRequest> requests = viewWidths(layout, nodes, view, shown);
     // Greeked captions measure at 100 % on the cache: the window's memo keeps those widths by
     // node, not the cache's own table, which is what they ask.
-    const std::size_t count
-        = std::min({ std::size_t(nodes.size()), layout.captions.size(), shown.size() });
-    const float twips = view.twipsPerPixelY();
-    for (std::size_t i = 0; i < count; ++i) {
-        const MapCaption &c = layout.captions[i];
-        const qint32 h = modEcriture::fontHeight(twips, c.size);
-        if (!shown[i] || !c.shown || !view.greeks(h))
-            continue;
-        if (!c.lines.isEmpty()) {
-            for (const QString &line : c.lines)
-                requests.push_back({ h, line });
-            continue;
-        }
-        requests.push_back({ h, nodes[qsizetype(i)].Legende });
-    }
+    viewRequests(layout, nodes, view, shown, true, requests);
     cache.measureAhead(requests);
 }
 
